@@ -1,0 +1,71 @@
+// The kivoro application: loads .env, builds the application context on its own thread,
+// and runs the window shell.
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "lib/app_context.hpp"
+#include "lib/context_thread.hpp"
+#include "lib/dotenv.hpp"
+#include "lib/embedded_assets.hpp"
+#include "shell/asset_scheme.hpp"
+#include "shell/shell_app.hpp"
+
+namespace {
+
+int run(char* program) {
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (!ec) kivoro::load_dotenv(cwd);
+
+    std::optional<kivoro::AppContext> context;
+    std::string context_error;
+    auto thread = kivoro::run_on_context_thread([&] {
+        try {
+            auto built = kivoro::build_app_context(
+                kivoro::embedded_web_assets(), kivoro::embedded_bundle_json(),
+                kivoro::embedded_permissions_json(), kivoro::embedded_window_icon_rgba());
+            if (built) {
+                context = std::move(built).value();
+            } else {
+                context_error = built.error();
+            }
+        } catch (const std::exception& e) {
+            context_error = e.what();
+        }
+    });
+    if (!thread) {
+        std::fprintf(stderr, "%s\n", thread.error().c_str());
+        return 101;
+    }
+    if (!context) {
+        std::fprintf(stderr, "%s\n", context_error.c_str());
+        std::fprintf(stderr, "the generated application context failed during its creation\n");
+        return 101;
+    }
+
+    kivoro::shell::register_asset_scheme();
+    // The application reads no arguments of its own.
+    int argc = 1;
+    char* argv[] = {program, nullptr};
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromStdString(context->identifier));
+    QApplication::setApplicationDisplayName(QString::fromStdString(context->product_name));
+    QApplication::setApplicationVersion(QString::fromStdString(context->version));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    kivoro::shell::ShellApp shell(std::move(*context));
+    QTimer::singleShot(0, &shell, [&shell] { shell.on_ready(); });
+    const int status = app.exec();
+    return status;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    return run(argv[0]);
+}

@@ -1,0 +1,152 @@
+#include "db/settings.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "db/sanitize.hpp"
+#include "records/shared.hpp"
+
+namespace kivoro {
+
+namespace {
+
+constexpr double kMinVolume = 0.0;
+constexpr double kMaxVolume = 1.0;
+constexpr double kMinSpeechRate = 0.75;
+constexpr double kMaxSpeechRate = 2.4;
+
+constexpr std::string_view kSelectWindow =
+    "SELECT position_x, position_y, width, height, always_on_top, scale, opacity, updated_at "
+    "FROM settings WHERE id = 1";
+
+constexpr std::string_view kUpdateWindow =
+    "UPDATE settings SET position_x = ?1, position_y = ?2, width = ?3, height = ?4, "
+    "always_on_top = ?5, scale = ?6, opacity = ?7, updated_at = ?8 WHERE id = 1";
+
+constexpr std::string_view kSelectConfig =
+    "SELECT language, muted, sound_effects_enabled, user_name, user_about, onboarding_completed, "
+    "voice_profile, personality_style, communication_style, poddo_name, mic_input_device_id, "
+    "speaker_output_device_id, output_volume, speech_rate, auto_start FROM settings WHERE id = 1";
+
+constexpr std::string_view kUpdatePreferences =
+    "UPDATE settings SET language = ?1, user_name = ?2, user_about = ?3, poddo_name = ?4, "
+    "muted = ?5, sound_effects_enabled = ?6, voice_profile = ?7, personality_style = ?8, "
+    "communication_style = ?9, mic_input_device_id = ?10, speaker_output_device_id = ?11, "
+    "output_volume = ?12, speech_rate = ?13, auto_start = ?14, updated_at = ?15 WHERE id = 1";
+
+// The same, and onboarding_completed set as a constant.
+constexpr std::string_view kCompleteOnboarding =
+    "UPDATE settings SET language = ?1, user_name = ?2, user_about = ?3, poddo_name = ?4, "
+    "muted = ?5, sound_effects_enabled = ?6, voice_profile = ?7, personality_style = ?8, "
+    "communication_style = ?9, mic_input_device_id = ?10, speaker_output_device_id = ?11, "
+    "output_volume = ?12, speech_rate = ?13, auto_start = ?14, updated_at = ?15, "
+    "onboarding_completed = 1 WHERE id = 1";
+
+constexpr std::string_view kUpdateMuted =
+    "UPDATE settings SET muted = ?1, updated_at = ?2 WHERE id = 1";
+
+DbResult<AppConfig> store_preferences(Database& db, std::string_view sql,
+                                      const PreferencesInput& input) {
+    const PreferencesInput p = sanitize_preferences(input);
+    auto updated = db.execute(
+        sql, p.language, p.user_name, p.user_about, p.poddo_name, p.muted, p.sound_effects_enabled,
+        p.voice_profile, p.personality_style, p.communication_style, p.mic_input_device_id,
+        p.speaker_output_device_id, p.output_volume, p.speech_rate, p.auto_start, now_iso());
+    if (!updated.ok()) return fail(std::move(updated).error());
+    return load_app_config(db);
+}
+
+}  // namespace
+
+double clamp_output_volume(double value) {
+    return std::clamp(value, kMinVolume, kMaxVolume);
+}
+
+double clamp_speech_rate(double value) {
+    return std::min(std::max(value, kMinSpeechRate), kMaxSpeechRate);
+}
+
+PreferencesInput sanitize_preferences(const PreferencesInput& input) {
+    PreferencesInput p;
+    p.language = normalize_language(input.language);
+    p.user_name = sanitize_name(input.user_name);
+    p.user_about = sanitize_user_about(input.user_about);
+    p.poddo_name = sanitize_poddo_name(input.poddo_name).value_or(kDefaultPetName);
+    p.muted = input.muted;
+    p.sound_effects_enabled = input.sound_effects_enabled;
+    p.voice_profile = normalize_voice_profile(input.voice_profile);
+    p.personality_style = normalize_personality_style(input.personality_style);
+    p.communication_style = normalize_communication_style(input.communication_style);
+    p.mic_input_device_id = sanitize_audio_device_id(input.mic_input_device_id);
+    p.speaker_output_device_id = sanitize_audio_device_id(input.speaker_output_device_id);
+    p.output_volume = clamp_output_volume(input.output_volume);
+    p.speech_rate = clamp_speech_rate(input.speech_rate);
+    p.auto_start = input.auto_start;
+    return p;
+}
+
+DbResult<WindowSettings> load_settings(Database& db) {
+    auto st = db.query_one_row(kSelectWindow);
+    if (!st.ok()) return fail(std::move(st).error());
+    RowReader row(*st);
+    WindowSettings s;
+    s.position_x = row.i32(0);
+    s.position_y = row.i32(1);
+    s.width = std::max(row.u32(2), kMinWindowWidth);
+    s.height = std::max(row.u32(3), kMinWindowHeight);
+    s.always_on_top = row.flag(4);
+    s.scale = row.f64(5);
+    s.opacity = row.f64(6);
+    s.updated_at = row.text(7);
+    if (auto status = row.status(); !status.ok()) return fail(std::move(status).error());
+    return s;
+}
+
+DbStatus save_settings(Database& db, const WindowSettings& state, std::int32_t position_x,
+                       std::int32_t position_y, std::uint32_t width, std::uint32_t height) {
+    auto updated = db.execute(kUpdateWindow, position_x, position_y,
+                              std::max(width, kMinWindowWidth), std::max(height, kMinWindowHeight),
+                              state.always_on_top, state.scale, state.opacity, now_iso());
+    if (!updated.ok()) return fail(std::move(updated).error());
+    return {};
+}
+
+DbResult<AppConfig> load_app_config(Database& db) {
+    auto st = db.query_one_row(kSelectConfig);
+    if (!st.ok()) return fail(std::move(st).error());
+    RowReader row(*st);
+    AppConfig c;
+    c.language = normalize_language(row.text(0));
+    c.muted = row.flag(1);
+    c.sound_effects_enabled = row.flag(2);
+    c.user_name = sanitize_name(row.optional_text(3));
+    c.user_about = sanitize_user_about(row.optional_text(4));
+    c.onboarding_completed = row.flag(5);
+    c.voice_profile = normalize_voice_profile(row.optional_text(6).value_or("robot_f1"));
+    c.personality_style = normalize_personality_style(row.optional_text(7).value_or("balance"));
+    c.communication_style = normalize_communication_style(row.optional_text(8).value_or("casual"));
+    c.poddo_name = sanitize_poddo_name(row.optional_text(9)).value_or(kDefaultPetName);
+    c.mic_input_device_id = sanitize_audio_device_id(row.optional_text(10));
+    c.speaker_output_device_id = sanitize_audio_device_id(row.optional_text(11));
+    c.output_volume = clamp_output_volume(row.f64(12));
+    c.speech_rate = clamp_speech_rate(row.f64(13));
+    c.auto_start = row.flag(14);
+    if (auto status = row.status(); !status.ok()) return fail(std::move(status).error());
+    return c;
+}
+
+DbResult<AppConfig> update_preferences(Database& db, const PreferencesInput& input) {
+    return store_preferences(db, kUpdatePreferences, input);
+}
+
+DbResult<AppConfig> complete_onboarding(Database& db, const PreferencesInput& input) {
+    return store_preferences(db, kCompleteOnboarding, input);
+}
+
+DbResult<AppConfig> update_mute_mode(Database& db, bool muted) {
+    auto updated = db.execute(kUpdateMuted, muted, now_iso());
+    if (!updated.ok()) return fail(std::move(updated).error());
+    return load_app_config(db);
+}
+
+}  // namespace kivoro

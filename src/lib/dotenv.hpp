@@ -1,0 +1,33 @@
+#pragma once
+
+// The optional `.env` file: KEY=VALUE lines loaded into the process environment at start-up.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kivoro {
+
+// Resolves $NAME / ${NAME} that the file itself has not defined yet; nullopt when unset.
+using DotenvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+struct DotenvParse {
+    std::vector<std::pair<std::string, std::string>> entries;  // file order
+    bool stopped = false;  // a line could not be parsed; entries holds the lines before it
+};
+
+// Parses the file's text. Without a lookup, names outside the file substitute as empty.
+DotenvParse parse_dotenv(std::string_view text, const DotenvLookup& lookup = nullptr);
+
+// The `.env` of start_dir or of its nearest parent that has one; nullopt when none does.
+std::optional<std::filesystem::path> find_dotenv(const std::filesystem::path& start_dir);
+
+// Sets each variable of the found file in order, replacing values already set, up to the
+// first line that cannot be parsed. A missing or unreadable file changes nothing.
+void load_dotenv(const std::filesystem::path& start_dir);
+
+}  // namespace kivoro

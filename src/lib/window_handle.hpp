@@ -1,0 +1,46 @@
+#pragma once
+
+// What the core may do with the main window, in physical pixels of the outer frame. The window
+// shell fills in the functions; each reports a failure as "runtime error: <message>".
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "records/records.hpp"
+#include "records/result.hpp"
+
+namespace kivoro {
+
+struct PhysicalPosition {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+struct PhysicalSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+struct WindowHandle {
+    std::function<Status<std::string>(PhysicalSize)> set_min_size;
+    std::function<Status<std::string>(PhysicalSize)> set_size;
+    std::function<Status<std::string>(PhysicalPosition)> set_position;
+    std::function<Status<std::string>(bool)> set_always_on_top;
+    std::function<Result<PhysicalPosition>()> outer_position;
+    std::function<Result<PhysicalSize>()> outer_size;
+};
+
+inline constexpr PhysicalSize kMinimumWindowSize{200, 206};
+
+inline std::string window_runtime_error(std::string_view message) {
+    return "runtime error: " + std::string(message);
+}
+
+// Puts stored geometry onto the window: minimum size, size (at least 200 x 206), position,
+// always-on-top. Stops at the first failing step; earlier steps stay applied.
+Status<std::string> apply_window_settings(const WindowHandle& window,
+                                          const WindowSettings& settings);
+
+}  // namespace kivoro

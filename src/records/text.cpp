@@ -1,0 +1,74 @@
+#include "records/text.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace kivoro {
+
+namespace {
+
+// Decodes the scalar at byte offset i and advances i; returns a negative value for invalid bytes.
+UChar32 next_scalar(std::string_view text, std::size_t& i) {
+    UChar32 c = 0;
+    int32_t index = static_cast<int32_t>(i);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), index, static_cast<int32_t>(text.size()),
+            c);
+    i = static_cast<std::size_t>(index);
+    return c;
+}
+
+}  // namespace
+
+std::string trim_unicode(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        UChar32 c = next_scalar(text, next);
+        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+        begin = next;
+    }
+    std::size_t end = begin;
+    std::size_t i = begin;
+    while (i < text.size()) {
+        UChar32 c = next_scalar(text, i);
+        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) end = i;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string lowercase_full(std::string_view text) {
+    icu::UnicodeString s = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    s.toLower(icu::Locale::getRoot());
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+std::size_t char_count(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        next_scalar(text, i);
+        ++count;
+    }
+    return count;
+}
+
+std::string take_chars(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < count && i < text.size(); ++n) next_scalar(text, i);
+    return std::string(text.substr(0, i));
+}
+
+bool is_valid_utf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (next_scalar(text, i) < 0) return false;
+    }
+    return true;
+}
+
+}  // namespace kivoro

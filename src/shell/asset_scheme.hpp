@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWebEngineUrlSchemeHandler>
+
+#include "lib/embedded_assets.hpp"
+
+namespace kivoro::shell {
+
+inline constexpr char kScheme[] = "kivoro";
+inline constexpr char kStartUrl[] = "kivoro://localhost/index.html";
+
+// Registers the kivoro:// scheme; must run before the QApplication exists.
+void register_asset_scheme();
+
+// Answers kivoro://localhost/<path> from the compiled-in asset table.
+class AssetSchemeHandler : public QWebEngineUrlSchemeHandler {
+  public:
+    AssetSchemeHandler(AssetTable assets, QObject* parent);
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+  private:
+    AssetTable assets_;
+};
+
+}  // namespace kivoro::shell

@@ -1,0 +1,98 @@
+#include "shell/bridge.hpp"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+#include "shell/main_window.hpp"
+#include "shell/shell_operations.hpp"
+#include "shell/web_page.hpp"
+
+namespace kivoro::shell {
+
+namespace {
+
+constexpr char kMainWindow[] = "main";
+
+QString to_qstring(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ShellBridge::ShellBridge(const AppContext& context, MainWindow* window, QObject* parent)
+    : QObject(parent), context_(context), window_(window) {
+    QPointer<MainWindow> w(window);
+    command_env_.main_window = [w]() -> std::optional<WindowHandle> {
+        if (!w) return std::nullopt;
+        return w->handle();
+    };
+}
+
+void ShellBridge::set_state(std::shared_ptr<AppState> state) {
+    state_ = std::move(state);
+}
+
+void ShellBridge::emit_event(std::string_view name, std::string_view payload_json) {
+    emit event(to_qstring(name), to_qstring(payload_json));
+}
+
+void ShellBridge::answer(const QString& id, const Result<std::string, std::string>& result) {
+    if (result.ok()) {
+        emit reply(id, true, to_qstring(result.value()));
+    } else {
+        emit reply(id, false, to_qstring(result.error()));
+    }
+}
+
+void ShellBridge::invoke(const QString& id, const QString& name, const QString& args_json) {
+    // Only our own pages may use the shell.
+    if (window_ == nullptr || !window_->kivoro_page()->is_own_page()) {
+        answer(id, fail("the shell is not available to this page"));
+        return;
+    }
+    const std::string command = name.toStdString();
+    const std::string args = args_json.toStdString();
+
+    if (auto op = parse_shell_operation(command)) {
+        if (!is_granted(context_.permissions, kMainWindow, *op)) {
+            answer(id, fail(command + " not allowed: the operation is not granted to window \"" +
+                            kMainWindow + "\""));
+            return;
+        }
+        const nlohmann::json parsed = nlohmann::json::parse(args, nullptr, false);
+        if (parsed.is_discarded()) {
+            answer(id, fail(command + ": arguments are not valid JSON"));
+            return;
+        }
+        ShellEnv env{context_, window_,
+                     [this](std::string_view e, std::string_view p) { emit_event(e, p); }};
+        auto result = run_shell_operation(env, *op, parsed);
+        if (result.ok()) {
+            answer(id,
+                   result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        } else {
+            answer(id, fail(result.error()));
+        }
+        return;
+    }
+
+    if (!state_) {
+        answer(id, fail("state not managed for field `state` on command `" + command + "`"));
+        return;
+    }
+    QPointer<ShellBridge> self(this);
+    dispatch_command(state_, command_env_, command, args,
+                     [self, id](Result<std::string, std::string> result) {
+                         // Task commands answer from a worker thread: hand the reply to ours.
+                         QMetaObject::invokeMethod(
+                             qApp,
+                             [self, id, result = std::move(result)] {
+                                 if (self) self->answer(id, result);
+                             },
+                             Qt::QueuedConnection);
+                     });
+}
+
+}  // namespace kivoro::shell

@@ -1,0 +1,140 @@
+#include "shell/main_window.hpp"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWindow>
+#include <cmath>
+
+#include "shell/web_page.hpp"
+
+namespace kivoro::shell {
+
+namespace {
+
+int to_logical(double physical, double scale) {
+    return static_cast<int>(std::lround(physical / scale));
+}
+std::int32_t to_physical(int logical, double scale) {
+    return static_cast<std::int32_t>(std::lround(logical * scale));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const WindowConfig& config, QWebEngineProfile* profile) {
+    page_ = new KivoroPage(profile, this);
+    setPage(page_);
+    setWindowTitle(QString::fromStdString(config.title));
+    Qt::WindowFlags flags = Qt::Window;
+    if (!config.decorations) flags |= Qt::FramelessWindowHint;
+    if (!config.shadow) flags |= Qt::NoDropShadowWindowHint;
+    if (config.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    if (config.transparent) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        page_->setBackgroundColor(Qt::transparent);
+    }
+    setMinimumSize(static_cast<int>(config.min_width), static_cast<int>(config.min_height));
+    resize(static_cast<int>(config.width), static_cast<int>(config.height));
+    winId();  // create the native window now, so window-level flags can change in place
+}
+
+WindowHandle MainWindow::handle() {
+    QPointer<MainWindow> self(this);
+    auto gone = [] { return fail(window_runtime_error("the window is closed")); };
+    WindowHandle h;
+    h.set_min_size = [self, gone](PhysicalSize s) -> Status<std::string> {
+        if (!self) return gone();
+        self->set_min_size(s);
+        return {};
+    };
+    h.set_size = [self, gone](PhysicalSize s) -> Status<std::string> {
+        if (!self) return gone();
+        self->set_size(s);
+        return {};
+    };
+    h.set_position = [self, gone](PhysicalPosition p) -> Status<std::string> {
+        if (!self) return gone();
+        self->set_position(p);
+        return {};
+    };
+    h.set_always_on_top = [self, gone](bool on) -> Status<std::string> {
+        if (!self) return gone();
+        self->set_always_on_top(on);
+        return {};
+    };
+    h.outer_position = [self]() -> Result<PhysicalPosition> {
+        if (!self) return fail(window_runtime_error("the window is closed"));
+        return self->outer_position();
+    };
+    h.outer_size = [self]() -> Result<PhysicalSize> {
+        if (!self) return fail(window_runtime_error("the window is closed"));
+        return self->outer_size();
+    };
+    return h;
+}
+
+double MainWindow::scale_factor() const {
+    return devicePixelRatioF();
+}
+
+PhysicalPosition MainWindow::outer_position() const {
+    const QPoint p = frameGeometry().topLeft();
+    return {to_physical(p.x(), scale_factor()), to_physical(p.y(), scale_factor())};
+}
+
+PhysicalSize MainWindow::outer_size() const {
+    const QSize s = frameGeometry().size();
+    return {static_cast<std::uint32_t>(to_physical(s.width(), scale_factor())),
+            static_cast<std::uint32_t>(to_physical(s.height(), scale_factor()))};
+}
+
+void MainWindow::set_min_size(PhysicalSize size) {
+    setMinimumSize(to_logical(size.width, scale_factor()), to_logical(size.height, scale_factor()));
+}
+
+void MainWindow::set_size(PhysicalSize size) {
+    resize(to_logical(size.width, scale_factor()), to_logical(size.height, scale_factor()));
+}
+
+void MainWindow::set_position(PhysicalPosition position) {
+    move(to_logical(position.x, scale_factor()), to_logical(position.y, scale_factor()));
+}
+
+void MainWindow::set_always_on_top(bool on) {
+    // On the QWindow, so the native window is kept (QWidget::setWindowFlags would re-create it).
+    if (QWindow* w = windowHandle()) w->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+void MainWindow::set_ignore_cursor_events(bool ignore) {
+    if (QWindow* w = windowHandle()) w->setFlag(Qt::WindowTransparentForInput, ignore);
+}
+
+bool MainWindow::start_dragging() {
+    if (QWindow* w = windowHandle(); w != nullptr && w->startSystemMove()) return true;
+    // No window manager support: follow the pointer ourselves while the button is held.
+    if (QApplication::mouseButtons() == Qt::NoButton) return false;
+    manual_drag_ = true;
+    drag_offset_ = QCursor::pos() - frameGeometry().topLeft();
+    qApp->installEventFilter(this);
+    return true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (manual_drag_) {
+        if (event->type() == QEvent::MouseMove) {
+            move(QCursor::pos() - drag_offset_);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            move(QCursor::pos() - drag_offset_);
+            end_manual_drag();
+        }
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void MainWindow::end_manual_drag() {
+    manual_drag_ = false;
+    qApp->removeEventFilter(this);
+}
+
+}  // namespace kivoro::shell

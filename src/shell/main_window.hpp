@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointer>
+#include <QWebEngineView>
+
+#include "lib/app_context.hpp"
+#include "lib/window_handle.hpp"
+
+class QWebEngineProfile;
+
+namespace kivoro::shell {
+
+class KivoroPage;
+
+// The window "main": a frameless, transparent web view configured from the bundle.
+class MainWindow : public QWebEngineView {
+    Q_OBJECT
+  public:
+    MainWindow(const WindowConfig& config, QWebEngineProfile* profile);
+
+    KivoroPage* kivoro_page() const { return page_; }
+
+    // The core's view of this window (physical pixels, outer frame).
+    WindowHandle handle();
+
+    double scale_factor() const;
+    PhysicalPosition outer_position() const;
+    PhysicalSize outer_size() const;
+    void set_min_size(PhysicalSize size);
+    void set_size(PhysicalSize size);
+    void set_position(PhysicalPosition position);
+    void set_always_on_top(bool on);
+    void set_ignore_cursor_events(bool ignore);
+    // Moves the window with the pointer until the button is released.
+    bool start_dragging();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void end_manual_drag();
+
+    KivoroPage* page_ = nullptr;
+    bool manual_drag_ = false;
+    QPoint drag_offset_;
+};
+
+}  // namespace kivoro::shell

@@ -1,0 +1,82 @@
+// Defines window.__KIVORO_SHELL__ on the application's own pages: invoke(name, args) and
+// listen(event, callback). Runs at document creation, after qwebchannel.js.
+(function () {
+  'use strict';
+  if (window.location.protocol !== 'kivoro:' || window.__KIVORO_SHELL__) return;
+
+  var pending = new Map();
+  var listeners = new Map();
+  var nextCall = 1;
+  var nextListener = 1;
+
+  function parseValue(text) {
+    try {
+      return JSON.parse(text);
+    } catch (e) {
+      return text;
+    }
+  }
+
+  var bridgeReady = new Promise(function (resolve) {
+    function connect() {
+      if (typeof qt === 'undefined' || !qt.webChannelTransport) {
+        setTimeout(connect, 5);
+        return;
+      }
+      new QWebChannel(qt.webChannelTransport, function (channel) {
+        var bridge = channel.objects.kivoro;
+        bridge.reply.connect(function (id, ok, value) {
+          var call = pending.get(id);
+          if (!call) return;
+          pending.delete(id);
+          if (ok) call.resolve(parseValue(value));
+          else call.reject(value);
+        });
+        bridge.event.connect(function (name, payload) {
+          var forEvent = listeners.get(name);
+          if (!forEvent) return;
+          var value = parseValue(payload);
+          forEvent.forEach(function (callback, id) {
+            try {
+              callback({ event: name, id: id, payload: value });
+            } catch (e) {
+              console.error(e);
+            }
+          });
+        });
+        resolve(bridge);
+      });
+    }
+    connect();
+  });
+
+  function invoke(name, args) {
+    return bridgeReady.then(function (bridge) {
+      return new Promise(function (resolve, reject) {
+        var id = String(nextCall++);
+        pending.set(id, { resolve: resolve, reject: reject });
+        bridge.invoke(id, String(name), JSON.stringify(args === undefined ? {} : args));
+      });
+    });
+  }
+
+  function listen(event, callback) {
+    return invoke('plugin:event|listen', { event: event }).then(function () {
+      var id = nextListener++;
+      if (!listeners.has(event)) listeners.set(event, new Map());
+      listeners.get(event).set(id, callback);
+      return function unlisten() {
+        var forEvent = listeners.get(event);
+        if (forEvent) forEvent.delete(id);
+        invoke('plugin:event|unlisten', { event: event, eventId: id }).catch(function () {});
+      };
+    });
+  }
+
+  Object.defineProperty(window, '__KIVORO_SHELL__', {
+    value: Object.freeze({ invoke: invoke, listen: listen }),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})();

@@ -1,0 +1,122 @@
+#include "shell/shell_app.hpp"
+
+#include <spdlog/spdlog.h>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <cstdio>
+
+#include "lib/push_to_talk.hpp"
+#include "lib/setup.hpp"
+#include "shell/asset_scheme.hpp"
+#include "shell/bridge.hpp"
+#include "shell/global_shortcut.hpp"
+#include "shell/main_window.hpp"
+#include "shell/web_page.hpp"
+
+// Resources of a static library have to be registered by hand.
+static void init_shell_resources() {
+    Q_INIT_RESOURCE(shell);
+}
+
+namespace kivoro::shell {
+
+namespace {
+
+QString read_resource(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QWebEngineScript shell_api_script() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("kivoro-shell-api"));
+    script.setSourceCode(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+                         QStringLiteral("\n") +
+                         read_resource(QStringLiteral(":/kivoro/shell_api.js")));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+QIcon window_icon(std::span<const unsigned char> rgba) {
+    if (rgba.size() != 32 * 32 * 4) return {};
+    const QImage image(rgba.data(), 32, 32, 32 * 4, QImage::Format_RGBA8888);
+    return QIcon(QPixmap::fromImage(image.copy()));
+}
+
+}  // namespace
+
+ShellApp::ShellApp(AppContext context) : context_(std::move(context)) {
+    init_shell_resources();
+}
+
+ShellApp::~ShellApp() = default;
+
+void ShellApp::on_ready() {
+    const WindowConfig* config = find_window_config(context_, "main");
+
+    // The web profile keeps its storage in the application's data directory.
+    auto data_dir = default_app_data_dir(context_.identifier);
+    profile_ = new QWebEngineProfile(QStringLiteral("kivoro"), this);
+    if (data_dir) {
+        profile_->setPersistentStoragePath(
+            QString::fromStdString((*data_dir / "webview").string()));
+        profile_->setCachePath(QString::fromStdString((*data_dir / "webview-cache").string()));
+    }
+    profile_->installUrlSchemeHandler(kScheme, new AssetSchemeHandler(context_.assets, profile_));
+    profile_->scripts()->insert(shell_api_script());
+
+    if (config != nullptr) {
+        window_ = new MainWindow(*config, profile_);
+        window_->setWindowIcon(window_icon(context_.window_icon_rgba));
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        bridge_ = new ShellBridge(context_, window_, this);
+        channel_ = new QWebChannel(this);
+        channel_->registerObject(QStringLiteral("kivoro"), bridge_);
+        window_->page()->setWebChannel(channel_);
+        window_->show();
+    }
+
+    shortcut_ = new GlobalShortcut(this);
+    SetupShell setup;
+    setup.register_shortcut = [this]() {
+        return shortcut_->register_shortcut(
+            kShortcutText, [this](const Shortcut& s, ShortcutState st) {
+                handle_shortcut(
+                    [this](std::string_view event, std::string_view payload) {
+                        if (bridge_ != nullptr) bridge_->emit_event(event, payload);
+                    },
+                    s, st);
+            });
+    };
+    setup.app_data_dir = [&data_dir]() -> Result<std::filesystem::path> { return data_dir; };
+    setup.main_window = [this]() -> std::optional<WindowHandle> {
+        if (window_ == nullptr) return std::nullopt;
+        return window_->handle();
+    };
+
+    auto state = run_setup(setup);
+    if (!state) {
+        std::fprintf(stderr, "%s\n", setup_failure_message(state.error()).c_str());
+        QCoreApplication::exit(1);
+        return;
+    }
+    state_ = std::move(state).value();
+    if (window_ != nullptr) {
+        bridge_->set_state(state_);
+        // Only now: the page's first command must find the shared state.
+        window_->load(QUrl(QString::fromLatin1(kStartUrl)));
+    }
+    spdlog::info("{} {} started", context_.product_name, context_.version);
+}
+
+}  // namespace kivoro::shell

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "lib/app_context.hpp"
+
+class QWebChannel;
+class QWebEngineProfile;
+
+namespace kivoro {
+struct AppState;
+}
+
+namespace kivoro::shell {
+
+class GlobalShortcut;
+class MainWindow;
+class ShellBridge;
+
+// The window shell: the web profile with our scheme, the window "main" with its bridge, the
+// global shortcut, and the setup step.
+class ShellApp : public QObject {
+    Q_OBJECT
+  public:
+    explicit ShellApp(AppContext context);
+    ~ShellApp() override;
+
+    // Called once the event loop runs: creates the window, runs the setup step and loads the
+    // page. A setup failure prints its message and ends the application.
+    void on_ready();
+
+  private:
+    AppContext context_;
+    QWebEngineProfile* profile_ = nullptr;
+    MainWindow* window_ = nullptr;
+    ShellBridge* bridge_ = nullptr;
+    QWebChannel* channel_ = nullptr;
+    GlobalShortcut* shortcut_ = nullptr;
+    std::shared_ptr<AppState> state_;
+};
+
+}  // namespace kivoro::shell

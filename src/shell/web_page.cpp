@@ -1,0 +1,64 @@
+#include "shell/web_page.hpp"
+
+#include <spdlog/spdlog.h>
+#include <QDesktopServices>
+
+#include "shell/asset_scheme.hpp"
+
+namespace kivoro::shell {
+
+namespace {
+
+bool is_web_url(const QUrl& url) {
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// A page that exists only to catch the address of a new window and hand it to the browser.
+class ExternalLinkPage : public QWebEnginePage {
+  public:
+    ExternalLinkPage(QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent) {}
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        open_external(url);
+        deleteLater();
+        return false;
+    }
+};
+
+}  // namespace
+
+void open_external(const QUrl& url) {
+    if (is_web_url(url)) QDesktopServices::openUrl(url);
+}
+
+KivoroPage::KivoroPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {}
+
+bool KivoroPage::is_own_page() const {
+    return url().scheme() == QLatin1String(kScheme) && url().host() == QLatin1String("localhost");
+}
+
+bool KivoroPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) {
+    if (url.scheme() == QLatin1String(kScheme)) return true;
+    if (is_main_frame && is_web_url(url)) open_external(url);
+    return false;
+}
+
+QWebEnginePage* KivoroPage::createWindow(WebWindowType) {
+    return new ExternalLinkPage(profile(), this);
+}
+
+void KivoroPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                          const QString& message, int line, const QString& source) {
+    const std::string text = message.toStdString();
+    const std::string where = source.toStdString() + ":" + std::to_string(line);
+    if (level == ErrorMessageLevel) {
+        spdlog::warn("page: {} ({})", text, where);
+    } else {
+        spdlog::debug("page: {} ({})", text, where);
+    }
+}
+
+}  // namespace kivoro::shell

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+namespace kivoro::shell {
+
+// Keeps the window on our own pages: http(s) links open in the system browser, anything else
+// is refused.
+class KivoroPage : public QWebEnginePage {
+    Q_OBJECT
+  public:
+    KivoroPage(QWebEngineProfile* profile, QObject* parent);
+
+    bool is_own_page() const;
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override;
+};
+
+// Opens an http(s) address in the system browser; other schemes are ignored.
+void open_external(const QUrl& url);
+
+}  // namespace kivoro::shell

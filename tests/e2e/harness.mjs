@@ -1,0 +1,132 @@
+// Starts the real application under the test display and connects puppeteer-core to its web
+// view over remote debugging. Every wait is bounded.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, existsSync, mkdirSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
+const require = createRequire(path.join(root, 'ui', 'package.json'));
+const puppeteer = require('puppeteer-core');
+
+export const appBinary = process.env.KIVORO_APP ?? path.join(root, 'build', 'kivoro');
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+export function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+export async function waitFor(what, fn, timeoutMs = 20000, everyMs = 100) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    try {
+      const value = await fn();
+      if (value) return value;
+    } catch (e) {
+      last = e;
+    }
+    await sleep(everyMs);
+  }
+  throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
+}
+
+export function makeHome() {
+  const home = mkdtempSync(path.join(os.tmpdir(), 'kivoro-e2e-'));
+  return home;
+}
+
+export function dataDir(home) {
+  return path.join(home, '.local', 'share', 'com.kivoro.desktop');
+}
+
+// Starts the application with HOME (and the working directory) in `home`.
+export async function startApp(home, { env = {} } = {}) {
+  const startedAt = Date.now();
+  const port = await freePort();
+  const logPath = path.join(home, `app-${port}.log`);
+  const { openSync } = await import('node:fs');
+  const log = openSync(logPath, 'w');
+  const cwd = path.join(home, 'cwd');
+  mkdirSync(cwd, { recursive: true });
+  const child = spawn(appBinary, [], {
+    cwd,
+    env: {
+      PATH: process.env.PATH,
+      DISPLAY: process.env.DISPLAY,
+      ...(process.env.XAUTHORITY ? { XAUTHORITY: process.env.XAUTHORITY } : {}),
+      HOME: home,
+      XDG_RUNTIME_DIR: process.env.XDG_RUNTIME_DIR ?? home,
+      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+      QTWEBENGINE_DISABLE_SANDBOX: '1',
+      QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu',
+      QT_QPA_PLATFORM: 'xcb',
+      ...env,
+    },
+    stdio: ['ignore', log, log],
+  });
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  const app = { child, port, home, logPath, exited, startedAt, browser: null, page: null };
+  app.log = () => (existsSync(logPath) ? readFileSync(logPath, 'utf8') : '');
+  try {
+    const browserURL = `http://127.0.0.1:${port}`;
+    app.browser = await waitFor('remote debugging', async () => {
+      if (child.exitCode !== null) throw new Error(`the application exited with ${child.exitCode}`);
+      return puppeteer.connect({ browserURL, defaultViewport: null });
+    }, 30000, 250);
+    app.page = await waitFor('the kivoro page', async () => {
+      const pages = await app.browser.pages();
+      return pages.find((p) => p.url().startsWith('kivoro://localhost/'));
+    }, 30000, 200);
+    await app.page.waitForFunction(() => document.readyState === 'complete', { timeout: 20000 });
+  } catch (e) {
+    await stopApp(app);
+    throw new Error(`${e.message}\n--- application log ---\n${app.log()}`);
+  }
+  return app;
+}
+
+export async function stopApp(app) {
+  try {
+    if (app.browser) app.browser.disconnect();
+  } catch {}
+  if (app.child.exitCode === null && app.child.signalCode === null) {
+    app.child.kill('SIGTERM');
+    const done = await Promise.race([app.exited, sleep(5000).then(() => null)]);
+    if (!done) {
+      app.child.kill('SIGKILL');
+      await app.exited;
+    }
+  }
+}
+
+export function removeHome(home) {
+  rmSync(home, { recursive: true, force: true });
+}
+
+// Calls the shell API inside the page; resolves {ok, value} or {ok: false, error}.
+export function shellInvoke(page, name, args) {
+  return page.evaluate(
+    (n, a) =>
+      window.__KIVORO_SHELL__.invoke(n, a).then(
+        (value) => ({ ok: true, value }),
+        (error) => ({ ok: false, error: String(error) }),
+      ),
+    name,
+    args ?? {},
+  );
+}

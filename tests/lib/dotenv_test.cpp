@@ -1,0 +1,187 @@
+#include "lib/dotenv.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+namespace kivoro {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    Entries entries;
+    bool stopped;
+};
+
+TEST(DotenvParse, Syntax) {
+    const std::vector<ParseCase> cases = {
+        {"plain lines", "A=1\nB=two words\n", {{"A", "1"}, {"B", "two words"}}, false},
+        {"blank lines and comments", "# heading\n\n   \n  # indented\nA=1\n", {{"A", "1"}}, false},
+        {"inline comment after a blank",
+         "A=value # note\nB=x\t#tab note",
+         {{"A", "value"}, {"B", "x"}},
+         false},
+        {"hash without a blank before it is data",
+         "A=abc#def\nB=#x",
+         {{"A", "abc#def"}, {"B", "#x"}},
+         false},
+        {"comment right after the equals sign", "A= # nothing", {{"A", ""}}, false},
+        {"export prefix", "export A=1\nexport\tB=2", {{"A", "1"}, {"B", "2"}}, false},
+        {"export as a key", "export=1", {{"export", "1"}}, false},
+        {"blanks around key and value", "  A =  spaced  \n", {{"A", "spaced"}}, false},
+        {"empty values", "A=\nB=\"\"\nC=''", {{"A", ""}, {"B", ""}, {"C", ""}}, false},
+        {"key characters", "_a.b_9=1", {{"_a.b_9", "1"}}, false},
+        {"value keeps equals signs", "A=b=c", {{"A", "b=c"}}, false},
+        {"CRLF line ends", "A=1\r\nB='2'\r\n", {{"A", "1"}, {"B", "2"}}, false},
+        {"single quotes are literal", "A='x # $B \\n \"q\"'", {{"A", "x # $B \\n \"q\""}}, false},
+        {"double quote escapes",
+         "A=\"l1\\nl2\\t\\\"q\\\" \\\\ \\$HOME \\x\"",
+         {{"A", "l1\nl2\t\"q\" \\ $HOME \\x"}},
+         false},
+        {"comment after a closing quote", "A=\"x\" # c\nB='y'#c", {{"A", "x"}, {"B", "y"}}, false},
+        {"quoted value keeps inner blanks and hashes",
+         "A=\"  a # b  \"",
+         {{"A", "  a # b  "}},
+         false},
+        {"quoted value over several lines",
+         "A=\"l1\nl2\"\nB=2",
+         {{"A", "l1\nl2"}, {"B", "2"}},
+         false},
+        {"backslashes in unquoted values stay", "A=C:\\dir\\file", {{"A", "C:\\dir\\file"}}, false},
+        {"substitution from earlier lines",
+         "A=one\nB=${A}-$A\nC=\"$A$B\"\nD='$A'",
+         {{"A", "one"}, {"B", "one-one"}, {"C", "oneone-one"}, {"D", "$A"}},
+         false},
+        {"unknown names substitute as empty", "A=x${NOPE}y$NOPE2", {{"A", "xy"}}, false},
+        {"a lone dollar stays", "A=cost $5 $\nB=\"$\"", {{"A", "cost $5 $"}, {"B", "$"}}, false},
+        {"escaped dollar in unquoted value", "A=\\$HOME", {{"A", "$HOME"}}, false},
+        {"third line malformed keeps the first two",
+         "A=1\nB=2\nnot a line\nD=4",
+         {{"A", "1"}, {"B", "2"}},
+         true},
+        {"key without equals sign", "A=1\nLONELY\nC=3", {{"A", "1"}}, true},
+        {"bad key characters", "A=1\nA-B=2", {{"A", "1"}}, true},
+        {"key starting with a digit", "1A=x", {}, true},
+        {"export without a key", "export =1", {}, true},
+        {"unclosed single quote", "A=1\nB='open\nC=3", {{"A", "1"}}, true},
+        {"unclosed double quote", "A=\"open\\\"", {}, true},
+        {"junk after a closing quote", "A=1\nB=\"x\" y\nC=3", {{"A", "1"}}, true},
+        {"unclosed brace", "A=1\nB=${A\nC=3", {{"A", "1"}}, true},
+        {"bad name in braces", "A=${1X}", {}, true},
+        {"invalid UTF-8 line stops", "A=1\nB=\xFF\nC=3", {{"A", "1"}}, true},
+        {"NUL byte stops", std::string("A=1\nB=x\0y\nC=3", 13), {{"A", "1"}}, true},
+        {"empty file", "", {}, false},
+    };
+    for (const ParseCase& c : cases) {
+        DotenvParse parsed = parse_dotenv(c.text);
+        EXPECT_EQ(parsed.entries, c.entries) << c.name;
+        EXPECT_EQ(parsed.stopped, c.stopped) << c.name;
+    }
+}
+
+TEST(DotenvParse, SubstitutionPrefersTheFileOverTheLookup) {
+    DotenvLookup lookup = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "OUTSIDE" || name == "A") return "env-" + name;
+        return std::nullopt;
+    };
+    DotenvParse parsed = parse_dotenv("B=$A\nA=file\nC=${A}/$OUTSIDE/$MISSING.", lookup);
+    EXPECT_FALSE(parsed.stopped);
+    EXPECT_EQ(parsed.entries,
+              (Entries{{"B", "env-A"}, {"A", "file"}, {"C", "file/env-OUTSIDE/."}}));
+}
+
+// Sets or removes variables for one test and puts the old values back.
+class ScopedEnv {
+  public:
+    explicit ScopedEnv(std::vector<std::string> names) : names_(std::move(names)) {
+        for (const std::string& name : names_) {
+            const char* value = std::getenv(name.c_str());
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name.c_str());
+        }
+    }
+    ~ScopedEnv() {
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (saved_[i]) {
+                setenv(names_[i].c_str(), saved_[i]->c_str(), 1);
+            } else {
+                unsetenv(names_[i].c_str());
+            }
+        }
+    }
+
+  private:
+    std::vector<std::string> names_;
+    std::vector<std::optional<std::string>> saved_;
+};
+
+std::optional<std::string> env(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+TEST(LoadDotenv, UsesTheNearestParentFileAndOverridesTheEnvironment) {
+    ScopedEnv guard({"KIVORO_DOTENV_A", "KIVORO_DOTENV_B", "KIVORO_DOTENV_OUTER"});
+    test::TempDir root;
+    const auto start = root / "project" / "sub" / "deeper";
+    std::filesystem::create_directories(start);
+    write_file(root / ".env", "KIVORO_DOTENV_OUTER=outer\nKIVORO_DOTENV_A=outer\n");
+    write_file(root / "project" / ".env",
+               "KIVORO_DOTENV_A=from-parent\nKIVORO_DOTENV_B=\"${KIVORO_DOTENV_A}!\"\n");
+    setenv("KIVORO_DOTENV_A", "inherited", 1);
+
+    ASSERT_EQ(find_dotenv(start), root / "project" / ".env");
+    load_dotenv(start);
+
+    EXPECT_EQ(env("KIVORO_DOTENV_A"), "from-parent");
+    EXPECT_EQ(env("KIVORO_DOTENV_B"), "from-parent!");
+    EXPECT_EQ(env("KIVORO_DOTENV_OUTER"), std::nullopt);  // only the nearest file is read
+}
+
+TEST(LoadDotenv, StartDirectoryFileWinsAndADirectoryNamedEnvIsSkipped) {
+    test::TempDir root;
+    const auto start = root / "a" / "b";
+    std::filesystem::create_directories(start / ".env");  // a directory, not a file
+    write_file(root / "a" / ".env", "X=1\n");
+    EXPECT_EQ(find_dotenv(start), root / "a" / ".env");
+
+    std::filesystem::create_directories(root / "c");
+    write_file(root / "c" / ".env", "Y=1\n");
+    EXPECT_EQ(find_dotenv(root / "c"), root / "c" / ".env");
+    EXPECT_EQ(find_dotenv(root.path() / "c" / ""), root / "c" / ".env");  // trailing separator
+}
+
+TEST(LoadDotenv, MalformedThirdLineKeepsTheFirstTwo) {
+    ScopedEnv guard({"KIVORO_DOTENV_1", "KIVORO_DOTENV_2", "KIVORO_DOTENV_4"});
+    test::TempDir root;
+    write_file(root / ".env",
+               "KIVORO_DOTENV_1=one\nKIVORO_DOTENV_2='two'\nthis line is broken\n"
+               "KIVORO_DOTENV_4=four\n");
+    setenv("KIVORO_DOTENV_4", "before", 1);
+
+    load_dotenv(root.path());
+
+    EXPECT_EQ(env("KIVORO_DOTENV_1"), "one");
+    EXPECT_EQ(env("KIVORO_DOTENV_2"), "two");
+    EXPECT_EQ(env("KIVORO_DOTENV_4"), "before");
+}
+
+}  // namespace
+}  // namespace kivoro

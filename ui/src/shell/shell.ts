@@ -1,0 +1,34 @@
+// Typed access to the API the window shell injects into our own pages.
+
+export interface KivoroShell {
+  invoke<T>(name: string, args?: Record<string, unknown>): Promise<T>;
+  listen(event: string, cb: (payload: unknown) => void): Promise<() => void>;
+}
+
+declare global {
+  interface Window {
+    __KIVORO_SHELL__?: KivoroShell;
+  }
+}
+
+export const VOICE_SHORTCUT_PRESSED = 'poddo://voice-shortcut-pressed';
+export const VOICE_SHORTCUT_RELEASED = 'poddo://voice-shortcut-released';
+
+function injected(): unknown {
+  if (typeof window === 'undefined') return undefined;
+  return (window as { __KIVORO_SHELL__?: unknown }).__KIVORO_SHELL__;
+}
+
+// A null or an object without invoke is not a usable shell.
+export function isShellPresent(): boolean {
+  const api = injected();
+  return (
+    typeof api === 'object' &&
+    api !== null &&
+    typeof (api as { invoke?: unknown }).invoke === 'function'
+  );
+}
+
+export function shell(): KivoroShell | null {
+  return isShellPresent() ? (injected() as KivoroShell) : null;
+}

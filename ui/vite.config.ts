@@ -1,0 +1,21 @@
+/// <reference types="vitest" />
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+
+// The page runs in Qt WebEngine 6.4 (Chromium 102) from a custom scheme,
+// where fetch() of our own assets fails: no fetch-based preload polyfill.
+export default defineConfig({
+  plugins: [react()],
+  base: '/',
+  build: {
+    target: 'chrome102',
+    outDir: 'dist',
+    emptyOutDir: true,
+    modulePreload: { polyfill: false },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.{ts,tsx}'],
+    restoreMocks: true,
+  },
+});
