@@ -28,6 +28,7 @@ ShellBridge::ShellBridge(const AppContext& context, MainWindow* window, QObject*
         if (!w) return std::nullopt;
         return w->handle();
     };
+    command_env_.spawn = [this](std::function<void()> task) { runtime_.spawn(std::move(task)); };
 }
 
 void ShellBridge::set_state(std::shared_ptr<AppState> state) {

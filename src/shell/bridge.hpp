@@ -7,6 +7,7 @@
 
 #include "lib/app_context.hpp"
 #include "lib/command_dispatch.hpp"
+#include "lib/task_runtime.hpp"
 
 namespace kivoro {
 struct AppState;
@@ -39,6 +40,7 @@ class ShellBridge : public QObject {
     MainWindow* window_;
     std::shared_ptr<AppState> state_;
     CommandEnv command_env_;
+    TaskRuntime runtime_{4, 4};
 };
 
 }  // namespace kivoro::shell

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <cmath>
 
+#include "lib/autostart.hpp"
 #include "shell/main_window.hpp"
 
 namespace kivoro::shell {
@@ -64,6 +65,13 @@ MainWindow& window_of(ShellEnv& env) {
     return *env.window;
 }
 
+AutostartEntry autostart_entry(const ShellEnv& env) {
+    auto entry = autostart_entry_for(env.context.product_name, env.context.identifier,
+                                     env.context.description);
+    if (!entry) throw ArgError{entry.error()};
+    return std::move(entry).value();
+}
+
 using Operation = json (*)(ShellEnv&, const json&);
 
 struct OperationEntry {
@@ -76,6 +84,18 @@ const OperationEntry kOperations[] = {
     {"app|name", [](ShellEnv& env, const json&) -> json { return env.context.product_name; }},
     {"app|identifier", [](ShellEnv& env, const json&) -> json { return env.context.identifier; }},
     {"app|shell_version", [](ShellEnv&, const json&) -> json { return std::string(qVersion()); }},
+    {"autostart|enable",
+     [](ShellEnv& env, const json&) -> json {
+         if (auto r = enable_autostart(autostart_entry(env)); !r) throw ArgError{r.error()};
+         return nullptr;
+     }},
+    {"autostart|disable",
+     [](ShellEnv& env, const json&) -> json {
+         if (auto r = disable_autostart(autostart_entry(env)); !r) throw ArgError{r.error()};
+         return nullptr;
+     }},
+    {"autostart|is_enabled",
+     [](ShellEnv& env, const json&) -> json { return autostart_enabled(autostart_entry(env)); }},
     {"event|listen", [](ShellEnv&, const json& a) -> json { return arg<std::string>(a, "event"); }},
     {"event|unlisten", [](ShellEnv&, const json&) -> json { return nullptr; }},
     {"event|emit",

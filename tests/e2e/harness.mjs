@@ -30,6 +30,9 @@ export function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
+// An error that ends a waitFor at once instead of being retried.
+export class GiveUp extends Error {}
+
 export async function waitFor(what, fn, timeoutMs = 20000, everyMs = 100) {
   const end = Date.now() + timeoutMs;
   let last;
@@ -38,6 +41,7 @@ export async function waitFor(what, fn, timeoutMs = 20000, everyMs = 100) {
       const value = await fn();
       if (value) return value;
     } catch (e) {
+      if (e instanceof GiveUp) throw e;
       last = e;
     }
     await sleep(everyMs);
@@ -85,7 +89,7 @@ export async function startApp(home, { env = {} } = {}) {
   try {
     const browserURL = `http://127.0.0.1:${port}`;
     app.browser = await waitFor('remote debugging', async () => {
-      if (child.exitCode !== null) throw new Error(`the application exited with ${child.exitCode}`);
+      if (child.exitCode !== null) throw new GiveUp(`the application exited with ${child.exitCode}`);
       return puppeteer.connect({ browserURL, defaultViewport: null });
     }, 30000, 250);
     app.page = await waitFor('the kivoro page', async () => {

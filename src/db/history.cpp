@@ -1,0 +1,48 @@
+#include "db/history.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "records/shared.hpp"
+
+namespace kivoro {
+
+namespace {
+
+constexpr std::string_view kInsertMessage =
+    "INSERT INTO messages (role, content, emotion, created_at) VALUES (?1, ?2, ?3, ?4)";
+
+// Walks the primary key backwards, so the cost does not depend on the history's size.
+constexpr std::string_view kSelectRecent =
+    "SELECT id, role, content, emotion, created_at FROM messages ORDER BY id DESC LIMIT ?1";
+
+}  // namespace
+
+DbResult<ChatMessage> append_message(Database& db, std::string_view role, std::string_view content,
+                                     std::string_view emotion) {
+    std::string created_at = now_iso();
+    auto inserted = db.execute(kInsertMessage, role, content, emotion, created_at);
+    if (!inserted.ok()) return fail(std::move(inserted).error());
+    return ChatMessage{db.last_insert_rowid(), std::string(role), std::string(content),
+                       std::string(emotion), std::move(created_at)};
+}
+
+DbResult<std::vector<ChatMessage>> recent_messages(Database& db, std::uint32_t limit) {
+    auto st = db.prepare(kSelectRecent);
+    if (!st.ok()) return fail(std::move(st).error());
+    st->bind(1, limit);
+    std::vector<ChatMessage> messages;
+    for (;;) {
+        auto row = st->step();
+        if (!row.ok()) return fail(std::move(row).error());
+        if (!row.value()) break;
+        RowReader r(*st);
+        ChatMessage m{r.i64(0), r.text(1), r.text(2), r.text(3), r.text(4)};
+        if (!r.ok()) return fail(r.status().error());
+        messages.push_back(std::move(m));
+    }
+    std::reverse(messages.begin(), messages.end());
+    return messages;
+}
+
+}  // namespace kivoro

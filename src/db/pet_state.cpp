@@ -1,0 +1,370 @@
+#include "db/pet_state.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "db/profile_store.hpp"
+#include "records/shared.hpp"
+#include "records/text.hpp"
+
+namespace kivoro {
+
+namespace {
+
+using std::chrono::days;
+using std::chrono::floor;
+using std::chrono::seconds;
+
+constexpr std::uint32_t kU32Max = std::numeric_limits<std::uint32_t>::max();
+constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kNoLimit = kI64Max;
+constexpr std::uint32_t kFull = 100;
+
+constexpr std::uint32_t kLevelBaseXp = 120;
+constexpr std::uint32_t kLevelStepXp = 28;
+
+// A pause this long (or longer) starts a new session.
+constexpr std::int64_t kSessionPauseSeconds = 1200;
+
+// Idle decay: one point per period, at most `cap` points per refresh.
+constexpr std::int64_t kHungerPeriod = 1800;
+constexpr std::int64_t kHungerCap = 40;
+constexpr std::int64_t kEnergyPeriod = 2400;
+constexpr std::int64_t kEnergyCap = 35;
+// Absence since the last refresh costs both needs one point per period, at most the cap.
+constexpr std::int64_t kAbsencePeriod = 7200;
+constexpr std::int64_t kAbsenceCap = 20;
+// Neglect: experience per period of the decay mark, bond per its own period.
+constexpr std::int64_t kXpDecayPeriod = 7200;
+constexpr std::int64_t kBondDecayPeriod = 10800;
+
+// What an activity leaves behind when it ends. Need changes add up to 100 or down to 0; a bond
+// point comes when hunger or energy was below its limit before the end (0: no such test).
+struct ActivityEnding {
+    std::string_view activity;
+    int hunger_change;
+    int energy_change;
+    std::uint32_t energy_floor;
+    std::uint32_t bond_if_hunger_below;
+    std::uint32_t bond_if_energy_below;
+    int xp_change;
+    std::string BexoProfile::*cooldown;
+    seconds cooldown_length;
+    bool wakes;
+};
+
+const ActivityEnding kActivityEndings[] = {
+    {kActivityFeeding, 42, 20, 0, 71, 0, 3, &BexoProfile::feed_cooldown_until, seconds{140}, false},
+    {kActivityResting, -6, 52, 0, 0, 76, 3, &BexoProfile::rest_cooldown_until, seconds{260}, false},
+    {kActivityForcedSleep, -8, 0, 55, 0, 0, -8, nullptr, seconds{0}, true},
+};
+
+struct ActivityMood {
+    std::string_view activity;
+    std::string_view mood;
+};
+
+constexpr ActivityMood kActivityMoods[] = {
+    {kActivityForcedSleep, "sleepy"},
+    {kActivityFeeding, "happy"},
+    {kActivityResting, "sleepy"},
+};
+
+// Both limits must hold (kNoLimit: no test).
+struct NeedsMood {
+    std::int64_t hunger_below;
+    std::int64_t energy_below;
+    std::string_view mood;
+};
+
+constexpr NeedsMood kNeedsMoods[] = {
+    {3, kNoLimit, "angry"}, {6, 15, "angry"},         {6, kNoLimit, "worried"},
+    {15, kNoLimit, "sad"},  {kNoLimit, 13, "sleepy"}, {kNoLimit, 29, "calm"},
+};
+
+struct BondMood {
+    std::uint32_t bond_at_least;
+    std::string_view mood;
+};
+
+constexpr BondMood kBondMoods[] = {{85, "playful"}, {70, "happy"}, {45, "curious"}};
+constexpr std::string_view kDefaultMood = "idle";
+
+constexpr std::string_view kProfileMoods[] = {
+    "idle",    "curious", "happy", "playful", "calm",    "sleepy",   "sad",
+    "worried", "angry",   "proud", "excited", "focused", "confused", "surprised",
+};
+
+struct GrowthStage {
+    std::uint32_t up_to_days;
+    std::string_view stage;
+};
+
+constexpr GrowthStage kGrowthStages[] = {
+    {1, "newborn"}, {7, "infant"}, {30, "growing"}, {100, "companion"}, {kU32Max, "legend"}};
+
+constexpr std::uint32_t kMilestoneDays[] = {1, 7, 30, 100, 365};
+
+std::uint32_t saturating_add(std::uint32_t a, std::uint32_t b) {
+    return a > kU32Max - b ? kU32Max : a + b;
+}
+
+std::uint32_t saturating_mul(std::uint32_t a, std::uint32_t b) {
+    const std::uint64_t product = static_cast<std::uint64_t>(a) * b;
+    return product > kU32Max ? kU32Max : static_cast<std::uint32_t>(product);
+}
+
+// Adds a change to a need: gains stop at 100, losses at 0.
+std::uint32_t change_need(std::uint32_t value, std::int64_t change) {
+    const std::int64_t v = static_cast<std::int64_t>(value) + change;
+    if (change > 0) return static_cast<std::uint32_t>(std::min<std::int64_t>(v, kFull));
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(v, 0));
+}
+
+TimePoint parsed_or(std::string_view text, TimePoint fallback) {
+    return parse_iso(text).value_or(fallback);
+}
+
+bool same_utc_date(TimePoint a, TimePoint b) {
+    return floor<days>(a) == floor<days>(b);
+}
+
+std::int64_t indicator(bool condition) {
+    return condition ? 1 : 0;
+}
+
+// Step 4: an ended activity's effects; the decay marks restart at its end.
+void finish_activity(BexoProfile& p, TimePoint end) {
+    for (const ActivityEnding& e : kActivityEndings) {
+        if (p.activity_state != e.activity) continue;
+        const std::uint32_t hunger_before = p.hunger;
+        const std::uint32_t energy_before = p.energy;
+        p.hunger = change_need(p.hunger, e.hunger_change);
+        p.energy = std::max(change_need(p.energy, e.energy_change), e.energy_floor);
+        if (hunger_before < e.bond_if_hunger_below || energy_before < e.bond_if_energy_below) {
+            p.bond_level = std::min(saturating_add(p.bond_level, 1), kFull);
+        }
+        apply_level_xp_delta(p, e.xp_change);
+        if (e.cooldown != nullptr) p.*e.cooldown = format_iso(add_seconds(end, e.cooldown_length));
+        if (e.wakes) p.wake_pending = true;
+        break;
+    }
+    p.activity_state = std::string(kActivityIdle);
+    p.activity_until.clear();
+    const std::string mark = format_iso(end);
+    p.last_hunger_at = mark;
+    p.last_energy_at = mark;
+    p.last_level_decay_at = mark;
+}
+
+// Loses one point per whole period since the mark, at most `cap`; the mark moves by the
+// periods counted, or to now when the cap cut the loss short.
+void decay_need(std::uint32_t& need, TimePoint& mark, TimePoint now, std::int64_t period,
+                std::int64_t cap) {
+    const std::int64_t elapsed = std::max<std::int64_t>(0, whole_seconds_between(mark, now));
+    if (elapsed < period) return;
+    const std::int64_t periods = elapsed / period;
+    const std::int64_t k = std::min(periods, cap);
+    need = change_need(need, -k);
+    mark = periods > cap ? now : add_seconds(mark, seconds{k * period});
+}
+
+// Step 5: decay of an idle pet from its marks; `seen` stands in for unreadable marks.
+void decay_idle(BexoProfile& p, TimePoint seen, TimePoint now, std::int64_t gap) {
+    TimePoint hunger_mark = parsed_or(p.last_hunger_at, seen);
+    TimePoint energy_mark = parsed_or(p.last_energy_at, seen);
+    TimePoint decay_mark = parsed_or(p.last_level_decay_at, seen);
+
+    decay_need(p.hunger, hunger_mark, now, kHungerPeriod, kHungerCap);
+    decay_need(p.energy, energy_mark, now, kEnergyPeriod, kEnergyCap);
+
+    if (gap >= kAbsencePeriod) {
+        const std::int64_t a = std::min(gap / kAbsencePeriod, kAbsenceCap);
+        p.hunger = change_need(p.hunger, -a);
+        p.energy = change_need(p.energy, -a);
+    }
+
+    const std::int64_t d = std::max<std::int64_t>(0, whole_seconds_between(decay_mark, now));
+    const std::int64_t periods_xp = d / kXpDecayPeriod;
+    const std::int64_t periods_bond = d / kBondDecayPeriod;
+    const bool both_low = p.hunger < 7 && p.energy < 7;
+    if (periods_xp > 0) {
+        const std::int64_t weight = 1 + indicator(gap >= 21600) + indicator(gap >= 86400) +
+                                    indicator(p.hunger < 13) + indicator(p.energy < 11) +
+                                    indicator(both_low);
+        apply_level_xp_delta(p, -periods_xp * weight);
+    }
+    if (periods_bond > 0) {
+        const std::int64_t weight = 1 + indicator(gap >= 43200) + indicator(gap >= 172800) +
+                                    indicator(p.hunger < 11 || p.energy < 11) + indicator(both_low);
+        const std::int64_t bond =
+            static_cast<std::int64_t>(std::min(p.bond_level, kFull)) - periods_bond * weight;
+        p.bond_level = static_cast<std::uint32_t>(std::max<std::int64_t>(bond, 0));
+    }
+    const std::int64_t moved =
+        std::max(kXpDecayPeriod * periods_xp, kBondDecayPeriod * periods_bond);
+    if (moved > 0) decay_mark = add_seconds(decay_mark, seconds{moved});
+
+    p.last_hunger_at = format_iso(hunger_mark);
+    p.last_energy_at = format_iso(energy_mark);
+    p.last_level_decay_at = format_iso(decay_mark);
+
+    if (p.energy == 0) start_forced_sleep(p, now);
+}
+
+}  // namespace
+
+std::int64_t whole_seconds_between(TimePoint from, TimePoint to) {
+    // Whole seconds and the sub-second rests apart, so no nanosecond count can overflow.
+    const auto from_s = floor<seconds>(from);
+    const auto to_s = floor<seconds>(to);
+    std::int64_t secs = to_s.time_since_epoch().count() - from_s.time_since_epoch().count();
+    const std::int64_t frac = (to - to_s).count() - (from - from_s).count();
+    if (secs > 0 && frac < 0) --secs;
+    if (secs < 0 && frac > 0) ++secs;
+    return secs;
+}
+
+TimePoint add_seconds(TimePoint at, seconds delta) {
+    std::int64_t delta_ns = 0;
+    std::int64_t sum = 0;
+    if (__builtin_mul_overflow(delta.count(), std::int64_t{1'000'000'000}, &delta_ns) ||
+        __builtin_add_overflow(at.time_since_epoch().count(), delta_ns, &sum)) {
+        return delta.count() > 0 ? TimePoint::max() : TimePoint::min();
+    }
+    return TimePoint(std::chrono::nanoseconds(sum));
+}
+
+std::uint32_t level_xp_required(std::uint32_t level) {
+    const std::uint32_t l = std::max(level, 1u);
+    return saturating_add(kLevelBaseXp, saturating_mul(kLevelStepXp, l - 1));
+}
+
+void apply_level_xp_delta(BexoProfile& p, std::int64_t delta) {
+    const std::int64_t xp = static_cast<std::int64_t>(p.level_xp);
+    std::int64_t x = delta > kI64Max - xp ? kI64Max : xp + delta;
+    std::uint32_t level = p.level;
+    if (delta < 0) {
+        while (level >= 2 && x < 0) {
+            --level;
+            x += level_xp_required(level);
+        }
+        x = std::max<std::int64_t>(x, 0);
+    }
+    level = std::max(level, 1u);
+    while (level < kU32Max && x >= level_xp_required(level)) {
+        x -= level_xp_required(level);
+        ++level;
+    }
+    p.level = level;
+    p.level_xp = static_cast<std::uint32_t>(std::min<std::int64_t>(x, kU32Max));
+    p.level_xp_required = level_xp_required(level);
+}
+
+void sync_level_fields(BexoProfile& profile) {
+    apply_level_xp_delta(profile, 0);
+}
+
+void start_forced_sleep(BexoProfile& profile, TimePoint now) {
+    profile.activity_state = std::string(kActivityForcedSleep);
+    profile.activity_until = format_iso(add_seconds(now, kForcedSleepDuration));
+    profile.mood = "sleepy";
+}
+
+void stamp_profile_clocks(BexoProfile& profile, TimePoint now) {
+    const std::string stamp = format_iso(now);
+    profile.last_seen_at = stamp;
+    profile.last_hunger_at = stamp;
+    profile.last_energy_at = stamp;
+    profile.last_level_decay_at = stamp;
+}
+
+std::string derive_profile_mood(const BexoProfile& p) {
+    for (const ActivityMood& rule : kActivityMoods) {
+        if (p.activity_state == rule.activity) return std::string(rule.mood);
+    }
+    for (const NeedsMood& rule : kNeedsMoods) {
+        if (p.hunger < rule.hunger_below && p.energy < rule.energy_below) {
+            return std::string(rule.mood);
+        }
+    }
+    for (const BondMood& rule : kBondMoods) {
+        if (p.bond_level >= rule.bond_at_least) return std::string(rule.mood);
+    }
+    return std::string(kDefaultMood);
+}
+
+std::optional<std::string> normalize_profile_mood(std::string_view text) {
+    std::string word = lowercase_full(trim_unicode(text));
+    for (std::string_view mood : kProfileMoods) {
+        if (word == mood) return word;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t seconds_until(std::string_view time_text, TimePoint now) {
+    const auto at = parse_iso(trim_unicode(time_text));
+    if (!at) return 0;
+    const std::int64_t s = whole_seconds_between(now, *at);
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(s, 0, kU32Max));
+}
+
+std::string growth_stage_for(std::uint32_t days_alive) {
+    for (const GrowthStage& g : kGrowthStages) {
+        if (days_alive <= g.up_to_days) return std::string(g.stage);
+    }
+    return std::string(kGrowthStages[std::size(kGrowthStages) - 1].stage);
+}
+
+void add_due_milestones(BexoProfile& p) {
+    for (std::uint32_t n : kMilestoneDays) {
+        if (n > p.days_alive) break;
+        const std::string key = "alive_" + std::to_string(n) + "d";
+        if (std::find(p.milestone_data.begin(), p.milestone_data.end(), key) ==
+            p.milestone_data.end()) {
+            p.milestone_data.push_back(key);
+        }
+    }
+}
+
+void advance_profile(BexoProfile& p, TimePoint now) {
+    const TimePoint seen = parsed_or(p.last_seen_at, now);
+    if (!same_utc_date(seen, now)) p.active_days = saturating_add(p.active_days, 1);
+
+    const std::int64_t gap = whole_seconds_between(seen, now);
+    TimePoint session_start = parsed_or(p.active_session_started_at, seen);
+    if (gap >= kSessionPauseSeconds || session_start > now) session_start = now;
+    p.active_session_started_at = format_iso(session_start);
+
+    bool idle = p.activity_state == kActivityIdle;
+    if (!idle) {
+        const TimePoint end = parsed_or(p.activity_until, now);
+        if (now < end) {
+            stamp_profile_clocks(p, now);
+        } else {
+            finish_activity(p, end);
+            idle = true;
+        }
+    }
+    if (idle) decay_idle(p, seen, now, gap);
+
+    p.days_alive = days_since(p.created_at);
+    p.last_seen_at = format_iso(now);
+    p.growth_stage = growth_stage_for(p.days_alive);
+    p.mood = derive_profile_mood(p);
+    add_due_milestones(p);
+    sync_level_fields(p);
+}
+
+DbResult<BexoProfile> refresh_profile(Database& db) {
+    auto loaded = load_profile(db);
+    if (!loaded.ok()) return loaded;
+    BexoProfile profile = std::move(loaded).value();
+    advance_profile(profile, clock_now());
+    if (auto stored = persist_profile(db, profile); !stored.ok()) {
+        return fail(std::move(stored).error());
+    }
+    return profile;
+}
+
+}  // namespace kivoro

@@ -1,0 +1,90 @@
+#include "db/profile_store.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "db/pet_state.hpp"
+#include "records/json.hpp"
+
+namespace kivoro {
+
+namespace {
+
+constexpr std::uint32_t kMaxBond = 100;
+
+constexpr std::string_view kSelectProfile =
+    "SELECT created_at, days_alive, bond_level, level, level_xp, conversation_count, "
+    "active_days, last_seen_at, milestone_data, mood, hunger, energy, growth_stage, "
+    "last_nudge_at, activity_state, activity_until, feed_cooldown_until, rest_cooldown_until, "
+    "wake_pending, last_hunger_at, last_energy_at, active_session_started_at, "
+    "last_level_decay_at, last_wellness_nudge_at FROM bexo_profile WHERE id = 1";
+
+constexpr std::string_view kUpdateProfile =
+    "UPDATE bexo_profile SET days_alive = ?1, bond_level = ?2, level = ?3, level_xp = ?4, "
+    "conversation_count = ?5, active_days = ?6, last_seen_at = ?7, milestone_data = ?8, "
+    "mood = ?9, hunger = ?10, energy = ?11, growth_stage = ?12, last_nudge_at = ?13, "
+    "activity_state = ?14, activity_until = ?15, feed_cooldown_until = ?16, "
+    "rest_cooldown_until = ?17, wake_pending = ?18, last_hunger_at = ?19, last_energy_at = ?20, "
+    "active_session_started_at = ?21, last_level_decay_at = ?22, last_wellness_nudge_at = ?23 "
+    "WHERE id = 1";
+
+std::vector<std::string> parse_milestones(std::string_view text) {
+    auto list = read_string_list_json(text);
+    if (!list.ok()) return {};
+    return std::move(list).value();
+}
+
+}  // namespace
+
+DbResult<BexoProfile> load_profile(Database& db) {
+    auto st = db.query_one_row(kSelectProfile);
+    if (!st.ok()) return fail(std::move(st).error());
+    RowReader r(*st);
+    BexoProfile p;
+    p.created_at = r.text(0);
+    p.days_alive = r.u32(1);
+    p.bond_level = r.u32(2);
+    p.level = r.u32(3);
+    p.level_xp = r.u32(4);
+    p.conversation_count = r.u32(5);
+    p.active_days = r.u32(6);
+    p.last_seen_at = r.text(7);
+    const std::string milestones = r.text(8);
+    p.mood = r.text(9);
+    p.hunger = r.u32(10);
+    p.energy = r.u32(11);
+    p.growth_stage = r.text(12);
+    p.last_nudge_at = r.text(13);
+    p.activity_state = r.text(14);
+    p.activity_until = r.text(15);
+    p.feed_cooldown_until = r.text(16);
+    p.rest_cooldown_until = r.text(17);
+    p.wake_pending = r.i64(18) == 1;
+    p.last_hunger_at = r.text(19);
+    p.last_energy_at = r.text(20);
+    p.active_session_started_at = r.text(21);
+    p.last_level_decay_at = r.text(22);
+    p.last_wellness_nudge_at = r.text(23);
+    if (!r.ok()) return fail(r.status().error());
+
+    p.milestone_data = parse_milestones(milestones);
+    p.bond_level = std::min(p.bond_level, kMaxBond);
+    p.level = std::max(p.level, 1u);
+    sync_level_fields(p);
+    return p;
+}
+
+DbStatus persist_profile(Database& db, const BexoProfile& p) {
+    std::string milestones;
+    write_string_list_json(milestones, p.milestone_data);
+    auto updated = db.execute(
+        kUpdateProfile, p.days_alive, p.bond_level, p.level, p.level_xp, p.conversation_count,
+        p.active_days, p.last_seen_at, milestones, p.mood, p.hunger, p.energy, p.growth_stage,
+        p.last_nudge_at, p.activity_state, p.activity_until, p.feed_cooldown_until,
+        p.rest_cooldown_until, p.wake_pending, p.last_hunger_at, p.last_energy_at,
+        p.active_session_started_at, p.last_level_decay_at, p.last_wellness_nudge_at);
+    if (!updated.ok()) return fail(std::move(updated).error());
+    return {};
+}
+
+}  // namespace kivoro

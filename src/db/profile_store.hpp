@@ -1,0 +1,22 @@
+#pragma once
+
+// The single profile row (id 1) as a BexoProfile. The caller holds the database lock; database
+// errors come back unchanged.
+
+#include <string_view>
+
+#include "db/sqlite.hpp"
+#include "records/records.hpp"
+
+namespace kivoro {
+
+// Reads the row. Counters must fit unsigned 32 bits (else the conversion error); wake_pending
+// is true only for 1; an unreadable milestone list reads as empty; a bond above 100 reads as
+// 100 and a level of 0 as 1; the level fields are then normalised.
+DbResult<BexoProfile> load_profile(Database& db);
+
+// Writes every column except created_at (level_xp_required has none). No matching row is not
+// an error.
+DbStatus persist_profile(Database& db, const BexoProfile& profile);
+
+}  // namespace kivoro

@@ -1,0 +1,238 @@
+// The 17 commands of the web UI: their names, argument keys in reading order, and bodies.
+
+#include <exception>
+#include <string>
+
+#include "db/settings.hpp"
+#include "lib/app_state.hpp"
+#include "lib/bootstrap.hpp"
+#include "lib/command_args.hpp"
+#include "lib/command_dispatch.hpp"
+#include "lib/commands/onboarding.hpp"
+#include "lib/commands/window_commands.hpp"
+#include "records/json.hpp"
+
+namespace kivoro {
+
+namespace {
+
+using Answer = Result<std::string, std::string>;
+
+struct CommandCall {
+    AppState& state;
+    const CommandEnv& env;
+    const CommandArgs& args;
+};
+
+// Propagates the first failing argument read.
+#define KIVORO_ARG(var, expr)                               \
+    auto var##_read = (expr);                               \
+    if (!var##_read) return fail(std::move(var##_read).error()); \
+    [[maybe_unused]] auto var = std::move(var##_read).value()
+
+template <class T>
+Answer as_json(const Result<T, std::string>& result) {
+    if (!result) return fail(result.error());
+    return to_json(result.value());
+}
+
+Answer as_null(const Status<std::string>& result) {
+    if (!result) return fail(result.error());
+    return std::string("null");
+}
+
+Result<PreferencesInput> read_preferences(const CommandArgs& args) {
+    PreferencesInput in;
+    KIVORO_ARG(language, args.required<std::string>("language"));
+    KIVORO_ARG(user_name, args.optional<std::string>("userName"));
+    KIVORO_ARG(user_about, args.optional<std::string>("userAbout"));
+    KIVORO_ARG(poddo_name, args.optional<std::string>("poddoName"));
+    KIVORO_ARG(muted, args.required<bool>("muted"));
+    KIVORO_ARG(sound_effects, args.required<bool>("soundEffectsEnabled"));
+    KIVORO_ARG(voice_profile, args.required<std::string>("voiceProfile"));
+    KIVORO_ARG(personality, args.required<std::string>("personalityStyle"));
+    KIVORO_ARG(communication, args.required<std::string>("communicationStyle"));
+    KIVORO_ARG(mic, args.optional<std::string>("micInputDeviceId"));
+    KIVORO_ARG(speaker, args.optional<std::string>("speakerOutputDeviceId"));
+    KIVORO_ARG(volume, args.required<double>("outputVolume"));
+    KIVORO_ARG(rate, args.required<double>("speechRate"));
+    KIVORO_ARG(auto_start, args.required<bool>("autoStart"));
+    in.language = std::move(language);
+    in.user_name = std::move(user_name);
+    in.user_about = std::move(user_about);
+    in.poddo_name = std::move(poddo_name);
+    in.muted = muted;
+    in.sound_effects_enabled = sound_effects;
+    in.voice_profile = std::move(voice_profile);
+    in.personality_style = std::move(personality);
+    in.communication_style = std::move(communication);
+    in.mic_input_device_id = std::move(mic);
+    in.speaker_output_device_id = std::move(speaker);
+    in.output_volume = volume;
+    in.speech_rate = rate;
+    in.auto_start = auto_start;
+    return in;
+}
+
+Answer not_available(const CommandArgs& args) {
+    return fail(args.command() + " is not available in this version");
+}
+
+Answer bootstrap_bexo(CommandCall& call) {
+    return as_json(with_db(call.state, [](Database& db) { return build_bootstrap_payload(db); }));
+}
+
+Answer complete_onboarding_command(CommandCall& call) {
+    KIVORO_ARG(prefs, read_preferences(call.args));
+    return as_json(with_db(call.state, [&](Database& db) { return complete_onboarding_step(db, prefs); }));
+}
+
+Answer update_preferences_command(CommandCall& call) {
+    KIVORO_ARG(prefs, read_preferences(call.args));
+    return as_json(with_db(call.state, [&](Database& db) { return update_preferences(db, prefs); }));
+}
+
+Answer update_mute_mode_command(CommandCall& call) {
+    KIVORO_ARG(muted, call.args.required<bool>("muted"));
+    return as_json(with_db(call.state, [&](Database& db) { return update_mute_mode(db, muted); }));
+}
+
+Answer perform_pet_action_command(CommandCall& call) {
+    KIVORO_ARG(action, call.args.required<std::string>("action"));
+    KIVORO_ARG(language, call.args.optional<std::string>("languageOverride"));
+    return not_available(call.args);
+}
+
+Answer apply_challenge_outcome_command(CommandCall& call) {
+    KIVORO_ARG(success, call.args.required<bool>("success"));
+    KIVORO_ARG(energy, call.args.optional<std::uint32_t>("energyGain"));
+    KIVORO_ARG(xp, call.args.optional<std::uint32_t>("xpGain"));
+    KIVORO_ARG(bond, call.args.optional<std::uint32_t>("bondGain"));
+    return not_available(call.args);
+}
+
+Answer apply_companion_reaction_penalty_command(CommandCall& call) {
+    KIVORO_ARG(delta, call.args.required<std::int32_t>("bondDelta"));
+    KIVORO_ARG(mood, call.args.optional<std::string>("moodOverride"));
+    return not_available(call.args);
+}
+
+Answer merge_cloud_profile_progress_command(CommandCall& call) {
+    for (const char* key : {"level", "levelXp", "bondLevel", "conversationCount", "activeDays",
+                            "hunger", "energy"}) {
+        KIVORO_ARG(value, call.args.optional<std::uint32_t>(key));
+    }
+    KIVORO_ARG(mood, call.args.optional<std::string>("mood"));
+    return not_available(call.args);
+}
+
+Answer generate_proactive_event_command(CommandCall& call) {
+    KIVORO_ARG(language, call.args.optional<std::string>("languageOverride"));
+    return not_available(call.args);
+}
+
+Answer capture_window_state_command(CommandCall& call) {
+    KIVORO_ARG(on_top, call.args.required<bool>("alwaysOnTop"));
+    KIVORO_ARG(scale, call.args.required<double>("scale"));
+    KIVORO_ARG(opacity, call.args.required<double>("opacity"));
+    return as_null(persist_window_state(call.state, call.env, {on_top, scale, opacity}));
+}
+
+Answer update_always_on_top_command(CommandCall& call) {
+    KIVORO_ARG(on_top, call.args.required<bool>("alwaysOnTop"));
+    return as_null(update_always_on_top(call.state, call.env, on_top));
+}
+
+Answer export_local_backup_command(CommandCall& call) { return not_available(call.args); }
+
+Answer import_local_backup_command(CommandCall& call) {
+    KIVORO_ARG(raw, call.args.required<std::string>("rawBackup"));
+    return not_available(call.args);
+}
+
+Answer reset_local_account_command(CommandCall& call) { return not_available(call.args); }
+
+Answer send_chat_message_command(CommandCall& call) {
+    KIVORO_ARG(message, call.args.required<std::string>("message"));
+    KIVORO_ARG(attachments, call.args.attachments("attachments"));
+    KIVORO_ARG(language, call.args.optional<std::string>("languageOverride"));
+    return not_available(call.args);
+}
+
+Answer synthesize_speech_command(CommandCall& call) {
+    KIVORO_ARG(text, call.args.required<std::string>("text"));
+    KIVORO_ARG(language, call.args.required<std::string>("language"));
+    KIVORO_ARG(voice, call.args.required<std::string>("voiceProfile"));
+    return not_available(call.args);
+}
+
+Answer transcribe_audio_command(CommandCall& call) {
+    KIVORO_ARG(audio, call.args.required<std::string>("audioBase64"));
+    KIVORO_ARG(mime, call.args.required<std::string>("mimeType"));
+    KIVORO_ARG(language, call.args.required<std::string>("language"));
+    return not_available(call.args);
+}
+
+#undef KIVORO_ARG
+
+enum class Kind { Sync, Task };
+
+struct CommandEntry {
+    std::string_view name;
+    Kind kind;
+    Answer (*run)(CommandCall&);
+};
+
+constexpr CommandEntry kCommands[] = {
+    {"bootstrap_bexo", Kind::Sync, bootstrap_bexo},
+    {"complete_onboarding", Kind::Sync, complete_onboarding_command},
+    {"update_preferences", Kind::Sync, update_preferences_command},
+    {"update_mute_mode", Kind::Sync, update_mute_mode_command},
+    {"perform_pet_action", Kind::Sync, perform_pet_action_command},
+    {"apply_challenge_outcome", Kind::Sync, apply_challenge_outcome_command},
+    {"apply_companion_reaction_penalty", Kind::Sync, apply_companion_reaction_penalty_command},
+    {"merge_cloud_profile_progress", Kind::Sync, merge_cloud_profile_progress_command},
+    {"generate_proactive_event", Kind::Sync, generate_proactive_event_command},
+    {"capture_window_state", Kind::Sync, capture_window_state_command},
+    {"update_always_on_top", Kind::Sync, update_always_on_top_command},
+    {"export_local_backup", Kind::Sync, export_local_backup_command},
+    {"import_local_backup", Kind::Sync, import_local_backup_command},
+    {"reset_local_account", Kind::Sync, reset_local_account_command},
+    {"send_chat_message", Kind::Task, send_chat_message_command},
+    {"synthesize_speech", Kind::Task, synthesize_speech_command},
+    {"transcribe_audio", Kind::Task, transcribe_audio_command},
+};
+
+// Runs one body; nothing thrown inside escapes the command.
+Answer run_entry(const CommandEntry& entry, AppState& state, const CommandEnv& env,
+                 std::string_view args_json) {
+    try {
+        const CommandArgs args(entry.name, args_json);
+        CommandCall call{state, env, args};
+        return entry.run(call);
+    } catch (const std::exception& e) {
+        return fail(std::string(entry.name) + " failed: " + e.what());
+    } catch (...) {
+        return fail(std::string(entry.name) + " failed");
+    }
+}
+
+}  // namespace
+
+void dispatch_command(const std::shared_ptr<AppState>& state, const CommandEnv& env,
+                      std::string_view name, std::string_view args_json, const CommandReply& reply) {
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.name != name) continue;
+        if (entry.kind == Kind::Sync) {
+            reply(run_entry(entry, *state, env, args_json));
+            return;
+        }
+        env.spawn([&entry, state, env, args = std::string(args_json), reply] {
+            reply(run_entry(entry, *state, env, args));
+        });
+        return;
+    }
+    reply(fail("Command " + std::string(name) + " not found"));
+}
+
+}  // namespace kivoro

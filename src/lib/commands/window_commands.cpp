@@ -1,0 +1,50 @@
+#include "lib/commands/window_commands.hpp"
+
+#include <algorithm>
+
+#include "db/settings.hpp"
+
+namespace kivoro {
+
+namespace {
+
+constexpr char kNoMainWindow[] = "main window not found";
+
+}  // namespace
+
+Status<std::string> persist_window_state(AppState& state, const CommandEnv& env,
+                                         const WindowState& window_state) {
+    auto window = env.main_window();
+    if (!window) return fail(kNoMainWindow);
+    if (auto set = window->set_always_on_top(window_state.always_on_top); !set) return set;
+    auto position = window->outer_position();
+    if (!position) return fail(position.error());
+    auto size = window->outer_size();
+    if (!size) return fail(size.error());
+    const std::uint32_t width = std::max(size->width, kMinimumWindowSize.width);
+    const std::uint32_t height = std::max(size->height, kMinimumWindowSize.height);
+
+    WindowSettings stored;
+    stored.always_on_top = window_state.always_on_top;
+    stored.scale = window_state.scale;
+    stored.opacity = window_state.opacity;
+    auto saved = with_db(state, [&](Database& db) -> DbResult<Unit> {
+        if (auto r = save_settings(db, stored, position->x, position->y, width, height); !r) {
+            return fail(r.error());
+        }
+        return Unit{};
+    });
+    if (!saved) return fail(saved.error());
+    return {};
+}
+
+Status<std::string> update_always_on_top(AppState& state, const CommandEnv& env, bool always_on_top) {
+    auto window = env.main_window();
+    if (!window) return fail(kNoMainWindow);
+    if (auto set = window->set_always_on_top(always_on_top); !set) return set;
+    auto stored = with_db(state, [](Database& db) { return load_settings(db); });
+    if (!stored) return fail(stored.error());
+    return persist_window_state(state, env, {always_on_top, stored->scale, stored->opacity});
+}
+
+}  // namespace kivoro

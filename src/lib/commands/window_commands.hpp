@@ -1,0 +1,26 @@
+#pragma once
+
+// Storing the main window's geometry on request of the web UI.
+
+#include <string>
+
+#include "lib/app_state.hpp"
+#include "lib/command_dispatch.hpp"
+
+namespace kivoro {
+
+struct WindowState {
+    bool always_on_top = true;
+    double scale = 1.0;
+    double opacity = 1.0;
+};
+
+// Sets always-on-top on the window, reads its outer position and size and stores them (at
+// least 200 x 206) with the given state.
+Status<std::string> persist_window_state(AppState& state, const CommandEnv& env,
+                                         const WindowState& window_state);
+
+// Sets the flag and stores it with the window's geometry and the stored scale and opacity.
+Status<std::string> update_always_on_top(AppState& state, const CommandEnv& env, bool always_on_top);
+
+}  // namespace kivoro

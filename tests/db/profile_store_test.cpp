@@ -1,0 +1,135 @@
+#include "db/profile_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pet_fixture.hpp"
+
+namespace kivoro {
+namespace {
+
+using test::exec_ok;
+using test::PetStore;
+using test::query_int;
+using test::query_text;
+using test::utc;
+
+TEST(LoadProfile, ReadsTheSeededRow) {
+    PetStore store(utc(2026, 3, 1, 9));
+    const BexoProfile p = store.profile();
+    const std::string t = "2026-03-01T09:00:00+00:00";
+    EXPECT_EQ(p.created_at, t);
+    EXPECT_EQ(p.last_wellness_nudge_at, t);
+    EXPECT_EQ(p.milestone_data, std::vector<std::string>{"alive_1d"});
+    EXPECT_EQ(p.level, 1u);
+    EXPECT_EQ(p.level_xp_required, 120u);
+    EXPECT_EQ(p.hunger, 85u);
+    EXPECT_EQ(p.energy, 90u);
+    EXPECT_FALSE(p.wake_pending);
+}
+
+TEST(LoadProfile, KeepsStoredValuesInRange) {
+    struct Case {
+        const char* assignments;
+        std::uint32_t bond, level, level_xp;
+        std::vector<std::string> milestones;
+        bool wake_pending;
+    };
+    const Case cases[] = {
+        {"bond_level = 150", 100, 1, 0, {"alive_1d"}, false},
+        {"level = 0, level_xp = 5", 0, 1, 5, {"alive_1d"}, false},
+        {"level = 1, level_xp = 130", 0, 2, 10, {"alive_1d"}, false},
+        {"milestone_data = 'not a list'", 0, 1, 0, {}, false},
+        {"milestone_data = '[\"a\", 3]'", 0, 1, 0, {}, false},
+        {"milestone_data = '[\"x\",\"alive_1d\"]'", 0, 1, 0, {"x", "alive_1d"}, false},
+        {"wake_pending = 2", 0, 1, 0, {"alive_1d"}, false},
+        {"wake_pending = 1", 0, 1, 0, {"alive_1d"}, true},
+    };
+    for (const Case& c : cases) {
+        PetStore store(utc(2026, 3, 1));
+        exec_ok(store.db, std::string("UPDATE bexo_profile SET ") + c.assignments);
+        auto p = load_profile(store.db);
+        ASSERT_TRUE(p.ok()) << c.assignments << ": " << p.error().display();
+        EXPECT_EQ(p->bond_level, c.bond) << c.assignments;
+        EXPECT_EQ(p->level, c.level) << c.assignments;
+        EXPECT_EQ(p->level_xp, c.level_xp) << c.assignments;
+        EXPECT_EQ(p->level_xp_required, 120 + 28 * (c.level - 1)) << c.assignments;
+        EXPECT_EQ(p->milestone_data, c.milestones) << c.assignments;
+        EXPECT_EQ(p->wake_pending, c.wake_pending) << c.assignments;
+    }
+}
+
+TEST(LoadProfile, UnreadableColumnsAndAMissingRowAreErrors) {
+    struct Case {
+        const char* sql;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"UPDATE bexo_profile SET hunger = -1", "out of range"},
+        {"UPDATE bexo_profile SET energy = 4294967296", "out of range"},
+        {"UPDATE bexo_profile SET level = 'high'", "Invalid column type"},
+        {"UPDATE bexo_profile SET energy = 85.5", "Invalid column type"},
+        {"DELETE FROM bexo_profile", "Query returned no rows"},
+    };
+    for (const Case& c : cases) {
+        PetStore store(utc(2026, 3, 1));
+        exec_ok(store.db, c.sql);
+        auto p = load_profile(store.db);
+        ASSERT_FALSE(p.ok()) << c.sql;
+        EXPECT_NE(p.error().display().find(c.message_part), std::string::npos)
+            << c.sql << ": " << p.error().display();
+    }
+}
+
+TEST(PersistProfile, WritesEveryColumnButCreatedAt) {
+    PetStore store(utc(2026, 3, 1));
+    BexoProfile p = store.profile();
+    p.created_at = "1999-01-01T00:00:00+00:00";
+    p.days_alive = 4;
+    p.bond_level = 33;
+    p.level = 3;
+    p.level_xp = 7;
+    p.conversation_count = 41;
+    p.active_days = 2;
+    p.last_seen_at = "2026-03-04T00:00:00+00:00";
+    p.milestone_data = {"alive_1d", "story \"told\""};
+    p.mood = "curious";
+    p.hunger = 12;
+    p.energy = 34;
+    p.growth_stage = "infant";
+    p.last_nudge_at = "n";
+    p.activity_state = "resting";
+    p.activity_until = "u";
+    p.feed_cooldown_until = "f";
+    p.rest_cooldown_until = "r";
+    p.wake_pending = true;
+    p.last_hunger_at = "h";
+    p.last_energy_at = "e";
+    p.active_session_started_at = "s";
+    p.last_level_decay_at = "d";
+    p.last_wellness_nudge_at = "w";
+    store.store(p);
+
+    EXPECT_EQ(query_text(store.db, "SELECT milestone_data FROM bexo_profile"),
+              R"(["alive_1d","story \"told\""])");
+    EXPECT_EQ(query_int(store.db, "SELECT wake_pending FROM bexo_profile"), 1);
+    EXPECT_EQ(query_text(store.db, "SELECT created_at FROM bexo_profile"),
+              "2026-03-01T00:00:00+00:00");
+
+    BexoProfile back = store.profile();
+    p.created_at = "2026-03-01T00:00:00+00:00";
+    p.level_xp_required = 176;
+    EXPECT_EQ(back, p);
+}
+
+TEST(PersistProfile, NoRowIsNotAnError) {
+    PetStore store(utc(2026, 3, 1));
+    const BexoProfile p = store.profile();
+    exec_ok(store.db, "DELETE FROM bexo_profile");
+    EXPECT_TRUE(persist_profile(store.db, p).ok());
+    EXPECT_EQ(query_int(store.db, "SELECT COUNT(*) FROM bexo_profile"), 0);
+}
+
+}  // namespace
+}  // namespace kivoro

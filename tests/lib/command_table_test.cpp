@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "command_fixture.hpp"
+#include "db/memories.hpp"
+#include "db/settings.hpp"
+#include "lib/commands/onboarding.hpp"
+
+namespace kivoro {
+namespace {
+
+using nlohmann::json;
+using test::CommandFixture;
+
+constexpr char kPrefs[] =
+    R"({"language":"en","userName":"  Rani ","userAbout":null,"poddoName":"Poddo","muted":false,)"
+    R"("soundEffectsEnabled":true,"voiceProfile":"Calm","personalityStyle":"heart",)"
+    R"("communicationStyle":"slang","micInputDeviceId":null,"speakerOutputDeviceId":null,)"
+    R"("outputVolume":1.5,"speechRate":3,"autoStart":true})";
+
+json parse_ok(const Result<std::string, std::string>& answer) {
+    EXPECT_TRUE(answer.ok()) << (answer.ok() ? "" : answer.error());
+    return answer.ok() ? json::parse(answer.value()) : json();
+}
+
+// Every memory row in insertion order, as "type|content|importance".
+std::vector<std::string> stored_memories_of(test::CommandFixture& f) {
+    auto rows = f.db([](Database& d) -> DbResult<std::vector<std::string>> {
+        auto st = d.prepare("SELECT memory_type, content, importance_score FROM memories ORDER BY id");
+        if (!st) return fail(st.error());
+        std::vector<std::string> out;
+        for (;;) {
+            auto row = st->step();
+            if (!row) return fail(row.error());
+            if (!*row) break;
+            std::ostringstream line;
+            line << st->read_text(0).value() << "|" << st->read_text(1).value() << "|"
+                 << st->read_f64(2).value();
+            out.push_back(line.str());
+        }
+        return out;
+    });
+    EXPECT_TRUE(rows.ok());
+    return rows.ok() ? rows.value() : std::vector<std::string>{};
+}
+
+std::string error_of(const Result<std::string, std::string>& answer) {
+    EXPECT_FALSE(answer.ok()) << answer.value();
+    return answer.ok() ? "" : answer.error();
+}
+
+TEST_F(CommandFixture, UnknownNamesAreNotFound) {
+    for (const char* name : {"Bootstrap_bexo", " bootstrap_bexo", "bootstrap_bex", "plugin:app|version"}) {
+        EXPECT_EQ(error_of(call(name)), std::string("Command ") + name + " not found");
+    }
+}
+
+TEST_F(CommandFixture, ArgumentsAreReadInOrderWithExactErrors) {
+    struct Case {
+        const char* command;
+        const char* args;
+        const char* expected;  // error text, or "" when the arguments are accepted
+    };
+    const Case cases[] = {
+        {"update_mute_mode", "{}",
+         "invalid args `muted` for command `update_mute_mode`: command update_mute_mode missing "
+         "required key muted"},
+        {"update_mute_mode", R"({"muted":null})",
+         "invalid args `muted` for command `update_mute_mode`: invalid type: null, expected a "
+         "boolean"},
+        {"apply_challenge_outcome", R"({"success":true,"xpGain":-5})",
+         "invalid args `xpGain` for command `apply_challenge_outcome`: invalid value: integer "
+         "`-5`, expected u32"},
+        {"apply_challenge_outcome", R"({"success":true,"xpGain":1.0})",
+         "invalid args `xpGain` for command `apply_challenge_outcome`: invalid type: floating "
+         "point `1.0`, expected u32"},
+        {"apply_challenge_outcome", R"({"success":true,"xpGain":null,"unread":[1,2]})", ""},
+        {"apply_companion_reaction_penalty", R"({"moodOverride":"sad"})",
+         "invalid args `bondDelta` for command `apply_companion_reaction_penalty`: command "
+         "apply_companion_reaction_penalty missing required key bondDelta"},
+        {"apply_companion_reaction_penalty", R"({"bondDelta":-3})", ""},
+        {"apply_companion_reaction_penalty", R"({"bondDelta":2147483648})",
+         "invalid args `bondDelta` for command `apply_companion_reaction_penalty`: invalid value: "
+         "integer `2147483648`, expected i32"},
+        // The first bad key wins, even when a later one is bad too.
+        {"capture_window_state", R"({"scale":"big"})",
+         "invalid args `alwaysOnTop` for command `capture_window_state`: command "
+         "capture_window_state missing required key alwaysOnTop"},
+        {"send_chat_message", R"({"attachments":null})",
+         "invalid args `message` for command `send_chat_message`: command send_chat_message "
+         "missing required key message"},
+        {"send_chat_message",
+         R"({"message":"hi","attachments":[{"id":"1","name":"a","kind":"file","mime_type":"x","size_bytes":1},)"
+         R"({"id":"2","name":"b","mime_type":"x","size_bytes":1}]})",
+         "invalid args `attachments` for command `send_chat_message`: missing field `kind`"},
+        {"send_chat_message", R"({"message":"hi"})", ""},
+    };
+    for (const Case& c : cases) {
+        const auto answer = call(c.command, c.args);
+        if (*c.expected == '\0') {
+            // Accepted: the body runs (and answers on its own terms).
+            if (!answer.ok()) {
+                EXPECT_EQ(answer.error().find("invalid args"), std::string::npos) << c.args;
+            }
+        } else {
+            EXPECT_EQ(error_of(answer), c.expected) << c.command << " " << c.args;
+        }
+    }
+}
+
+TEST_F(CommandFixture, BootstrapOnAFreshStore) {
+    const json payload = parse_ok(call("bootstrap_bexo", "null"));
+    EXPECT_TRUE(payload["onboarding_needed"].get<bool>());
+    EXPECT_TRUE(payload["recent_messages"].empty());
+    EXPECT_EQ(payload["settings"]["width"], 240);
+    EXPECT_EQ(payload["config"]["poddo_name"], "Kivoro");
+    EXPECT_EQ(payload["profile"]["level_xp_required"], 120);
+}
+
+TEST_F(CommandFixture, OnboardingStoresPreferencesMemoriesAndTheIntro) {
+    const json payload = parse_ok(call("complete_onboarding", kPrefs));
+    EXPECT_FALSE(payload["onboarding_needed"].get<bool>());
+    EXPECT_EQ(payload["config"]["voice_profile"], "robot_f2");
+    EXPECT_EQ(payload["config"]["poddo_name"], "Kivoro");
+    EXPECT_EQ(payload["config"]["speech_rate"], 2.4);
+    ASSERT_EQ(payload["recent_messages"].size(), 1u);
+    const json& intro = payload["recent_messages"][0];
+    EXPECT_EQ(intro["role"], "assistant");
+    EXPECT_EQ(intro["emotion"], "excited");
+    EXPECT_EQ(intro["content"].get<std::string>().rfind("Hi Rani, I am Kivoro \u2014 your living AI", 0), 0u);
+    EXPECT_NE(intro["content"].get<std::string>().find(
+                  "Voice: Robot Female B (soft & sweet). Personality: heart. Communication style: slang."),
+              std::string::npos);
+
+    EXPECT_EQ(stored_memories_of(*this), (std::vector<std::string>{
+                                     "identity|User preferred name: Rani|0.95",
+                                     "identity|Kivoro preferred name: Kivoro|0.85",
+                                     "preference|Language: en|0.8",
+                                     "preference|Voice profile: Robot Female B (soft & sweet)|0.8",
+                                     "preference|Personality style: heart|0.8",
+                                     "preference|Communication style: slang|0.8"}));
+
+    // A second onboarding repeats every step.
+    const json again = parse_ok(call("complete_onboarding", kPrefs));
+    EXPECT_EQ(again["recent_messages"].size(), 2u);
+    EXPECT_EQ(stored_memories_of(*this).size(), 12u);
+}
+
+TEST_F(CommandFixture, AFailedOnboardingReadStoresNothing) {
+    json prefs = json::parse(kPrefs);
+    prefs.erase("speechRate");
+    EXPECT_EQ(error_of(call("complete_onboarding", prefs.dump())),
+              "invalid args `speechRate` for command `complete_onboarding`: command "
+              "complete_onboarding missing required key speechRate");
+    EXPECT_TRUE(parse_ok(call("bootstrap_bexo"))["onboarding_needed"].get<bool>());
+}
+
+TEST_F(CommandFixture, OnboardingIsOneTransaction) {
+    // A store that refuses new messages makes the last write fail: nothing of it stays.
+    ASSERT_TRUE(db([](Database& d) -> DbResult<Unit> {
+                    if (auto r = d.exec("CREATE TRIGGER no_messages BEFORE INSERT ON messages "
+                                        "BEGIN SELECT RAISE(ABORT, 'messages are read-only'); END;");
+                        !r)
+                        return fail(r.error());
+                    return Unit{};
+                }).ok());
+    EXPECT_EQ(error_of(call("complete_onboarding", kPrefs)), "messages are read-only");
+    const json payload = parse_ok(call("bootstrap_bexo"));
+    EXPECT_TRUE(payload["onboarding_needed"].get<bool>());
+    EXPECT_EQ(payload["config"]["language"], "id");
+    EXPECT_TRUE(stored_memories_of(*this).empty());
+}
+
+TEST(OnboardingTexts, IndonesianIntroWithoutNameAndWithContext) {
+    AppConfig config;
+    config.language = "id";
+    config.voice_profile = "robot_x1";
+    config.user_about = "mahasiswa desain";
+    const std::string intro = onboarding_intro_text(config);
+    EXPECT_EQ(intro.rfind("Halo teman, aku Kivoro \u2014 teman AI hidupmu di desktop.", 0), 0u);
+    EXPECT_NE(intro.find("Suaraku: Robot Netral (kecil & playful). Gayaku: balance. Aku juga sudah "
+                         "tahu konteksmu: mahasiswa desain. Gaya komunikasiku: casual."),
+              std::string::npos);
+
+    struct Label {
+        const char* language;
+        const char* profile;
+        const char* expected;
+    };
+    const Label labels[] = {
+        {"en", "robot_m2", "Robot Male B (playful & energetic)"},
+        {"id", "robot_m1", "Robot Pria A (hangat & ramah)"},
+        {"en", "robot_z9", "Robot Voice"},
+        {"id", "robot_z9", "Suara Robot"},
+        {"fr", "robot_f1", "Suara Robot"},
+    };
+    for (const Label& l : labels) EXPECT_EQ(voice_profile_label(l.language, l.profile), l.expected);
+}
+
+TEST_F(CommandFixture, PreferencesAndMuteKeepOnboarding) {
+    parse_ok(call("complete_onboarding", kPrefs));
+    json prefs = json::parse(kPrefs);
+    prefs["language"] = "id";
+    const json config = parse_ok(call("update_preferences", prefs.dump()));
+    EXPECT_TRUE(config["onboarding_completed"].get<bool>());
+    EXPECT_EQ(config["language"], "id");
+    const json muted = parse_ok(call("update_mute_mode", R"({"muted":true})"));
+    EXPECT_TRUE(muted["muted"].get<bool>());
+    EXPECT_EQ(muted["language"], "id");
+}
+
+TEST_F(CommandFixture, WindowStateIsReadFromTheWindowAndStored) {
+    window.position = {-300, 45};
+    window.size = {120, 300};
+    EXPECT_EQ(call("capture_window_state", R"({"alwaysOnTop":false,"scale":1,"opacity":0.7})").value(),
+              "null");
+    EXPECT_FALSE(window.always_on_top);
+    auto stored = db([](Database& d) { return load_settings(d); });
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored->position_x, -300);
+    EXPECT_EQ(stored->position_y, 45);
+    EXPECT_EQ(stored->width, 200u);
+    EXPECT_EQ(stored->height, 300u);
+    EXPECT_FALSE(stored->always_on_top);
+    EXPECT_EQ(stored->scale, 1.0);
+    EXPECT_EQ(stored->opacity, 0.7);
+
+    window.position = {10, 20};
+    EXPECT_TRUE(call("update_always_on_top", R"({"alwaysOnTop":true})").ok());
+    stored = db([](Database& d) { return load_settings(d); });
+    EXPECT_TRUE(stored->always_on_top);
+    EXPECT_EQ(stored->position_x, 10);
+    EXPECT_EQ(stored->opacity, 0.7);  // kept
+}
+
+TEST_F(CommandFixture, WindowCommandsWithoutAMainWindowStoreNothing) {
+    has_window = false;
+    EXPECT_EQ(error_of(call("capture_window_state", R"({"alwaysOnTop":false,"scale":2,"opacity":1})")),
+              "main window not found");
+    EXPECT_EQ(error_of(call("update_always_on_top", R"({"alwaysOnTop":false})")), "main window not found");
+    auto stored = db([](Database& d) { return load_settings(d); });
+    EXPECT_TRUE(stored->always_on_top);
+    EXPECT_EQ(stored->scale, 1.0);
+}
+
+TEST_F(CommandFixture, APoisonedLockFailsEveryDatabaseCommand) {
+    auto poisoned = state->db_conn.run_locked([](Database&) -> Status<std::string> {
+        throw std::runtime_error("boom");
+    });
+    EXPECT_FALSE(poisoned.ok());
+    EXPECT_EQ(error_of(call("bootstrap_bexo")), "failed to lock local database");
+    EXPECT_EQ(error_of(call("update_mute_mode", R"({"muted":true})")), "failed to lock local database");
+    // The window step before the lock still happens.
+    EXPECT_EQ(error_of(call("capture_window_state", R"({"alwaysOnTop":false,"scale":1,"opacity":1})")),
+              "failed to lock local database");
+    EXPECT_FALSE(window.always_on_top);
+}
+
+}  // namespace
+}  // namespace kivoro
