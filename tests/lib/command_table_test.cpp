@@ -260,3 +260,34 @@ TEST_F(CommandFixture, APoisonedLockFailsEveryDatabaseCommand) {
 
 }  // namespace
 }  // namespace kivoro
+
+namespace kivoro {
+namespace {
+
+TEST_F(CommandFixture, BackupCommandsRoundTripAndReset) {
+    parse_ok(call("complete_onboarding", kPrefs));
+    window.position = {333, 222};
+    ASSERT_TRUE(call("capture_window_state", R"({"alwaysOnTop":true,"scale":1.25,"opacity":0.9})").ok());
+
+    const json exported = parse_ok(call("export_local_backup", "[]"));
+    ASSERT_TRUE(exported.is_string());
+    const std::string text = exported.get<std::string>();
+    EXPECT_EQ(text.rfind("KIVORO_BACKUP::", 0), 0u);
+
+    const json reset = parse_ok(call("reset_local_account"));
+    EXPECT_TRUE(reset["onboarding_needed"].get<bool>());
+    EXPECT_TRUE(reset["recent_messages"].empty());
+    EXPECT_EQ(window.position.x, 80);  // default geometry applied
+
+    const json restored = parse_ok(call("import_local_backup", json({{"rawBackup", text}}).dump()));
+    EXPECT_FALSE(restored["onboarding_needed"].get<bool>());
+    EXPECT_EQ(restored["config"]["user_name"], "Rani");
+    EXPECT_EQ(restored["settings"]["scale"], 1.25);
+    EXPECT_EQ(restored["recent_messages"].size(), 1u);
+    EXPECT_EQ(window.position.x, 333);
+
+    EXPECT_EQ(error_of(call("import_local_backup", R"({"rawBackup":"   "})")), "backup file is empty");
+}
+
+}  // namespace
+}  // namespace kivoro

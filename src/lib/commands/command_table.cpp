@@ -1,10 +1,14 @@
 // The 17 commands of the web UI: their names, argument keys in reading order, and bodies.
 
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "db/settings.hpp"
 #include "lib/app_state.hpp"
+#include "lib/backup/account_reset.hpp"
+#include "lib/backup/backup_export.hpp"
+#include "lib/backup/backup_import.hpp"
 #include "lib/bootstrap.hpp"
 #include "lib/command_args.hpp"
 #include "lib/command_dispatch.hpp"
@@ -143,14 +147,20 @@ Answer update_always_on_top_command(CommandCall& call) {
     return as_null(update_always_on_top(call.state, call.env, on_top));
 }
 
-Answer export_local_backup_command(CommandCall& call) { return not_available(call.args); }
+Answer export_local_backup_command(CommandCall& call) {
+    auto text = export_local_backup(call.state);
+    if (!text) return fail(text.error());
+    return nlohmann::json(text.value()).dump();
+}
 
 Answer import_local_backup_command(CommandCall& call) {
     KIVORO_ARG(raw, call.args.required<std::string>("rawBackup"));
-    return not_available(call.args);
+    return as_json(import_local_backup(call.state, call.env, raw));
 }
 
-Answer reset_local_account_command(CommandCall& call) { return not_available(call.args); }
+Answer reset_local_account_command(CommandCall& call) {
+    return as_json(reset_local_account(call.state, call.env));
+}
 
 Answer send_chat_message_command(CommandCall& call) {
     KIVORO_ARG(message, call.args.required<std::string>("message"));

@@ -1,0 +1,80 @@
+#pragma once
+
+// The backup text and its records. The text is "KIVORO_BACKUP::" followed by the Base64 of the
+// envelope's JSON; the envelope carries the nonce, the SHA-256 of the plaintext and the
+// scrambled plaintext, which is the JSON of a BackupBlob.
+//
+// The three records have the JSON forms of the shared records (records/json.hpp): object or
+// array form, every field required, unknown keys skipped, a repeated key fails.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/json_reader.hpp"
+#include "records/records.hpp"
+#include "records/result.hpp"
+
+namespace kivoro {
+
+inline constexpr std::string_view kBackupPrefix = "KIVORO_BACKUP::";
+inline constexpr std::string_view kBackupFormatTag = "kivoro-backup-v1";
+
+// Limits of what an import reads, in bytes or rows.
+inline constexpr std::size_t kMaxBackupTextBytes = 62'914'560;
+inline constexpr std::size_t kMaxBackupPayloadBytes = 20'971'520;
+inline constexpr std::size_t kMaxBackupMessages = 5'000;
+inline constexpr std::size_t kMaxBackupMemories = 4'000;
+
+// One memory without its row id.
+struct BackupMemoryRow {
+    std::string memory_type;
+    std::string content;
+    double importance_score = 0.0;
+    std::string created_at;
+    std::string updated_at;
+
+    bool operator==(const BackupMemoryRow&) const = default;
+};
+
+// The plaintext: the whole local state.
+struct BackupBlob {
+    std::string format;
+    std::string created_at;
+    AppConfig config;
+    WindowSettings settings;
+    BexoProfile profile;
+    std::vector<ChatMessage> messages;
+    std::vector<BackupMemoryRow> memories;
+
+    bool operator==(const BackupBlob&) const = default;
+};
+
+struct BackupEnvelope {
+    std::string format;
+    std::string nonce_b64;
+    std::string checksum_hex;
+    std::string cipher_b64;
+
+    bool operator==(const BackupEnvelope&) const = default;
+};
+
+std::string to_json(const BackupMemoryRow& row);
+std::string to_json(const BackupBlob& blob);
+std::string to_json(const BackupEnvelope& envelope);
+
+// Strict readers of one JSON text (messages end with " at line L column C").
+Result<BackupMemoryRow, std::string> read_backup_memory_row_json(std::string_view text);
+Result<BackupBlob, std::string> read_backup_blob_json(std::string_view text);
+Result<BackupEnvelope, std::string> read_backup_envelope_json(std::string_view text);
+
+// Nesting in other field tables.
+JsonStatus json_read_into(JsonReader& r, BackupMemoryRow& row);
+JsonStatus json_read_into(JsonReader& r, BackupBlob& blob);
+JsonStatus json_read_into(JsonReader& r, BackupEnvelope& envelope);
+void json_write_value(std::string& out, const BackupMemoryRow& row);
+void json_write_value(std::string& out, const BackupBlob& blob);
+void json_write_value(std::string& out, const BackupEnvelope& envelope);
+
+}  // namespace kivoro
