@@ -2,7 +2,12 @@
 export default {
   content: ['./index.html', './src/**/*.{ts,tsx}'],
   theme: {
-    extend: {},
+    extend: {
+      fontFamily: {
+        // Bundled locally (see src/styles/fonts.css); the rest are system fallbacks.
+        sans: ['Sora', '"Avenir Next"', '"Segoe UI"', 'sans-serif'],
+      },
+    },
   },
   plugins: [],
 };

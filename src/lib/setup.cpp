@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -38,6 +39,9 @@ Result<std::shared_ptr<AppState>> run_setup(const SetupShell& shell) {
         if (auto applied = apply_window_settings(*window, *settings); !applied) {
             return fail(applied.error());
         }
+        spdlog::info("main window geometry applied: {},{} {}x{}", settings->position_x,
+                     settings->position_y, std::max(settings->width, kMinimumWindowSize.width),
+                     std::max(settings->height, kMinimumWindowSize.height));
     }
 
     return std::make_shared<AppState>(std::move(db).value(), AiConfig::from_env());

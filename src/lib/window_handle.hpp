@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/settings.hpp"
 #include "records/records.hpp"
 #include "records/result.hpp"
 
@@ -32,7 +33,7 @@ struct WindowHandle {
     std::function<Result<PhysicalSize>()> outer_size;
 };
 
-inline constexpr PhysicalSize kMinimumWindowSize{200, 206};
+inline constexpr PhysicalSize kMinimumWindowSize{kMinWindowWidth, kMinWindowHeight};
 
 inline std::string window_runtime_error(std::string_view message) {
     return "runtime error: " + std::string(message);

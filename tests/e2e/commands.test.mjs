@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { makeHome, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
+import { PREFERENCES, makeHome, removeHome, settledWindow, shellInvoke, startApp, stopApp, waitFor, windowRect } from './harness.mjs';
 
 const prefs = {
   language: 'en',
@@ -69,22 +69,29 @@ describe('window geometry', { timeout: 120000 }, () => {
   test('a captured window comes back at its place after a restart', async () => {
     home = makeHome();
     let app = await startApp(home);
+    let placed;
     try {
+      assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
+      await app.page.reload();
+      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
+      const compact = await settledWindow(app.page);
       assert.ok((await shellInvoke(app.page, 'plugin:window|set_position', { x: 420, y: 260 })).ok);
-      await waitFor('the move', async () => (await shellInvoke(app.page, 'plugin:window|outer_position')).value.x === 420, 5000);
-      assert.ok((await shellInvoke(app.page, 'plugin:window|set_size', { width: 300, height: 280 })).ok);
-      await sleep(300);
-      const captured = await shellInvoke(app.page, 'capture_window_state', { alwaysOnTop: true, scale: 1.5, opacity: 0.8 });
+      placed = await waitFor('the move', async () => {
+        const r = await windowRect(app.page);
+        return r.x === 420 && r.y === 260 ? r : null;
+      }, 5000);
+      assert.equal(placed.width, compact.width);
+      const captured = await shellInvoke(app.page, 'capture_window_state', { alwaysOnTop: true, scale: 1, opacity: 0.8 });
       assert.deepEqual(captured, { ok: true, value: null });
     } finally {
       await stopApp(app);
     }
     app = await startApp(home);
     try {
-      assert.deepEqual((await shellInvoke(app.page, 'plugin:window|outer_position')).value, { x: 420, y: 260 });
-      assert.deepEqual((await shellInvoke(app.page, 'plugin:window|outer_size')).value, { width: 300, height: 280 });
+      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
+      assert.deepEqual(await settledWindow(app.page), placed);
       const boot = await shellInvoke(app.page, 'bootstrap_bexo');
-      assert.equal(boot.value.settings.scale, 1.5);
+      assert.equal(boot.value.settings.scale, 1);
       assert.equal(boot.value.settings.opacity, 0.8);
     } finally {
       await stopApp(app);

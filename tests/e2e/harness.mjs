@@ -1,6 +1,6 @@
 // Starts the real application under the test display and connects puppeteer-core to its web
 // view over remote debugging. Every wait is bounded.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, existsSync, mkdirSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import net from 'node:net';
@@ -133,4 +133,52 @@ export function shellInvoke(page, name, args) {
     name,
     args ?? {},
   );
+}
+
+// Runs SQL on a database file through tests/e2e/sqlite.py; rows as arrays.
+export function sql(db, statement, params = []) {
+  const out = execFileSync('python3', [path.join(here, 'sqlite.py'), db, statement, JSON.stringify(params)]);
+  return JSON.parse(out.toString());
+}
+
+export function xdotool(...args) {
+  execFileSync('xdotool', args.map(String), { timeout: 10000 });
+}
+
+// Preferences that complete the onboarding (camelCase, as the page sends them).
+export const PREFERENCES = {
+  language: 'en',
+  userName: 'Ana',
+  userAbout: '',
+  poddoName: 'Kivoro',
+  muted: true,
+  soundEffectsEnabled: false,
+  voiceProfile: 'robot_f1',
+  personalityStyle: 'balance',
+  communicationStyle: 'casual',
+  micInputDeviceId: null,
+  speakerOutputDeviceId: null,
+  outputVolume: 1,
+  speechRate: 1,
+  autoStart: false,
+};
+
+export async function windowRect(page) {
+  const [p, s] = await Promise.all([
+    shellInvoke(page, 'plugin:window|outer_position'),
+    shellInvoke(page, 'plugin:window|outer_size'),
+  ]);
+  if (!p.ok || !s.ok) throw new Error(`window geometry unreadable: ${p.error ?? s.error}`);
+  return { x: p.value.x, y: p.value.y, width: s.value.width, height: s.value.height };
+}
+
+// Waits until the window's geometry stops changing for a moment.
+export async function settledWindow(page) {
+  let last = null;
+  return waitFor('the window to settle', async () => {
+    const now = await windowRect(page);
+    const same = last && JSON.stringify(last) === JSON.stringify(now);
+    last = now;
+    return same ? now : null;
+  }, 10000, 250);
 }

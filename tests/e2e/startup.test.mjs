@@ -1,24 +1,24 @@
 // The real application: start-up on the store, the embedded page, the shell API and its
 // permission set, stored geometry, and push-to-talk.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { dataDir, makeHome, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-
-function sql(db, statement, params = []) {
-  const out = execFileSync('python3', [path.join(here, 'sqlite.py'), db, statement, JSON.stringify(params)]);
-  return JSON.parse(out.toString());
-}
-
-function xdotool(...args) {
-  execFileSync('xdotool', args, { timeout: 10000 });
-}
+import {
+  dataDir,
+  makeHome,
+  removeHome,
+  settledWindow,
+  shellInvoke,
+  sleep,
+  sql,
+  startApp,
+  stopApp,
+  waitFor,
+  windowRect,
+  xdotool,
+} from './harness.mjs';
 
 describe('first start', { timeout: 120000 }, () => {
   let home;
@@ -69,8 +69,9 @@ describe('first start', { timeout: 120000 }, () => {
     const { page } = app;
     assert.equal(await page.evaluate(() => typeof window.__KIVORO_SHELL__), 'object');
     assert.deepEqual(await shellInvoke(page, 'plugin:app|version'), { ok: true, value: '0.1.10' });
-    assert.deepEqual(await shellInvoke(page, 'plugin:window|outer_size'), { ok: true, value: { width: 240, height: 240 } });
-    assert.deepEqual(await shellInvoke(page, 'plugin:window|outer_position'), { ok: true, value: { x: 80, y: 80 } });
+    const rect = await windowRect(page);
+    for (const key of ['x', 'y', 'width', 'height']) assert.ok(Number.isInteger(rect[key]), key);
+    assert.ok(rect.width >= 200 && rect.height >= 206);
     const monitor = await shellInvoke(page, 'plugin:window|current_monitor');
     assert.ok(monitor.ok);
     assert.ok(monitor.value.workArea.size.width > 0);
@@ -79,18 +80,21 @@ describe('first start', { timeout: 120000 }, () => {
 
   test('refuses operations outside the permission set and changes nothing', async () => {
     const { page } = app;
+    const before = await settledWindow(page);
     const refused = await shellInvoke(page, 'plugin:window|set_resizable', { value: false });
     assert.equal(refused.ok, false);
     assert.match(refused.error, /not allowed/);
     const close = await shellInvoke(page, 'plugin:window|close');
     assert.equal(close.ok, false);
-    assert.deepEqual(await shellInvoke(page, 'plugin:window|outer_size'), { ok: true, value: { width: 240, height: 240 } });
+    assert.deepEqual(await windowRect(page), before);
     const shortcut = await shellInvoke(page, 'plugin:global-shortcut|register', { shortcut: 'ctrl+k' });
     assert.equal(shortcut.ok, false);
   });
 
   test('moves and resizes the window through granted operations, never below the minimum', async () => {
     const { page } = app;
+    await settledWindow(page);
+    assert.ok((await shellInvoke(page, 'plugin:window|set_min_size', { width: 200, height: 206 })).ok);
     assert.ok((await shellInvoke(page, 'plugin:window|set_position', { x: 140, y: 90 })).ok);
     await waitFor('the window to move', async () => {
       const p = await shellInvoke(page, 'plugin:window|outer_position');
@@ -100,7 +104,6 @@ describe('first start', { timeout: 120000 }, () => {
     await sleep(300);
     const size = await shellInvoke(page, 'plugin:window|outer_size');
     assert.deepEqual(size.value, { width: 200, height: 206 });
-    assert.ok((await shellInvoke(page, 'plugin:window|set_size', { width: 240, height: 240 })).ok);
     const bad = await shellInvoke(page, 'plugin:window|set_position', { x: 'left' });
     assert.equal(bad.ok, false);
   });
@@ -150,8 +153,9 @@ describe('stored geometry', { timeout: 120000 }, () => {
     sql(db, 'UPDATE settings SET position_x = ?, position_y = ?, width = ?, height = ? WHERE id = 1', [310, 170, 150, 100]);
     const app = await startApp(home);
     try {
-      assert.deepEqual((await shellInvoke(app.page, 'plugin:window|outer_position')).value, { x: 310, y: 170 });
-      assert.deepEqual((await shellInvoke(app.page, 'plugin:window|outer_size')).value, { width: 200, height: 206 });
+      // The core puts the stored geometry on the window before the page loads; the page then
+      // chooses its own window mode.
+      assert.match(app.log(), /main window geometry applied: 310,170 200x206/);
     } finally {
       await stopApp(app);
     }

@@ -2,28 +2,29 @@ import { act, StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App';
-import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell } from './shell/shell';
+import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell, type ShellEvent } from './shell/shell';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-// A shell that records listeners so tests can emit events and count removals.
+// A shell that answers the version with `version`, refuses every core command and records
+// listeners so tests can count them.
 function makeShell(version: Promise<unknown>) {
-  const listeners = new Map<string, Set<(payload: unknown) => void>>();
-  const invoke = vi.fn((_name: string) => version);
+  const listeners = new Map<string, Set<(event: ShellEvent<never>) => void>>();
+  const invoke = vi.fn((name: string) => (name === 'plugin:app|version' ? version : Promise.reject(`Command ${name} not found`)));
   const api: KivoroShell = {
     invoke: invoke as unknown as KivoroShell['invoke'],
-    listen: async (event, cb) => {
+    listen: async <T,>(event: string, cb: (e: ShellEvent<T>) => void) => {
       const set = listeners.get(event) ?? new Set();
-      set.add(cb);
+      const listener = cb as (e: ShellEvent<never>) => void;
+      set.add(listener);
       listeners.set(event, set);
       return () => {
-        set.delete(cb);
+        set.delete(listener);
       };
     },
   };
-  const emit = (event: string) => listeners.get(event)?.forEach((cb) => cb(undefined));
   const count = (event: string) => listeners.get(event)?.size ?? 0;
-  return { api, invoke, emit, count };
+  return { api, invoke, count };
 }
 
 let container: HTMLDivElement;
@@ -39,9 +40,15 @@ async function render() {
       </StrictMode>,
     );
   });
+  for (let i = 0; i < 10; i += 1) {
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    });
+  }
 }
 
 beforeEach(() => {
+  window.localStorage.clear();
   container = document.createElement('div');
   document.body.appendChild(container);
   root = createRoot(container);
@@ -54,51 +61,42 @@ afterEach(() => {
 });
 
 describe('App', () => {
-  it('shows only the pet in a plain browser', async () => {
+  it('shows the pet in a plain browser from the browser-mode engine', async () => {
     await render();
     expect(byId('kivoro-pet')).not.toBeNull();
-    expect(byId('app-version')).toBeNull();
-    expect(byId('voice-state')).toBeNull();
+    // A fresh browser engine starts in Indonesian and asks for onboarding.
+    expect(byId('kivoro-onboarding')).not.toBeNull();
   });
 
-  it('shows the version the shell reports', async () => {
+  it('asks the shell for its version', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
     const fake = makeShell(Promise.resolve('0.1.10'));
     window.__KIVORO_SHELL__ = fake.api;
     await render();
-    expect(fake.invoke).toHaveBeenCalledWith('plugin:app|version');
-    expect(byId('app-version')?.textContent).toBe('0.1.10');
+    const names = fake.invoke.mock.calls.map((call) => call[0]);
+    expect(names).toContain('plugin:app|version');
+    expect(names).toContain('bootstrap_bexo');
   });
 
-  it('keeps the pet when the version call fails', async () => {
+  it('keeps the pet when the version call and the start-up fail', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const fake = makeShell(Promise.reject(new Error('refused')));
     window.__KIVORO_SHELL__ = fake.api;
     await render();
     expect(byId('kivoro-pet')).not.toBeNull();
-    expect(byId('app-version')).toBeNull();
+    expect(warn).toHaveBeenCalledWith('Failed to read app version', expect.any(Error));
+    expect(error).toHaveBeenCalledWith('Failed to bootstrap Kivoro', 'Command bootstrap_bexo not found');
   });
 
-  it('follows the voice shortcut and keeps one listener per event', async () => {
+  it('keeps one listener per voice shortcut event and drops them on unmount', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
     const fake = makeShell(Promise.resolve('0.1.10'));
     window.__KIVORO_SHELL__ = fake.api;
     await render();
     // StrictMode mounts twice; the first subscription must be gone.
     expect(fake.count(VOICE_SHORTCUT_PRESSED)).toBe(1);
     expect(fake.count(VOICE_SHORTCUT_RELEASED)).toBe(1);
-    expect(byId('voice-state')?.textContent).toBe('idle');
-
-    const steps: Array<[string, string]> = [
-      [VOICE_SHORTCUT_PRESSED, 'pressed'],
-      [VOICE_SHORTCUT_PRESSED, 'pressed'],
-      [VOICE_SHORTCUT_RELEASED, 'idle'],
-      [VOICE_SHORTCUT_RELEASED, 'idle'],
-      [VOICE_SHORTCUT_PRESSED, 'pressed'],
-    ];
-    for (const [event, text] of steps) {
-      act(() => fake.emit(event));
-      expect(byId('voice-state')?.textContent).toBe(text);
-      expect(byId('kivoro-pet')?.getAttribute('data-listening')).toBe(String(text === 'pressed'));
-    }
-
     act(() => root.unmount());
     root = createRoot(container);
     expect(fake.count(VOICE_SHORTCUT_PRESSED)).toBe(0);

@@ -1,8 +1,15 @@
 // Typed access to the API the window shell injects into our own pages.
 
+// What a listener receives: the event's name, the listener's id and the JSON payload.
+export interface ShellEvent<T = unknown> {
+  event: string;
+  id: number;
+  payload: T;
+}
+
 export interface KivoroShell {
   invoke<T>(name: string, args?: Record<string, unknown>): Promise<T>;
-  listen(event: string, cb: (payload: unknown) => void): Promise<() => void>;
+  listen<T = unknown>(event: string, cb: (event: ShellEvent<T>) => void): Promise<() => void>;
 }
 
 declare global {

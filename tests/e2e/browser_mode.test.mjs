@@ -1,0 +1,178 @@
+// The built web UI in a plain browser: no window shell, so every core command is answered by the
+// browser-mode engine from browser storage. Headless Chromium, a fresh profile, 127.0.0.1 only.
+import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { ENGINE_PROBE_PATH, root, servePage, uiRequire } from './browser/page_server.mjs';
+
+const puppeteer = uiRequire('puppeteer-core');
+const dist = process.env.KIVORO_UI_DIST ?? path.join(root, 'ui', 'dist');
+const chromium = process.env.KIVORO_CHROMIUM ?? '/usr/bin/chromium';
+const STATE_KEY = 'kivoro-fallback-state';
+const WAIT_MS = 20000;
+
+const OPENERS_ID = [
+  'Mode seimbang, hangat dan berguna: ',
+  'Kita natural tapi tetap produktif: ',
+  'Teman ngobrol plus partner eksekusi: ',
+];
+
+function storedState(page) {
+  return page.evaluate((key) => {
+    const text = localStorage.getItem(key);
+    return text === null ? null : JSON.parse(text);
+  }, STATE_KEY);
+}
+
+// Runs one twin of the engine inside the page, for what the UI has no control for yet.
+function engine(page, method, ...args) {
+  return page.evaluate(
+    async (probe, name, list) => {
+      const { browserEngine } = await import(probe);
+      return browserEngine[name](...list);
+    },
+    ENGINE_PROBE_PATH,
+    method,
+    args,
+  );
+}
+
+async function waitForState(page, what, check) {
+  let last = null;
+  try {
+    await page.waitForFunction(
+      (key, source) => {
+        const text = localStorage.getItem(key);
+        return text !== null && new Function('s', `return (${source})(s);`)(JSON.parse(text));
+      },
+      { timeout: WAIT_MS, polling: 100 },
+      STATE_KEY,
+      check.toString(),
+    );
+  } catch (e) {
+    last = await storedState(page).catch(() => null);
+    throw new Error(`timed out waiting for ${what}: ${e.message}\nstored: ${JSON.stringify(last)?.slice(0, 2000)}`);
+  }
+  return storedState(page);
+}
+
+describe('browser mode', { timeout: 120000 }, () => {
+  let server;
+  let browser;
+  let page;
+  let profileDir;
+  const pageErrors = [];
+
+  before(async () => {
+    assert.ok(existsSync(path.join(dist, 'index.html')), `no built UI in ${dist}: run "cd ui && npm run build" first`);
+    server = await servePage(dist);
+    profileDir = mkdtempSync(path.join(os.tmpdir(), 'kivoro-browser-'));
+    browser = await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      timeout: 30000,
+      args: [
+        '--headless',
+        '--no-sandbox',
+        '--disable-gpu',
+        '--disable-quic',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+        `--user-data-dir=${profileDir}`,
+      ],
+    });
+    page = await browser.newPage();
+    page.setDefaultTimeout(WAIT_MS);
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    await page.goto(server.url, { waitUntil: 'load', timeout: WAIT_MS });
+  });
+
+  after(async () => {
+    await browser?.close().catch(() => {});
+    await server?.close();
+    if (profileDir) rmSync(profileDir, { recursive: true, force: true });
+  });
+
+  test('a fresh page starts in Indonesian and asks for onboarding', async () => {
+    await page.waitForSelector('[data-testid="kivoro-main"]');
+    const state = await waitForState(page, 'the first stored state', (s) => s.config && s.profile);
+    assert.equal(state.config.language, 'id');
+    assert.equal(state.onboarding_needed, true);
+    assert.deepEqual([state.profile.hunger, state.profile.energy], [85, 90]);
+    await page.waitForSelector('[data-testid="kivoro-onboarding"]');
+  });
+
+  test('onboarding through the page stores the preferences and the greeting', async () => {
+    await page.click('[data-testid="kivoro-onboarding-start"]');
+    const state = await waitForState(page, 'onboarding', (s) => s.config.onboarding_completed === true);
+    assert.equal(state.config.language, 'id');
+    assert.equal(state.onboarding_needed, false);
+    const greeting = state.recent_messages.at(-1);
+    assert.equal(greeting.role, 'assistant');
+    assert.equal(greeting.emotion, 'excited');
+    assert.match(greeting.content, /^Halo .+, aku .+\. YOUR LIVING AI FRIEND ON DESKTOP\. Aku baru lahir hari ini/);
+    await page.waitForSelector('[data-testid="kivoro-onboarding"]', { hidden: true });
+  });
+
+  test('a chat message from the quick input gets its local reply', async () => {
+    const input = await page.waitForSelector('[data-testid="kivoro-quick-chat"] input:not([disabled])');
+    const before = await storedState(page);
+    const p = before.profile;
+    const user = before.config.user_name?.trim() || 'teman';
+    const expected = `${OPENERS_ID[(p.conversation_count + p.bond_level + p.hunger + p.energy) % 3]}Halo ${user}, aku standby buat nemenin kamu.`;
+
+    await input.type('halo');
+    await page.keyboard.press('Enter');
+    const state = await waitForState(page, 'the chat reply', (s) => s.profile.conversation_count > 0);
+    const [mine, reply] = state.recent_messages.slice(-2);
+    assert.deepEqual([mine.role, mine.content], ['user', 'halo']);
+    assert.deepEqual([reply.role, reply.content, reply.id], ['assistant', expected, mine.id + 1]);
+    assert.equal(state.profile.conversation_count, p.conversation_count + 1);
+    assert.deepEqual([state.profile.hunger, state.profile.energy], [p.hunger - 1, p.energy - 1]);
+    await page.waitForFunction(
+      (text) => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent?.includes(text),
+      { timeout: WAIT_MS },
+      expected,
+    );
+  });
+
+  test('a pet action changes the needs (through the engine in the page: the UI has no care controls yet)', async () => {
+    const before = (await storedState(page)).profile;
+    const fed = await engine(page, 'performPetAction', 'feed');
+    assert.equal(fed.action, 'feed');
+    assert.equal(fed.event.emotion, 'proud');
+    assert.equal(fed.profile.hunger, Math.min(100, before.hunger + 42));
+    assert.equal(fed.profile.energy, Math.min(100, before.energy + 20));
+    assert.equal(fed.profile.level_xp, before.level_xp + 3);
+    const played = await engine(page, 'performPetAction', 'play');
+    assert.deepEqual([played.profile.hunger, played.profile.energy], [fed.profile.hunger - 7, fed.profile.energy - 7]);
+    assert.equal((await storedState(page)).play_window_count, 1);
+  });
+
+  test('a reload keeps the state', async () => {
+    const before = await storedState(page);
+    await page.reload({ waitUntil: 'load', timeout: WAIT_MS });
+    await page.waitForSelector('[data-testid="kivoro-quick-chat"]');
+    assert.equal(await page.$('[data-testid="kivoro-onboarding"]'), null);
+    const payload = await engine(page, 'bootstrapBexo');
+    assert.equal(payload.onboarding_needed, false);
+    assert.equal(payload.config.language, 'id');
+    assert.deepEqual(
+      payload.recent_messages.map((m) => m.content),
+      before.recent_messages.map((m) => m.content),
+    );
+    assert.deepEqual(
+      [payload.profile.conversation_count, payload.profile.hunger, payload.profile.energy, payload.profile.bond_level],
+      [before.profile.conversation_count, before.profile.hunger, before.profile.energy, before.profile.bond_level],
+    );
+  });
+
+  test('the page raised no uncaught error', () => {
+    assert.deepEqual(pageErrors, []);
+  });
+});

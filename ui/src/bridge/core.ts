@@ -1,0 +1,246 @@
+// The one way the UI reaches the native core: inside the window shell each function calls the
+// core command with shaped camelCase arguments; in a plain browser it runs the engine's twin.
+import { browserEngine } from '../engine';
+import { isShellPresent as shellIsPresent, shell } from '../shell/shell';
+import type {
+  AppConfig,
+  BexoProfile,
+  BootstrapPayload,
+  ChatAttachmentInput,
+  ChatReplyPayload,
+  PetActionPayload,
+  ProactiveEventPayload,
+  SpeechAudioPayload,
+  TranscriptionReply,
+} from '../types/records';
+import {
+  definedOnly,
+  shapeChallengeOutcome,
+  shapeCloudProgress,
+  shapePreferences,
+  shapeReactionPenalty,
+} from './shape';
+import type {
+  ChallengeOutcome,
+  CloudProgress,
+  CoreTwins,
+  PreferencesForm,
+  ReactionPenalty,
+  WindowStateInput,
+} from './twins';
+
+export const CHAT_TIMEOUT_MS = 25_000;
+
+// Decided synchronously on every call: the shell's invoke interface is on the window.
+export function isShellPresent(): boolean {
+  return shellIsPresent();
+}
+
+let engineOverride: CoreTwins | null = null;
+
+// Tests swap the browser twins; null restores the engine.
+export function setTwinsForTesting(twins: CoreTwins | null): void {
+  engineOverride = twins;
+}
+
+function twins(): CoreTwins {
+  return engineOverride ?? browserEngine;
+}
+
+function invokeCore<T>(command: string, args?: Record<string, unknown>): Promise<T> {
+  const api = shell();
+  if (!api) return Promise.reject(new Error('shell is not available'));
+  return Promise.resolve().then(() => api.invoke<T>(command, args === undefined ? undefined : definedOnly(args)));
+}
+
+// Starts the command and a timer; the first to finish decides. The core's work is not
+// cancelled; a late result is dropped.
+export function invokeWithTimeout<T>(command: string, args: Record<string, unknown> | undefined, ms: number): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    let settled = false;
+    const timer = setTimeout(() => {
+      if (settled) return;
+      settled = true;
+      reject(new Error(`${command} timed out after ${ms}ms`));
+    }, ms);
+    invokeCore<T>(command, args).then(
+      (value) => {
+        if (settled) return;
+        settled = true;
+        clearTimeout(timer);
+        resolve(value);
+      },
+      (error: unknown) => {
+        if (settled) return;
+        settled = true;
+        clearTimeout(timer);
+        reject(error);
+      },
+    );
+  });
+}
+
+export function bootstrapBexo(): Promise<BootstrapPayload> {
+  if (!isShellPresent()) return twins().bootstrapBexo();
+  return invokeCore('bootstrap_bexo');
+}
+
+export function exportLocalBackup(): Promise<string> {
+  if (!isShellPresent()) return twins().exportLocalBackup();
+  return invokeCore('export_local_backup');
+}
+
+export function importLocalBackup(raw: string): Promise<BootstrapPayload> {
+  if (!isShellPresent()) return twins().importLocalBackup(raw);
+  return invokeCore('import_local_backup', { rawBackup: raw });
+}
+
+export function completeOnboarding(form: PreferencesForm): Promise<BootstrapPayload> {
+  const shaped = shapePreferences(form);
+  if (!isShellPresent()) return twins().completeOnboarding(shaped);
+  return invokeCore('complete_onboarding', { ...shaped });
+}
+
+export function updatePreferences(form: PreferencesForm): Promise<AppConfig> {
+  const shaped = shapePreferences(form);
+  if (!isShellPresent()) return twins().updatePreferences(shaped);
+  return invokeCore('update_preferences', { ...shaped });
+}
+
+export function applyChallengeOutcome(outcome: ChallengeOutcome): Promise<BexoProfile> {
+  const shaped = shapeChallengeOutcome(outcome);
+  if (!isShellPresent()) return twins().applyChallengeOutcome(shaped);
+  return invokeCore('apply_challenge_outcome', { ...shaped });
+}
+
+export function applyCompanionReactionPenalty(penalty: ReactionPenalty): Promise<BexoProfile> {
+  const shaped = shapeReactionPenalty(penalty);
+  if (!isShellPresent()) return twins().applyCompanionReactionPenalty(shaped);
+  return invokeCore('apply_companion_reaction_penalty', { ...shaped });
+}
+
+// Null without a call when none of the values counts; the twin shapes its own values.
+export async function mergeCloudProfileProgress(cloud: CloudProgress): Promise<BexoProfile | null> {
+  if (!isShellPresent()) return twins().mergeCloudProfileProgress(cloud);
+  const shaped = shapeCloudProgress(cloud);
+  if (shaped === null) return null;
+  return invokeCore<BexoProfile>('merge_cloud_profile_progress', { ...shaped });
+}
+
+export function performPetAction(action: string, languageOverride?: string | null): Promise<PetActionPayload> {
+  if (!isShellPresent()) return twins().performPetAction(action, languageOverride);
+  return invokeCore('perform_pet_action', { action, languageOverride });
+}
+
+export interface SpeechRequest {
+  text: string;
+  language: string;
+  voiceProfile: string;
+}
+
+// Never fails: no shell or any failure answers null.
+export async function synthesizeSpeech(request: SpeechRequest): Promise<SpeechAudioPayload | null> {
+  if (!isShellPresent()) return null;
+  try {
+    return await invokeCore<SpeechAudioPayload>('synthesize_speech', {
+      text: request.text,
+      language: request.language,
+      voiceProfile: request.voiceProfile,
+    });
+  } catch {
+    return null;
+  }
+}
+
+export interface TranscriptionRequest {
+  audioBase64: string;
+  mimeType: string;
+  language: string;
+}
+
+function failureText(error: unknown, fallback: string): string {
+  if (error instanceof Error && error.message) return error.message;
+  if (typeof error === 'object' && error !== null) {
+    const message = (error as { message?: unknown }).message;
+    if (typeof message === 'string' && message) return message;
+  }
+  if (typeof error === 'string' && error) return error;
+  return fallback;
+}
+
+// No shell: null. A failure is raised again as an Error carrying the failure's text.
+export async function transcribeAudio(request: TranscriptionRequest): Promise<TranscriptionReply | null> {
+  if (!isShellPresent()) return null;
+  try {
+    return await invokeCore<TranscriptionReply>('transcribe_audio', {
+      audioBase64: request.audioBase64,
+      mimeType: request.mimeType,
+      language: request.language,
+    });
+  } catch (error) {
+    throw new Error(failureText(error, 'transcribe_audio failed'));
+  }
+}
+
+export function generateProactiveEvent(languageOverride?: string | null): Promise<ProactiveEventPayload> {
+  if (!isShellPresent()) return twins().generateProactiveEvent(languageOverride);
+  return invokeCore('generate_proactive_event', { languageOverride });
+}
+
+export async function captureWindowState(state: WindowStateInput): Promise<void> {
+  if (!isShellPresent()) {
+    await twins().captureWindowState(state);
+    return;
+  }
+  await invokeCore('capture_window_state', {
+    alwaysOnTop: state.alwaysOnTop,
+    scale: state.scale,
+    opacity: state.opacity,
+  });
+}
+
+export async function updateAlwaysOnTop(alwaysOnTop: boolean): Promise<void> {
+  if (!isShellPresent()) {
+    await twins().updateAlwaysOnTop(alwaysOnTop);
+    return;
+  }
+  await invokeCore('update_always_on_top', { alwaysOnTop });
+}
+
+export function resetLocalAccount(): Promise<BootstrapPayload> {
+  if (!isShellPresent()) return twins().resetLocalAccount();
+  return invokeCore('reset_local_account');
+}
+
+export function sendChatMessage(
+  message: string,
+  attachments?: ChatAttachmentInput[] | null,
+  languageOverride?: string | null,
+): Promise<ChatReplyPayload> {
+  const list = attachments ?? [];
+  if (!isShellPresent()) return twins().sendChatMessage(message, list, languageOverride);
+  return invokeWithTimeout('send_chat_message', { message, attachments: list, languageOverride }, CHAT_TIMEOUT_MS);
+}
+
+// Enables or disables launch at login, then answers whether it is enabled; failures read false.
+export async function setAutoStart(enabled: boolean): Promise<boolean> {
+  if (!isShellPresent()) return twins().setAutoStart(enabled);
+  try {
+    const plugin = await import('./autostart');
+    if (enabled) await plugin.enable();
+    else await plugin.disable();
+    return await plugin.isEnabled();
+  } catch {
+    return false;
+  }
+}
+
+export async function readAutoStart(): Promise<boolean> {
+  if (!isShellPresent()) return twins().readAutoStart();
+  try {
+    const plugin = await import('./autostart');
+    return await plugin.isEnabled();
+  } catch {
+    return false;
+  }
+}

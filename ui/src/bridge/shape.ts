@@ -1,0 +1,117 @@
+// Argument shaping for the core commands: rounding (halves upward), then clamping.
+import type { ChallengeOutcome, CloudProgress, PreferencesForm, ReactionPenalty } from './twins';
+
+export const DEVICE_ID_MAX_CHARS = 240;
+
+const isFiniteNumber = (value: unknown): value is number =>
+  typeof value === 'number' && Number.isFinite(value);
+
+const clamp = (value: number, min: number, max: number): number => Math.min(max, Math.max(min, value));
+
+// Math.round already rounds halves toward +Infinity; -0 becomes 0 so JSON never shows it.
+const roundHalfUp = (value: number): number => Math.round(value) + 0;
+
+// A finite number is rounded and clamped; anything else counts as `fallback`.
+export function roundedIn(value: unknown, min: number, max: number, fallback = 0): number {
+  return isFiniteNumber(value) ? clamp(roundHalfUp(value), min, max) : fallback;
+}
+
+// A finite number is clamped (not rounded); anything else becomes `fallback`.
+export function finiteIn(value: unknown, min: number, max: number, fallback: number): number {
+  return isFiniteNumber(value) ? clamp(value, min, max) : fallback;
+}
+
+// Trimmed and cut to 240 characters; blank or absent is null.
+export function shapeDeviceId(value: unknown): string | null {
+  if (typeof value !== 'string') return null;
+  const trimmed = value.trim();
+  if (trimmed === '') return null;
+  const chars = Array.from(trimmed);
+  return chars.length > DEVICE_ID_MAX_CHARS ? chars.slice(0, DEVICE_ID_MAX_CHARS).join('') : trimmed;
+}
+
+// Leaves out the keys whose value is undefined.
+export function definedOnly(args: Record<string, unknown>): Record<string, unknown> {
+  const out: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(args)) {
+    if (value !== undefined) out[key] = value;
+  }
+  return out;
+}
+
+export function shapePreferences(form: PreferencesForm): PreferencesForm {
+  return definedOnly({
+    language: form.language,
+    userName: form.userName,
+    userAbout: form.userAbout,
+    poddoName: form.poddoName,
+    muted: form.muted,
+    soundEffectsEnabled: form.soundEffectsEnabled,
+    voiceProfile: form.voiceProfile,
+    personalityStyle: form.personalityStyle,
+    communicationStyle: form.communicationStyle,
+    micInputDeviceId: shapeDeviceId(form.micInputDeviceId),
+    speakerOutputDeviceId: shapeDeviceId(form.speakerOutputDeviceId),
+    outputVolume: finiteIn(form.outputVolume, 0, 1, 1),
+    speechRate: finiteIn(form.speechRate, 0.75, 2.4, 1),
+    autoStart: Boolean(form.autoStart),
+  }) as unknown as PreferencesForm;
+}
+
+export interface ShapedChallengeOutcome {
+  success: boolean;
+  energyGain: number;
+  xpGain: number;
+  bondGain: number;
+}
+
+export function shapeChallengeOutcome(outcome: ChallengeOutcome): ShapedChallengeOutcome {
+  return {
+    success: Boolean(outcome.success),
+    energyGain: roundedIn(outcome.energyGain, 0, 40),
+    xpGain: roundedIn(outcome.xpGain, 0, 180),
+    bondGain: roundedIn(outcome.bondGain, 0, 20),
+  };
+}
+
+export interface ShapedReactionPenalty {
+  bondDelta: number;
+  moodOverride: string | null;
+}
+
+export function shapeReactionPenalty(penalty: ReactionPenalty): ShapedReactionPenalty {
+  return {
+    bondDelta: roundedIn(penalty.bondDelta, -12, 8),
+    moodOverride: typeof penalty.moodOverride === 'string' ? penalty.moodOverride : null,
+  };
+}
+
+const UNBOUNDED = Number.POSITIVE_INFINITY;
+
+// Which cloud values count and their bounds; a value that does not count is left out.
+const CLOUD_NUMBERS: ReadonlyArray<{ key: Exclude<keyof CloudProgress, 'mood'>; min: number; max: number }> = [
+  { key: 'level', min: 1, max: UNBOUNDED },
+  { key: 'levelXp', min: 0, max: UNBOUNDED },
+  { key: 'bondLevel', min: 0, max: 100 },
+  { key: 'conversationCount', min: 0, max: UNBOUNDED },
+  { key: 'activeDays', min: 1, max: UNBOUNDED },
+  { key: 'hunger', min: 0, max: 100 },
+  { key: 'energy', min: 0, max: 100 },
+];
+
+// Null when none of the eight values counts (then no command is sent).
+export function shapeCloudProgress(cloud: CloudProgress): CloudProgress | null {
+  const out: CloudProgress = {};
+  let counted = 0;
+  for (const { key, min, max } of CLOUD_NUMBERS) {
+    const value = cloud[key];
+    if (!isFiniteNumber(value)) continue;
+    out[key] = clamp(roundHalfUp(value), min, max);
+    counted += 1;
+  }
+  if (typeof cloud.mood === 'string' && cloud.mood.trim() !== '') {
+    out.mood = cloud.mood.trim();
+    counted += 1;
+  }
+  return counted === 0 ? null : out;
+}

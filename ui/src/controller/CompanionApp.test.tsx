@@ -1,0 +1,516 @@
+import { act, StrictMode } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import '../bridge/autostart';
+import * as bridge from '../bridge/core';
+import type { CoreTwins } from '../bridge/twins';
+import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell, type ShellEvent } from '../shell/shell';
+import type { BexoProfile, BootstrapPayload, ChatMessage } from '../types/records';
+import CompanionApp from './CompanionApp';
+import { DEFAULT_PREFERENCES } from './constants';
+import type { ControllerApi } from './contracts';
+import type { ControllerPorts } from './ports';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+function profile(over: Partial<BexoProfile> = {}): BexoProfile {
+  const t = '2030-01-01T00:00:00.000Z';
+  return {
+    created_at: t,
+    days_alive: 1,
+    bond_level: 10,
+    level: 1,
+    level_xp: 0,
+    level_xp_required: 120,
+    conversation_count: 0,
+    active_days: 1,
+    last_seen_at: t,
+    milestone_data: [],
+    mood: 'idle',
+    hunger: 80,
+    energy: 80,
+    growth_stage: 'baby',
+    last_nudge_at: '',
+    activity_state: 'idle',
+    activity_until: '',
+    feed_cooldown_until: '',
+    rest_cooldown_until: '',
+    wake_pending: false,
+    last_hunger_at: t,
+    last_energy_at: t,
+    active_session_started_at: t,
+    last_level_decay_at: t,
+    last_wellness_nudge_at: '',
+    ...over,
+  };
+}
+
+function payload(over: Partial<BootstrapPayload> = {}): BootstrapPayload {
+  return {
+    settings: { position_x: 100, position_y: 100, width: 240, height: 240, always_on_top: true, scale: 1, opacity: 1, updated_at: '' },
+    config: { ...DEFAULT_PREFERENCES, language: 'en', onboarding_completed: true },
+    profile: profile(),
+    recent_messages: [],
+    onboarding_needed: false,
+    ...over,
+  };
+}
+
+type Handler = (args: Record<string, unknown>) => unknown;
+
+// A window shell with one window: geometry, cursor and monitor live in `win`.
+function installShell(boot: () => unknown = () => payload(), handlers: Record<string, Handler> = {}) {
+  const win = {
+    outer: { x: 100, y: 100 },
+    size: { width: 240, height: 240 },
+    sf: 1,
+    cursor: { x: 0, y: 0 },
+    work: { x: 0, y: 0, width: 1280, height: 800 },
+  };
+  const setViewport = () => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: win.size.width / win.sf });
+    Object.defineProperty(window, 'innerHeight', { configurable: true, value: win.size.height / win.sf });
+  };
+  setViewport();
+  const calls: Array<{ name: string; args: Record<string, unknown> }> = [];
+  const listeners = new Map<string, Set<(e: ShellEvent<never>) => void>>();
+  const table: Record<string, Handler> = {
+    bootstrap_bexo: boot,
+    'plugin:app|version': () => '0.1.10',
+    'plugin:autostart|is_enabled': () => false,
+    'plugin:window|outer_position': () => ({ ...win.outer }),
+    'plugin:window|outer_size': () => ({ ...win.size }),
+    'plugin:window|scale_factor': () => win.sf,
+    'plugin:window|current_monitor': () => ({
+      name: 'screen',
+      position: { x: win.work.x, y: win.work.y },
+      size: { width: win.work.width, height: win.work.height },
+      scaleFactor: win.sf,
+      workArea: { position: { x: win.work.x, y: win.work.y }, size: { width: win.work.width, height: win.work.height } },
+    }),
+    'plugin:window|cursor_position': () => ({ ...win.cursor }),
+    'plugin:window|set_size': (a) => {
+      win.size = { width: a.width as number, height: a.height as number };
+      setViewport();
+      return null;
+    },
+    'plugin:window|set_position': (a) => {
+      win.outer = { x: a.x as number, y: a.y as number };
+      return null;
+    },
+    generate_proactive_event: () => ({ event: null, profile: profile() }),
+    ...handlers,
+  };
+  const api: KivoroShell = {
+    invoke: (async (name: string, args?: Record<string, unknown>) => {
+      calls.push({ name, args: args ?? {} });
+      const h = table[name];
+      return h ? h(args ?? {}) : null;
+    }) as KivoroShell['invoke'],
+    listen: async <T,>(event: string, cb: (e: ShellEvent<T>) => void) => {
+      const set = listeners.get(event) ?? new Set();
+      const listener = cb as (e: ShellEvent<never>) => void;
+      set.add(listener);
+      listeners.set(event, set);
+      return () => {
+        set.delete(listener);
+      };
+    },
+  };
+  window.__KIVORO_SHELL__ = api;
+  const named = (name: string) => calls.filter((c) => c.name === name);
+  const emit = (event: string) => listeners.get(event)?.forEach((cb) => cb({ event, id: 1, payload: null as never }));
+  const listenerCount = (event: string) => listeners.get(event)?.size ?? 0;
+  return { win, calls, named, emit, listenerCount };
+}
+
+let container: HTMLDivElement;
+let root: Root;
+
+const q = (testid: string) => container.querySelector<HTMLElement>(`[data-testid="${testid}"]`);
+const avatarEmotion = () => container.querySelector('[aria-label^="Kivoro state "]')?.getAttribute('aria-label')?.slice('Kivoro state '.length);
+
+async function advance(ms: number) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+}
+
+async function mount(ports?: Partial<ControllerPorts>) {
+  await act(async () => {
+    root.render(
+      <StrictMode>
+        <CompanionApp ports={ports} />
+      </StrictMode>,
+    );
+  });
+  // Start-up awaits a few calls in a row.
+  for (let i = 0; i < 5; i += 1) await advance(0);
+}
+
+function pointer(el: Element, type: string, x: number, y: number, id = 1) {
+  const ev = new MouseEvent(type, { bubbles: true, cancelable: true, screenX: x, screenY: y, clientX: x, clientY: y });
+  Object.defineProperty(ev, 'pointerId', { value: id });
+  act(() => {
+    el.dispatchEvent(ev);
+  });
+}
+
+function click(el: Element, type: 'click' | 'dblclick') {
+  act(() => {
+    el.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true }));
+  });
+}
+
+// Lays out the pet slot and the quick-chat form from their inline styles.
+function layoutFromStyles() {
+  vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function rect(this: HTMLElement) {
+    const px = (v: string) => Number.parseFloat(v) || 0;
+    const s = this.style;
+    let left = 0;
+    let top = 0;
+    let width = 0;
+    let height = 0;
+    if (this.dataset.testid === 'kivoro-pet-slot') {
+      [left, top, width, height] = [px(s.left), px(s.top), px(s.width), px(s.height)];
+    } else if (this.dataset.testid === 'kivoro-quick-chat') {
+      width = px(s.width);
+      [left, top, height] = [px(s.left) - width / 2, px(s.top), 24];
+    }
+    return { left, top, width, height, right: left + width, bottom: top + height, x: left, y: top, toJSON: () => ({}) } as DOMRect;
+  });
+}
+
+function fakeTwins(boot: BootstrapPayload): CoreTwins {
+  const none = vi.fn(async () => undefined as never);
+  return {
+    bootstrapBexo: vi.fn(async () => boot),
+    exportLocalBackup: none,
+    importLocalBackup: none,
+    completeOnboarding: none,
+    updatePreferences: vi.fn(async () => boot.config),
+    applyChallengeOutcome: none,
+    applyCompanionReactionPenalty: none,
+    mergeCloudProfileProgress: vi.fn(async () => null),
+    performPetAction: none,
+    generateProactiveEvent: vi.fn(async () => ({ event: null, profile: boot.profile })),
+    captureWindowState: vi.fn(async () => undefined),
+    updateAlwaysOnTop: vi.fn(async () => undefined),
+    resetLocalAccount: none,
+    sendChatMessage: none,
+    setAutoStart: vi.fn(async () => false),
+    readAutoStart: vi.fn(async () => false),
+  };
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date', 'requestAnimationFrame', 'cancelAnimationFrame'] });
+  vi.setSystemTime(new Date('2030-01-01T00:00:00.000Z'));
+  layoutFromStyles();
+  container = document.createElement('div');
+  document.body.appendChild(container);
+  root = createRoot(container);
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+  delete (window as { __KIVORO_SHELL__?: unknown }).__KIVORO_SHELL__;
+  bridge.setTwinsForTesting(null);
+  vi.useRealTimers();
+  Object.defineProperty(window.navigator, 'onLine', { configurable: true, value: true });
+});
+
+describe('start-up', () => {
+  it('shows the pet from the engine in a plain browser and never touches the window', async () => {
+    const twins = fakeTwins(payload());
+    bridge.setTwinsForTesting(twins);
+    await mount();
+    expect(twins.bootstrapBexo).toHaveBeenCalled();
+    expect(q('kivoro-pet')).not.toBeNull();
+    expect(q('kivoro-status-label')?.textContent).toBe('Idle');
+    expect(q('kivoro-quick-chat')?.querySelector('input')?.placeholder).toBe('Quick chat to Kivoro...');
+  });
+
+  it('keeps the defaults and the pet when the bootstrap fails', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const shell = installShell(() => Promise.reject('failed to lock local database'));
+    await mount();
+    expect(error).toHaveBeenCalledWith('Failed to bootstrap Kivoro', 'failed to lock local database');
+    expect(q('kivoro-pet')).not.toBeNull();
+    // Indonesian defaults, no onboarding, and no window mode without window settings.
+    expect(q('kivoro-status-label')?.textContent).toBe('Diam');
+    expect(q('kivoro-onboarding')).toBeNull();
+    expect(shell.named('plugin:window|set_size')).toHaveLength(0);
+  });
+
+  it('reads the version, then lays out the compact window around the pet', async () => {
+    const shell = installShell();
+    await mount();
+    expect(shell.named('plugin:app|version')).not.toHaveLength(0);
+    expect(shell.named('plugin:window|set_min_size').at(-1)?.args).toEqual({ width: 212, height: 360 });
+    expect(shell.named('plugin:window|set_size').at(-1)?.args).toEqual({ width: 212, height: 360 });
+    // The pet's centre was at 100 + 120 on screen and sits at 118 in the new window.
+    expect(shell.win.outer).toEqual({ x: 102, y: 100 });
+    expect(q('kivoro-pet-slot')?.style.left).toBe('24px');
+  });
+
+  it('keeps one listener per shortcut event under strict mode and drops them on unmount', async () => {
+    const started = vi.fn();
+    const ended = vi.fn();
+    const shell = installShell();
+    await mount({ voice: { ...noVoice, startVoiceTurn: started, endVoiceTurn: ended } });
+    expect(shell.listenerCount(VOICE_SHORTCUT_PRESSED)).toBe(1);
+    expect(shell.listenerCount(VOICE_SHORTCUT_RELEASED)).toBe(1);
+    act(() => shell.emit(VOICE_SHORTCUT_PRESSED));
+    expect(started).toHaveBeenCalledWith(expect.anything(), 'manual');
+    // Released ends a turn only while one is listening.
+    act(() => shell.emit(VOICE_SHORTCUT_RELEASED));
+    expect(ended).not.toHaveBeenCalled();
+    act(() => root.unmount());
+    root = createRoot(container);
+    expect(shell.listenerCount(VOICE_SHORTCUT_PRESSED)).toBe(0);
+    expect(shell.listenerCount(VOICE_SHORTCUT_RELEASED)).toBe(0);
+  });
+});
+
+const noVoice: ControllerPorts['voice'] = {
+  startVoiceTurn: () => {},
+  endVoiceTurn: () => {},
+  setAlwaysOnMic: () => {},
+  abort: () => {},
+  isTurnRunning: () => false,
+  captureAvailable: () => false,
+};
+
+describe('window modes', () => {
+  it('opens the panel on a double-click into an expanded window that keeps the pet in place', async () => {
+    const shell = installShell();
+    await mount();
+    const before = { x: shell.win.outer.x + 118, y: shell.win.outer.y + 154 };
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    await advance(0);
+    expect(q('kivoro-panel')).not.toBeNull();
+    expect(q('kivoro-main')?.dataset.mode).toBe('expanded');
+    expect(shell.named('plugin:window|set_min_size').at(-1)?.args).toEqual({ width: 640, height: 560 });
+    expect(shell.named('plugin:window|set_size').at(-1)?.args).toEqual({ width: 694, height: 560 });
+    const slot = q('kivoro-pet-slot')!;
+    const centre = { x: shell.win.outer.x + Number.parseFloat(slot.style.left) + 94, y: shell.win.outer.y + Number.parseFloat(slot.style.top) + 94 };
+    expect(centre).toEqual(before);
+    // The panel opened on the right: the pet sits at the left edge.
+    expect(slot.style.left).toBe('2px');
+  });
+
+  it('opens the panel to the left near the right edge of the screen and returns to compact on close', async () => {
+    const shell = installShell();
+    shell.win.outer = { x: 1_060, y: 100 };
+    await mount();
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    await advance(0);
+    expect(q('kivoro-pet-slot')?.style.left).toBe(`${694 - 188 - 2}px`);
+    expect(shell.win.outer.x).toBe(1_060 + 2 + 118 - (694 - 94 - 2));
+    click(q('kivoro-panel')!.querySelector('button')!, 'click');
+    await advance(0);
+    await advance(0);
+    expect(q('kivoro-main')?.dataset.mode).toBe('compact');
+    expect(shell.named('plugin:window|set_size').at(-1)?.args).toEqual({ width: 212, height: 360 });
+  });
+
+  it('expands and centres the pet during onboarding, where taps do nothing', async () => {
+    const tap = vi.fn();
+    const shell = installShell(() => payload({ onboarding_needed: true, config: { ...DEFAULT_PREFERENCES } }));
+    await mount({ reactions: { ...quietReactions, onTap: tap } });
+    expect(q('kivoro-onboarding')).not.toBeNull();
+    expect(q('kivoro-quick-chat')).toBeNull();
+    expect(shell.named('plugin:window|set_size').at(-1)?.args).toEqual({ width: 694, height: 560 });
+    expect(q('kivoro-pet-slot')?.style.left).toBe(`${347 - 94}px`);
+    click(q('kivoro-pet')!, 'click');
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(1_000);
+    expect(tap).not.toHaveBeenCalled();
+    expect(q('kivoro-panel')).toBeNull();
+  });
+});
+
+const quietReactions: ControllerPorts['reactions'] = {
+  onInteraction: () => {},
+  onTap: () => {},
+  onDrag: () => {},
+  onPetAction: async () => {},
+  startPerformance: () => {},
+  stopPerformance: () => {},
+  isPerforming: () => false,
+  stopAll: () => {},
+};
+
+describe('pointer on the pet', () => {
+  it('starts one native drag past 6 px, saves the window once after it and ignores the click', async () => {
+    const tap = vi.fn();
+    const drag = vi.fn();
+    const shell = installShell();
+    await mount({ reactions: { ...quietReactions, onTap: tap, onDrag: drag } });
+    const pet = q('kivoro-pet')!;
+    pointer(pet, 'pointerdown', 500, 500);
+    pointer(pet, 'pointermove', 506, 494);
+    expect(shell.named('plugin:window|start_dragging')).toHaveLength(0);
+    pointer(pet, 'pointermove', 507, 500);
+    pointer(pet, 'pointermove', 560, 540);
+    pointer(pet, 'pointermove', 2, 3, 2); // another pointer
+    expect(shell.named('plugin:window|start_dragging')).toHaveLength(1);
+    pointer(pet, 'pointerup', 560, 540);
+    click(pet, 'click');
+    await advance(1_000);
+    expect(shell.named('capture_window_state')).toEqual([{ name: 'capture_window_state', args: { alwaysOnTop: true, scale: 1, opacity: 1 } }]);
+    expect(drag).toHaveBeenCalledWith(expect.anything(), 72);
+    expect(tap).not.toHaveBeenCalled();
+  });
+
+  it('treats a 6 px wobble as a tap, answered 230 ms after the click', async () => {
+    const tap = vi.fn();
+    const shell = installShell();
+    await mount({ reactions: { ...quietReactions, onTap: tap } });
+    const pet = q('kivoro-pet')!;
+    pointer(pet, 'pointerdown', 500, 500);
+    pointer(pet, 'pointermove', 494, 506);
+    pointer(pet, 'pointerup', 494, 506);
+    click(pet, 'click');
+    await advance(229);
+    expect(tap).not.toHaveBeenCalled();
+    await advance(1);
+    expect(tap).toHaveBeenCalledTimes(1);
+    expect(shell.named('plugin:window|start_dragging')).toHaveLength(0);
+    expect(shell.named('capture_window_state')).toHaveLength(0);
+  });
+});
+
+describe('mouse pass-through', () => {
+  it('lets the mouse through outside the pet and switches only on change', async () => {
+    const shell = installShell();
+    await mount();
+    const ignores = () => shell.named('plugin:window|set_ignore_cursor_events').map((c) => c.args.ignore);
+    // Far outside the window.
+    shell.win.cursor = { x: 10, y: 10 };
+    await advance(700);
+    expect(ignores().at(-1)).toBe(true);
+    const count = ignores().length;
+    await advance(700);
+    expect(ignores()).toHaveLength(count);
+    // Over the pet (window at 102,100; pet 24..212 x 60..248); 8 px around its box still count.
+    shell.win.cursor = { x: 102 + 219, y: 100 + 100 };
+    await advance(140);
+    expect(ignores().at(-1)).toBe(false);
+    shell.win.cursor = { x: 102 + 221, y: 100 + 100 };
+    await advance(140);
+    expect(ignores().at(-1)).toBe(true);
+  });
+});
+
+describe('speech bubble', () => {
+  it('hides a long text after the dismiss time, not the 22.4 s it asks for', async () => {
+    let api: ControllerApi | null = null;
+    installShell();
+    await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
+    click(q('kivoro-pet')!, 'click');
+    await advance(230);
+    act(() => api!.showBubble('x'.repeat(400)));
+    expect(q('kivoro-bubble')?.textContent).toHaveLength(400);
+    await advance(6_799);
+    expect(q('kivoro-bubble')).not.toBeNull();
+    await advance(1);
+    expect(q('kivoro-bubble')).toBeNull();
+  });
+
+  it('hides a short text after its own time and a new text restarts the timers', async () => {
+    let api: ControllerApi | null = null;
+    installShell();
+    await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
+    click(q('kivoro-pet')!, 'click');
+    await advance(230);
+    act(() => api!.showBubble('  hello\r\n\r\n\r\nthere  ', 3_000));
+    expect(q('kivoro-bubble')?.textContent).toBe('hello\n\nthere');
+    await advance(2_000);
+    act(() => api!.showBubble('again', 3_000));
+    await advance(2_999);
+    expect(q('kivoro-bubble')?.textContent).toBe('again');
+    await advance(1);
+    expect(q('kivoro-bubble')).toBeNull();
+  });
+
+  it('returns a shown emotion to idle after 2.4 s', async () => {
+    let api: ControllerApi | null = null;
+    installShell();
+    await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
+    click(q('kivoro-pet')!, 'click');
+    await advance(230);
+    act(() => api!.setEmotion('surprised'));
+    expect(avatarEmotion()).toBe('surprised');
+    expect(q('kivoro-status-label')?.textContent).toBe('Surprised');
+    await advance(2_399);
+    expect(avatarEmotion()).toBe('surprised');
+    await advance(1);
+    expect(avatarEmotion()).toBe('idle');
+  });
+});
+
+describe('periodic work', () => {
+  it('saves the window every 8 s with the stored flags', async () => {
+    const shell = installShell(() => payload({ settings: { ...payload().settings, always_on_top: false, scale: 1.2, opacity: 0.8 } }));
+    await mount();
+    await advance(7_999);
+    expect(shell.named('capture_window_state')).toHaveLength(0);
+    await advance(1);
+    await advance(8_000);
+    expect(shell.named('capture_window_state').map((c) => c.args)).toEqual([
+      { alwaysOnTop: false, scale: 1.2, opacity: 0.8 },
+      { alwaysOnTop: false, scale: 1.2, opacity: 0.8 },
+    ]);
+  });
+
+  it('polls for a remark every 45 s while idle and shows it', async () => {
+    const remark: ChatMessage = { id: 7, role: 'assistant', content: 'Still here with you.', emotion: 'Happy', created_at: '' };
+    const shell = installShell(() => payload(), { generate_proactive_event: () => ({ event: remark, profile: profile() }) });
+    await mount();
+    await advance(44_999);
+    expect(shell.named('generate_proactive_event')).toHaveLength(0);
+    await advance(1);
+    expect(shell.named('generate_proactive_event').map((c) => c.args)).toEqual([{ languageOverride: 'en' }]);
+    expect(q('kivoro-bubble')?.textContent).toBe('Still here with you.');
+    expect(avatarEmotion()).toBe('happy');
+  });
+
+  it('polls at once and every 2.2 s while the pet is busy', async () => {
+    const busy = profile({ activity_state: 'feeding', activity_until: '2030-01-01T00:00:30.000Z' });
+    const shell = installShell(() => payload({ profile: busy }), { generate_proactive_event: () => ({ event: null, profile: busy }) });
+    await mount();
+    expect(shell.named('generate_proactive_event')).toHaveLength(1);
+    await advance(2_200);
+    await advance(2_200);
+    expect(shell.named('generate_proactive_event')).toHaveLength(3);
+    expect(q('kivoro-status-label')?.textContent).toMatch(/^Eating \d+%$/);
+    expect(q('kivoro-progress')).not.toBeNull();
+    expect(q('kivoro-feeding-badge')?.textContent).toMatch(/^Yum\.\.(Yum\.\.|\.)$/);
+  });
+
+  it('never polls during onboarding', async () => {
+    const busy = profile({ activity_state: 'resting', activity_until: '2030-01-01T00:02:00.000Z' });
+    const shell = installShell(() => payload({ profile: busy, onboarding_needed: true }));
+    await mount();
+    await advance(60_000);
+    expect(shell.named('generate_proactive_event')).toHaveLength(0);
+  });
+
+  it('starts offline with the notice, a confused pet and no polls while idle', async () => {
+    Object.defineProperty(window.navigator, 'onLine', { configurable: true, value: false });
+    const shell = installShell();
+    await mount();
+    expect(q('kivoro-bubble')?.textContent).toBe(
+      'Kivoro needs internet. While offline, AI chat, voice, and file analysis are limited until connection returns.',
+    );
+    expect(avatarEmotion()).toBe('confused');
+    expect(q('kivoro-offline-badge')?.textContent).toBe('Offline • Limited Mode');
+    await advance(90_000);
+    expect(shell.named('generate_proactive_event')).toHaveLength(0);
+  });
+});

@@ -1,0 +1,58 @@
+// A minimal onboarding screen: language, names, and the start button.
+import { useState } from 'react';
+import type { OnboardingProps } from './contracts';
+
+export default function OnboardingPlaceholder(props: OnboardingProps) {
+  const [language, setLanguage] = useState(props.defaultLanguage === 'en' ? 'en' : 'id');
+  const [userName, setUserName] = useState('');
+  const [petName, setPetName] = useState(props.defaultKivoroName);
+  const en = language === 'en';
+  return (
+    <form
+      data-testid="kivoro-onboarding"
+      className="poddo-panel-enter absolute inset-x-0 bottom-2 mx-auto flex w-[420px] max-w-[calc(100%-16px)] flex-col gap-2 rounded-2xl border border-sky-300/30 bg-slate-950/85 p-4 text-sm text-sky-50 shadow-xl"
+      onSubmit={(e) => {
+        e.preventDefault();
+        if (props.submitting) return;
+        props.onSubmit({
+          language,
+          user_name: userName.trim(),
+          user_about: '',
+          poddo_name: petName.trim() || 'Kivoro',
+          muted: false,
+          sound_effects_enabled: true,
+          voice_profile: props.defaultVoiceProfile,
+          personality_style: props.defaultPersonalityStyle,
+          communication_style: props.defaultCommunicationStyle,
+          auth_mode: 'register',
+          account_username: '',
+          account_password: '',
+        });
+      }}
+    >
+      <label className="flex items-center justify-between gap-2">
+        <span>{en ? 'Language' : 'Bahasa'}</span>
+        <select className="rounded bg-white/10 px-2 py-1" value={language} onChange={(e) => setLanguage(e.target.value)}>
+          <option value="id">Bahasa Indonesia</option>
+          <option value="en">English</option>
+        </select>
+      </label>
+      <input
+        className="rounded bg-white/10 px-2 py-1"
+        value={userName}
+        onChange={(e) => setUserName(e.target.value)}
+        placeholder={en ? 'Your name' : 'Nama kamu'}
+      />
+      <input
+        className="rounded bg-white/10 px-2 py-1"
+        value={petName}
+        onChange={(e) => setPetName(e.target.value)}
+        placeholder={en ? 'Companion name' : 'Nama companion'}
+      />
+      {props.submitError && <p className="text-rose-300">{props.submitError}</p>}
+      <button type="submit" data-testid="kivoro-onboarding-start" className="rounded-lg bg-sky-500/80 px-3 py-1.5" disabled={props.submitting}>
+        {en ? 'Start' : 'Mulai'}
+      </button>
+    </form>
+  );
+}

@@ -1,0 +1,164 @@
+// The speech bubble's text rules, timing and placement beside the pet.
+
+export const BUBBLE_DEFAULT_MS = 4_200;
+export const BUBBLE_MAX_MS = 30_000;
+export const BUBBLE_DISMISS_MS = 6_800;
+export const BUBBLE_DISMISS_BUSY_MS = 8_600;
+export const BUBBLE_SMALL_TEXT_CHARS = 170;
+
+export function normalizeBubbleText(text: string): string {
+  return text
+    .replace(/\r\n/g, '\n')
+    .replace(/[ \t]+\n/g, '\n')
+    .replace(/\n{3,}/g, '\n\n')
+    .replace(/[ \t]{2,}/g, ' ')
+    .trim();
+}
+
+export const charCount = (text: string) => Array.from(text).length;
+
+// How long a bubble asked for `ms` stays; null when nothing hides it.
+export function bubbleHideMs(text: string, ms: number, panelOpen: boolean): number | null {
+  if (ms <= 0) return null;
+  const perChar = panelOpen ? 38 : 56;
+  return Math.min(BUBBLE_MAX_MS, Math.max(ms, Math.round(charCount(text) * perChar)));
+}
+
+// The independent dismiss timer, restarted by text, listening and sending changes.
+export function bubbleDismissMs(listening: boolean, sending: boolean): number {
+  return listening || sending ? BUBBLE_DISMISS_BUSY_MS : BUBBLE_DISMISS_MS;
+}
+
+export interface Rect {
+  top: number;
+  left: number;
+  right: number;
+  bottom: number;
+}
+
+export interface BubbleLayoutInput {
+  panelOpen: boolean;
+  windowWidth: number;
+  windowHeight: number;
+  pet: Rect;
+  panel: Rect | null;
+  quickChatTop: number | null;
+  measured: { width: number; height: number } | null;
+}
+
+export type BubblePlacement = 'above' | 'below';
+
+export interface BubbleFrame {
+  topMargin: number;
+  gap: number;
+  left: number;
+  right: number;
+  bottomBound: number;
+}
+
+export interface BubbleLayout {
+  top: number;
+  centerX: number;
+  maxWidth: number;
+  placement: BubblePlacement;
+  overflow: boolean;
+  frame: BubbleFrame;
+}
+
+interface BubbleMetrics {
+  topMargin: number;
+  sideMargin: number;
+  gap: number;
+  defaultHeight: number;
+  minHeight: number;
+}
+
+const METRICS: Readonly<Record<'panel' | 'compact', BubbleMetrics>> = {
+  panel: { topMargin: 48, sideMargin: 22, gap: 8, defaultHeight: 108, minHeight: 96 },
+  compact: { topMargin: 50, sideMargin: 10, gap: 14, defaultHeight: 88, minHeight: 82 },
+};
+
+const clampLow = (v: number, min: number, max: number) => Math.max(min, Math.min(v, max));
+
+export function layoutBubble(input: BubbleLayoutInput): BubbleLayout {
+  const k = input.panelOpen ? METRICS.panel : METRICS.compact;
+  let left = k.sideMargin;
+  let right = input.windowWidth - k.sideMargin;
+  if (input.panel) {
+    if (input.panel.left > input.pet.left) right = Math.min(right, input.panel.left - 10);
+    else if (input.panel.right < input.pet.right) left = Math.max(left, input.panel.right + 10);
+  }
+  const d = Math.max(24, right - left);
+  const f = Math.max(24, Math.min(180, d - 2));
+  const p = Math.max(f, Math.min(560, d));
+  const fitWidth = Math.max(f, Math.min(p, input.measured?.width || p));
+  const g = Math.max(k.minHeight, input.measured?.height || k.defaultHeight);
+
+  const bottomBound = input.panelOpen
+    ? input.windowHeight - 10
+    : input.quickChatTop === null
+      ? input.windowHeight - 10
+      : Math.max(k.topMargin + 120, input.quickChatTop - 8);
+
+  const above = input.pet.top - g - k.gap;
+  const below = input.pet.bottom + k.gap;
+  const fitsAbove = above >= k.topMargin;
+  const fitsBelow = below + g <= bottomBound;
+  let placement: BubblePlacement;
+  if (fitsAbove) placement = 'above';
+  else if (fitsBelow) placement = 'below';
+  else placement = bottomBound - input.pet.bottom >= input.pet.top - k.topMargin ? 'below' : 'above';
+  const top = clampLow(placement === 'above' ? above : below, k.topMargin, bottomBound - g);
+
+  const petCenter = (input.pet.left + input.pet.right) / 2;
+  const centerX = clampLow(petCenter, left + fitWidth / 2, right - fitWidth / 2);
+  const maxWidth = Math.min(p, Math.max(f, 2 * Math.min(centerX - left, right - centerX)));
+
+  return {
+    top,
+    centerX,
+    maxWidth,
+    placement,
+    overflow: !fitsAbove && !fitsBelow,
+    frame: { topMargin: k.topMargin, gap: k.gap, left, right, bottomBound },
+  };
+}
+
+export interface BubblePosition {
+  top: number;
+  centerX: number;
+  placement: BubblePlacement;
+}
+
+// Moves the rendered bubble back inside the frame; null when it moves by less than 0.5 px.
+export function correctBubble(
+  current: BubblePosition,
+  rendered: Rect,
+  pet: Rect,
+  frame: BubbleFrame,
+): BubblePosition | null {
+  const height = rendered.bottom - rendered.top;
+  let { top, centerX, placement } = current;
+  if (rendered.top < frame.topMargin) {
+    const belowTop = pet.bottom + frame.gap;
+    if (belowTop + height <= frame.bottomBound) {
+      top = belowTop;
+      placement = 'below';
+    } else {
+      top += frame.topMargin - rendered.top;
+    }
+  } else if (rendered.bottom > frame.bottomBound) {
+    const aboveTop = pet.top - frame.gap - height;
+    if (aboveTop >= frame.topMargin) {
+      top = aboveTop;
+      placement = 'above';
+    } else {
+      top -= rendered.bottom - frame.bottomBound;
+    }
+  }
+  if (rendered.left < frame.left) centerX += frame.left - rendered.left;
+  else if (rendered.right > frame.right) centerX -= rendered.right - frame.right;
+  const moved = Math.max(Math.abs(top - current.top), Math.abs(centerX - current.centerX));
+  if (moved < 0.5 && placement === current.placement) return null;
+  return { top, centerX, placement };
+}

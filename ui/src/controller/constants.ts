@@ -1,0 +1,64 @@
+// Fixed numbers of the main controller.
+import type { AppConfig } from '../types/records';
+
+export const EMOTION_HOLD_MS = 2_400;
+export const SPEAKING_WATCHDOG_MS = 7_600;
+export const MOOD_VARIATION_MS = 4_800;
+export const WINDOW_SAVE_MS = 8_000;
+export const CLOCK_TICK_MS = 250;
+export const FEEDING_BADGE_MS = 320;
+export const ACTIVITY_LABEL_MS = 22_000;
+export const PASS_THROUGH_POLL_MS = 70;
+export const TAP_DELAY_MS = 230;
+export const DRAG_THRESHOLD_PX = 6;
+
+export const EXPANDED_MIN = { width: 640, height: 560 } as const;
+export const EXPANDED_MAX = { width: 1_120, height: 920 } as const;
+export const COMPACT_MIN = { width: 200, height: 240 } as const;
+export const COMPACT_EXTRA = { width: 24, height: 172 } as const;
+export const STORED_MIN = { width: 200, height: 206 } as const;
+
+export const PANEL_SIZE_DEFAULT = { width: 460, height: 520 } as const;
+export const PANEL_BOUNDS = { minWidth: 340, maxWidth: 780, minHeight: 360, maxHeight: 860 } as const;
+export const PANEL_SIZE_KEY = 'kivoro-chat-panel-size-v1';
+
+export const PET_BASE_SIZE = 188;
+export const CHARACTER_SCALE_MIN = 0.55;
+export const CHARACTER_SCALE_MAX = 1.8;
+
+export const ACTIVITY_LENGTH_MS: Readonly<Record<string, number>> = {
+  feeding: 60_000,
+  resting: 140_000,
+  forced_sleep: 200_000,
+};
+
+export const ATTACHMENTS_PER_MESSAGE = 4;
+export const ATTACHMENT_LIMITS = {
+  image: 8 * 1024 * 1024,
+  video: 25 * 1024 * 1024,
+  file: 10 * 1024 * 1024,
+  total: 32 * 1024 * 1024,
+} as const;
+
+export const MESSAGES_KEPT = 24;
+
+export const PROACTIVE_IDLE_MS = 45_000;
+export const PROACTIVE_BUSY_MS = 2_200;
+
+export const DEFAULT_PREFERENCES: AppConfig = {
+  language: 'id',
+  muted: false,
+  sound_effects_enabled: true,
+  user_name: null,
+  user_about: null,
+  poddo_name: 'Kivoro',
+  voice_profile: 'robot_f1',
+  personality_style: 'balance',
+  communication_style: 'casual',
+  mic_input_device_id: null,
+  speaker_output_device_id: null,
+  output_volume: 1,
+  speech_rate: 1,
+  auto_start: false,
+  onboarding_completed: false,
+};

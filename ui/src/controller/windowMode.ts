@@ -1,0 +1,218 @@
+// Window modes: compact (the pet alone) and expanded (panel or onboarding beside the pet).
+// Window coordinates are CSS pixels; shell calls take physical pixels.
+import {
+  CHARACTER_SCALE_MAX,
+  CHARACTER_SCALE_MIN,
+  COMPACT_EXTRA,
+  COMPACT_MIN,
+  EXPANDED_MAX,
+  EXPANDED_MIN,
+  PANEL_BOUNDS,
+  PET_BASE_SIZE,
+  STORED_MIN,
+} from './constants';
+import type { Monitor, Point, Size } from './windowOps';
+
+export type PanelSide = 'right' | 'left';
+
+const clamp = (v: number, min: number, max: number) => Math.min(max, Math.max(min, v));
+
+export function characterScaleOf(scale: number | null | undefined): number {
+  const value = typeof scale === 'number' && Number.isFinite(scale) ? scale : 1;
+  return clamp(value, CHARACTER_SCALE_MIN, CHARACTER_SCALE_MAX);
+}
+
+export function petSizeOf(characterScale: number): number {
+  return Math.round(PET_BASE_SIZE * characterScale);
+}
+
+export function clampPanelSize(size: Partial<Size> | null | undefined): Size {
+  const w = typeof size?.width === 'number' && Number.isFinite(size.width) ? size.width : 460;
+  const h = typeof size?.height === 'number' && Number.isFinite(size.height) ? size.height : 520;
+  return {
+    width: clamp(Math.round(w), PANEL_BOUNDS.minWidth, PANEL_BOUNDS.maxWidth),
+    height: clamp(Math.round(h), PANEL_BOUNDS.minHeight, PANEL_BOUNDS.maxHeight),
+  };
+}
+
+export interface ModeState {
+  panelOpen: boolean;
+  onboarding: boolean;
+  panelSide: PanelSide;
+  panelSize: Size;
+  petSize: number;
+}
+
+// The pet size is part of the key so a new character scale re-lays the window in either mode.
+export function windowModeKey(s: ModeState): string {
+  if (!s.panelOpen && !s.onboarding) return `compact:${s.petSize}`;
+  const where = s.onboarding ? 'center' : s.panelSide;
+  return `expanded:${where}:${s.panelSize.width}x${s.panelSize.height}:${s.petSize}`;
+}
+
+export interface Anchor {
+  globalX: number;
+  globalY: number;
+  localX: number;
+  localY: number;
+}
+
+export interface WindowReadings {
+  outerPosition: Point;
+  outerSize: Size;
+  scaleFactor: number;
+  monitor: Monitor | null;
+  // Centre of the pet button in window coordinates; null when it is not laid out.
+  petCenter: Point | null;
+}
+
+export interface StoredGeometry {
+  width: number;
+  height: number;
+}
+
+export interface WindowPlan {
+  minSize: Size;
+  size: Size;
+  position: Point;
+  // Where the pet's centre must sit in the new window.
+  petLocal: Point;
+}
+
+export const toPhysical = (value: number, sf: number) => Math.max(1, Math.round(value * sf));
+
+function scaleOf(readings: WindowReadings): number {
+  const sf = readings.scaleFactor;
+  return typeof sf === 'number' && Number.isFinite(sf) && sf > 0 ? sf : 1;
+}
+
+function currentCenter(readings: WindowReadings, sf: number): Point {
+  if (readings.petCenter) return readings.petCenter;
+  return { x: readings.outerSize.width / sf / 2, y: readings.outerSize.height / sf / 2 };
+}
+
+// Keeps a window of `size` (physical) inside the monitor's work area.
+function clampIntoWorkArea(position: Point, size: Size, monitor: Monitor | null): Point {
+  if (!monitor?.workArea) return position;
+  const { position: wa, size: ws } = monitor.workArea;
+  return {
+    x: Math.round(clamp(position.x, wa.x, Math.max(wa.x, wa.x + ws.width - size.width))),
+    y: Math.round(clamp(position.y, wa.y, Math.max(wa.y, wa.y + ws.height - size.height))),
+  };
+}
+
+export function compactPlan(petSize: number, readings: WindowReadings): WindowPlan {
+  const sf = scaleOf(readings);
+  const W = Math.max(COMPACT_MIN.width, Math.round(petSize + COMPACT_EXTRA.width));
+  const H = Math.max(COMPACT_MIN.height, Math.round(petSize + COMPACT_EXTRA.height));
+  const c = currentCenter(readings, sf);
+  const half = petSize / 2;
+  const local = { x: clamp(c.x, half, W - half), y: clamp(c.y, half, H - half) };
+  const screen = { x: readings.outerPosition.x + c.x * sf, y: readings.outerPosition.y + c.y * sf };
+  const size = { width: toPhysical(W, sf), height: toPhysical(H, sf) };
+  const position = clampIntoWorkArea(
+    { x: Math.round(screen.x - local.x * sf), y: Math.round(screen.y - local.y * sf) },
+    size,
+    readings.monitor,
+  );
+  return { minSize: size, size, position, petLocal: local };
+}
+
+export interface ExpandedInput {
+  onboarding: boolean;
+  panelOpen: boolean;
+  panelSide: PanelSide;
+  panelSize: Size;
+  petSize: number;
+  stored: StoredGeometry;
+  anchor: Anchor | null;
+}
+
+export function expandedPlan(input: ExpandedInput, readings: WindowReadings): WindowPlan {
+  const sf = scaleOf(readings);
+  const { petSize, onboarding } = input;
+  const m = onboarding ? 8 : 2;
+  const storedW = Math.max(STORED_MIN.width, Math.round(input.stored.width / sf));
+  const storedH = Math.max(STORED_MIN.height, Math.round(input.stored.height / sf));
+  const cw = Math.max(COMPACT_MIN.width, Math.round(petSize + COMPACT_EXTRA.width));
+  const panel = clampPanelSize(input.panelSize);
+  const W = clamp(Math.max(Math.max(EXPANDED_MIN.width, cw + panel.width + 22), storedW), EXPANDED_MIN.width, EXPANDED_MAX.width);
+  const H = clamp(Math.max(storedH, Math.max(EXPANDED_MIN.height, panel.height + 26)), EXPANDED_MIN.height, EXPANDED_MAX.height);
+
+  const half = petSize / 2;
+  let targetX: number;
+  if (onboarding) targetX = W / 2;
+  else if (input.panelSide === 'right') targetX = half + m;
+  else targetX = W - half - m;
+  targetX = clamp(targetX, half + m, W - half - m);
+
+  const opening = input.panelOpen && !onboarding;
+  let ref: Point;
+  let localY: number;
+  if (opening && input.anchor) {
+    ref = { x: input.anchor.globalX, y: input.anchor.globalY };
+    localY = input.anchor.localY;
+  } else {
+    const c = currentCenter(readings, sf);
+    ref = { x: readings.outerPosition.x + c.x * sf, y: readings.outerPosition.y + c.y * sf };
+    localY = c.y;
+  }
+  const y = clamp(localY, half + m, H - half - m);
+  const size = { width: toPhysical(W, sf), height: toPhysical(H, sf) };
+  let position = { x: Math.round(ref.x - targetX * sf), y: Math.round(ref.y - y * sf) };
+  if (onboarding && !input.panelOpen) position = clampIntoWorkArea(position, size, readings.monitor);
+  return {
+    minSize: { width: toPhysical(EXPANDED_MIN.width, sf), height: toPhysical(EXPANDED_MIN.height, sf) },
+    size,
+    position,
+    petLocal: { x: targetX, y },
+  };
+}
+
+export interface PanelSideInput {
+  panelWidth: number;
+  // Pet rectangle edges in window coordinates.
+  petLeft: number;
+  petRight: number;
+}
+
+// Inside the shell: room on the screen's work area on either side of the pet.
+export function choosePanelSideOnScreen(
+  input: PanelSideInput,
+  outer: Point,
+  scaleFactor: number,
+  monitor: Monitor | null,
+): PanelSide {
+  const sf = scaleFactor > 0 && Number.isFinite(scaleFactor) ? scaleFactor : 1;
+  const needed = clampPanelSize({ width: input.panelWidth, height: 520 }).width * sf + 16 * sf;
+  const petRightOnScreen = outer.x + input.petRight * sf;
+  const petLeftOnScreen = outer.x + input.petLeft * sf;
+  const wa = monitor?.workArea;
+  const roomRight = wa ? wa.position.x + wa.size.width - petRightOnScreen : Number.POSITIVE_INFINITY;
+  const roomLeft = petLeftOnScreen - (wa ? wa.position.x : 0);
+  const rightFits = roomRight >= needed;
+  const leftFits = roomLeft >= needed;
+  if (rightFits && !leftFits) return 'right';
+  if (leftFits && !rightFits) return 'left';
+  return roomRight >= roomLeft ? 'right' : 'left';
+}
+
+// Without the shell: room inside the page.
+export function choosePanelSideInPage(input: PanelSideInput, pageWidth: number): PanelSide {
+  const roomRight = pageWidth - input.petRight;
+  const roomLeft = input.petLeft;
+  return roomRight >= input.panelWidth + 16 || roomRight >= roomLeft ? 'right' : 'left';
+}
+
+interface PlanOps {
+  setMinSize(size: Size): Promise<void>;
+  setSize(size: Size): Promise<void>;
+  setPosition(p: Point): Promise<void>;
+}
+
+// Minimum size first, then size, then position.
+export async function applyWindowPlan(ops: PlanOps, plan: WindowPlan): Promise<void> {
+  await ops.setMinSize(plan.minSize);
+  await ops.setSize(plan.size);
+  await ops.setPosition(plan.position);
+}

@@ -1,0 +1,62 @@
+// Chat messages of the engine, the pet's way of addressing the user, and the line picker.
+import type { AppConfig, ChatMessage } from '../types/records';
+import { isoAt } from './clock';
+import { BrowserEngineState, MESSAGE_KEEP } from './state';
+
+export type Lang = 'en' | 'id';
+
+export interface LinePair {
+  en: string;
+  id: string;
+}
+
+export function langOf(config: AppConfig): Lang {
+  return config.language === 'en' ? 'en' : 'id';
+}
+
+// `user_name` when set, else "friend" / "teman".
+export function userAddress(config: AppConfig): string {
+  const name = typeof config.user_name === 'string' ? config.user_name.trim() : '';
+  if (name !== '') return name;
+  return langOf(config) === 'en' ? 'friend' : 'teman';
+}
+
+export function fill(template: string, values: Record<string, string | number>): string {
+  return template.replace(/\{(\w+)\}/g, (whole, name: string) =>
+    Object.prototype.hasOwnProperty.call(values, name) ? String(values[name]) : whole,
+  );
+}
+
+export function makeMessage(
+  id: number,
+  role: 'user' | 'assistant',
+  content: string,
+  emotion: string,
+  nowMs: number,
+): ChatMessage {
+  return { id, role, content, emotion, created_at: isoAt(nowMs) };
+}
+
+export function addMessages(state: BrowserEngineState, ...messages: ChatMessage[]): void {
+  state.recent_messages = [...state.recent_messages, ...messages].slice(-MESSAGE_KEEP);
+}
+
+const RECENT_ASSISTANT_LINES = 8;
+
+// A line that is not one of the last eight assistant messages, when such a line exists.
+export function pickNonRepeating(lines: string[], seed: number, recent: ChatMessage[]): string {
+  const said = new Set(
+    recent
+      .filter((m) => m.role === 'assistant')
+      .slice(-RECENT_ASSISTANT_LINES)
+      .map((m) => m.content.trim().toLowerCase()),
+  );
+  const fresh = lines.filter((line) => !said.has(line.trim().toLowerCase()));
+  const candidates = fresh.length > 0 ? fresh : lines;
+  return candidates[Math.abs(seed) % candidates.length];
+}
+
+// A language override given with a call becomes the stored language.
+export function applyLanguageOverride(state: BrowserEngineState, override?: string | null): void {
+  if (typeof override === 'string') state.config.language = override === 'en' ? 'en' : 'id';
+}

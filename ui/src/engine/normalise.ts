@@ -1,0 +1,91 @@
+// Value normalisers of the stored preferences and the pet's numbers.
+
+export const VOICE_PROFILES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'] as const;
+
+export function clamp(value: number, low: number, high: number): number {
+  return Math.min(high, Math.max(low, value));
+}
+
+export function isFiniteNumber(value: unknown): value is number {
+  return typeof value === 'number' && Number.isFinite(value);
+}
+
+// Cuts by Unicode scalar values, not UTF-16 units.
+export function takeChars(text: string, count: number): string {
+  const chars = Array.from(text);
+  return chars.length <= count ? text : chars.slice(0, count).join('');
+}
+
+function trimmedOrNull(value: unknown, max: number): string | null {
+  if (typeof value !== 'string') return null;
+  const trimmed = value.trim();
+  return trimmed === '' ? null : takeChars(trimmed, max);
+}
+
+export function normalizeLanguage(value: unknown): string {
+  return value === 'en' ? 'en' : 'id';
+}
+
+export function normalizeUserAbout(value: unknown): string | null {
+  return trimmedOrNull(value, 280);
+}
+
+export function normalizeUserName(value: unknown): string | null {
+  if (typeof value !== 'string') return null;
+  const trimmed = value.trim();
+  return trimmed === '' ? null : trimmed;
+}
+
+export function normalizePoddoName(value: unknown): string {
+  const trimmed = typeof value === 'string' ? value.trim() : '';
+  if (trimmed === '' || trimmed.toLowerCase() === 'poddo') return 'Kivoro';
+  return takeChars(trimmed, 36);
+}
+
+export function normalizeVoiceProfile(value: unknown): string {
+  if (typeof value === 'string' && (VOICE_PROFILES as readonly string[]).includes(value)) return value;
+  return value === 'calm' ? 'robot_f2' : 'robot_f1';
+}
+
+const PERSONALITY_ALIASES = new Map<unknown, string>([
+  ['work', 'work'],
+  ['heart', 'heart'],
+  ['focused', 'work'],
+  ['playful', 'heart'],
+  ['supportive', 'heart'],
+]);
+
+export function normalizePersonalityStyle(value: unknown): string {
+  return PERSONALITY_ALIASES.get(value) ?? 'balance';
+}
+
+export function normalizeCommunicationStyle(value: unknown): string {
+  return value === 'formal' || value === 'slang' ? value : 'casual';
+}
+
+export function normalizeDeviceId(value: unknown): string | null {
+  return trimmedOrNull(value, 240);
+}
+
+export function normalizeOutputVolume(value: unknown): number {
+  return isFiniteNumber(value) ? clamp(value, 0, 1) : 1;
+}
+
+export function normalizeSpeechRate(value: unknown): number {
+  return isFiniteNumber(value) ? clamp(value, 0.75, 2.4) : 1;
+}
+
+// Rounds halves upward, then clamps; a value that is not a finite number gives `fallback`.
+export function roundClamp(value: unknown, low: number, high: number, fallback: number): number {
+  return isFiniteNumber(value) ? clamp(Math.round(value), low, high) : fallback;
+}
+
+export function normalizeBond(value: unknown): number {
+  return roundClamp(value, 0, 100, 0);
+}
+
+// The pet's name in its own lines.
+export function petName(name: unknown): string {
+  const trimmed = typeof name === 'string' ? name.trim() : '';
+  return trimmed === '' ? 'Kivoro' : trimmed;
+}

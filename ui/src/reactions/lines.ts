@@ -1,0 +1,23 @@
+// Shared shapes of the reaction line tables.
+
+// One text (or list of texts) in both languages, Indonesian first.
+export interface Bilingual<T> {
+  id: T;
+  en: T;
+}
+
+export type ReactionActivity = 'feeding' | 'resting' | 'forced_sleep';
+export type BusyTone = 'calm' | 'angry';
+export type PersonalityStyle = 'work' | 'heart' | 'balance';
+export type CommunicationStyle = 'formal' | 'casual' | 'slang';
+export type PerformanceKind = 'dance' | 'sing' | 'sing_dance' | 'spin' | 'trick_show';
+export type RandomMoveKind = 'zigzag' | 'diagonal' | 'bounce' | 'tilt' | 'orbit';
+export type RandomActionKind = RandomMoveKind | PerformanceKind;
+
+export const PERFORMANCE_KINDS: readonly PerformanceKind[] = ['dance', 'sing', 'sing_dance', 'spin', 'trick_show'];
+export const RANDOM_MOVE_KINDS: readonly RandomMoveKind[] = ['zigzag', 'diagonal', 'bounce', 'tilt', 'orbit'];
+
+// "en" selects English; every other value selects Indonesian.
+export function inLanguage<T>(pair: Bilingual<T>, language: string | null | undefined): T {
+  return language === 'en' ? pair.en : pair.id;
+}
