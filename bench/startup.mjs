@@ -3,37 +3,10 @@
 // total PSS of the application's processes (web engine helpers included) after 10 s idle.
 //
 //   xvfb-run -a node bench/startup.mjs [runs]
-import { readFileSync, readdirSync } from 'node:fs';
+import { treePssKiB } from './process_tree.mjs';
 import { makeHome, removeHome, sleep, startApp, stopApp } from '../tests/e2e/harness.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
-
-function children(pid) {
-  const out = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === pid) out.push(Number(entry));
-    } catch {}
-  }
-  return out;
-}
-
-function treePssKiB(pid) {
-  let total = 0;
-  const stack = [pid];
-  while (stack.length) {
-    const p = stack.pop();
-    try {
-      const rollup = readFileSync(`/proc/${p}/smaps_rollup`, 'utf8');
-      total += Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]);
-    } catch {}
-    stack.push(...children(p));
-  }
-  return total;
-}
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);

@@ -14,6 +14,9 @@
 #include "lib/command_dispatch.hpp"
 #include "lib/commands/onboarding.hpp"
 #include "lib/commands/window_commands.hpp"
+#include "lib/companion/pet_action_command.hpp"
+#include "lib/companion/proactive_engine.hpp"
+#include "lib/companion/profile_commands.hpp"
 #include "records/json.hpp"
 
 namespace kivoro {
@@ -104,7 +107,7 @@ Answer update_mute_mode_command(CommandCall& call) {
 Answer perform_pet_action_command(CommandCall& call) {
     KIVORO_ARG(action, call.args.required<std::string>("action"));
     KIVORO_ARG(language, call.args.optional<std::string>("languageOverride"));
-    return not_available(call.args);
+    return as_json(perform_pet_action(call.state, action, language));
 }
 
 Answer apply_challenge_outcome_command(CommandCall& call) {
@@ -112,27 +115,43 @@ Answer apply_challenge_outcome_command(CommandCall& call) {
     KIVORO_ARG(energy, call.args.optional<std::uint32_t>("energyGain"));
     KIVORO_ARG(xp, call.args.optional<std::uint32_t>("xpGain"));
     KIVORO_ARG(bond, call.args.optional<std::uint32_t>("bondGain"));
-    return not_available(call.args);
+    return as_json(apply_challenge_outcome(call.state, success, energy, xp, bond));
 }
 
 Answer apply_companion_reaction_penalty_command(CommandCall& call) {
     KIVORO_ARG(delta, call.args.required<std::int32_t>("bondDelta"));
     KIVORO_ARG(mood, call.args.optional<std::string>("moodOverride"));
-    return not_available(call.args);
+    return as_json(apply_companion_reaction_penalty(call.state, delta, mood));
 }
 
 Answer merge_cloud_profile_progress_command(CommandCall& call) {
-    for (const char* key : {"level", "levelXp", "bondLevel", "conversationCount", "activeDays",
-                            "hunger", "energy"}) {
-        KIVORO_ARG(value, call.args.optional<std::uint32_t>(key));
+    using Field = std::optional<std::uint32_t> CloudProfileProgress::*;
+    struct Key {
+        const char* name;
+        Field field;
+    };
+    static constexpr Key kKeys[] = {
+        {"level", &CloudProfileProgress::level},
+        {"levelXp", &CloudProfileProgress::level_xp},
+        {"bondLevel", &CloudProfileProgress::bond_level},
+        {"conversationCount", &CloudProfileProgress::conversation_count},
+        {"activeDays", &CloudProfileProgress::active_days},
+        {"hunger", &CloudProfileProgress::hunger},
+        {"energy", &CloudProfileProgress::energy},
+    };
+    CloudProfileProgress progress;
+    for (const Key& key : kKeys) {
+        KIVORO_ARG(value, call.args.optional<std::uint32_t>(key.name));
+        progress.*key.field = value;
     }
     KIVORO_ARG(mood, call.args.optional<std::string>("mood"));
-    return not_available(call.args);
+    progress.mood = std::move(mood);
+    return as_json(merge_cloud_profile_progress(call.state, progress));
 }
 
 Answer generate_proactive_event_command(CommandCall& call) {
     KIVORO_ARG(language, call.args.optional<std::string>("languageOverride"));
-    return not_available(call.args);
+    return as_json(generate_proactive_event(call.state, language));
 }
 
 Answer capture_window_state_command(CommandCall& call) {

@@ -1,0 +1,35 @@
+#pragma once
+
+// The small text rules every companion line shares: the language choice, how the pet addresses
+// the user, the pet's own name, and filling numbered placeholders.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/records.hpp"
+
+namespace kivoro {
+
+// English only for exactly "en"; every other value picks Indonesian.
+bool is_english(std::string_view language);
+
+// The user's name when set, else "friend" (English) or "teman" (Indonesian).
+std::string user_address(const AppConfig& config);
+
+// The trimmed pet name, or "Kivoro" when it is blank.
+std::string pet_display_name(const AppConfig& config);
+
+// Replaces each "{N}" of the template by the N-th value, in one pass: text coming in through a
+// value is never scanned again. A token without a value stays as it is.
+std::string fill_placeholders(std::string_view pattern,
+                              std::initializer_list<std::string_view> values);
+std::string fill_placeholders(std::string_view pattern, const std::vector<std::string>& values);
+
+// Picks one text of a bilingual pair.
+inline std::string_view pick_language(bool english, std::string_view en, std::string_view id) {
+    return english ? en : id;
+}
+
+}  // namespace kivoro
