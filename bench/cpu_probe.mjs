@@ -6,7 +6,7 @@ import { treeCpuTicks } from './process_tree.mjs';
 
 const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
 const home = makeHome();
-const app = await startApp(home);
+const app = await startApp(home, { env: { QTWEBENGINE_CHROMIUM_FLAGS: process.env.KIVORO_PROBE_FLAGS ?? '--disable-gpu', ...(process.env.QT_QUICK_BACKEND ? { QT_QUICK_BACKEND: process.env.QT_QUICK_BACKEND } : {}) } });
 async function measure(label) {
   await sleep(3000);
   const t0 = treeCpuTicks(app.child.pid);
@@ -18,6 +18,7 @@ try {
   await app.page.reload();
   await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
   await measure('animated pet');
+  if (process.env.KIVORO_PROBE_QUICK) process.exit(0);
   const variants = [
     ['no filters at all', '[class*="poddo-"], [class*="kivoro-"] { filter: none !important; }'],
     ['filters back, glow layer without animation', '.poddo-glow, [class*="poddo-glow-"] { animation: none !important; }'],
