@@ -22,11 +22,20 @@ std::string xml_escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -47,8 +56,8 @@ Result<AutostartEntry> autostart_entry_for(std::string_view name, std::string_vi
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return fail("cannot find the program file: " + ec.message());
     const char* home = std::getenv("HOME");
-    AutostartEntry entry{{}, program, std::string(name), std::string(identifier),
-                         std::string(description)};
+    AutostartEntry entry{
+        {}, program, std::string(name), std::string(identifier), std::string(description)};
 #ifdef __APPLE__
     if (home == nullptr || *home == '\0') return fail("HOME is not set");
     entry.file = std::filesystem::path(home) / "Library" / "LaunchAgents" /
@@ -74,8 +83,11 @@ std::string autostart_file_text(const AutostartEntry& entry) {
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n<dict>\n"
-           "  <key>Label</key><string>" + xml_escape(entry.identifier) + "</string>\n"
-           "  <key>ProgramArguments</key><array><string>" + xml_escape(entry.program.string()) +
+           "  <key>Label</key><string>" +
+           xml_escape(entry.identifier) +
+           "</string>\n"
+           "  <key>ProgramArguments</key><array><string>" +
+           xml_escape(entry.program.string()) +
            "</string></array>\n"
            "  <key>RunAtLoad</key><true/>\n"
            "</dict>\n</plist>\n";
@@ -84,9 +96,15 @@ std::string autostart_file_text(const AutostartEntry& entry) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Version=1.0\n"
-           "Name=" + one_line(entry.name) + "\n"
-           "Comment=" + one_line(entry.description) + "\n"
-           "Exec=" + desktop_exec_quote(entry.program.string()) + "\n"
+           "Name=" +
+           one_line(entry.name) +
+           "\n"
+           "Comment=" +
+           one_line(entry.description) +
+           "\n"
+           "Exec=" +
+           desktop_exec_quote(entry.program.string()) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 #endif

@@ -15,7 +15,7 @@
 namespace kivoro {
 
 class CommandArgs {
-public:
+  public:
     CommandArgs(std::string_view command, std::string_view args_json);
 
     // A key that must be there: absent is "command {c} missing required key {k}", a value of
@@ -25,7 +25,8 @@ public:
         auto raw = member(key);
         if (!raw) return fail(raw.error());
         if (!raw.value()) {
-            return fail(wrap(key, "command " + command_ + " missing required key " + std::string(key)));
+            return fail(
+                wrap(key, "command " + command_ + " missing required key " + std::string(key)));
         }
         auto value = json_read_text<T>(*raw.value(), false);
         if (!value) return fail(wrap(key, value.error()));
@@ -48,7 +49,7 @@ public:
 
     const std::string& command() const { return command_; }
 
-private:
+  private:
     Result<std::optional<std::string_view>> member(std::string_view key) const;
     std::string wrap(std::string_view key, std::string_view inner) const;
 

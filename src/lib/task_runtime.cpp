@@ -19,7 +19,9 @@ TaskRuntime::~TaskRuntime() {
     pools_->blocking_pool.join();
 }
 
-void TaskRuntime::spawn(std::function<void()> task) { asio::post(pools_->runtime, std::move(task)); }
+void TaskRuntime::spawn(std::function<void()> task) {
+    asio::post(pools_->runtime, std::move(task));
+}
 
 void TaskRuntime::spawn_blocking(std::function<void()> job) {
     asio::post(pools_->blocking_pool, std::move(job));

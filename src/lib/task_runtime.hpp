@@ -10,7 +10,7 @@
 namespace kivoro {
 
 class TaskRuntime {
-public:
+  public:
     TaskRuntime(std::size_t task_threads, std::size_t blocking_threads);
     ~TaskRuntime();
     TaskRuntime(const TaskRuntime&) = delete;
@@ -19,7 +19,7 @@ public:
     void spawn(std::function<void()> task);
     void spawn_blocking(std::function<void()> job);
 
-private:
+  private:
     struct Pools;
     std::unique_ptr<Pools> pools_;
 };

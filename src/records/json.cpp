@@ -118,13 +118,6 @@ constexpr JsonField<TranscriptionReply> kTranscriptionReplyFields[] = {
     json_field<&TranscriptionReply::text>("text"),
 };
 
-template <class T>
-std::string json_text(const T& value) {
-    std::string out;
-    json_write_value(out, value);
-    return out;
-}
-
 }  // namespace
 
 // ---- Nesting.

@@ -156,4 +156,12 @@ JsonStatus json_read_struct(JsonReader& r, R& record,
     return {};
 }
 
+// The JSON text of any value with a json_write_value overload.
+template <class T>
+std::string json_text(const T& value) {
+    std::string out;
+    json_write_value(out, value);
+    return out;
+}
+
 }  // namespace kivoro

@@ -28,7 +28,8 @@ json parse_ok(const Result<std::string, std::string>& answer) {
 // Every memory row in insertion order, as "type|content|importance".
 std::vector<std::string> stored_memories_of(test::CommandFixture& f) {
     auto rows = f.db([](Database& d) -> DbResult<std::vector<std::string>> {
-        auto st = d.prepare("SELECT memory_type, content, importance_score FROM memories ORDER BY id");
+        auto st =
+            d.prepare("SELECT memory_type, content, importance_score FROM memories ORDER BY id");
         if (!st) return fail(st.error());
         std::vector<std::string> out;
         for (;;) {
@@ -52,7 +53,8 @@ std::string error_of(const Result<std::string, std::string>& answer) {
 }
 
 TEST_F(CommandFixture, UnknownNamesAreNotFound) {
-    for (const char* name : {"Bootstrap_bexo", " bootstrap_bexo", "bootstrap_bex", "plugin:app|version"}) {
+    for (const char* name :
+         {"Bootstrap_bexo", " bootstrap_bexo", "bootstrap_bex", "plugin:app|version"}) {
         EXPECT_EQ(error_of(call(name)), std::string("Command ") + name + " not found");
     }
 }
@@ -129,18 +131,21 @@ TEST_F(CommandFixture, OnboardingStoresPreferencesMemoriesAndTheIntro) {
     const json& intro = payload["recent_messages"][0];
     EXPECT_EQ(intro["role"], "assistant");
     EXPECT_EQ(intro["emotion"], "excited");
-    EXPECT_EQ(intro["content"].get<std::string>().rfind("Hi Rani, I am Kivoro \u2014 your living AI", 0), 0u);
-    EXPECT_NE(intro["content"].get<std::string>().find(
-                  "Voice: Robot Female B (soft & sweet). Personality: heart. Communication style: slang."),
-              std::string::npos);
+    EXPECT_EQ(
+        intro["content"].get<std::string>().rfind("Hi Rani, I am Kivoro \u2014 your living AI", 0),
+        0u);
+    EXPECT_NE(
+        intro["content"].get<std::string>().find("Voice: Robot Female B (soft & sweet). "
+                                                 "Personality: heart. Communication style: slang."),
+        std::string::npos);
 
-    EXPECT_EQ(stored_memories_of(*this), (std::vector<std::string>{
-                                     "identity|User preferred name: Rani|0.95",
-                                     "identity|Kivoro preferred name: Kivoro|0.85",
-                                     "preference|Language: en|0.8",
-                                     "preference|Voice profile: Robot Female B (soft & sweet)|0.8",
-                                     "preference|Personality style: heart|0.8",
-                                     "preference|Communication style: slang|0.8"}));
+    EXPECT_EQ(stored_memories_of(*this),
+              (std::vector<std::string>{
+                  "identity|User preferred name: Rani|0.95",
+                  "identity|Kivoro preferred name: Kivoro|0.85", "preference|Language: en|0.8",
+                  "preference|Voice profile: Robot Female B (soft & sweet)|0.8",
+                  "preference|Personality style: heart|0.8",
+                  "preference|Communication style: slang|0.8"}));
 
     // A second onboarding repeats every step.
     const json again = parse_ok(call("complete_onboarding", kPrefs));
@@ -160,8 +165,9 @@ TEST_F(CommandFixture, AFailedOnboardingReadStoresNothing) {
 TEST_F(CommandFixture, OnboardingIsOneTransaction) {
     // A store that refuses new messages makes the last write fail: nothing of it stays.
     ASSERT_TRUE(db([](Database& d) -> DbResult<Unit> {
-                    if (auto r = d.exec("CREATE TRIGGER no_messages BEFORE INSERT ON messages "
-                                        "BEGIN SELECT RAISE(ABORT, 'messages are read-only'); END;");
+                    if (auto r =
+                            d.exec("CREATE TRIGGER no_messages BEFORE INSERT ON messages "
+                                   "BEGIN SELECT RAISE(ABORT, 'messages are read-only'); END;");
                         !r)
                         return fail(r.error());
                     return Unit{};
@@ -214,8 +220,9 @@ TEST_F(CommandFixture, PreferencesAndMuteKeepOnboarding) {
 TEST_F(CommandFixture, WindowStateIsReadFromTheWindowAndStored) {
     window.position = {-300, 45};
     window.size = {120, 300};
-    EXPECT_EQ(call("capture_window_state", R"({"alwaysOnTop":false,"scale":1,"opacity":0.7})").value(),
-              "null");
+    EXPECT_EQ(
+        call("capture_window_state", R"({"alwaysOnTop":false,"scale":1,"opacity":0.7})").value(),
+        "null");
     EXPECT_FALSE(window.always_on_top);
     auto stored = db([](Database& d) { return load_settings(d); });
     ASSERT_TRUE(stored.ok());
@@ -237,24 +244,27 @@ TEST_F(CommandFixture, WindowStateIsReadFromTheWindowAndStored) {
 
 TEST_F(CommandFixture, WindowCommandsWithoutAMainWindowStoreNothing) {
     has_window = false;
-    EXPECT_EQ(error_of(call("capture_window_state", R"({"alwaysOnTop":false,"scale":2,"opacity":1})")),
+    EXPECT_EQ(
+        error_of(call("capture_window_state", R"({"alwaysOnTop":false,"scale":2,"opacity":1})")),
+        "main window not found");
+    EXPECT_EQ(error_of(call("update_always_on_top", R"({"alwaysOnTop":false})")),
               "main window not found");
-    EXPECT_EQ(error_of(call("update_always_on_top", R"({"alwaysOnTop":false})")), "main window not found");
     auto stored = db([](Database& d) { return load_settings(d); });
     EXPECT_TRUE(stored->always_on_top);
     EXPECT_EQ(stored->scale, 1.0);
 }
 
 TEST_F(CommandFixture, APoisonedLockFailsEveryDatabaseCommand) {
-    auto poisoned = state->db_conn.run_locked([](Database&) -> Status<std::string> {
-        throw std::runtime_error("boom");
-    });
+    auto poisoned = state->db_conn.run_locked(
+        [](Database&) -> Status<std::string> { throw std::runtime_error("boom"); });
     EXPECT_FALSE(poisoned.ok());
     EXPECT_EQ(error_of(call("bootstrap_bexo")), "failed to lock local database");
-    EXPECT_EQ(error_of(call("update_mute_mode", R"({"muted":true})")), "failed to lock local database");
-    // The window step before the lock still happens.
-    EXPECT_EQ(error_of(call("capture_window_state", R"({"alwaysOnTop":false,"scale":1,"opacity":1})")),
+    EXPECT_EQ(error_of(call("update_mute_mode", R"({"muted":true})")),
               "failed to lock local database");
+    // The window step before the lock still happens.
+    EXPECT_EQ(
+        error_of(call("capture_window_state", R"({"alwaysOnTop":false,"scale":1,"opacity":1})")),
+        "failed to lock local database");
     EXPECT_FALSE(window.always_on_top);
 }
 
@@ -267,7 +277,8 @@ namespace {
 TEST_F(CommandFixture, BackupCommandsRoundTripAndReset) {
     parse_ok(call("complete_onboarding", kPrefs));
     window.position = {333, 222};
-    ASSERT_TRUE(call("capture_window_state", R"({"alwaysOnTop":true,"scale":1.25,"opacity":0.9})").ok());
+    ASSERT_TRUE(
+        call("capture_window_state", R"({"alwaysOnTop":true,"scale":1.25,"opacity":0.9})").ok());
 
     const json exported = parse_ok(call("export_local_backup", "[]"));
     ASSERT_TRUE(exported.is_string());
@@ -286,7 +297,8 @@ TEST_F(CommandFixture, BackupCommandsRoundTripAndReset) {
     EXPECT_EQ(restored["recent_messages"].size(), 1u);
     EXPECT_EQ(window.position.x, 333);
 
-    EXPECT_EQ(error_of(call("import_local_backup", R"({"rawBackup":"   "})")), "backup file is empty");
+    EXPECT_EQ(error_of(call("import_local_backup", R"({"rawBackup":"   "})")),
+              "backup file is empty");
 }
 
 }  // namespace

@@ -32,13 +32,6 @@ constexpr JsonField<BackupEnvelope> kEnvelopeFields[] = {
     json_field<&BackupEnvelope::cipher_b64>("cipher_b64"),
 };
 
-template <class T>
-std::string json_text(const T& value) {
-    std::string out;
-    json_write_value(out, value);
-    return out;
-}
-
 }  // namespace
 
 JsonStatus json_read_into(JsonReader& r, BackupMemoryRow& row) {

@@ -32,8 +32,8 @@ struct CommandCall {
 };
 
 // Propagates the first failing argument read.
-#define KIVORO_ARG(var, expr)                               \
-    auto var##_read = (expr);                               \
+#define KIVORO_ARG(var, expr)                                    \
+    auto var##_read = (expr);                                    \
     if (!var##_read) return fail(std::move(var##_read).error()); \
     [[maybe_unused]] auto var = std::move(var##_read).value()
 
@@ -91,12 +91,14 @@ Answer bootstrap_bexo(CommandCall& call) {
 
 Answer complete_onboarding_command(CommandCall& call) {
     KIVORO_ARG(prefs, read_preferences(call.args));
-    return as_json(with_db(call.state, [&](Database& db) { return complete_onboarding_step(db, prefs); }));
+    return as_json(
+        with_db(call.state, [&](Database& db) { return complete_onboarding_step(db, prefs); }));
 }
 
 Answer update_preferences_command(CommandCall& call) {
     KIVORO_ARG(prefs, read_preferences(call.args));
-    return as_json(with_db(call.state, [&](Database& db) { return update_preferences(db, prefs); }));
+    return as_json(
+        with_db(call.state, [&](Database& db) { return update_preferences(db, prefs); }));
 }
 
 Answer update_mute_mode_command(CommandCall& call) {
@@ -249,7 +251,8 @@ Answer run_entry(const CommandEntry& entry, AppState& state, const CommandEnv& e
 }  // namespace
 
 void dispatch_command(const std::shared_ptr<AppState>& state, const CommandEnv& env,
-                      std::string_view name, std::string_view args_json, const CommandReply& reply) {
+                      std::string_view name, std::string_view args_json,
+                      const CommandReply& reply) {
     for (const CommandEntry& entry : kCommands) {
         if (entry.name != name) continue;
         if (entry.kind == Kind::Sync) {

@@ -80,8 +80,10 @@ constexpr std::string_view kIntroId =
 
 constexpr std::string_view kTailEn = "{} Communication style: {}.";
 constexpr std::string_view kTailId = "{} Gaya komunikasiku: {}.";
-constexpr std::string_view kTailAboutEn = "{} I already know your context: {}. Communication style: {}.";
-constexpr std::string_view kTailAboutId = "{} Aku juga sudah tahu konteksmu: {}. Gaya komunikasiku: {}.";
+constexpr std::string_view kTailAboutEn =
+    "{} I already know your context: {}. Communication style: {}.";
+constexpr std::string_view kTailAboutId =
+    "{} Aku juga sudah tahu konteksmu: {}. Gaya komunikasiku: {}.";
 
 }  // namespace
 
@@ -99,9 +101,9 @@ std::string onboarding_intro_text(const AppConfig& config) {
     const std::string language = en ? "en" : "id";
     const std::string addressee = config.user_name.value_or(en ? "friend" : "teman");
     const std::string main =
-        fill(en ? kIntroEn : kIntroId, {addressee, config.poddo_name,
-                                        voice_profile_label(language, config.voice_profile),
-                                        config.personality_style});
+        fill(en ? kIntroEn : kIntroId,
+             {addressee, config.poddo_name, voice_profile_label(language, config.voice_profile),
+              config.personality_style});
     if (config.user_about) {
         return fill(en ? kTailAboutEn : kTailAboutId,
                     {main, *config.user_about, config.communication_style});
@@ -118,8 +120,8 @@ DbResult<BootstrapPayload> complete_onboarding_step(Database& db, const Preferen
     for (const OnboardingMemory& memory : kOnboardingMemories) {
         const std::optional<std::string> value = memory.value(*config);
         if (!value) continue;
-        if (auto stored = insert_memory(db, memory.type, fill(memory.pattern, {*value}),
-                                        memory.importance);
+        if (auto stored =
+                insert_memory(db, memory.type, fill(memory.pattern, {*value}), memory.importance);
             !stored) {
             return fail(stored.error());
         }

@@ -38,7 +38,8 @@ Status<std::string> persist_window_state(AppState& state, const CommandEnv& env,
     return {};
 }
 
-Status<std::string> update_always_on_top(AppState& state, const CommandEnv& env, bool always_on_top) {
+Status<std::string> update_always_on_top(AppState& state, const CommandEnv& env,
+                                         bool always_on_top) {
     auto window = env.main_window();
     if (!window) return fail(kNoMainWindow);
     if (auto set = window->set_always_on_top(always_on_top); !set) return set;

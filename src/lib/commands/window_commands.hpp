@@ -21,6 +21,7 @@ Status<std::string> persist_window_state(AppState& state, const CommandEnv& env,
                                          const WindowState& window_state);
 
 // Sets the flag and stores it with the window's geometry and the stored scale and opacity.
-Status<std::string> update_always_on_top(AppState& state, const CommandEnv& env, bool always_on_top);
+Status<std::string> update_always_on_top(AppState& state, const CommandEnv& env,
+                                         bool always_on_top);
 
 }  // namespace kivoro

@@ -1,4 +1,5 @@
 // Fixed numbers of the main controller.
+import { defaultAppConfig } from '../types/defaults';
 import type { AppConfig } from '../types/records';
 
 export const EMOTION_HOLD_MS = 2_400;
@@ -45,20 +46,4 @@ export const MESSAGES_KEPT = 24;
 export const PROACTIVE_IDLE_MS = 45_000;
 export const PROACTIVE_BUSY_MS = 2_200;
 
-export const DEFAULT_PREFERENCES: AppConfig = {
-  language: 'id',
-  muted: false,
-  sound_effects_enabled: true,
-  user_name: null,
-  user_about: null,
-  poddo_name: 'Kivoro',
-  voice_profile: 'robot_f1',
-  personality_style: 'balance',
-  communication_style: 'casual',
-  mic_input_device_id: null,
-  speaker_output_device_id: null,
-  output_volume: 1,
-  speech_rate: 1,
-  auto_start: false,
-  onboarding_completed: false,
-};
+export const DEFAULT_PREFERENCES: AppConfig = defaultAppConfig();

@@ -1,4 +1,5 @@
 // The browser-mode state record and its defaults.
+import { defaultAppConfig } from '../types/defaults';
 import type { AppConfig, BexoProfile, ChatMessage, WindowSettings } from '../types/records';
 import { isoAt } from './clock';
 
@@ -42,23 +43,7 @@ export function defaultSettings(nowMs: number): WindowSettings {
 }
 
 export function defaultConfig(): AppConfig {
-  return {
-    language: 'id',
-    muted: false,
-    sound_effects_enabled: true,
-    user_name: null,
-    user_about: null,
-    poddo_name: 'Kivoro',
-    voice_profile: 'robot_f1',
-    personality_style: 'balance',
-    communication_style: 'casual',
-    mic_input_device_id: null,
-    speaker_output_device_id: null,
-    output_volume: 1,
-    speech_rate: 1,
-    auto_start: false,
-    onboarding_completed: false,
-  };
+  return defaultAppConfig();
 }
 
 export function defaultProfile(nowMs: number): EngineProfile {

@@ -1,0 +1,22 @@
+// The preferences of a new pet, as the core seeds its settings row.
+import type { AppConfig } from './records';
+
+export function defaultAppConfig(): AppConfig {
+  return {
+    language: 'id',
+    muted: false,
+    sound_effects_enabled: true,
+    user_name: null,
+    user_about: null,
+    poddo_name: 'Kivoro',
+    voice_profile: 'robot_f1',
+    personality_style: 'balance',
+    communication_style: 'casual',
+    mic_input_device_id: null,
+    speaker_output_device_id: null,
+    output_volume: 1,
+    speech_rate: 1,
+    auto_start: false,
+    onboarding_completed: false,
+  };
+}
