@@ -104,27 +104,29 @@ DbStatus run(Statement& st) {
     return done;
 }
 
-DbStatus write_settings(Database& db, const RestoredSettings& s) {
+DbStatus write_settings(Database& db, const RestoredSettings& restored) {
+    const WindowSettings& w = restored.window;
+    const AppConfig& c = restored.config;
     auto st = db.prepare(kUpdateSettings);
     if (!st.ok()) return fail(std::move(st).error());
-    st->bind_all(s.position_x, s.position_y, s.width, s.height, s.always_on_top, s.scale, s.opacity,
-                 s.language, s.user_name, s.user_about, s.poddo_name, s.muted,
-                 s.sound_effects_enabled, s.voice_profile, s.personality_style,
-                 s.communication_style, s.mic_input_device_id, s.speaker_output_device_id,
-                 s.output_volume, s.speech_rate, s.auto_start, s.onboarding_completed,
-                 s.updated_at);
+    st->bind_all(w.position_x, w.position_y, w.width, w.height, w.always_on_top, w.scale, w.opacity,
+                 c.language, c.user_name, c.user_about, c.poddo_name, c.muted,
+                 c.sound_effects_enabled, c.voice_profile, c.personality_style,
+                 c.communication_style, c.mic_input_device_id, c.speaker_output_device_id,
+                 c.output_volume, c.speech_rate, c.auto_start, c.onboarding_completed,
+                 w.updated_at);
     return st->run();
 }
 
-DbStatus write_profile(Database& db, const RestoredProfile& p) {
+DbStatus write_profile(Database& db, const BexoProfile& p, const std::string& milestones) {
     auto st = db.prepare(kUpdateProfile);
     if (!st.ok()) return fail(std::move(st).error());
     st->bind_all(p.created_at, p.days_alive, p.bond_level, p.level, p.level_xp,
-                 p.conversation_count, p.active_days, p.last_seen_at, p.milestone_data, p.mood,
-                 p.hunger, p.energy, p.growth_stage, p.last_nudge_at, p.activity_state,
-                 p.activity_until, p.feed_cooldown_until, p.rest_cooldown_until, p.wake_pending,
-                 p.last_hunger_at, p.last_energy_at, p.active_session_started_at,
-                 p.last_level_decay_at, p.last_wellness_nudge_at);
+                 p.conversation_count, p.active_days, p.last_seen_at, milestones, p.mood, p.hunger,
+                 p.energy, p.growth_stage, p.last_nudge_at, p.activity_state, p.activity_until,
+                 p.feed_cooldown_until, p.rest_cooldown_until, p.wake_pending, p.last_hunger_at,
+                 p.last_energy_at, p.active_session_started_at, p.last_level_decay_at,
+                 p.last_wellness_nudge_at);
     return st->run();
 }
 
@@ -161,34 +163,34 @@ DbStatus write_memories(Database& db, const std::vector<BackupMemoryRow>& memori
 
 RestoredSettings restored_settings(const WindowSettings& settings, const AppConfig& config) {
     RestoredSettings s;
-    s.position_x = settings.position_x;
-    s.position_y = settings.position_y;
-    s.width = std::max(settings.width, kMinWindowWidth);
-    s.height = std::max(settings.height, kMinWindowHeight);
-    s.always_on_top = settings.always_on_top;
-    s.scale = std::clamp(settings.scale, kMinScale, kMaxScale);
-    s.opacity = std::clamp(settings.opacity, kMinOpacity, kMaxOpacity);
-    s.language = config.language == "en" ? "en" : "id";
-    s.user_name = sanitize_name(config.user_name);
-    s.user_about = sanitize_user_about(config.user_about);
-    s.poddo_name = sanitize_name(config.poddo_name).value_or(kDefaultPetName);
-    s.muted = config.muted;
-    s.sound_effects_enabled = config.sound_effects_enabled;
-    s.voice_profile = canonical_word(config.voice_profile, kVoiceWords);
-    s.personality_style = canonical_word(config.personality_style, kPersonalityWords);
-    s.communication_style = canonical_word(config.communication_style, kCommunicationWords);
-    s.mic_input_device_id = config.mic_input_device_id;
-    s.speaker_output_device_id = config.speaker_output_device_id;
-    s.output_volume = clamp_output_volume(config.output_volume);
-    s.speech_rate = clamp_speech_rate(config.speech_rate);
-    s.auto_start = config.auto_start;
-    s.onboarding_completed = config.onboarding_completed;
-    s.updated_at = now_iso();
+    s.window.position_x = settings.position_x;
+    s.window.position_y = settings.position_y;
+    s.window.width = std::max(settings.width, kMinWindowWidth);
+    s.window.height = std::max(settings.height, kMinWindowHeight);
+    s.window.always_on_top = settings.always_on_top;
+    s.window.scale = std::clamp(settings.scale, kMinScale, kMaxScale);
+    s.window.opacity = std::clamp(settings.opacity, kMinOpacity, kMaxOpacity);
+    s.config.language = config.language == "en" ? "en" : "id";
+    s.config.user_name = sanitize_name(config.user_name);
+    s.config.user_about = sanitize_user_about(config.user_about);
+    s.config.poddo_name = sanitize_name(config.poddo_name).value_or(kDefaultPetName);
+    s.config.muted = config.muted;
+    s.config.sound_effects_enabled = config.sound_effects_enabled;
+    s.config.voice_profile = canonical_word(config.voice_profile, kVoiceWords);
+    s.config.personality_style = canonical_word(config.personality_style, kPersonalityWords);
+    s.config.communication_style = canonical_word(config.communication_style, kCommunicationWords);
+    s.config.mic_input_device_id = config.mic_input_device_id;
+    s.config.speaker_output_device_id = config.speaker_output_device_id;
+    s.config.output_volume = clamp_output_volume(config.output_volume);
+    s.config.speech_rate = clamp_speech_rate(config.speech_rate);
+    s.config.auto_start = config.auto_start;
+    s.config.onboarding_completed = config.onboarding_completed;
+    s.window.updated_at = now_iso();
     return s;
 }
 
-RestoredProfile restored_profile(const BexoProfile& profile) {
-    RestoredProfile p;
+BexoProfile restored_profile(const BexoProfile& profile) {
+    BexoProfile p;
     p.created_at = is_blank(profile.created_at) ? now_iso() : profile.created_at;
     p.last_seen_at = is_blank(profile.last_seen_at) ? now_iso() : profile.last_seen_at;
     p.days_alive = std::max(profile.days_alive, 1u);
@@ -197,7 +199,7 @@ RestoredProfile restored_profile(const BexoProfile& profile) {
     p.level_xp = std::min(profile.level_xp, kMaxLevelXp);
     p.conversation_count = profile.conversation_count;
     p.active_days = std::max(profile.active_days, 1u);
-    write_string_list_json(p.milestone_data, profile.milestone_data);
+    p.milestone_data = profile.milestone_data;
     p.mood = profile.mood;
     p.hunger = std::min(profile.hunger, kMaxNeed);
     p.energy = std::min(profile.energy, kMaxNeed);
@@ -222,21 +224,22 @@ DbStatus restore_backup_blob(Database& db, const BackupBlob& blob) {
     if (!transaction.ok()) return fail(std::move(transaction).error());
 
     const RestoredSettings settings = restored_settings(blob.settings, blob.config);
-    const RestoredProfile profile = restored_profile(blob.profile);
+    const BexoProfile profile = restored_profile(blob.profile);
+    std::string milestones;
+    write_string_list_json(milestones, profile.milestone_data);
 
     if (auto seeded = db.execute(kSeedSettings, now_iso()); !seeded.ok()) {
         return fail(std::move(seeded).error());
     }
-    if (auto seeded =
-            db.execute(kSeedProfile, profile.created_at, profile.last_seen_at,
-                       profile.last_hunger_at, profile.last_energy_at, profile.milestone_data,
-                       profile.last_nudge_at, profile.active_session_started_at,
-                       profile.last_level_decay_at, profile.last_wellness_nudge_at);
+    if (auto seeded = db.execute(kSeedProfile, profile.created_at, profile.last_seen_at,
+                                 profile.last_hunger_at, profile.last_energy_at, milestones,
+                                 profile.last_nudge_at, profile.active_session_started_at,
+                                 profile.last_level_decay_at, profile.last_wellness_nudge_at);
         !seeded.ok()) {
         return fail(std::move(seeded).error());
     }
     if (auto done = write_settings(db, settings); !done.ok()) return done;
-    if (auto done = write_profile(db, profile); !done.ok()) return done;
+    if (auto done = write_profile(db, profile, milestones); !done.ok()) return done;
     if (auto done = write_messages(db, blob.messages); !done.ok()) return done;
     if (auto done = write_memories(db, blob.memories); !done.ok()) return done;
     // A failed commit leaves the transaction open; its destructor rolls it back.
