@@ -22,10 +22,10 @@
 #include <string>
 
 #include "db/schema.hpp"
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
 #include "lib/backup/backup_export.hpp"
 #include "lib/backup/backup_import.hpp"
-#include "lib/command_dispatch.hpp"
+#include "lib/commands/command_dispatch.hpp"
 #include "records/clock.hpp"
 
 namespace {
@@ -182,8 +182,7 @@ void BM_ImportFullStore(benchmark::State& state) {
         text = std::move(exported).value();
     }
     BenchStore target(false);
-    CommandEnv env;
-    env.main_window = [] { return std::optional<WindowHandle>(); };
+    const MainWindowLookup env = [] { return std::optional<WindowHandle>(); };
     double heap_mib = 0;
     double sqlite_mib = 0;
     for (auto _ : state) {

@@ -23,7 +23,7 @@
 #include "db/schema.hpp"
 #include "db/settings.hpp"
 #include "db/sqlite.hpp"
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
 #include "lib/companion/proactive_engine.hpp"
 #include "records/clock.hpp"
 

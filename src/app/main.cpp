@@ -8,10 +8,10 @@
 #include <optional>
 #include <system_error>
 
-#include "lib/app_context.hpp"
-#include "lib/context_thread.hpp"
-#include "lib/dotenv.hpp"
-#include "lib/embedded_assets.hpp"
+#include "lib/app/app_context.hpp"
+#include "lib/app/context_thread.hpp"
+#include "lib/app/dotenv.hpp"
+#include "lib/app/embedded_assets.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/shell_app.hpp"
 

@@ -12,6 +12,10 @@ namespace {
 constexpr std::string_view kInsertMessage =
     "INSERT INTO messages (role, content, emotion, created_at) VALUES (?1, ?2, ?3, ?4)";
 
+constexpr std::string_view kDeleteMessages = "DELETE FROM messages";
+constexpr std::string_view kInsertWholeMessage =
+    "INSERT INTO messages (id, role, content, emotion, created_at) VALUES (?1, ?2, ?3, ?4, ?5)";
+
 // Walks the primary key backwards, so the cost does not depend on the history's size.
 constexpr std::string_view kSelectRecent =
     "SELECT id, role, content, emotion, created_at FROM messages ORDER BY id DESC LIMIT ?1";
@@ -43,6 +47,19 @@ DbResult<std::vector<ChatMessage>> recent_messages(Database& db, std::uint32_t l
     }
     std::reverse(messages.begin(), messages.end());
     return messages;
+}
+
+DbStatus replace_messages(Database& db, const std::vector<ChatMessage>& messages) {
+    if (auto deleted = db.exec(kDeleteMessages); !deleted.ok()) return deleted;
+    auto st = db.prepare(kInsertWholeMessage);
+    if (!st.ok()) return fail(std::move(st).error());
+    for (const ChatMessage& m : messages) {
+        st->bind_all(m.id, m.role, m.content, m.emotion, m.created_at);
+        auto done = st->run();
+        st->reset();
+        if (!done.ok()) return done;
+    }
+    return {};
 }
 
 }  // namespace kivoro

@@ -19,4 +19,7 @@ DbResult<ChatMessage> append_message(Database& db, std::string_view role, std::s
 // The newest `limit` turns by id, oldest first.
 DbResult<std::vector<ChatMessage>> recent_messages(Database& db, std::uint32_t limit);
 
+// Deletes every turn and stores the given ones as they are, ids included.
+DbStatus replace_messages(Database& db, const std::vector<ChatMessage>& messages);
+
 }  // namespace kivoro

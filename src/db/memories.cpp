@@ -24,6 +24,16 @@ constexpr std::string_view kTopTypes =
     "SELECT memory_type FROM memories WHERE memory_type LIKE ?1 ESCAPE '\\' "
     "ORDER BY importance_score DESC, updated_at DESC LIMIT ?2";
 
+constexpr std::string_view kNewestRows =
+    "SELECT memory_type, content, importance_score, created_at, updated_at FROM (SELECT id, "
+    "memory_type, content, importance_score, created_at, updated_at FROM memories ORDER BY id "
+    "DESC LIMIT ?1) ORDER BY id ASC";
+
+constexpr std::string_view kDeleteMemories = "DELETE FROM memories";
+constexpr std::string_view kInsertWholeMemory =
+    "INSERT INTO memories (memory_type, content, importance_score, created_at, updated_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5)";
+
 // NaN counts as the lower bound.
 double clamp_fact_score(double score) {
     if (!(score >= kMinFactScore)) return kMinFactScore;
@@ -98,6 +108,36 @@ DbResult<std::vector<std::string>> important_memories(Database& db, std::uint32_
 DbResult<std::vector<std::string>> top_memory_type_keys(Database& db, std::string_view prefix,
                                                         std::uint32_t limit) {
     return query_texts(db, kTopTypes, like_prefix_pattern(trim_unicode(prefix)), limit);
+}
+
+DbResult<std::vector<MemoryRow>> newest_memory_rows(Database& db, std::uint32_t limit) {
+    auto st = db.prepare(kNewestRows);
+    if (!st.ok()) return fail(std::move(st).error());
+    st->bind(1, limit);
+    std::vector<MemoryRow> rows;
+    for (;;) {
+        auto more = st->step();
+        if (!more.ok()) return fail(std::move(more).error());
+        if (!more.value()) break;
+        RowReader r(*st);
+        MemoryRow row{r.text(0), r.text(1), r.f64(2), r.text(3), r.text(4)};
+        if (auto status = r.status(); !status.ok()) return fail(std::move(status).error());
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+DbStatus replace_memories(Database& db, const std::vector<MemoryRow>& memories) {
+    if (auto deleted = db.exec(kDeleteMemories); !deleted.ok()) return deleted;
+    auto st = db.prepare(kInsertWholeMemory);
+    if (!st.ok()) return fail(std::move(st).error());
+    for (const MemoryRow& m : memories) {
+        st->bind_all(m.memory_type, m.content, m.importance_score, m.created_at, m.updated_at);
+        auto done = st->run();
+        st->reset();
+        if (!done.ok()) return done;
+    }
+    return {};
 }
 
 }  // namespace kivoro

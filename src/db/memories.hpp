@@ -12,6 +12,17 @@
 
 namespace kivoro {
 
+// One whole memory row, as a backup carries it.
+struct MemoryRow {
+    std::string memory_type;
+    std::string content;
+    double importance_score = 0.0;
+    std::string created_at;
+    std::string updated_at;
+
+    bool operator==(const MemoryRow&) const = default;
+};
+
 inline constexpr double kMinFactScore = 0.05;
 inline constexpr double kMaxFactScore = 1.0;
 
@@ -33,6 +44,12 @@ DbResult<std::vector<std::string>> important_memories(Database& db, std::uint32_
 // per row.
 DbResult<std::vector<std::string>> top_memory_type_keys(Database& db, std::string_view prefix,
                                                         std::uint32_t limit);
+
+// The newest `limit` rows by id, oldest first.
+DbResult<std::vector<MemoryRow>> newest_memory_rows(Database& db, std::uint32_t limit);
+
+// Deletes every memory and stores the given rows as they are (with new ids, in order).
+DbStatus replace_memories(Database& db, const std::vector<MemoryRow>& memories);
 
 // The prefix as a LIKE pattern with '\' as escape: % _ and \ escaped, then "%".
 std::string like_prefix_pattern(std::string_view prefix);

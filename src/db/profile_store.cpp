@@ -1,6 +1,7 @@
 #include "db/profile_store.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "db/pet_state.hpp"
@@ -25,8 +26,8 @@ constexpr std::string_view kUpdateProfile =
     "mood = ?9, hunger = ?10, energy = ?11, growth_stage = ?12, last_nudge_at = ?13, "
     "activity_state = ?14, activity_until = ?15, feed_cooldown_until = ?16, "
     "rest_cooldown_until = ?17, wake_pending = ?18, last_hunger_at = ?19, last_energy_at = ?20, "
-    "active_session_started_at = ?21, last_level_decay_at = ?22, last_wellness_nudge_at = ?23 "
-    "WHERE id = 1";
+    "active_session_started_at = ?21, last_level_decay_at = ?22, last_wellness_nudge_at = ?23, "
+    "created_at = COALESCE(?24, created_at) WHERE id = 1";
 
 std::vector<std::string> parse_milestones(std::string_view text) {
     auto list = read_string_list_json(text);
@@ -74,7 +75,11 @@ DbResult<BexoProfile> load_profile(Database& db) {
     return p;
 }
 
-DbStatus persist_profile(Database& db, const BexoProfile& p) {
+namespace {
+
+// Writes every column; created_at only when given.
+DbStatus write_profile(Database& db, const BexoProfile& p,
+                       const std::optional<std::string>& created_at) {
     std::string milestones;
     write_string_list_json(milestones, p.milestone_data);
     auto updated = db.execute(
@@ -82,9 +87,19 @@ DbStatus persist_profile(Database& db, const BexoProfile& p) {
         p.active_days, p.last_seen_at, milestones, p.mood, p.hunger, p.energy, p.growth_stage,
         p.last_nudge_at, p.activity_state, p.activity_until, p.feed_cooldown_until,
         p.rest_cooldown_until, p.wake_pending, p.last_hunger_at, p.last_energy_at,
-        p.active_session_started_at, p.last_level_decay_at, p.last_wellness_nudge_at);
+        p.active_session_started_at, p.last_level_decay_at, p.last_wellness_nudge_at, created_at);
     if (!updated.ok()) return fail(std::move(updated).error());
     return {};
+}
+
+}  // namespace
+
+DbStatus persist_profile(Database& db, const BexoProfile& profile) {
+    return write_profile(db, profile, std::nullopt);
+}
+
+DbStatus replace_profile(Database& db, const BexoProfile& profile) {
+    return write_profile(db, profile, profile.created_at);
 }
 
 }  // namespace kivoro

@@ -19,4 +19,7 @@ DbResult<BexoProfile> load_profile(Database& db);
 // an error.
 DbStatus persist_profile(Database& db, const BexoProfile& profile);
 
+// Writes every column, created_at included, as given.
+DbStatus replace_profile(Database& db, const BexoProfile& profile);
+
 }  // namespace kivoro

@@ -206,14 +206,20 @@ DbStatus init_schema(Database& db) {
             return added;
         }
     }
-    if (auto seeded = db.execute(kSeedSettings, now_iso()); !seeded.ok()) {
-        return fail(std::move(seeded).error());
-    }
+    if (auto seeded = seed_rows(db); !seeded.ok()) return seeded;
     if (auto fixed = db.execute(kFixPetName); !fixed.ok()) return fail(std::move(fixed).error());
-    if (auto seeded = db.execute(kSeedProfile, now_iso()); !seeded.ok()) {
+    return reset_first_day_bond(db);
+}
+
+DbStatus seed_rows(Database& db) {
+    const std::string now = now_iso();
+    if (auto seeded = db.execute(kSeedSettings, now); !seeded.ok()) {
         return fail(std::move(seeded).error());
     }
-    return reset_first_day_bond(db);
+    if (auto seeded = db.execute(kSeedProfile, now); !seeded.ok()) {
+        return fail(std::move(seeded).error());
+    }
+    return {};
 }
 
 }  // namespace kivoro

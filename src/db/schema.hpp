@@ -13,6 +13,9 @@ namespace kivoro {
 // done before stays done (no transaction).
 DbStatus init_schema(Database& db);
 
+// Inserts the settings and profile rows (id 1) with the present time when they are missing.
+DbStatus seed_rows(Database& db);
+
 // Adds `column` to `table` with `declaration` when the table lacks it (names compared byte for
 // byte). Table and column must be plain identifiers ([A-Za-z_][A-Za-z0-9_]*); the declaration
 // is pasted into the ALTER TABLE as is, so it must be a constant of the code.

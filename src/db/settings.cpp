@@ -42,6 +42,15 @@ constexpr std::string_view kCompleteOnboarding =
     "output_volume = ?12, speech_rate = ?13, auto_start = ?14, updated_at = ?15, "
     "onboarding_completed = 1 WHERE id = 1";
 
+constexpr std::string_view kReplaceSettings =
+    "UPDATE settings SET position_x = ?1, position_y = ?2, width = ?3, height = ?4, "
+    "always_on_top = ?5, scale = ?6, opacity = ?7, language = ?8, user_name = ?9, "
+    "user_about = ?10, poddo_name = ?11, muted = ?12, sound_effects_enabled = ?13, "
+    "voice_profile = ?14, personality_style = ?15, communication_style = ?16, "
+    "mic_input_device_id = ?17, speaker_output_device_id = ?18, output_volume = ?19, "
+    "speech_rate = ?20, auto_start = ?21, onboarding_completed = ?22, updated_at = ?23 "
+    "WHERE id = 1";
+
 constexpr std::string_view kUpdateMuted =
     "UPDATE settings SET muted = ?1, updated_at = ?2 WHERE id = 1";
 
@@ -147,6 +156,17 @@ DbResult<AppConfig> update_mute_mode(Database& db, bool muted) {
     auto updated = db.execute(kUpdateMuted, muted, now_iso());
     if (!updated.ok()) return fail(std::move(updated).error());
     return load_app_config(db);
+}
+
+DbStatus replace_settings(Database& db, const WindowSettings& w, const AppConfig& c) {
+    auto updated = db.execute(kReplaceSettings, w.position_x, w.position_y, w.width, w.height,
+                              w.always_on_top, w.scale, w.opacity, c.language, c.user_name,
+                              c.user_about, c.poddo_name, c.muted, c.sound_effects_enabled,
+                              c.voice_profile, c.personality_style, c.communication_style,
+                              c.mic_input_device_id, c.speaker_output_device_id, c.output_volume,
+                              c.speech_rate, c.auto_start, c.onboarding_completed, w.updated_at);
+    if (!updated.ok()) return fail(std::move(updated).error());
+    return {};
 }
 
 }  // namespace kivoro

@@ -62,4 +62,7 @@ DbResult<AppConfig> complete_onboarding(Database& db, const PreferencesInput& in
 
 DbResult<AppConfig> update_mute_mode(Database& db, bool muted);
 
+// Writes geometry and preferences as given, updated_at included.
+DbStatus replace_settings(Database& db, const WindowSettings& window, const AppConfig& config);
+
 }  // namespace kivoro

@@ -21,6 +21,25 @@ UChar32 next_scalar(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
+Scalar decode_scalar(std::string_view text, std::size_t& i) {
+    const UChar32 c = next_scalar(text, i);
+    if (c < 0) return Scalar{};
+    return Scalar{static_cast<char32_t>(c), true};
+}
+
+bool is_alphabetic(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool is_numeric(char32_t c) {
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+bool is_white_space(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
 std::string trim_unicode(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
@@ -44,6 +63,27 @@ std::string lowercase_full(std::string_view text) {
     s.toLower(icu::Locale::getRoot());
     std::string out;
     s.toUTF8String(out);
+    return out;
+}
+
+MappedLowercase lowercase_mapped(std::string_view text) {
+    MappedLowercase out;
+    out.text.reserve(text.size());
+    out.source.reserve(text.size() + 1);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        const UChar32 c = next_scalar(text, i);
+        if (c >= 'A' && c <= 'Z') {
+            out.text.push_back(static_cast<char>(c - 'A' + 'a'));
+        } else if (c >= 0 && c < 0x80) {
+            out.text.push_back(static_cast<char>(c));
+        } else {
+            out.text.append(lowercase_full(text.substr(start, i - start)));
+        }
+        out.source.resize(out.text.size(), start);
+    }
+    out.source.push_back(text.size());
     return out;
 }
 

@@ -2,7 +2,7 @@
 
 #include <QWebEngineUrlSchemeHandler>
 
-#include "lib/embedded_assets.hpp"
+#include "lib/app/embedded_assets.hpp"
 
 namespace kivoro::shell {
 

@@ -21,15 +21,9 @@ QString to_qstring(std::string_view text) {
 
 }  // namespace
 
-ShellBridge::ShellBridge(const AppContext& context, MainWindow* window, QObject* parent)
-    : QObject(parent), context_(context), window_(window) {
-    QPointer<MainWindow> w(window);
-    command_env_.main_window = [w]() -> std::optional<WindowHandle> {
-        if (!w) return std::nullopt;
-        return w->handle();
-    };
-    command_env_.spawn = [this](std::function<void()> task) { runtime_.spawn(std::move(task)); };
-}
+ShellBridge::ShellBridge(const AppContext& context, MainWindow* window, const Host& host,
+                         QObject* parent)
+    : QObject(parent), context_(context), window_(window), host_(host) {}
 
 void ShellBridge::set_state(std::shared_ptr<AppState> state) {
     state_ = std::move(state);
@@ -67,8 +61,7 @@ void ShellBridge::invoke(const QString& id, const QString& name, const QString& 
             answer(id, fail(command + ": arguments are not valid JSON"));
             return;
         }
-        ShellEnv env{context_, window_,
-                     [this](std::string_view e, std::string_view p) { emit_event(e, p); }};
+        ShellEnv env{context_, window_, host_.send_event};
         auto result = run_shell_operation(env, *op, parsed);
         if (result.ok()) {
             answer(id,
@@ -84,7 +77,7 @@ void ShellBridge::invoke(const QString& id, const QString& name, const QString& 
         return;
     }
     QPointer<ShellBridge> self(this);
-    dispatch_command(state_, command_env_, command, args,
+    dispatch_command(state_, host_, command, args,
                      [self, id](Result<std::string, std::string> result) {
                          // Task commands answer from a worker thread: hand the reply to ours.
                          QMetaObject::invokeMethod(

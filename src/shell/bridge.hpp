@@ -5,9 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "lib/app_context.hpp"
-#include "lib/command_dispatch.hpp"
-#include "lib/task_runtime.hpp"
+#include "lib/app/app_context.hpp"
+#include "lib/commands/command_dispatch.hpp"
 
 namespace kivoro {
 struct AppState;
@@ -22,7 +21,7 @@ class MainWindow;
 class ShellBridge : public QObject {
     Q_OBJECT
   public:
-    ShellBridge(const AppContext& context, MainWindow* window, QObject* parent);
+    ShellBridge(const AppContext& context, MainWindow* window, const Host& host, QObject* parent);
 
     void set_state(std::shared_ptr<AppState> state);
     void emit_event(std::string_view name, std::string_view payload_json);
@@ -39,8 +38,7 @@ class ShellBridge : public QObject {
     const AppContext& context_;
     MainWindow* window_;
     std::shared_ptr<AppState> state_;
-    CommandEnv command_env_;
-    TaskRuntime runtime_{4, 4};
+    const Host& host_;
 };
 
 }  // namespace kivoro::shell

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "lib/push_to_talk.hpp"
+#include "lib/window/push_to_talk.hpp"
 #include "records/result.hpp"
 
 class QSocketNotifier;

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QWebEngineView>
 
-#include "lib/app_context.hpp"
-#include "lib/window_handle.hpp"
+#include "lib/app/app_context.hpp"
+#include "lib/window/window_handle.hpp"
 
 class QWebEngineProfile;
 

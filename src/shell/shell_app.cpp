@@ -12,8 +12,8 @@
 #include <QWebEngineSettings>
 #include <cstdio>
 
-#include "lib/push_to_talk.hpp"
-#include "lib/setup.hpp"
+#include "lib/app/setup.hpp"
+#include "lib/window/push_to_talk.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/bridge.hpp"
 #include "shell/global_shortcut.hpp"
@@ -66,6 +66,26 @@ void ShellApp::on_ready() {
 
     // The web profile keeps its storage in the application's data directory.
     auto data_dir = default_app_data_dir(context_.identifier);
+
+    host_.main_window = [this]() -> std::optional<WindowHandle> {
+        if (!window_) return std::nullopt;
+        return window_->handle();
+    };
+    host_.spawn = [this](std::function<void()> task) { runtime_.spawn(std::move(task)); };
+    host_.spawn_blocking = [this](std::function<void()> job) {
+        runtime_.spawn_blocking(std::move(job));
+    };
+    host_.send_event = [this](std::string_view event, std::string_view payload) {
+        if (bridge_ != nullptr) bridge_->emit_event(event, payload);
+    };
+    host_.app_data_dir = [data_dir]() -> Result<std::filesystem::path> { return data_dir; };
+    shortcut_ = new GlobalShortcut(this);
+    host_.register_shortcut = [this]() {
+        return shortcut_->register_shortcut(kShortcutText,
+                                            [this](const Shortcut& s, ShortcutState st) {
+                                                handle_shortcut(host_.send_event, s, st);
+                                            });
+    };
     profile_ = new QWebEngineProfile(QStringLiteral("kivoro"), this);
     if (data_dir) {
         profile_->setPersistentStoragePath(
@@ -79,32 +99,14 @@ void ShellApp::on_ready() {
         window_ = new MainWindow(*config, profile_);
         window_->setWindowIcon(window_icon(context_.window_icon_rgba));
         window_->setAttribute(Qt::WA_DeleteOnClose);
-        bridge_ = new ShellBridge(context_, window_, this);
+        bridge_ = new ShellBridge(context_, window_, host_, this);
         channel_ = new QWebChannel(this);
         channel_->registerObject(QStringLiteral("kivoro"), bridge_);
         window_->page()->setWebChannel(channel_);
         window_->show();
     }
 
-    shortcut_ = new GlobalShortcut(this);
-    SetupShell setup;
-    setup.register_shortcut = [this]() {
-        return shortcut_->register_shortcut(
-            kShortcutText, [this](const Shortcut& s, ShortcutState st) {
-                handle_shortcut(
-                    [this](std::string_view event, std::string_view payload) {
-                        if (bridge_ != nullptr) bridge_->emit_event(event, payload);
-                    },
-                    s, st);
-            });
-    };
-    setup.app_data_dir = [&data_dir]() -> Result<std::filesystem::path> { return data_dir; };
-    setup.main_window = [this]() -> std::optional<WindowHandle> {
-        if (window_ == nullptr) return std::nullopt;
-        return window_->handle();
-    };
-
-    auto state = run_setup(setup);
+    auto state = run_setup(host_);
     if (!state) {
         std::fprintf(stderr, "%s\n", setup_failure_message(state.error()).c_str());
         QCoreApplication::exit(1);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
-#include "lib/app_context.hpp"
+#include "lib/app/app_context.hpp"
+#include "lib/app/host.hpp"
+#include "lib/app/task_runtime.hpp"
 
 class QWebChannel;
 class QWebEngineProfile;
@@ -19,7 +22,7 @@ class MainWindow;
 class ShellBridge;
 
 // The window shell: the web profile with our scheme, the window "main" with its bridge, the
-// global shortcut, and the setup step.
+// global shortcut, the async runtime, and the setup step.
 class ShellApp : public QObject {
     Q_OBJECT
   public:
@@ -33,11 +36,14 @@ class ShellApp : public QObject {
   private:
     AppContext context_;
     QWebEngineProfile* profile_ = nullptr;
-    MainWindow* window_ = nullptr;
+    QPointer<MainWindow> window_;
     ShellBridge* bridge_ = nullptr;
     QWebChannel* channel_ = nullptr;
     GlobalShortcut* shortcut_ = nullptr;
     std::shared_ptr<AppState> state_;
+    // What the core reaches of the shell; filled once in on_ready.
+    Host host_;
+    TaskRuntime runtime_{4, 4};
 };
 
 }  // namespace kivoro::shell

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <cmath>
 
-#include "lib/autostart.hpp"
+#include "lib/window/autostart.hpp"
 #include "shell/main_window.hpp"
 
 namespace kivoro::shell {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/app_context.hpp"
+#include "lib/app/app_context.hpp"
 #include "records/result.hpp"
 
 namespace kivoro::shell {

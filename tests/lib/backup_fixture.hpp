@@ -21,12 +21,12 @@
 #include "db/settings.hpp"
 #include "db/sqlite.hpp"
 #include "db/store_fixture.hpp"
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
 #include "lib/backup/backup_base64.hpp"
 #include "lib/backup/backup_format.hpp"
 #include "lib/backup/backup_scramble.hpp"
-#include "lib/command_dispatch.hpp"
-#include "lib/window_handle.hpp"
+#include "lib/commands/command_dispatch.hpp"
+#include "lib/window/window_handle.hpp"
 #include "records/json.hpp"
 #include "support/temp_dir.hpp"
 
@@ -160,17 +160,13 @@ struct FakeWindow {
         return w;
     }
 
-    CommandEnv env() {
-        CommandEnv e;
-        e.main_window = [this]() -> std::optional<WindowHandle> { return handle(); };
-        return e;
+    MainWindowLookup env() {
+        return [this]() -> std::optional<WindowHandle> { return handle(); };
     }
 };
 
-inline CommandEnv env_without_window() {
-    CommandEnv e;
-    e.main_window = []() -> std::optional<WindowHandle> { return std::nullopt; };
-    return e;
+inline MainWindowLookup env_without_window() {
+    return []() -> std::optional<WindowHandle> { return std::nullopt; };
 }
 
 // The layers of a backup text, opened with the format's own functions.

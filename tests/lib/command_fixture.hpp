@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "db/schema.hpp"
-#include "lib/app_state.hpp"
-#include "lib/command_dispatch.hpp"
+#include "lib/app/app_state.hpp"
+#include "lib/commands/command_dispatch.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kivoro::test {
@@ -55,7 +55,7 @@ struct CommandFixture : ::testing::Test {
     std::shared_ptr<AppState> state;
     FakeMainWindow window;
     bool has_window = true;
-    CommandEnv env;
+    Host env;
 
     void SetUp() override {
         auto db = Database::open(dir / "poddo.sqlite3");

@@ -6,7 +6,7 @@
 #include "command_fixture.hpp"
 #include "db/memories.hpp"
 #include "db/settings.hpp"
-#include "lib/commands/onboarding.hpp"
+#include "lib/onboarding/onboarding.hpp"
 
 namespace kivoro {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "db/pet_actions.hpp"
-#include "lib/companion/line_format.hpp"
 #include "lib/companion/pet_action_lines.hpp"
 #include "lib/companion/variant_pick.hpp"
+#include "records/bilingual.hpp"
 
 namespace kivoro {
 namespace {

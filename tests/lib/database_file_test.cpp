@@ -1,4 +1,4 @@
-#include "lib/database_file.hpp"
+#include "lib/app/database_file.hpp"
 
 #include <gtest/gtest.h>
 

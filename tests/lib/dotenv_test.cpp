@@ -1,4 +1,4 @@
-#include "lib/dotenv.hpp"
+#include "lib/app/dotenv.hpp"
 
 #include <gtest/gtest.h>
 

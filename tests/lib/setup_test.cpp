@@ -1,4 +1,4 @@
-#include "lib/setup.hpp"
+#include "lib/app/setup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,8 @@ struct SetupFixture : ::testing::Test {
 
     std::filesystem::path data_dir() const { return temp / "share" / "com.kivoro.desktop"; }
 
-    SetupShell shell() {
-        SetupShell s;
+    Host shell() {
+        Host s;
         s.register_shortcut = [this] {
             ++shortcut_calls;
             return shortcut_result;

@@ -4,10 +4,9 @@
 #include <utility>
 
 #include "db/schema.hpp"
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
+#include "lib/app/bootstrap.hpp"
 #include "lib/backup/backup_import.hpp"
-#include "lib/bootstrap.hpp"
-#include "lib/command_dispatch.hpp"
 
 namespace kivoro {
 
@@ -27,14 +26,15 @@ DbStatus reset_local_store(Database& db) {
     return transaction->commit();
 }
 
-Result<BootstrapPayload, std::string> reset_local_account(AppState& state, const CommandEnv& env) {
+Result<BootstrapPayload, std::string> reset_local_account(AppState& state,
+                                                          const MainWindowLookup& main_window) {
     auto reset = with_db(state, [](Database& db) { return reset_local_store(db); });
     if (!reset.ok()) return fail(std::move(reset).error());
 
     auto payload = with_db(state, [](Database& db) { return build_bootstrap_payload(db); });
     if (!payload.ok()) return fail(std::move(payload).error());
 
-    reapply_main_window(env, payload->settings);
+    reapply_main_window(main_window, payload->settings);
     return std::move(payload).value();
 }
 

@@ -3,9 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "db/history.hpp"
+#include "db/memories.hpp"
 #include "db/pet_state.hpp"
 #include "db/settings.hpp"
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
 #include "lib/backup/backup_base64.hpp"
 #include "lib/backup/backup_scramble.hpp"
 #include "records/clock.hpp"
@@ -16,60 +18,7 @@ namespace kivoro {
 
 namespace {
 
-constexpr std::string_view kSelectMessages =
-    "SELECT id, role, content, emotion, created_at FROM (SELECT id, role, content, emotion, "
-    "created_at FROM messages ORDER BY id DESC LIMIT ?1) ORDER BY id ASC";
-
-constexpr std::string_view kSelectMemories =
-    "SELECT memory_type, content, importance_score, created_at, updated_at FROM (SELECT id, "
-    "memory_type, content, importance_score, created_at, updated_at FROM memories ORDER BY id "
-    "DESC LIMIT ?1) ORDER BY id ASC";
-
 constexpr const char* kPayloadTooLarge = "backup payload is too large";
-
-DbResult<std::vector<ChatMessage>> read_messages(Database& db) {
-    auto st = db.prepare(kSelectMessages);
-    if (!st.ok()) return fail(std::move(st).error());
-    st->bind(1, static_cast<std::int64_t>(kMaxBackupMessages));
-    std::vector<ChatMessage> messages;
-    for (;;) {
-        auto more = st->step();
-        if (!more.ok()) return fail(std::move(more).error());
-        if (!more.value()) break;
-        RowReader row(*st);
-        ChatMessage message;
-        message.id = row.i64(0);
-        message.role = row.text(1);
-        message.content = row.text(2);
-        message.emotion = row.text(3);
-        message.created_at = row.text(4);
-        if (auto status = row.status(); !status.ok()) return fail(std::move(status).error());
-        messages.push_back(std::move(message));
-    }
-    return messages;
-}
-
-DbResult<std::vector<BackupMemoryRow>> read_memories(Database& db) {
-    auto st = db.prepare(kSelectMemories);
-    if (!st.ok()) return fail(std::move(st).error());
-    st->bind(1, static_cast<std::int64_t>(kMaxBackupMemories));
-    std::vector<BackupMemoryRow> memories;
-    for (;;) {
-        auto more = st->step();
-        if (!more.ok()) return fail(std::move(more).error());
-        if (!more.value()) break;
-        RowReader row(*st);
-        BackupMemoryRow memory;
-        memory.memory_type = row.text(0);
-        memory.content = row.text(1);
-        memory.importance_score = row.f64(2);
-        memory.created_at = row.text(3);
-        memory.updated_at = row.text(4);
-        if (auto status = row.status(); !status.ok()) return fail(std::move(status).error());
-        memories.push_back(std::move(memory));
-    }
-    return memories;
-}
 
 // Leaves out the oldest items until at least `excess` bytes of the JSON array are gone (or the
 // array is empty) and returns the bytes removed. Each removed item takes its comma along, except
@@ -103,10 +52,10 @@ DbResult<BackupBlob> read_backup_blob(Database& db) {
     auto profile = refresh_profile(db);
     if (!profile.ok()) return fail(std::move(profile).error());
     blob.profile = std::move(profile).value();
-    auto messages = read_messages(db);
+    auto messages = recent_messages(db, kMaxBackupMessages);
     if (!messages.ok()) return fail(std::move(messages).error());
     blob.messages = std::move(messages).value();
-    auto memories = read_memories(db);
+    auto memories = newest_memory_rows(db, kMaxBackupMemories);
     if (!memories.ok()) return fail(std::move(memories).error());
     blob.memories = std::move(memories).value();
     blob.created_at = now_iso();

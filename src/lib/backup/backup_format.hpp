@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/memories.hpp"
 #include "records/json_reader.hpp"
 #include "records/records.hpp"
 #include "records/result.hpp"
@@ -28,15 +29,8 @@ inline constexpr std::size_t kMaxBackupMessages = 5'000;
 inline constexpr std::size_t kMaxBackupMemories = 4'000;
 
 // One memory without its row id.
-struct BackupMemoryRow {
-    std::string memory_type;
-    std::string content;
-    double importance_score = 0.0;
-    std::string created_at;
-    std::string updated_at;
-
-    bool operator==(const BackupMemoryRow&) const = default;
-};
+// One memory as a backup carries it: the store's whole row.
+using BackupMemoryRow = MemoryRow;
 
 // The plaintext: the whole local state.
 struct BackupBlob {

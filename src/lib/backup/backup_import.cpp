@@ -3,13 +3,12 @@
 #include <optional>
 #include <utility>
 
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
+#include "lib/app/bootstrap.hpp"
 #include "lib/backup/backup_base64.hpp"
 #include "lib/backup/backup_restore.hpp"
 #include "lib/backup/backup_scramble.hpp"
 #include "lib/backup/backup_trim.hpp"
-#include "lib/bootstrap.hpp"
-#include "lib/command_dispatch.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {
@@ -69,14 +68,15 @@ Status<std::string> check_backup_blob(const BackupBlob& blob) {
     return {};
 }
 
-void reapply_main_window(const CommandEnv& env, const WindowSettings& settings) {
-    if (!env.main_window) return;
-    if (std::optional<WindowHandle> window = env.main_window()) {
+void reapply_main_window(const MainWindowLookup& main_window, const WindowSettings& settings) {
+    if (!main_window) return;
+    if (std::optional<WindowHandle> window = main_window()) {
         (void)apply_window_settings(*window, settings);
     }
 }
 
-Result<BootstrapPayload, std::string> import_local_backup(AppState& state, const CommandEnv& env,
+Result<BootstrapPayload, std::string> import_local_backup(AppState& state,
+                                                          const MainWindowLookup& main_window,
                                                           std::string_view raw_backup) {
     auto blob = decode_backup_blob(raw_backup);
     if (!blob.ok()) return fail(std::move(blob).error());
@@ -90,7 +90,7 @@ Result<BootstrapPayload, std::string> import_local_backup(AppState& state, const
     auto payload = with_db(state, [](Database& db) { return build_bootstrap_payload(db); });
     if (!payload.ok()) return fail(std::move(payload).error());
 
-    reapply_main_window(env, payload->settings);
+    reapply_main_window(main_window, payload->settings);
     return std::move(payload).value();
 }
 

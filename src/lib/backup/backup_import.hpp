@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "lib/backup/backup_format.hpp"
+#include "lib/window/window_handle.hpp"
 #include "records/records.hpp"
 #include "records/result.hpp"
 
 namespace kivoro {
 
 struct AppState;
-struct CommandEnv;
 
 // Texts of the import's checks, in the order they are made.
 inline constexpr const char* kBackupEmpty = "backup file is empty";
@@ -39,10 +39,11 @@ Result<BackupBlob, std::string> decode_backup_blob(std::string_view text);
 Status<std::string> check_backup_blob(const BackupBlob& blob);
 
 // The command. Nothing is written unless every check passes; a failing window is ignored.
-Result<BootstrapPayload, std::string> import_local_backup(AppState& state, const CommandEnv& env,
+Result<BootstrapPayload, std::string> import_local_backup(AppState& state,
+                                                          const MainWindowLookup& main_window,
                                                           std::string_view raw_backup);
 
 // Puts the stored geometry onto the main window when there is one; failures are ignored.
-void reapply_main_window(const CommandEnv& env, const WindowSettings& settings);
+void reapply_main_window(const MainWindowLookup& main_window, const WindowSettings& settings);
 
 }  // namespace kivoro

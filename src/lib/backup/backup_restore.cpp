@@ -4,7 +4,11 @@
 #include <span>
 #include <string_view>
 
+#include "db/history.hpp"
+#include "db/memories.hpp"
+#include "db/profile_store.hpp"
 #include "db/sanitize.hpp"
+#include "db/schema.hpp"
 #include "db/settings.hpp"
 #include "lib/backup/backup_trim.hpp"
 #include "records/json.hpp"
@@ -41,41 +45,6 @@ constexpr WordSet kPersonalityWords{kPersonalityStyles, "balance"};
 constexpr WordSet kCommunicationWords{kCommunicationStyles, "casual"};
 constexpr WordSet kActivityWords{kActivityStates, "idle"};
 
-constexpr std::string_view kSeedSettings =
-    "INSERT OR IGNORE INTO settings (id, updated_at) VALUES (1, ?1)";
-
-constexpr std::string_view kSeedProfile =
-    "INSERT OR IGNORE INTO bexo_profile (id, created_at, last_seen_at, last_hunger_at, "
-    "last_energy_at, milestone_data, last_nudge_at, active_session_started_at, "
-    "last_level_decay_at, last_wellness_nudge_at) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
-
-constexpr std::string_view kUpdateSettings =
-    "UPDATE settings SET position_x = ?1, position_y = ?2, width = ?3, height = ?4, "
-    "always_on_top = ?5, scale = ?6, opacity = ?7, language = ?8, user_name = ?9, "
-    "user_about = ?10, poddo_name = ?11, muted = ?12, sound_effects_enabled = ?13, "
-    "voice_profile = ?14, personality_style = ?15, communication_style = ?16, "
-    "mic_input_device_id = ?17, speaker_output_device_id = ?18, output_volume = ?19, "
-    "speech_rate = ?20, auto_start = ?21, onboarding_completed = ?22, updated_at = ?23 "
-    "WHERE id = 1";
-
-constexpr std::string_view kUpdateProfile =
-    "UPDATE bexo_profile SET created_at = ?1, days_alive = ?2, bond_level = ?3, level = ?4, "
-    "level_xp = ?5, conversation_count = ?6, active_days = ?7, last_seen_at = ?8, "
-    "milestone_data = ?9, mood = ?10, hunger = ?11, energy = ?12, growth_stage = ?13, "
-    "last_nudge_at = ?14, activity_state = ?15, activity_until = ?16, "
-    "feed_cooldown_until = ?17, rest_cooldown_until = ?18, wake_pending = ?19, "
-    "last_hunger_at = ?20, last_energy_at = ?21, active_session_started_at = ?22, "
-    "last_level_decay_at = ?23, last_wellness_nudge_at = ?24 WHERE id = 1";
-
-constexpr std::string_view kDeleteMessages = "DELETE FROM messages";
-constexpr std::string_view kInsertMessage =
-    "INSERT INTO messages (id, role, content, emotion, created_at) VALUES (?1, ?2, ?3, ?4, ?5)";
-
-constexpr std::string_view kDeleteMemories = "DELETE FROM memories";
-constexpr std::string_view kInsertMemory =
-    "INSERT INTO memories (memory_type, content, importance_score, created_at, updated_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5)";
-
 std::string canonical_word(std::string_view value, const WordSet& words) {
     const std::string word = lowercase_full(trim_unicode(value));
     for (std::string_view kept : words.kept) {
@@ -98,65 +67,34 @@ std::uint32_t restored_bond(std::uint32_t bond) {
     return std::min(bond, kMaxBond);
 }
 
-DbStatus run(Statement& st) {
-    auto done = st.run();
-    st.reset();
-    return done;
-}
-
-DbStatus write_settings(Database& db, const RestoredSettings& restored) {
-    const WindowSettings& w = restored.window;
-    const AppConfig& c = restored.config;
-    auto st = db.prepare(kUpdateSettings);
-    if (!st.ok()) return fail(std::move(st).error());
-    st->bind_all(w.position_x, w.position_y, w.width, w.height, w.always_on_top, w.scale, w.opacity,
-                 c.language, c.user_name, c.user_about, c.poddo_name, c.muted,
-                 c.sound_effects_enabled, c.voice_profile, c.personality_style,
-                 c.communication_style, c.mic_input_device_id, c.speaker_output_device_id,
-                 c.output_volume, c.speech_rate, c.auto_start, c.onboarding_completed,
-                 w.updated_at);
-    return st->run();
-}
-
-DbStatus write_profile(Database& db, const BexoProfile& p, const std::string& milestones) {
-    auto st = db.prepare(kUpdateProfile);
-    if (!st.ok()) return fail(std::move(st).error());
-    st->bind_all(p.created_at, p.days_alive, p.bond_level, p.level, p.level_xp,
-                 p.conversation_count, p.active_days, p.last_seen_at, milestones, p.mood, p.hunger,
-                 p.energy, p.growth_stage, p.last_nudge_at, p.activity_state, p.activity_until,
-                 p.feed_cooldown_until, p.rest_cooldown_until, p.wake_pending, p.last_hunger_at,
-                 p.last_energy_at, p.active_session_started_at, p.last_level_decay_at,
-                 p.last_wellness_nudge_at);
-    return st->run();
-}
-
-DbStatus write_messages(Database& db, const std::vector<ChatMessage>& messages) {
-    if (auto deleted = db.exec(kDeleteMessages); !deleted.ok()) return deleted;
-    auto st = db.prepare(kInsertMessage);
-    if (!st.ok()) return fail(std::move(st).error());
+// Turns with a blank role or content are left out; texts are trimmed.
+std::vector<ChatMessage> restored_messages(const std::vector<ChatMessage>& messages) {
+    std::vector<ChatMessage> kept;
+    kept.reserve(messages.size());
     for (const ChatMessage& m : messages) {
         const std::string_view role = trim_ends(m.role);
         const std::string_view content = trim_ends(m.content);
         if (role.empty() || content.empty()) continue;
-        st->bind_all(m.id, role, content, trim_ends(m.emotion), trim_ends(m.created_at));
-        if (auto done = run(*st); !done.ok()) return done;
+        kept.push_back(ChatMessage{m.id, std::string(role), std::string(content),
+                                   std::string(trim_ends(m.emotion)),
+                                   std::string(trim_ends(m.created_at))});
     }
-    return {};
+    return kept;
 }
 
-DbStatus write_memories(Database& db, const std::vector<BackupMemoryRow>& memories) {
-    if (auto deleted = db.exec(kDeleteMemories); !deleted.ok()) return deleted;
-    auto st = db.prepare(kInsertMemory);
-    if (!st.ok()) return fail(std::move(st).error());
-    for (const BackupMemoryRow& m : memories) {
+// Memories with a blank type or content are left out; texts trimmed, scores within 0..1.
+std::vector<MemoryRow> restored_memories(const std::vector<MemoryRow>& memories) {
+    std::vector<MemoryRow> kept;
+    kept.reserve(memories.size());
+    for (const MemoryRow& m : memories) {
         const std::string_view type = trim_ends(m.memory_type);
         const std::string_view content = trim_ends(m.content);
         if (type.empty() || content.empty()) continue;
-        st->bind_all(type, content, std::clamp(m.importance_score, 0.0, 1.0),
-                     trim_ends(m.created_at), trim_ends(m.updated_at));
-        if (auto done = run(*st); !done.ok()) return done;
+        kept.push_back(MemoryRow{
+            std::string(type), std::string(content), std::clamp(m.importance_score, 0.0, 1.0),
+            std::string(trim_ends(m.created_at)), std::string(trim_ends(m.updated_at))});
     }
-    return {};
+    return kept;
 }
 
 }  // namespace
@@ -224,24 +162,14 @@ DbStatus restore_backup_blob(Database& db, const BackupBlob& blob) {
     if (!transaction.ok()) return fail(std::move(transaction).error());
 
     const RestoredSettings settings = restored_settings(blob.settings, blob.config);
-    const BexoProfile profile = restored_profile(blob.profile);
-    std::string milestones;
-    write_string_list_json(milestones, profile.milestone_data);
 
-    if (auto seeded = db.execute(kSeedSettings, now_iso()); !seeded.ok()) {
-        return fail(std::move(seeded).error());
+    if (auto seeded = seed_rows(db); !seeded.ok()) return seeded;
+    if (auto done = replace_settings(db, settings.window, settings.config); !done.ok()) return done;
+    if (auto done = replace_profile(db, restored_profile(blob.profile)); !done.ok()) return done;
+    if (auto done = replace_messages(db, restored_messages(blob.messages)); !done.ok()) return done;
+    if (auto done = replace_memories(db, restored_memories(blob.memories)); !done.ok()) {
+        return done;
     }
-    if (auto seeded = db.execute(kSeedProfile, profile.created_at, profile.last_seen_at,
-                                 profile.last_hunger_at, profile.last_energy_at, milestones,
-                                 profile.last_nudge_at, profile.active_session_started_at,
-                                 profile.last_level_decay_at, profile.last_wellness_nudge_at);
-        !seeded.ok()) {
-        return fail(std::move(seeded).error());
-    }
-    if (auto done = write_settings(db, settings); !done.ok()) return done;
-    if (auto done = write_profile(db, profile, milestones); !done.ok()) return done;
-    if (auto done = write_messages(db, blob.messages); !done.ok()) return done;
-    if (auto done = write_memories(db, blob.memories); !done.ok()) return done;
     // A failed commit leaves the transaction open; its destructor rolls it back.
     return transaction->commit();
 }

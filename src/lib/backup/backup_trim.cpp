@@ -1,10 +1,8 @@
 #include "lib/backup/backup_trim.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
-#include <cstdint>
+
+#include "records/text.hpp"
 
 namespace kivoro {
 
@@ -14,12 +12,9 @@ constexpr std::size_t kMaxCharBytes = 4;
 
 // Whether `bytes` is exactly one Unicode white-space character.
 bool is_white_space_char(std::string_view bytes) {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const auto length = static_cast<std::int32_t>(bytes.size());
-    std::int32_t i = 0;
-    UChar32 c = 0;
-    U8_NEXT(s, i, length, c);
-    return c >= 0 && i == length && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
+    std::size_t i = 0;
+    const Scalar c = decode_scalar(bytes, i);
+    return c.valid && i == bytes.size() && is_white_space(c.value);
 }
 
 // Bytes of the white-space character that `text` starts (or, with `at_end`, ends) with; 0 when

@@ -5,18 +5,18 @@
 #include <string>
 
 #include "db/settings.hpp"
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
+#include "lib/app/bootstrap.hpp"
 #include "lib/backup/account_reset.hpp"
 #include "lib/backup/backup_export.hpp"
 #include "lib/backup/backup_import.hpp"
-#include "lib/bootstrap.hpp"
-#include "lib/command_args.hpp"
-#include "lib/command_dispatch.hpp"
-#include "lib/commands/onboarding.hpp"
-#include "lib/commands/window_commands.hpp"
+#include "lib/commands/command_args.hpp"
+#include "lib/commands/command_dispatch.hpp"
 #include "lib/companion/pet_action_command.hpp"
 #include "lib/companion/proactive_engine.hpp"
 #include "lib/companion/profile_commands.hpp"
+#include "lib/onboarding/onboarding.hpp"
+#include "lib/window/window_commands.hpp"
 #include "records/json.hpp"
 
 namespace kivoro {
@@ -27,7 +27,7 @@ using Answer = Result<std::string, std::string>;
 
 struct CommandCall {
     AppState& state;
-    const CommandEnv& env;
+    const Host& host;
     const CommandArgs& args;
 };
 
@@ -160,12 +160,13 @@ Answer capture_window_state_command(CommandCall& call) {
     KIVORO_ARG(on_top, call.args.required<bool>("alwaysOnTop"));
     KIVORO_ARG(scale, call.args.required<double>("scale"));
     KIVORO_ARG(opacity, call.args.required<double>("opacity"));
-    return as_null(persist_window_state(call.state, call.env, {on_top, scale, opacity}));
+    return as_null(
+        persist_window_state(call.state, call.host.main_window, {on_top, scale, opacity}));
 }
 
 Answer update_always_on_top_command(CommandCall& call) {
     KIVORO_ARG(on_top, call.args.required<bool>("alwaysOnTop"));
-    return as_null(update_always_on_top(call.state, call.env, on_top));
+    return as_null(update_always_on_top(call.state, call.host.main_window, on_top));
 }
 
 Answer export_local_backup_command(CommandCall& call) {
@@ -176,11 +177,11 @@ Answer export_local_backup_command(CommandCall& call) {
 
 Answer import_local_backup_command(CommandCall& call) {
     KIVORO_ARG(raw, call.args.required<std::string>("rawBackup"));
-    return as_json(import_local_backup(call.state, call.env, raw));
+    return as_json(import_local_backup(call.state, call.host.main_window, raw));
 }
 
 Answer reset_local_account_command(CommandCall& call) {
-    return as_json(reset_local_account(call.state, call.env));
+    return as_json(reset_local_account(call.state, call.host.main_window));
 }
 
 Answer send_chat_message_command(CommandCall& call) {
@@ -235,11 +236,11 @@ constexpr CommandEntry kCommands[] = {
 };
 
 // Runs one body; nothing thrown inside escapes the command.
-Answer run_entry(const CommandEntry& entry, AppState& state, const CommandEnv& env,
+Answer run_entry(const CommandEntry& entry, AppState& state, const Host& host,
                  std::string_view args_json) {
     try {
         const CommandArgs args(entry.name, args_json);
-        CommandCall call{state, env, args};
+        CommandCall call{state, host, args};
         return entry.run(call);
     } catch (const std::exception& e) {
         return fail(std::string(entry.name) + " failed: " + e.what());
@@ -250,17 +251,17 @@ Answer run_entry(const CommandEntry& entry, AppState& state, const CommandEnv& e
 
 }  // namespace
 
-void dispatch_command(const std::shared_ptr<AppState>& state, const CommandEnv& env,
+void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
                       std::string_view name, std::string_view args_json,
                       const CommandReply& reply) {
     for (const CommandEntry& entry : kCommands) {
         if (entry.name != name) continue;
         if (entry.kind == Kind::Sync) {
-            reply(run_entry(entry, *state, env, args_json));
+            reply(run_entry(entry, *state, host, args_json));
             return;
         }
-        env.spawn([&entry, state, env, args = std::string(args_json), reply] {
-            reply(run_entry(entry, *state, env, args));
+        host.spawn([&entry, state, host, args = std::string(args_json), reply] {
+            reply(run_entry(entry, *state, host, args));
         });
         return;
     }

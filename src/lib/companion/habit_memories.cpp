@@ -4,8 +4,7 @@
 #include <span>
 
 #include "db/memories.hpp"
-#include "lib/companion/bilingual_line.hpp"
-#include "lib/companion/line_format.hpp"
+#include "records/bilingual.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

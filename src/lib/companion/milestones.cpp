@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "db/pet_state.hpp"
-#include "lib/companion/bilingual_line.hpp"
 #include "lib/companion/companion_clock.hpp"
-#include "lib/companion/line_format.hpp"
+#include "records/bilingual.hpp"
 #include "records/clock.hpp"
 
 namespace kivoro {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
 #include "records/records.hpp"
 #include "records/result.hpp"
 

@@ -5,8 +5,7 @@
 #include <span>
 
 #include "db/pet_actions.hpp"
-#include "lib/companion/bilingual_line.hpp"
-#include "lib/companion/line_format.hpp"
+#include "records/bilingual.hpp"
 
 namespace kivoro {
 

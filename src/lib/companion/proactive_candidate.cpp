@@ -1,8 +1,5 @@
 #include "lib/companion/proactive_candidate.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <cstddef>
 #include <set>
 
@@ -10,33 +7,19 @@
 
 namespace kivoro {
 
-namespace {
-
-bool is_letter_or_digit(UChar32 c) {
-    if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
-    const auto type = u_charType(c);
-    return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
-
-}  // namespace
-
 std::string normalize_proactive_signature(std::string_view text) {
     const std::string lower = lowercase_full(text);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(lower.data());
-    const auto length = static_cast<std::int32_t>(lower.size());
-
     std::string out;
     out.reserve(lower.size());
     bool pending_space = false;
-    std::int32_t i = 0;
-    while (i < length) {
-        const std::int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c >= 0 && is_letter_or_digit(c)) {
+    std::size_t i = 0;
+    while (i < lower.size()) {
+        const std::size_t start = i;
+        const Scalar c = decode_scalar(lower, i);
+        if (c.valid && is_alphanumeric(c.value)) {
             if (pending_space && !out.empty()) out.push_back(' ');
             pending_space = false;
-            out.append(lower, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
+            out.append(lower, start, i - start);
         } else {
             // White space, punctuation, symbols and broken bytes all separate words.
             pending_space = true;

@@ -6,10 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/companion/bilingual_line.hpp"
 #include "lib/companion/companion_clock.hpp"
 #include "lib/companion/habit_memories.hpp"
-#include "lib/companion/line_format.hpp"
+#include "records/bilingual.hpp"
 #include "records/clock.hpp"
 #include "records/text.hpp"
 

@@ -11,10 +11,10 @@
 #include "db/settings.hpp"
 #include "lib/companion/cooldown.hpp"
 #include "lib/companion/habit_memories.hpp"
-#include "lib/companion/line_format.hpp"
 #include "lib/companion/milestones.hpp"
 #include "lib/companion/proactive_catalogue.hpp"
 #include "lib/companion/wellness_reminder.hpp"
+#include "records/bilingual.hpp"
 #include "records/shared.hpp"
 
 namespace kivoro {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
 #include "records/records.hpp"
 #include "records/result.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "db/cloud_merge.hpp"
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
 #include "records/records.hpp"
 #include "records/result.hpp"
 

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "db/pet_state.hpp"
-#include "lib/companion/bilingual_line.hpp"
-#include "lib/companion/line_format.hpp"
+#include "records/bilingual.hpp"
 
 namespace kivoro {
 

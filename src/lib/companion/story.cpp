@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/companion/bilingual_line.hpp"
 #include "lib/companion/companion_clock.hpp"
-#include "lib/companion/line_format.hpp"
+#include "records/bilingual.hpp"
 #include "records/clock.hpp"
 #include "records/text.hpp"
 

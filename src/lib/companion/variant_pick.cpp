@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <set>
 
-#include "lib/companion/line_format.hpp"
+#include "records/bilingual.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

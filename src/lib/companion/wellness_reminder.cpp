@@ -4,10 +4,9 @@
 #include <cstdint>
 
 #include "db/pet_state.hpp"
-#include "lib/companion/bilingual_line.hpp"
 #include "lib/companion/companion_clock.hpp"
 #include "lib/companion/cooldown.hpp"
-#include "lib/companion/line_format.hpp"
+#include "records/bilingual.hpp"
 #include "records/clock.hpp"
 #include "records/shared.hpp"
 #include "records/text.hpp"

@@ -1,4 +1,4 @@
-#include "lib/commands/window_commands.hpp"
+#include "lib/window/window_commands.hpp"
 
 #include <algorithm>
 
@@ -12,9 +12,9 @@ constexpr char kNoMainWindow[] = "main window not found";
 
 }  // namespace
 
-Status<std::string> persist_window_state(AppState& state, const CommandEnv& env,
+Status<std::string> persist_window_state(AppState& state, const MainWindowLookup& main_window,
                                          const WindowState& window_state) {
-    auto window = env.main_window();
+    auto window = main_window();
     if (!window) return fail(kNoMainWindow);
     if (auto set = window->set_always_on_top(window_state.always_on_top); !set) return set;
     auto position = window->outer_position();
@@ -38,14 +38,15 @@ Status<std::string> persist_window_state(AppState& state, const CommandEnv& env,
     return {};
 }
 
-Status<std::string> update_always_on_top(AppState& state, const CommandEnv& env,
+Status<std::string> update_always_on_top(AppState& state, const MainWindowLookup& main_window,
                                          bool always_on_top) {
-    auto window = env.main_window();
+    auto window = main_window();
     if (!window) return fail(kNoMainWindow);
     if (auto set = window->set_always_on_top(always_on_top); !set) return set;
     auto stored = with_db(state, [](Database& db) { return load_settings(db); });
     if (!stored) return fail(stored.error());
-    return persist_window_state(state, env, {always_on_top, stored->scale, stored->opacity});
+    return persist_window_state(state, main_window,
+                                {always_on_top, stored->scale, stored->opacity});
 }
 
 }  // namespace kivoro

@@ -1,4 +1,4 @@
-#include "lib/embedded_assets.hpp"
+#include "lib/app/embedded_assets.hpp"
 
 #include <brotli/decode.h>
 

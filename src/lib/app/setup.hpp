@@ -10,25 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "lib/app_state.hpp"
-#include "lib/window_handle.hpp"
+#include "lib/app/app_state.hpp"
+#include "lib/app/host.hpp"
 #include "records/result.hpp"
 
 namespace kivoro {
 
-// What the setup step needs of the window shell.
-struct SetupShell {
-    // Registers Alt+Space with its handler.
-    std::function<Status<std::string>()> register_shortcut;
-    // The per-user application data folder of the bundle identifier.
-    std::function<Result<std::filesystem::path>()> app_data_dir;
-    // The window "main", when there is one.
-    std::function<std::optional<WindowHandle>()> main_window;
-};
-
 // Runs every step in order; the first failure ends it with that step's text. A shortcut that
 // cannot be registered is only a warning: the application runs without push-to-talk.
-Result<std::shared_ptr<AppState>> run_setup(const SetupShell& shell);
+Result<std::shared_ptr<AppState>> run_setup(const Host& host);
 
 // "Failed to setup app: error encountered during setup hook: <step error>"
 std::string setup_failure_message(std::string_view step_error);

@@ -1,4 +1,4 @@
-#include "lib/window_handle.hpp"
+#include "lib/window/window_handle.hpp"
 
 #include <algorithm>
 

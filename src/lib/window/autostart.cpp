@@ -1,4 +1,4 @@
-#include "lib/autostart.hpp"
+#include "lib/window/autostart.hpp"
 
 #include <cstdlib>
 #include <fstream>

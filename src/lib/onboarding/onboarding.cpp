@@ -1,10 +1,11 @@
-#include "lib/commands/onboarding.hpp"
+#include "lib/onboarding/onboarding.hpp"
 
 #include <optional>
 
 #include "db/history.hpp"
 #include "db/memories.hpp"
-#include "lib/bootstrap.hpp"
+#include "lib/app/bootstrap.hpp"
+#include "records/bilingual.hpp"
 
 namespace kivoro {
 
@@ -24,22 +25,6 @@ constexpr VoiceLabel kVoiceLabels[] = {
     {"robot_x1", "Robot Neutral (tiny playful)", "Robot Netral (kecil & playful)"},
 };
 
-// Fills each "{}" of `pattern` in order.
-std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
-    std::string out;
-    auto value = values.begin();
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '{' && i + 1 < pattern.size() && pattern[i + 1] == '}' &&
-            value != values.end()) {
-            out += *value++;
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
-
 struct OnboardingMemory {
     std::string_view type;
     std::string_view pattern;
@@ -49,46 +34,47 @@ struct OnboardingMemory {
 };
 
 const OnboardingMemory kOnboardingMemories[] = {
-    {"identity", "User preferred name: {}", 0.95, [](const AppConfig& c) { return c.user_name; }},
-    {"identity", "Kivoro preferred name: {}", 0.85,
+    {"identity", "User preferred name: {0}", 0.95, [](const AppConfig& c) { return c.user_name; }},
+    {"identity", "Kivoro preferred name: {0}", 0.85,
      [](const AppConfig& c) -> std::optional<std::string> { return c.poddo_name; }},
-    {"preference", "Language: {}", 0.8,
+    {"preference", "Language: {0}", 0.8,
      [](const AppConfig& c) -> std::optional<std::string> { return c.language; }},
-    {"preference", "Voice profile: {}", 0.8,
+    {"preference", "Voice profile: {0}", 0.8,
      [](const AppConfig& c) -> std::optional<std::string> {
          return voice_profile_label(c.language, c.voice_profile);
      }},
-    {"preference", "Personality style: {}", 0.8,
+    {"preference", "Personality style: {0}", 0.8,
      [](const AppConfig& c) -> std::optional<std::string> { return c.personality_style; }},
-    {"preference", "Communication style: {}", 0.8,
+    {"preference", "Communication style: {0}", 0.8,
      [](const AppConfig& c) -> std::optional<std::string> { return c.communication_style; }},
-    {"identity", "User profile summary: {}", 0.86, [](const AppConfig& c) { return c.user_about; }},
+    {"identity", "User profile summary: {0}", 0.86,
+     [](const AppConfig& c) { return c.user_about; }},
 };
 
 constexpr std::string_view kIntroEn =
-    "Hi {}, I am {} \u2014 your living AI friend on desktop. I was born today, and I can feel, "
+    "Hi {0}, I am {1} \u2014 your living AI friend on desktop. I was born today, and I can feel, "
     "learn, and grow with you. You can ask me for work support, deep talks, ideas, notes, "
     "schedules, web browsing, and fun moments like singing or dancing. I remember your habits so "
     "our conversation feels more personal over time, and every 5 levels I evolve with new style "
-    "and energy. Voice: {}. Personality: {}.";
+    "and energy. Voice: {2}. Personality: {3}.";
 constexpr std::string_view kIntroId =
-    "Halo {}, aku {} \u2014 teman AI hidupmu di desktop. Aku baru lahir hari ini, dan aku bisa "
+    "Halo {0}, aku {1} \u2014 teman AI hidupmu di desktop. Aku baru lahir hari ini, dan aku bisa "
     "merasa, belajar, lalu tumbuh bareng kamu. Kamu bisa minta aku bantu kerja, diskusi ide, "
     "bikin catatan, jadwal, browsing web, sampai hiburan seperti nyanyi atau dance. Aku bakal "
     "mengingat kebiasaanmu biar obrolan kita makin personal, dan setiap 5 level aku upgrade jadi "
-    "makin keren. Suaraku: {}. Gayaku: {}.";
+    "makin keren. Suaraku: {2}. Gayaku: {3}.";
 
-constexpr std::string_view kTailEn = "{} Communication style: {}.";
-constexpr std::string_view kTailId = "{} Gaya komunikasiku: {}.";
+constexpr std::string_view kTailEn = "{0} Communication style: {1}.";
+constexpr std::string_view kTailId = "{0} Gaya komunikasiku: {1}.";
 constexpr std::string_view kTailAboutEn =
-    "{} I already know your context: {}. Communication style: {}.";
+    "{0} I already know your context: {1}. Communication style: {2}.";
 constexpr std::string_view kTailAboutId =
-    "{} Aku juga sudah tahu konteksmu: {}. Gaya komunikasiku: {}.";
+    "{0} Aku juga sudah tahu konteksmu: {1}. Gaya komunikasiku: {2}.";
 
 }  // namespace
 
 std::string voice_profile_label(std::string_view language, std::string_view voice_profile) {
-    const bool en = language == "en";
+    const bool en = is_english(language);
     if (!en && language != "id") return "Suara Robot";
     for (const VoiceLabel& label : kVoiceLabels) {
         if (label.profile == voice_profile) return std::string(en ? label.en : label.id);
@@ -97,18 +83,18 @@ std::string voice_profile_label(std::string_view language, std::string_view voic
 }
 
 std::string onboarding_intro_text(const AppConfig& config) {
-    const bool en = config.language == "en";
+    const bool en = is_english(config.language);
     const std::string language = en ? "en" : "id";
-    const std::string addressee = config.user_name.value_or(en ? "friend" : "teman");
-    const std::string main =
-        fill(en ? kIntroEn : kIntroId,
-             {addressee, config.poddo_name, voice_profile_label(language, config.voice_profile),
-              config.personality_style});
+    const std::string addressee = user_address(config);
+    const std::string main = fill_placeholders(
+        en ? kIntroEn : kIntroId,
+        {addressee, config.poddo_name, voice_profile_label(language, config.voice_profile),
+         config.personality_style});
     if (config.user_about) {
-        return fill(en ? kTailAboutEn : kTailAboutId,
-                    {main, *config.user_about, config.communication_style});
+        return fill_placeholders(en ? kTailAboutEn : kTailAboutId,
+                                 {main, *config.user_about, config.communication_style});
     }
-    return fill(en ? kTailEn : kTailId, {main, config.communication_style});
+    return fill_placeholders(en ? kTailEn : kTailId, {main, config.communication_style});
 }
 
 DbResult<BootstrapPayload> complete_onboarding_step(Database& db, const PreferencesInput& input) {
@@ -120,8 +106,8 @@ DbResult<BootstrapPayload> complete_onboarding_step(Database& db, const Preferen
     for (const OnboardingMemory& memory : kOnboardingMemories) {
         const std::optional<std::string> value = memory.value(*config);
         if (!value) continue;
-        if (auto stored =
-                insert_memory(db, memory.type, fill(memory.pattern, {*value}), memory.importance);
+        if (auto stored = insert_memory(
+                db, memory.type, fill_placeholders(memory.pattern, {*value}), memory.importance);
             !stored) {
             return fail(stored.error());
         }

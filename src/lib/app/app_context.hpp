@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/embedded_assets.hpp"
+#include "lib/app/embedded_assets.hpp"
 #include "records/result.hpp"
 
 namespace kivoro {

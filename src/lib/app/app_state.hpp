@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "ai/ai_config.hpp"
+#include "ai/config/ai_config.hpp"
 #include "db/sqlite.hpp"
 #include "records/result.hpp"
 

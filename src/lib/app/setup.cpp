@@ -1,4 +1,4 @@
-#include "lib/setup.hpp"
+#include "lib/app/setup.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -6,20 +6,20 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "ai/ai_config.hpp"
+#include "ai/config/ai_config.hpp"
 #include "db/schema.hpp"
 #include "db/settings.hpp"
-#include "lib/database_file.hpp"
+#include "lib/app/database_file.hpp"
 
 namespace kivoro {
 
-Result<std::shared_ptr<AppState>> run_setup(const SetupShell& shell) {
-    if (auto registered = shell.register_shortcut(); !registered) {
+Result<std::shared_ptr<AppState>> run_setup(const Host& host) {
+    if (auto registered = host.register_shortcut(); !registered) {
         spdlog::warn("push-to-talk is off: the shortcut {} could not be registered: {}",
                      "alt+space", registered.error());
     }
 
-    auto data_dir = shell.app_data_dir();
+    auto data_dir = host.app_data_dir();
     if (!data_dir) return fail(data_dir.error());
 
     std::error_code ec;
@@ -35,7 +35,7 @@ Result<std::shared_ptr<AppState>> run_setup(const SetupShell& shell) {
     auto settings = load_settings(*db);
     if (!settings) return fail(settings.error().display());
 
-    if (auto window = shell.main_window()) {
+    if (auto window = host.main_window()) {
         if (auto applied = apply_window_settings(*window, *settings); !applied) {
             return fail(applied.error());
         }

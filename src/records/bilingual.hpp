@@ -1,7 +1,7 @@
 #pragma once
 
-// The small text rules every companion line shares: the language choice, how the pet addresses
-// the user, the pet's own name, and filling numbered placeholders.
+// Bilingual texts and the small rules every line of the pet shares: the language choice, how the
+// pet addresses the user, the pet's own name, and filling numbered placeholders.
 
 #include <initializer_list>
 #include <string>
@@ -12,8 +12,30 @@
 
 namespace kivoro {
 
+// A text in both languages, side by side.
+struct BilingualText {
+    std::string_view en;
+    std::string_view id;
+
+    std::string_view text(bool english) const { return english ? en : id; }
+};
+
+// One row of a line catalogue: both texts and the mood they share.
+struct BilingualLine {
+    std::string_view en;
+    std::string_view id;
+    std::string_view mood;
+
+    std::string_view text(bool english) const { return english ? en : id; }
+};
+
 // English only for exactly "en"; every other value picks Indonesian.
 bool is_english(std::string_view language);
+
+// Picks one text of a bilingual pair.
+inline std::string_view pick_language(bool english, std::string_view en, std::string_view id) {
+    return english ? en : id;
+}
 
 // The user's name when set, else "friend" (English) or "teman" (Indonesian).
 std::string user_address(const AppConfig& config);
@@ -26,10 +48,5 @@ std::string pet_display_name(const AppConfig& config);
 std::string fill_placeholders(std::string_view pattern,
                               std::initializer_list<std::string_view> values);
 std::string fill_placeholders(std::string_view pattern, const std::vector<std::string>& values);
-
-// Picks one text of a bilingual pair.
-inline std::string_view pick_language(bool english, std::string_view en, std::string_view id) {
-    return english ? en : id;
-}
 
 }  // namespace kivoro

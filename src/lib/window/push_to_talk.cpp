@@ -1,4 +1,4 @@
-#include "lib/push_to_talk.hpp"
+#include "lib/window/push_to_talk.hpp"
 
 namespace kivoro {
 

@@ -1,4 +1,4 @@
-#include "lib/command_args.hpp"
+#include "lib/commands/command_args.hpp"
 
 #include "records/json.hpp"
 

@@ -1,4 +1,4 @@
-#include "lib/database_file.hpp"
+#include "lib/app/database_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "lib/companion/line_format.hpp"
+#include "records/bilingual.hpp"
 
 #include <cstddef>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "lib/bootstrap.hpp"
+#include "lib/app/bootstrap.hpp"
 
 #include "db/history.hpp"
 #include "db/pet_state.hpp"

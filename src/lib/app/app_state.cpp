@@ -1,4 +1,4 @@
-#include "lib/app_state.hpp"
+#include "lib/app/app_state.hpp"
 
 #include <exception>
 #include <system_error>

@@ -9,26 +9,19 @@
 #include <string>
 #include <string_view>
 
-#include "lib/window_handle.hpp"
+#include "lib/app/host.hpp"
 #include "records/result.hpp"
 
 namespace kivoro {
 
 struct AppState;
 
-// What the commands may reach of the shell.
-struct CommandEnv {
-    std::function<std::optional<WindowHandle>()> main_window;
-    // Runs a task command on the async runtime's pool.
-    std::function<void(std::function<void()>)> spawn;
-};
-
 using CommandReply = std::function<void(Result<std::string, std::string>)>;
 
 // `reply` is called exactly once, on the calling thread for synchronous commands and on a
 // worker thread for the task commands. A name that is not a command is answered with
 // "Command {name} not found".
-void dispatch_command(const std::shared_ptr<AppState>& state, const CommandEnv& env,
+void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
                       std::string_view name, std::string_view args_json, const CommandReply& reply);
 
 }  // namespace kivoro

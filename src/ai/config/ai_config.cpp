@@ -1,4 +1,4 @@
-#include "ai/ai_config.hpp"
+#include "ai/config/ai_config.hpp"
 
 #include <array>
 #include <cstdlib>

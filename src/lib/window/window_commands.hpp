@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "lib/app_state.hpp"
-#include "lib/command_dispatch.hpp"
+#include "lib/app/app_state.hpp"
+#include "lib/window/window_handle.hpp"
 
 namespace kivoro {
 
@@ -17,11 +17,11 @@ struct WindowState {
 
 // Sets always-on-top on the window, reads its outer position and size and stores them (at
 // least 200 x 206) with the given state.
-Status<std::string> persist_window_state(AppState& state, const CommandEnv& env,
+Status<std::string> persist_window_state(AppState& state, const MainWindowLookup& main_window,
                                          const WindowState& window_state);
 
 // Sets the flag and stores it with the window's geometry and the stored scale and opacity.
-Status<std::string> update_always_on_top(AppState& state, const CommandEnv& env,
+Status<std::string> update_always_on_top(AppState& state, const MainWindowLookup& main_window,
                                          bool always_on_top);
 
 }  // namespace kivoro

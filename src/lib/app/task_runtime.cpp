@@ -1,4 +1,4 @@
-#include "lib/task_runtime.hpp"
+#include "lib/app/task_runtime.hpp"
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>

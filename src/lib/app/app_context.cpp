@@ -1,4 +1,4 @@
-#include "lib/app_context.hpp"
+#include "lib/app/app_context.hpp"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

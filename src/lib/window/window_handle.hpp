@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ struct WindowHandle {
     std::function<Result<PhysicalPosition>()> outer_position;
     std::function<Result<PhysicalSize>()> outer_size;
 };
+
+// Finds the window "main"; nothing when there is none.
+using MainWindowLookup = std::function<std::optional<WindowHandle>()>;
 
 inline constexpr PhysicalSize kMinimumWindowSize{kMinWindowWidth, kMinWindowHeight};
 
