@@ -1,4 +1,5 @@
 #include "db/challenge_outcome.hpp"
+#include "db/meter.hpp"
 
 #include <algorithm>
 
@@ -9,7 +10,6 @@ namespace kivoro {
 
 namespace {
 
-constexpr std::uint32_t kFull = 100;
 constexpr std::uint32_t kExcitedFromEnergy = 70;
 
 }  // namespace
@@ -23,17 +23,15 @@ DbResult<BexoProfile> apply_challenge_outcome(Database& db, bool success, std::u
 
     if (success) {
         if (energy_gain > 0) {
-            p.energy = std::min(
-                std::min(p.energy, kFull) + std::min(energy_gain, kChallengeMaxEnergyGain), kFull);
+            p.energy = add_to_meter(p.energy, std::min(energy_gain, kChallengeMaxEnergyGain));
         }
         if (xp_gain > 0) apply_level_xp_delta(p, std::min(xp_gain, kChallengeMaxXpGain));
         if (bond_gain > 0) {
-            p.bond_level = std::min(
-                std::min(p.bond_level, kFull) + std::min(bond_gain, kChallengeMaxBondGain), kFull);
+            p.bond_level = add_to_meter(p.bond_level, std::min(bond_gain, kChallengeMaxBondGain));
         }
         p.mood = p.energy < kExcitedFromEnergy ? "happy" : "excited";
     } else {
-        p.energy = p.energy > 0 ? p.energy - 1 : 0;
+        p.energy = add_to_meter(p.energy, -1);
         p.mood = "sad";
     }
     if (p.energy == 0) start_forced_sleep(p, now);

@@ -1,4 +1,5 @@
 #include "db/cloud_merge.hpp"
+#include "db/meter.hpp"
 
 #include <algorithm>
 
@@ -9,11 +10,7 @@
 
 namespace kivoro {
 
-namespace {
-
-constexpr std::uint32_t kFull = 100;
-
-}  // namespace
+namespace {}  // namespace
 
 DbResult<BexoProfile> merge_cloud_profile_progress(Database& db,
                                                    const CloudProfileProgress& cloud) {
@@ -24,13 +21,13 @@ DbResult<BexoProfile> merge_cloud_profile_progress(Database& db,
 
     if (cloud.level) p.level = std::max(*cloud.level, 1u);
     if (cloud.level_xp) p.level_xp = std::min(*cloud.level_xp, kCloudMaxCounter);
-    if (cloud.bond_level) p.bond_level = std::min(*cloud.bond_level, kFull);
+    if (cloud.bond_level) p.bond_level = capped_meter(*cloud.bond_level);
     if (cloud.conversation_count) {
         p.conversation_count = std::min(*cloud.conversation_count, kCloudMaxCounter);
     }
     if (cloud.active_days) p.active_days = std::max(*cloud.active_days, 1u);
-    if (cloud.hunger) p.hunger = std::min(*cloud.hunger, kFull);
-    if (cloud.energy) p.energy = std::min(*cloud.energy, kFull);
+    if (cloud.hunger) p.hunger = capped_meter(*cloud.hunger);
+    if (cloud.energy) p.energy = capped_meter(*cloud.energy);
     if (cloud.mood) {
         if (auto mood = normalize_profile_mood(*cloud.mood)) p.mood = std::move(*mood);
     }

@@ -1,4 +1,5 @@
 #include "db/interactions.hpp"
+#include "db/meter.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +11,6 @@ namespace kivoro {
 
 namespace {
 
-constexpr std::uint32_t kFull = 100;
 constexpr std::uint32_t kBondEveryTurns = 20;
 constexpr std::uint32_t kFedHunger = 26;
 constexpr std::uint32_t kRestedEnergy = 25;
@@ -52,12 +52,10 @@ DbResult<BexoProfile> register_interaction(Database& db, std::optional<std::stri
     if (p.conversation_count < UINT32_MAX) ++p.conversation_count;
     const std::int64_t bond_change = (p.conversation_count % kBondEveryTurns == 0 ? 1 : 0) +
                                      (fed_and_rested(p) ? 1 : 0) + effect.bond;
-    const std::int64_t bond =
-        static_cast<std::int64_t>(std::min(p.bond_level, kFull)) + bond_change;
-    p.bond_level = static_cast<std::uint32_t>(std::clamp<std::int64_t>(bond, 0, kFull));
+    p.bond_level = add_to_meter(p.bond_level, bond_change);
 
-    p.hunger = p.hunger > 0 ? p.hunger - 1 : 0;
-    p.energy = p.energy > 0 ? p.energy - 1 : 0;
+    p.hunger = add_to_meter(p.hunger, -1);
+    p.energy = add_to_meter(p.energy, -1);
     apply_level_xp_delta(p, (fed_and_rested(p) ? 2 : 1) + effect.xp);
 
     const TimePoint now = clock_now();

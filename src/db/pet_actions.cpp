@@ -1,4 +1,5 @@
 #include "db/pet_actions.hpp"
+#include "db/meter.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -15,8 +16,6 @@ namespace kivoro {
 namespace {
 
 using std::chrono::seconds;
-
-constexpr std::uint32_t kFull = 100;
 
 // Activities during which no action is taken, and the refusal each gives.
 struct BusyGate {
@@ -144,7 +143,7 @@ DbResult<PetActionResult> play(Database& db, BexoProfile p, TimePoint now) {
 
     p.energy -= kPlayCost;
     p.hunger = p.hunger > kPlayCost ? p.hunger - kPlayCost : 0;
-    p.bond_level = std::min(p.bond_level, kFull - 1) + 1;
+    p.bond_level = add_to_meter(p.bond_level, 1);
     apply_level_xp_delta(p, 1);
     if (p.energy == 0) start_forced_sleep(p, now);
     stamp_profile_clocks(p, now);

@@ -1,4 +1,5 @@
 #include "db/pet_state.hpp"
+#include "db/meter.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -18,7 +19,6 @@ using std::chrono::seconds;
 constexpr std::uint32_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kNoLimit = kI64Max;
-constexpr std::uint32_t kFull = 100;
 
 constexpr std::uint32_t kLevelBaseXp = 120;
 constexpr std::uint32_t kLevelStepXp = 28;
@@ -114,13 +114,6 @@ std::uint32_t saturating_mul(std::uint32_t a, std::uint32_t b) {
     return product > kU32Max ? kU32Max : static_cast<std::uint32_t>(product);
 }
 
-// Adds a change to a need: gains stop at 100, losses at 0.
-std::uint32_t change_need(std::uint32_t value, std::int64_t change) {
-    const std::int64_t v = static_cast<std::int64_t>(value) + change;
-    if (change > 0) return static_cast<std::uint32_t>(std::min<std::int64_t>(v, kFull));
-    return static_cast<std::uint32_t>(std::max<std::int64_t>(v, 0));
-}
-
 TimePoint parsed_or(std::string_view text, TimePoint fallback) {
     return parse_iso(text).value_or(fallback);
 }
@@ -139,10 +132,10 @@ void finish_activity(BexoProfile& p, TimePoint end) {
         if (p.activity_state != e.activity) continue;
         const std::uint32_t hunger_before = p.hunger;
         const std::uint32_t energy_before = p.energy;
-        p.hunger = change_need(p.hunger, e.hunger_change);
-        p.energy = std::max(change_need(p.energy, e.energy_change), e.energy_floor);
+        p.hunger = add_to_meter(p.hunger, e.hunger_change);
+        p.energy = std::max(add_to_meter(p.energy, e.energy_change), e.energy_floor);
         if (hunger_before < e.bond_if_hunger_below || energy_before < e.bond_if_energy_below) {
-            p.bond_level = std::min(saturating_add(p.bond_level, 1), kFull);
+            p.bond_level = add_to_meter(p.bond_level, 1);
         }
         apply_level_xp_delta(p, e.xp_change);
         if (e.cooldown != nullptr) p.*e.cooldown = format_iso(add_seconds(end, e.cooldown_length));
@@ -165,7 +158,7 @@ void decay_need(std::uint32_t& need, TimePoint& mark, TimePoint now, std::int64_
     if (elapsed < period) return;
     const std::int64_t periods = elapsed / period;
     const std::int64_t k = std::min(periods, cap);
-    need = change_need(need, -k);
+    need = add_to_meter(need, -k);
     mark = periods > cap ? now : add_seconds(mark, seconds{k * period});
 }
 
@@ -180,8 +173,8 @@ void decay_idle(BexoProfile& p, TimePoint seen, TimePoint now, std::int64_t gap)
 
     if (gap >= kAbsencePeriod) {
         const std::int64_t a = std::min(gap / kAbsencePeriod, kAbsenceCap);
-        p.hunger = change_need(p.hunger, -a);
-        p.energy = change_need(p.energy, -a);
+        p.hunger = add_to_meter(p.hunger, -a);
+        p.energy = add_to_meter(p.energy, -a);
     }
 
     const std::int64_t d = std::max<std::int64_t>(0, whole_seconds_between(decay_mark, now));
@@ -197,9 +190,7 @@ void decay_idle(BexoProfile& p, TimePoint seen, TimePoint now, std::int64_t gap)
     if (periods_bond > 0) {
         const std::int64_t weight = 1 + indicator(gap >= 43200) + indicator(gap >= 172800) +
                                     indicator(p.hunger < 11 || p.energy < 11) + indicator(both_low);
-        const std::int64_t bond =
-            static_cast<std::int64_t>(std::min(p.bond_level, kFull)) - periods_bond * weight;
-        p.bond_level = static_cast<std::uint32_t>(std::max<std::int64_t>(bond, 0));
+        p.bond_level = add_to_meter(p.bond_level, -periods_bond * weight);
     }
     const std::int64_t moved =
         std::max(kXpDecayPeriod * periods_xp, kBondDecayPeriod * periods_bond);
@@ -213,27 +204,6 @@ void decay_idle(BexoProfile& p, TimePoint seen, TimePoint now, std::int64_t gap)
 }
 
 }  // namespace
-
-std::int64_t whole_seconds_between(TimePoint from, TimePoint to) {
-    // Whole seconds and the sub-second rests apart, so no nanosecond count can overflow.
-    const auto from_s = floor<seconds>(from);
-    const auto to_s = floor<seconds>(to);
-    std::int64_t secs = to_s.time_since_epoch().count() - from_s.time_since_epoch().count();
-    const std::int64_t frac = (to - to_s).count() - (from - from_s).count();
-    if (secs > 0 && frac < 0) --secs;
-    if (secs < 0 && frac > 0) ++secs;
-    return secs;
-}
-
-TimePoint add_seconds(TimePoint at, seconds delta) {
-    std::int64_t delta_ns = 0;
-    std::int64_t sum = 0;
-    if (__builtin_mul_overflow(delta.count(), std::int64_t{1'000'000'000}, &delta_ns) ||
-        __builtin_add_overflow(at.time_since_epoch().count(), delta_ns, &sum)) {
-        return delta.count() > 0 ? TimePoint::max() : TimePoint::min();
-    }
-    return TimePoint(std::chrono::nanoseconds(sum));
-}
 
 std::uint32_t level_xp_required(std::uint32_t level) {
     const std::uint32_t l = std::max(level, 1u);

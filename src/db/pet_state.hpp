@@ -25,13 +25,6 @@ inline constexpr std::string_view kActivityForcedSleep = "forced_sleep";
 
 inline constexpr std::chrono::seconds kForcedSleepDuration{200};
 
-// Whole seconds from `from` to `to`, truncated toward zero (negative when `to` is earlier).
-// Exact for any two clock values, however far apart.
-std::int64_t whole_seconds_between(TimePoint from, TimePoint to);
-
-// `at` moved by `delta`, held within the clock's range.
-TimePoint add_seconds(TimePoint at, std::chrono::seconds delta);
-
 // Experience needed from `level` to the next: 120 + 28 x (level - 1), saturating at the
 // unsigned 32-bit maximum; level 0 counts as 1.
 std::uint32_t level_xp_required(std::uint32_t level);

@@ -1,4 +1,5 @@
 #include "db/profile_store.hpp"
+#include "db/meter.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -10,8 +11,6 @@
 namespace kivoro {
 
 namespace {
-
-constexpr std::uint32_t kMaxBond = 100;
 
 constexpr std::string_view kSelectProfile =
     "SELECT created_at, days_alive, bond_level, level, level_xp, conversation_count, "
@@ -69,7 +68,7 @@ DbResult<BexoProfile> load_profile(Database& db) {
     if (!r.ok()) return fail(r.status().error());
 
     p.milestone_data = parse_milestones(milestones);
-    p.bond_level = std::min(p.bond_level, kMaxBond);
+    p.bond_level = capped_meter(p.bond_level);
     p.level = std::max(p.level, 1u);
     sync_level_fields(p);
     return p;

@@ -1,4 +1,5 @@
 #include "db/reaction_penalty.hpp"
+#include "db/meter.hpp"
 
 #include <algorithm>
 #include <string>
@@ -11,8 +12,6 @@
 namespace kivoro {
 
 namespace {
-
-constexpr std::uint32_t kFull = 100;
 
 constexpr std::string_view kReactionMoods[] = {"sad",   "calm",    "idle",   "angry",
                                                "happy", "worried", "playful"};
@@ -28,8 +27,7 @@ DbResult<BexoProfile> apply_companion_reaction_penalty(Database& db, std::int32_
     if (bond_change != 0) {
         const std::int64_t d =
             std::clamp(bond_change, kReactionMinBondChange, kReactionMaxBondChange);
-        const std::int64_t bond = static_cast<std::int64_t>(std::min(p.bond_level, kFull)) + d;
-        p.bond_level = static_cast<std::uint32_t>(std::clamp<std::int64_t>(bond, 0, kFull));
+        p.bond_level = add_to_meter(p.bond_level, d);
     }
     if (mood) {
         const std::string word = lowercase_full(trim_unicode(*mood));

@@ -40,7 +40,7 @@ std::optional<std::string> sanitize_audio_device_id(const std::optional<std::str
     return sanitize_text(value, kMaxAudioDeviceIdChars);
 }
 
-std::optional<std::string> sanitize_poddo_name(const std::optional<std::string>& value) {
+std::optional<std::string> sanitize_pet_name(const std::optional<std::string>& value) {
     if (!value) return std::nullopt;
     std::string trimmed = trim_unicode(*value);
     if (trimmed.empty()) return std::nullopt;

@@ -24,6 +24,6 @@ std::optional<std::string> sanitize_user_about(const std::optional<std::string>&
 std::optional<std::string> sanitize_audio_device_id(const std::optional<std::string>& value);
 
 // Like sanitize_name, and the old pet name "poddo" (any ASCII letter case) gives "Kivoro".
-std::optional<std::string> sanitize_poddo_name(const std::optional<std::string>& value);
+std::optional<std::string> sanitize_pet_name(const std::optional<std::string>& value);
 
 }  // namespace kivoro

@@ -80,7 +80,7 @@ PreferencesInput sanitize_preferences(const PreferencesInput& input) {
     p.language = normalize_language(input.language);
     p.user_name = sanitize_name(input.user_name);
     p.user_about = sanitize_user_about(input.user_about);
-    p.poddo_name = sanitize_poddo_name(input.poddo_name).value_or(kDefaultPetName);
+    p.poddo_name = sanitize_pet_name(input.poddo_name).value_or(kDefaultPetName);
     p.muted = input.muted;
     p.sound_effects_enabled = input.sound_effects_enabled;
     p.voice_profile = normalize_voice_profile(input.voice_profile);
@@ -134,7 +134,7 @@ DbResult<AppConfig> load_app_config(Database& db) {
     c.voice_profile = normalize_voice_profile(row.optional_text(6).value_or("robot_f1"));
     c.personality_style = normalize_personality_style(row.optional_text(7).value_or("balance"));
     c.communication_style = normalize_communication_style(row.optional_text(8).value_or("casual"));
-    c.poddo_name = sanitize_poddo_name(row.optional_text(9)).value_or(kDefaultPetName);
+    c.poddo_name = sanitize_pet_name(row.optional_text(9)).value_or(kDefaultPetName);
     c.mic_input_device_id = sanitize_audio_device_id(row.optional_text(10));
     c.speaker_output_device_id = sanitize_audio_device_id(row.optional_text(11));
     c.output_volume = clamp_output_volume(row.f64(12));

@@ -4,6 +4,7 @@
 // system clock.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 namespace kivoro {
@@ -12,6 +13,13 @@ using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono
 
 // The current time: the pinned instant when one is set, else the system clock.
 TimePoint clock_now();
+
+// Whole seconds from `from` to `to`, truncated toward zero (negative when `to` is earlier).
+// Exact for any two clock values, however far apart.
+std::int64_t whole_seconds_between(TimePoint from, TimePoint to);
+
+// `at` moved by `delta`, held within the clock's range.
+TimePoint add_seconds(TimePoint at, std::chrono::seconds delta);
 
 // Pins the clock to `at` (nullopt releases it). Meant for tests and benchmarks.
 void set_clock_for_testing(std::optional<TimePoint> at);

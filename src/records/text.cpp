@@ -111,4 +111,22 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
+std::vector<std::string> split_white_space(std::string_view text) {
+    std::vector<std::string> words;
+    std::string current;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        const Scalar c = decode_scalar(text, i);
+        if (c.valid && is_white_space(c.value)) {
+            if (!current.empty()) words.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.append(text.substr(start, i - start));
+        }
+    }
+    if (!current.empty()) words.push_back(std::move(current));
+    return words;
+}
+
 }  // namespace kivoro

@@ -49,6 +49,9 @@ inline bool is_alphanumeric(char32_t c) {
     return is_alphabetic(c) || is_numeric(c);
 }
 
+// The pieces between runs of Unicode white space; empty pieces dropped.
+std::vector<std::string> split_white_space(std::string_view text);
+
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
 

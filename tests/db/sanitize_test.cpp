@@ -73,7 +73,7 @@ TEST(Sanitize, PetNameReplacesTheOldName) {
         {std::string(40, 'm'), std::string(36, 'm')},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sanitize_poddo_name(c.input), c.expected) << c.input.value_or("<absent>");
+        EXPECT_EQ(sanitize_pet_name(c.input), c.expected) << c.input.value_or("<absent>");
     }
 }
 

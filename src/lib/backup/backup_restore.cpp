@@ -6,11 +6,13 @@
 
 #include "db/history.hpp"
 #include "db/memories.hpp"
+#include "db/meter.hpp"
 #include "db/profile_store.hpp"
 #include "db/sanitize.hpp"
 #include "db/schema.hpp"
 #include "db/settings.hpp"
 #include "lib/backup/backup_trim.hpp"
+#include "records/bilingual.hpp"
 #include "records/json.hpp"
 #include "records/shared.hpp"
 #include "records/text.hpp"
@@ -23,8 +25,6 @@ constexpr double kMinScale = 0.4;
 constexpr double kMaxScale = 2.2;
 constexpr double kMinOpacity = 0.35;
 constexpr double kMaxOpacity = 1.0;
-constexpr std::uint32_t kMaxNeed = 100;
-constexpr std::uint32_t kMaxBond = 100;
 constexpr std::uint32_t kBondScaleBelow = 11;  // older backups kept the bond on a 0..10 scale
 constexpr std::uint32_t kMaxLevelXp = 2'000'000'000;
 
@@ -64,7 +64,7 @@ std::string unless_blank(const std::string& text, const std::string& fallback) {
 
 std::uint32_t restored_bond(std::uint32_t bond) {
     if (bond < kBondScaleBelow) return bond * 10;
-    return std::min(bond, kMaxBond);
+    return capped_meter(bond);
 }
 
 // Turns with a blank role or content are left out; texts are trimmed.
@@ -108,7 +108,7 @@ RestoredSettings restored_settings(const WindowSettings& settings, const AppConf
     s.window.always_on_top = settings.always_on_top;
     s.window.scale = std::clamp(settings.scale, kMinScale, kMaxScale);
     s.window.opacity = std::clamp(settings.opacity, kMinOpacity, kMaxOpacity);
-    s.config.language = config.language == "en" ? "en" : "id";
+    s.config.language = is_english(config.language) ? "en" : "id";
     s.config.user_name = sanitize_name(config.user_name);
     s.config.user_about = sanitize_user_about(config.user_about);
     s.config.poddo_name = sanitize_name(config.poddo_name).value_or(kDefaultPetName);
@@ -139,8 +139,8 @@ BexoProfile restored_profile(const BexoProfile& profile) {
     p.active_days = std::max(profile.active_days, 1u);
     p.milestone_data = profile.milestone_data;
     p.mood = profile.mood;
-    p.hunger = std::min(profile.hunger, kMaxNeed);
-    p.energy = std::min(profile.energy, kMaxNeed);
+    p.hunger = capped_meter(profile.hunger);
+    p.energy = capped_meter(profile.energy);
     p.growth_stage = trim_unicode(profile.growth_stage);
     if (p.growth_stage.empty()) p.growth_stage = "newborn";
     p.last_nudge_at = unless_blank(profile.last_nudge_at, p.last_seen_at);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/meter.hpp"
 #include "db/pet_state.hpp"
 #include "lib/companion/companion_clock.hpp"
 #include "records/bilingual.hpp"
@@ -50,7 +51,6 @@ constexpr CelebrationVariant kVariants[] = {
 };
 
 constexpr std::uint32_t kVariantChatsModulus = 7;
-constexpr std::uint32_t kMaxBond = 100;
 
 bool has_key(const BexoProfile& profile, const std::string& key) {
     return std::find(profile.milestone_data.begin(), profile.milestone_data.end(), key) !=
@@ -86,7 +86,7 @@ std::optional<CelebrationLine> select_relationship_celebration_line(const AppCon
                                         : fill_placeholders(kDaysLabel.text(english), {days});
     const std::string address = user_address(config);
     const std::string pet = pet_display_name(config);
-    const std::string bond = std::to_string(std::min(profile.bond_level, kMaxBond));
+    const std::string bond = std::to_string(capped_meter(profile.bond_level));
     const std::string chats = std::to_string(profile.conversation_count);
 
     const std::int64_t pick = non_negative_mod(

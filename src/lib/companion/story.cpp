@@ -1,8 +1,5 @@
 #include "lib/companion/story.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/meter.hpp"
 #include "lib/companion/companion_clock.hpp"
 #include "records/bilingual.hpp"
 #include "records/clock.hpp"
@@ -112,36 +110,11 @@ constexpr BilingualLine kDeclineLine = {
     "perasaanmu.\"",
     "calm"};
 
-constexpr std::uint32_t kMaxBond = 100;
-
 bool contains_any(std::string_view text, std::span<const std::string_view> words) {
     for (std::string_view w : words) {
         if (text.find(w) != std::string_view::npos) return true;
     }
     return false;
-}
-
-// Words split at Unicode white space, empty pieces dropped.
-std::vector<std::string> split_words(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::vector<std::string> words;
-    std::string current;
-    std::int32_t i = 0;
-    while (i < length) {
-        const std::int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c >= 0 && u_isUWhiteSpace(c)) {
-            if (!current.empty()) words.push_back(std::move(current));
-            current.clear();
-        } else {
-            current.append(
-                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
-        }
-    }
-    if (!current.empty()) words.push_back(std::move(current));
-    return words;
 }
 
 const Feeling& feeling_for(std::string_view mood) {
@@ -173,7 +146,7 @@ LineVariant relationship_story_reply(const AppConfig& config, const BexoProfile&
     const bool english = is_english(config.language);
     const Feeling& feeling = feeling_for(profile.mood);
     const std::string days = std::to_string(std::max<std::uint32_t>(profile.days_alive, 1));
-    const std::string bond = std::to_string(std::min(profile.bond_level, kMaxBond));
+    const std::string bond = std::to_string(capped_meter(profile.bond_level));
     const BilingualText& energy =
         profile.energy < kLowEnergyBelow ? kLowEnergySentence : kGoodEnergySentence;
 
@@ -207,7 +180,7 @@ LineVariant relationship_story_reply(const AppConfig& config, const BexoProfile&
     std::string line = fill_placeholders(variant.text.text(english), values);
 
     if (config.user_about) {
-        std::vector<std::string> words = split_words(*config.user_about);
+        std::vector<std::string> words = split_white_space(*config.user_about);
         if (words.size() > kContextWords) words.resize(kContextWords);
         std::string quoted;
         for (const std::string& w : words) {
