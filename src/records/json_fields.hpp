@@ -156,12 +156,42 @@ JsonStatus json_read_struct(JsonReader& r, R& record,
     return {};
 }
 
+// A record's JSON form: specialise JsonForm<R> with the name used in messages and the table:
+//   template <> struct JsonForm<R> {
+//       static constexpr std::string_view name = "R";
+//       static constexpr JsonField<R> fields[] = {...};
+//   };
+// The one table then drives writing, reading and nesting of R.
+template <class R>
+struct JsonForm;
+
+template <class R>
+concept JsonRecord = requires {
+    JsonForm<R>::name;
+    JsonForm<R>::fields;
+};
+
+template <JsonRecord R>
+void json_write_value(std::string& out, const R& record) {
+    json_write_struct(out, record, JsonForm<R>::fields);
+}
+
+template <JsonRecord R>
+JsonStatus json_read_into(JsonReader& r, R& record) {
+    return json_read_struct(r, record, JsonForm<R>::fields, JsonForm<R>::name);
+}
+
 // The JSON text of any value with a json_write_value overload.
 template <class T>
 std::string json_text(const T& value) {
     std::string out;
     json_write_value(out, value);
     return out;
+}
+
+template <JsonRecord R>
+std::string to_json(const R& record) {
+    return json_text(record);
 }
 
 }  // namespace kivoro

@@ -118,9 +118,9 @@ TEST(JsonRead, RecordsRoundTrip) {
         {9223372036854775807, "assistant", "</ok>", "happy", "2026-03-01T09:05:07+00:00"},
     };
     std::string list = "[";
-    write_chat_message_json(list, messages[0]);
+    json_write_value(list, messages[0]);
     list += ",";
-    write_chat_message_json(list, messages[1]);
+    json_write_value(list, messages[1]);
     list += "]";
     EXPECT_EQ(read_chat_messages_json(list).value(), messages);
     EXPECT_EQ(read_chat_message_json(to_json(messages[1])).value(), messages[1]);

@@ -208,9 +208,9 @@ TEST(JsonWrite, InvalidUtf8BecomesReplacementCharacter) {
 
 TEST(JsonWrite, WritersAppendToTheOutput) {
     std::string out = "[";
-    write_transcription_result(out, TranscriptionReply{"halo"});
+    json_write_value(out, TranscriptionReply{"halo"});
     out += ",";
-    write_speech_audio_payload(out, SpeechAudioPayload{"AAAA"});
+    json_write_value(out, SpeechAudioPayload{"AAAA"});
     out += "]";
     EXPECT_EQ(out, R"([{"text":"halo"},{"audio_base64":"AAAA","mime_type":"audio/mpeg"}])");
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/memories.hpp"
+#include "records/json.hpp"
 #include "records/json_reader.hpp"
 #include "records/records.hpp"
 #include "records/result.hpp"
@@ -28,7 +29,6 @@ inline constexpr std::size_t kMaxBackupPayloadBytes = 20'971'520;
 inline constexpr std::size_t kMaxBackupMessages = 5'000;
 inline constexpr std::size_t kMaxBackupMemories = 4'000;
 
-// One memory without its row id.
 // One memory as a backup carries it: the store's whole row.
 using BackupMemoryRow = MemoryRow;
 
@@ -54,21 +54,47 @@ struct BackupEnvelope {
     bool operator==(const BackupEnvelope&) const = default;
 };
 
-std::string to_json(const BackupMemoryRow& row);
-std::string to_json(const BackupBlob& blob);
-std::string to_json(const BackupEnvelope& envelope);
+// JSON forms.
+template <>
+struct JsonForm<BackupMemoryRow> {
+    static constexpr std::string_view name = "BackupMemoryRow";
+    static constexpr JsonField<BackupMemoryRow> fields[] = {
+        json_field<&BackupMemoryRow::memory_type>("memory_type"),
+        json_field<&BackupMemoryRow::content>("content"),
+        json_field<&BackupMemoryRow::importance_score>("importance_score"),
+        json_field<&BackupMemoryRow::created_at>("created_at"),
+        json_field<&BackupMemoryRow::updated_at>("updated_at"),
+    };
+};
+
+template <>
+struct JsonForm<BackupBlob> {
+    static constexpr std::string_view name = "BackupBlob";
+    static constexpr JsonField<BackupBlob> fields[] = {
+        json_field<&BackupBlob::format>("format"),
+        json_field<&BackupBlob::created_at>("created_at"),
+        json_field<&BackupBlob::config>("config"),
+        json_field<&BackupBlob::settings>("settings"),
+        json_field<&BackupBlob::profile>("profile"),
+        json_field<&BackupBlob::messages>("messages"),
+        json_field<&BackupBlob::memories>("memories"),
+    };
+};
+
+template <>
+struct JsonForm<BackupEnvelope> {
+    static constexpr std::string_view name = "BackupEnvelope";
+    static constexpr JsonField<BackupEnvelope> fields[] = {
+        json_field<&BackupEnvelope::format>("format"),
+        json_field<&BackupEnvelope::nonce_b64>("nonce_b64"),
+        json_field<&BackupEnvelope::checksum_hex>("checksum_hex"),
+        json_field<&BackupEnvelope::cipher_b64>("cipher_b64"),
+    };
+};
 
 // Strict readers of one JSON text (messages end with " at line L column C").
 Result<BackupMemoryRow, std::string> read_backup_memory_row_json(std::string_view text);
 Result<BackupBlob, std::string> read_backup_blob_json(std::string_view text);
 Result<BackupEnvelope, std::string> read_backup_envelope_json(std::string_view text);
-
-// Nesting in other field tables.
-JsonStatus json_read_into(JsonReader& r, BackupMemoryRow& row);
-JsonStatus json_read_into(JsonReader& r, BackupBlob& blob);
-JsonStatus json_read_into(JsonReader& r, BackupEnvelope& envelope);
-void json_write_value(std::string& out, const BackupMemoryRow& row);
-void json_write_value(std::string& out, const BackupBlob& blob);
-void json_write_value(std::string& out, const BackupEnvelope& envelope);
 
 }  // namespace kivoro
