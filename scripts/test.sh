@@ -10,6 +10,7 @@ echo "== core tests"
 ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$(nproc)"
 
 echo "== web UI tests"
+(cd "$root/ui" && npm run lint --silent)
 (cd "$root/ui" && npm test --silent)
 
 echo "== application end-to-end tests"

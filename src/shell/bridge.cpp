@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/main_window.hpp"
-#include "shell/shell_operations.hpp"
+#include "shell/ops/shell_operations.hpp"
 #include "shell/web_page.hpp"
 
 namespace kivoro::shell {
@@ -62,7 +62,7 @@ void ShellBridge::invoke(const QString& id, const QString& name, const QString& 
             return;
         }
         ShellEnv env{context_, window_, host_.send_event};
-        auto result = run_shell_operation(env, *op, parsed);
+        auto result = run_shell_operation(env, *op, args);
         if (result.ok()) {
             answer(id,
                    result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -44,6 +44,9 @@ class CommandArgs {
         return std::move(value).value();
     }
 
+    // The raw JSON text of a key's value; nothing when the key is absent.
+    Result<std::optional<std::string_view>> raw(std::string_view key) const { return member(key); }
+
     // The optional attachment list (absent or null: none).
     Result<std::vector<ChatAttachmentInput>> attachments(std::string_view key) const;
 
@@ -56,5 +59,11 @@ class CommandArgs {
     std::string command_;
     std::string text_;
 };
+
+// Reads one argument into `var`, or returns its failure from the enclosing function.
+#define KIVORO_ARG(var, expr)                                    \
+    auto var##_read = (expr);                                    \
+    if (!var##_read) return fail(std::move(var##_read).error()); \
+    [[maybe_unused]] auto var = std::move(var##_read).value()
 
 }  // namespace kivoro

@@ -31,12 +31,6 @@ struct CommandCall {
     const CommandArgs& args;
 };
 
-// Propagates the first failing argument read.
-#define KIVORO_ARG(var, expr)                                    \
-    auto var##_read = (expr);                                    \
-    if (!var##_read) return fail(std::move(var##_read).error()); \
-    [[maybe_unused]] auto var = std::move(var##_read).value()
-
 template <class T>
 Answer as_json(const Result<T, std::string>& result) {
     if (!result) return fail(result.error());

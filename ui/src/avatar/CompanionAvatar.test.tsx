@@ -2,7 +2,7 @@ import { act, StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CompanionAvatar, type CompanionAvatarProps } from './CompanionAvatar';
-import { UI_EMOTIONS } from './emotions';
+import { UI_EMOTIONS } from '../types/emotions';
 import { deriveEvolution, type EvolutionVisual } from './evolution';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

@@ -2,6 +2,7 @@
 // Motion lives in the style sheet (keyframes); the component only picks classes and variables.
 import { useEffect, useId, useMemo, useRef, useState } from 'react';
 import type { CSSProperties, RefObject } from 'react';
+import { clamp } from '../types/numbers';
 import { mixColor } from './colors';
 import type { EvolutionVisual } from './evolution';
 import type { AvatarMouth } from './faces';
@@ -201,7 +202,7 @@ function MouthShape({ mode, glow }: { mode: AvatarMouth; glow: string }) {
 
 function Brows({ model, layout, eyeX }: { model: AvatarModel; layout: BodyLayout; eyeX: [number, number] }) {
   const { brow, face } = model;
-  const y = Math.min(94, Math.max(72, brow.y + (layout.browAnchorY - 79))) + face.eyeYOffset * 0.25;
+  const y = clamp(brow.y + (layout.browAnchorY - 79), 72, 94) + face.eyeYOffset * 0.25;
   const half = brow.width / 2;
   return (
     <g opacity={brow.opacity}>
@@ -323,7 +324,7 @@ function Shell({
           y={shell.y + 6}
           width={Math.max(96, shell.width - 12)}
           height={Math.max(112, shell.height - 12)}
-          rx={Math.min(68, Math.max(36, shell.radius - 6))}
+          rx={clamp(shell.radius - 6, 36, 68)}
           fill="none"
           stroke={palette.ring}
           strokeWidth={1 + Math.min(2.4, v * 0.04)}

@@ -1,6 +1,7 @@
 // Everything the avatar draws, derived from the emotion, the activity, the motion variant and
 // the evolution. Pure, so the drawing can be checked without a renderer.
-import { clamp, mixColor, scaleDuration } from './colors';
+import { clamp } from '../types/numbers';
+import { mixColor, scaleDuration } from './colors';
 import type { EvolutionVisual } from './evolution';
 import { avatarFace, browStyle, earStyle, lampStyle } from './faces';
 import type { AvatarMouth, BrowStyle, EarMode, LampMode } from './faces';

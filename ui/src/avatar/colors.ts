@@ -1,4 +1,5 @@
 // Colour and duration helpers for the avatar's seeded looks.
+import { clamp } from '../types/numbers';
 
 const HEX_COLOR = /^#[0-9a-fA-F]{6}$/;
 
@@ -6,10 +7,6 @@ export interface ColorAdjustment {
   hueShift?: number;
   saturationMul?: number;
   lightnessAdd?: number;
-}
-
-export function clamp(value: number, lo: number, hi: number): number {
-  return Math.min(hi, Math.max(lo, value));
 }
 
 function parseHex(color: string): [number, number, number] {

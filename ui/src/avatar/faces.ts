@@ -1,5 +1,5 @@
 // Per-emotion face, lamp, brow and ear settings of the avatar.
-import type { UiEmotion } from './emotions';
+import type { UiEmotion } from '../types/emotions';
 
 export type AvatarMouth = 'open' | 'flat' | 'sad' | 'o' | 'grin' | 'beam' | 'smile' | 'tiny';
 export type LampMode = 'idle' | 'talk' | 'think' | 'alert' | 'sleepy' | 'sad' | 'party';

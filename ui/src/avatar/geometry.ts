@@ -1,5 +1,5 @@
 // Body geometry of the avatar in drawing units (view box x 0..260, y -34..204).
-import { clamp } from './colors';
+import { clamp } from '../types/numbers';
 import { fnv1a32 } from './seededRandom';
 import { BODY_SHAPES } from './motion';
 

@@ -1,5 +1,4 @@
 export * from './CompanionAvatar';
-export * from './emotions';
 export * from './evolution';
 export * from './seededRandom';
 export * from './colors';
@@ -7,3 +6,4 @@ export * from './faces';
 export * from './motion';
 export * from './geometry';
 export * from './avatarModel';
+export * from './size';

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { KivoroShell } from '../shell/shell';
 import * as bridge from './core';
-import type { CoreTwins, PreferencesForm } from './twins';
+import type { CoreTwins, PreferencesForm } from '../types/commands';
 
 type Handler = (args: Record<string, unknown> | undefined) => unknown;
 

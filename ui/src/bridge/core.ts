@@ -1,7 +1,7 @@
 // The one way the UI reaches the native core: inside the window shell each function calls the
 // core command with shaped camelCase arguments; in a plain browser it runs the engine's twin.
 import { browserEngine } from '../engine';
-import { isShellPresent as shellIsPresent, shell } from '../shell/shell';
+import { invokeShell, isShellPresent as shellIsPresent } from '../shell/shell';
 import type {
   AppConfig,
   BexoProfile,
@@ -13,13 +13,6 @@ import type {
   SpeechAudioPayload,
   TranscriptionReply,
 } from '../types/records';
-import {
-  definedOnly,
-  shapeChallengeOutcome,
-  shapeCloudProgress,
-  shapePreferences,
-  shapeReactionPenalty,
-} from './shape';
 import type {
   ChallengeOutcome,
   CloudProgress,
@@ -27,7 +20,14 @@ import type {
   PreferencesForm,
   ReactionPenalty,
   WindowStateInput,
-} from './twins';
+} from '../types/commands';
+import {
+  definedOnly,
+  shapeChallengeOutcome,
+  shapeCloudProgress,
+  shapePreferences,
+  shapeReactionPenalty,
+} from './shape';
 
 export const CHAT_TIMEOUT_MS = 25_000;
 
@@ -47,10 +47,10 @@ function twins(): CoreTwins {
   return engineOverride ?? browserEngine;
 }
 
+// A core command, called a microtask later so that a throwing invoke rejects instead.
 function invokeCore<T>(command: string, args?: Record<string, unknown>): Promise<T> {
-  const api = shell();
-  if (!api) return Promise.reject(new Error('shell is not available'));
-  return Promise.resolve().then(() => api.invoke<T>(command, args === undefined ? undefined : definedOnly(args)));
+  if (!shellIsPresent()) return invokeShell<T>(command);
+  return Promise.resolve().then(() => invokeShell<T>(command, args === undefined ? undefined : definedOnly(args)));
 }
 
 // Starts the command and a timer; the first to finish decides. The core's work is not

@@ -1,12 +1,9 @@
 // Argument shaping for the core commands: rounding (halves upward), then clamping.
-import type { ChallengeOutcome, CloudProgress, PreferencesForm, ReactionPenalty } from './twins';
+import type { ChallengeOutcome, CloudProgress, PreferencesForm, ReactionPenalty } from '../types/commands';
+import { clamp, isFiniteNumber } from '../types/numbers';
+import { outputVolumeOf, speechRateOf } from '../types/preferences';
 
 export const DEVICE_ID_MAX_CHARS = 240;
-
-const isFiniteNumber = (value: unknown): value is number =>
-  typeof value === 'number' && Number.isFinite(value);
-
-const clamp = (value: number, min: number, max: number): number => Math.min(max, Math.max(min, value));
 
 // Math.round already rounds halves toward +Infinity; -0 becomes 0 so JSON never shows it.
 const roundHalfUp = (value: number): number => Math.round(value) + 0;
@@ -14,11 +11,6 @@ const roundHalfUp = (value: number): number => Math.round(value) + 0;
 // A finite number is rounded and clamped; anything else counts as `fallback`.
 export function roundedIn(value: unknown, min: number, max: number, fallback = 0): number {
   return isFiniteNumber(value) ? clamp(roundHalfUp(value), min, max) : fallback;
-}
-
-// A finite number is clamped (not rounded); anything else becomes `fallback`.
-export function finiteIn(value: unknown, min: number, max: number, fallback: number): number {
-  return isFiniteNumber(value) ? clamp(value, min, max) : fallback;
 }
 
 // Trimmed and cut to 240 characters; blank or absent is null.
@@ -52,8 +44,8 @@ export function shapePreferences(form: PreferencesForm): PreferencesForm {
     communicationStyle: form.communicationStyle,
     micInputDeviceId: shapeDeviceId(form.micInputDeviceId),
     speakerOutputDeviceId: shapeDeviceId(form.speakerOutputDeviceId),
-    outputVolume: finiteIn(form.outputVolume, 0, 1, 1),
-    speechRate: finiteIn(form.speechRate, 0.75, 2.4, 1),
+    outputVolume: outputVolumeOf(form.outputVolume),
+    speechRate: speechRateOf(form.speechRate),
     autoStart: Boolean(form.autoStart),
   }) as unknown as PreferencesForm;
 }

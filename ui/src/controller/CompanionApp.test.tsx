@@ -3,13 +3,12 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '../bridge/autostart';
 import * as bridge from '../bridge/core';
-import type { CoreTwins } from '../bridge/twins';
+import type { CoreTwins } from '../types/commands';
 import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell, type ShellEvent } from '../shell/shell';
 import type { BexoProfile, BootstrapPayload, ChatMessage } from '../types/records';
 import CompanionApp from './CompanionApp';
 import { DEFAULT_PREFERENCES } from './constants';
-import type { ControllerApi } from './contracts';
-import type { ControllerPorts } from './ports';
+import type { ControllerApi, ControllerPorts } from './contracts';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

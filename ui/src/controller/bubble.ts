@@ -1,4 +1,5 @@
 // The speech bubble's text rules, timing and placement beside the pet.
+import { clamp } from '../types/numbers';
 
 export const BUBBLE_DEFAULT_MS = 4_200;
 export const BUBBLE_MAX_MS = 30_000;
@@ -21,7 +22,7 @@ export const charCount = (text: string) => Array.from(text).length;
 export function bubbleHideMs(text: string, ms: number, panelOpen: boolean): number | null {
   if (ms <= 0) return null;
   const perChar = panelOpen ? 38 : 56;
-  return Math.min(BUBBLE_MAX_MS, Math.max(ms, Math.round(charCount(text) * perChar)));
+  return clamp(Math.round(charCount(text) * perChar), ms, BUBBLE_MAX_MS);
 }
 
 // The independent dismiss timer, restarted by text, listening and sending changes.
@@ -78,6 +79,7 @@ const METRICS: Readonly<Record<'panel' | 'compact', BubbleMetrics>> = {
   compact: { topMargin: 50, sideMargin: 10, gap: 14, defaultHeight: 88, minHeight: 82 },
 };
 
+// Unlike clamp, the lower bound wins when the bounds cross.
 const clampLow = (v: number, min: number, max: number) => Math.max(min, Math.min(v, max));
 
 export function layoutBubble(input: BubbleLayoutInput): BubbleLayout {

@@ -23,10 +23,6 @@ export const PANEL_SIZE_DEFAULT = { width: 460, height: 520 } as const;
 export const PANEL_BOUNDS = { minWidth: 340, maxWidth: 780, minHeight: 360, maxHeight: 860 } as const;
 export const PANEL_SIZE_KEY = 'kivoro-chat-panel-size-v1';
 
-export const PET_BASE_SIZE = 188;
-export const CHARACTER_SCALE_MIN = 0.55;
-export const CHARACTER_SCALE_MAX = 1.8;
-
 export const ACTIVITY_LENGTH_MS: Readonly<Record<string, number>> = {
   feeding: 60_000,
   resting: 140_000,

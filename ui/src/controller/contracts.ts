@@ -1,11 +1,21 @@
 // What the main controller shares with the screens and flows it hosts: the state snapshot, the
-// shared operations, and the inputs and callbacks of the panel and the onboarding screen.
+// shared operations, the ports the features implement, and the inputs and callbacks of the
+// panel and the onboarding screen.
 import type { ComponentType } from 'react';
 import type { CompanionEvolution } from '../avatar/evolution';
-import type { AppConfig, BexoProfile, ChatAttachmentInput, ChatMessage, WindowSettings } from '../types/records';
-import type { FeatureFlags } from './text';
-import type { PanelSide } from './windowMode';
-import type { Size } from './windowOps';
+import { withUiEmotion } from '../types/emotions';
+import type {
+  AppConfig,
+  BexoProfile,
+  BootstrapPayload,
+  ChatAttachmentInput,
+  ChatMessage,
+  FeatureFlags,
+  WindowSettings,
+} from '../types/records';
+import type { Size } from '../types/window';
+
+export type PanelSide = 'right' | 'left';
 
 export interface ControllerSnapshot {
   inShell: boolean;
@@ -62,6 +72,15 @@ export interface ControllerApi {
   // Plays a sound when sound effects are on, at `factor` times the clamped output volume.
   playSound(name: string, factor?: number): void;
   track(eventName: string, eventData?: Record<string, unknown> | null, onceKey?: string): void;
+}
+
+// Start-up, onboarding, a restored backup and a reset all end in one payload of the core.
+export function applyBootstrapPayload(api: ControllerApi, payload: BootstrapPayload): void {
+  api.setSettings(payload.settings);
+  api.setConfig(payload.config);
+  api.setProfile(payload.profile);
+  api.setMessages((payload.recent_messages ?? []).map(withUiEmotion));
+  api.setOnboardingNeeded(payload.onboarding_needed);
 }
 
 export interface ActionResult {
@@ -193,3 +212,100 @@ export interface OnboardingProps {
 
 export type PanelComponent = ComponentType<CompanionPanelProps>;
 export type OnboardingComponent = ComponentType<OnboardingProps>;
+
+// ---- ports: the flows the features implement ----------------------------------------------
+
+export interface SendOptions {
+  showReplyBubble?: boolean;
+}
+
+export interface SoundPort {
+  playSound(name: string, enabled: boolean, volume: number): void;
+  playEmotionSound(emotion: string, enabled: boolean, volume: number): void;
+}
+
+export interface SpeechPort {
+  speakReply(api: ControllerApi, text: string, emotion: string): void;
+  animateSpeaking(api: ControllerApi, text: string, emotion: string, rate?: number): void;
+  stopSpeech(api: ControllerApi, emotion?: string): void;
+  previewVoice(api: ControllerApi, choice?: { language: string; voice_profile: string }): void;
+  // Speech audio playing or the speaking animation running.
+  isSpeaking(): boolean;
+}
+
+export interface ChatPort {
+  sendChatTurn(api: ControllerApi, text: string, attachments: ChatAttachmentInput[], options: SendOptions): Promise<void>;
+  addChatAttachments(api: ControllerApi, files: File[]): Promise<void>;
+  detectPerformanceIntent(text: string): string | null;
+}
+
+export interface ReactionsPort {
+  onInteraction(api: ControllerApi): void;
+  onTap(api: ControllerApi): void;
+  onDrag(api: ControllerApi, distance: number): void;
+  onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play'): Promise<void>;
+  startPerformance(api: ControllerApi, kind: string): void;
+  stopPerformance(api: ControllerApi, emotion?: string): void;
+  isPerforming(): boolean;
+  // Random move, performance and their timers stopped (mute, unload).
+  stopAll(api: ControllerApi): void;
+}
+
+export interface VoicePort {
+  startVoiceTurn(api: ControllerApi, mode: 'manual' | 'auto'): void;
+  endVoiceTurn(api: ControllerApi): void;
+  setAlwaysOnMic(api: ControllerApi, on: boolean): void;
+  // Recognition aborted and the recorder and its stream stopped.
+  abort(api: ControllerApi): void;
+  isTurnRunning(): boolean;
+  // A capture path exists (browser recognition, or a recorder inside the shell).
+  captureAvailable(): boolean;
+}
+
+export interface CloudPort {
+  isConfigured(): boolean;
+  // The cloud state for the loaded preferences, or null.
+  pullState(api: ControllerApi): Promise<CloudState | null>;
+  sendUsageEvent(event: { event_name: string; event_data: Record<string, unknown> | null; user_name: string | null; companion_name: string; language: string }): void;
+}
+
+export interface CloudState {
+  config?: Record<string, unknown> | null;
+  settings?: Record<string, unknown> | null;
+  profile?: Record<string, unknown> | null;
+}
+
+export interface FlowsPort {
+  submitOnboarding(api: ControllerApi, form: OnboardingForm): Promise<{ error: string | null; notice: string | null }>;
+  exportBackup(api: ControllerApi): Promise<ActionResult>;
+  importBackup(api: ControllerApi, file: File): Promise<ActionResult>;
+  resetAccount(api: ControllerApi): Promise<ActionResult>;
+}
+
+// Periodic work of later modules, keyed by the controller's timer table.
+export type TimerHandlers = Partial<Record<LifeTimerName, (api: ControllerApi) => void>>;
+
+export type LifeTimerName =
+  | 'featureFlags'
+  | 'updateCheck'
+  | 'leaderboard'
+  | 'cloudPull'
+  | 'cloudPush'
+  | 'longOnline'
+  | 'idleLine'
+  | 'challenge'
+  | 'nap'
+  | 'randomAction';
+
+export interface ControllerPorts {
+  sounds: SoundPort;
+  speech: SpeechPort;
+  chat: ChatPort;
+  reactions: ReactionsPort;
+  voice: VoicePort;
+  cloud: CloudPort;
+  flows: FlowsPort;
+  timers: TimerHandlers;
+  Panel: PanelComponent;
+  Onboarding: OnboardingComponent;
+}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { emotionLabel, normalizeUiEmotion } from '../avatar/emotions';
+import { emotionLabel, normalizeUiEmotion } from '../types/emotions';
 import {
   activityProgress,
   bodyAnimationClass,

@@ -1,4 +1,6 @@
 // What the pet shows: the emotion given to the avatar, the status label, progress and badges.
+import { inLanguage, pickText, type Bilingual } from '../types/language';
+import { clamp } from '../types/numbers';
 import { ACTIVITY_LENGTH_MS } from './constants';
 
 const BUSY_EMOTIONS_KEPT = new Set(['angry', 'worried', 'sad']);
@@ -39,10 +41,10 @@ export function activityProgress(activity: string, activityUntil: string | null 
   const until = Date.parse(activityUntil);
   if (!Number.isFinite(until)) return null;
   const percent = ((clock - (until - length)) / length) * 100;
-  return Math.min(100, Math.max(0, percent));
+  return clamp(percent, 0, 100);
 }
 
-type Pair = { id: string; en: string };
+type Pair = Bilingual<string>;
 
 const ACTIVITY_LABELS: Readonly<Record<string, Pair>> = {
   singing: { id: 'Bernyanyi', en: 'Singing' },
@@ -71,7 +73,7 @@ export interface StatusLabelInput {
 
 export function statusLabel(input: StatusLabelInput, emotionLabel: (emotion: string, language: string) => string): string {
   const p = input.progress === null ? '' : ` ${Math.round(input.progress)}%`;
-  const pick = (pair: Pair) => (input.language === 'en' ? pair.en : pair.id).replace('{p}', p);
+  const pick = (pair: Pair) => inLanguage(pair, input.language).replace('{p}', p);
   if (input.activityLabel) return pick(ACTIVITY_LABELS[input.activityLabel] ?? OTHER_ACTIVITY_LABEL);
   const state = STATE_LABELS[input.activity];
   if (state) return pick(state);
@@ -116,6 +118,5 @@ export function bodyAnimationClass(performance: string | null, move: string | nu
 
 export function feedingBadgeText(phase: number, language: string): string {
   const even = phase % 2 === 0;
-  if (language === 'en') return even ? 'Yum..Yum..' : 'Yum...';
-  return even ? 'Nyam..Nyam..' : 'Nyam...';
+  return even ? pickText(language, 'Nyam..Nyam..', 'Yum..Yum..') : pickText(language, 'Nyam...', 'Yum...');
 }

@@ -1,7 +1,7 @@
 // The companion panel's size, kept in browser storage.
 import { PANEL_SIZE_DEFAULT, PANEL_SIZE_KEY } from './constants';
 import { clampPanelSize } from './windowMode';
-import type { Size } from './windowOps';
+import type { Size } from '../types/window';
 
 export function loadPanelSize(storage: Storage | null = safeStorage()): Size {
   try {

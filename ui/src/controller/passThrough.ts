@@ -1,6 +1,6 @@
 // Mouse pass-through: the window takes the mouse only over the pet and the quick-chat field.
 import type { Rect } from './bubble';
-import type { Point } from './windowOps';
+import type { Point } from '../types/window';
 
 export interface HitAreas {
   pet: Rect | null;

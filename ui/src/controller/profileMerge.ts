@@ -1,8 +1,6 @@
 // Merges a cloud profile into the local one when the core cannot do it.
+import { clamp, isFiniteNumber as finite } from '../types/numbers';
 import type { BexoProfile } from '../types/records';
-
-const finite = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
-const clamp = (v: number, min: number, max: number) => Math.min(max, Math.max(min, v));
 
 function pickNumber(cloud: unknown, local: unknown, localDefault: number, shape: (n: number) => number): number {
   if (finite(cloud)) return shape(Math.round(cloud));

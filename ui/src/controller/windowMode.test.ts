@@ -1,17 +1,16 @@
 import { describe, expect, it } from 'vitest';
+import { characterScaleOf, petSizeOf } from '../avatar/size';
+import type { Monitor } from '../types/window';
 import {
-  characterScaleOf,
   choosePanelSideInPage,
   choosePanelSideOnScreen,
   clampPanelSize,
   compactPlan,
   expandedPlan,
-  petSizeOf,
   windowModeKey,
   type ExpandedInput,
   type WindowReadings,
 } from './windowMode';
-import type { Monitor } from './windowOps';
 
 const monitor = (x: number, y: number, width: number, height: number): Monitor => ({
   name: 'screen',

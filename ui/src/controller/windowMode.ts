@@ -1,30 +1,16 @@
 // Window modes: compact (the pet alone) and expanded (panel or onboarding beside the pet).
 // Window coordinates are CSS pixels; shell calls take physical pixels.
+import { clamp } from '../types/numbers';
+import type { Monitor, Point, Size } from '../types/window';
 import {
-  CHARACTER_SCALE_MAX,
-  CHARACTER_SCALE_MIN,
   COMPACT_EXTRA,
   COMPACT_MIN,
   EXPANDED_MAX,
   EXPANDED_MIN,
   PANEL_BOUNDS,
-  PET_BASE_SIZE,
   STORED_MIN,
 } from './constants';
-import type { Monitor, Point, Size } from './windowOps';
-
-export type PanelSide = 'right' | 'left';
-
-const clamp = (v: number, min: number, max: number) => Math.min(max, Math.max(min, v));
-
-export function characterScaleOf(scale: number | null | undefined): number {
-  const value = typeof scale === 'number' && Number.isFinite(scale) ? scale : 1;
-  return clamp(value, CHARACTER_SCALE_MIN, CHARACTER_SCALE_MAX);
-}
-
-export function petSizeOf(characterScale: number): number {
-  return Math.round(PET_BASE_SIZE * characterScale);
-}
+import type { PanelSide } from './contracts';
 
 export function clampPanelSize(size: Partial<Size> | null | undefined): Size {
   const w = typeof size?.width === 'number' && Number.isFinite(size.width) ? size.width : 460;

@@ -1,5 +1,7 @@
 // The chat reply without a language model: a fixed keyword table, the feeling story and its consent.
-import { classifyEmotionText } from '../avatar/emotions';
+import { ATTACHMENT_LABEL, attachmentKindWord } from '../types/attachments';
+import { classifyEmotionText } from '../types/emotions';
+import { inLanguage, languageOf } from '../types/language';
 import type { ChatAttachmentInput, ChatMessage, ChatReplyPayload } from '../types/records';
 import { isoAt } from './clock';
 import { withState } from './commands';
@@ -11,14 +13,13 @@ import {
   addMessages,
   applyLanguageOverride,
   fill,
-  langOf,
   makeMessage,
-  userAddress,
 } from './messages';
-import { isFiniteNumber, normalizeBond, petName } from './normalise';
+import { petNameOf, userNameOf } from '../types/names';
+import { clamp, isFiniteNumber } from '../types/numbers';
+import { normalizeBond } from './normalise';
 import {
   ATTACHMENT_INTRO,
-  ATTACHMENT_LABEL,
   COMMUNICATION_PREFIX,
   DANCE_WORDS,
   DEPLETED_ANSWER,
@@ -60,10 +61,9 @@ export function formatAttachmentSize(size: unknown): string {
 
 export function attachmentLabel(attachments: ChatAttachmentInput[], lang: Lang): string {
   const items = attachments.map((a) => {
-    const kind = a.kind === 'image' ? (lang === 'en' ? 'image' : 'gambar') : a.kind === 'video' ? 'video' : 'file';
-    return `${kind}:${a.name} (${formatAttachmentSize(a.size_bytes)})`;
+    return `${attachmentKindWord(a.kind, lang)}:${a.name} (${formatAttachmentSize(a.size_bytes)})`;
   });
-  return ATTACHMENT_LABEL[lang] + items.join(', ');
+  return inLanguage(ATTACHMENT_LABEL, lang) + items.join(', ');
 }
 
 function stylePrefix(state: BrowserEngineState, lang: Lang): string {
@@ -84,7 +84,7 @@ function soothingHint(state: BrowserEngineState): LinePair {
 // The answer of the first matching rule, without the style prefix.
 function ruleAnswer(state: BrowserEngineState, text: string, lang: Lang): string {
   const lowered = text.toLowerCase();
-  const user = userAddress(state.config);
+  const user = userNameOf(state.config);
   const p = state.profile;
   const say = (line: LinePair, extra: Record<string, string | number> = {}) =>
     fill(line[lang], { user, ...extra });
@@ -111,18 +111,18 @@ function ruleAnswer(state: BrowserEngineState, text: string, lang: Lang): string
 }
 
 export function localReply(state: BrowserEngineState, text: string): string {
-  const lang = langOf(state.config);
+  const lang = languageOf(state.config);
   return stylePrefix(state, lang) + ruleAnswer(state, text, lang);
 }
 
 export function feelingStory(state: BrowserEngineState, nowMs: number): { text: string; mood: string } {
-  const lang = langOf(state.config);
+  const lang = languageOf(state.config);
   const p = state.profile;
   const feeling = STORY_FEELINGS.find((f) => f.mood === p.mood) ?? STORY_FEELINGS.find((f) => f.mood === 'calm')!;
   const chats = p.conversation_count;
   const variant = Math.abs(Math.floor(nowMs / 1000) + chats) % 3;
   let text = fill(STORY_LINES[variant][lang], {
-    user: userAddress(state.config),
+    user: userNameOf(state.config),
     feeling: feeling.label[lang],
     days: Math.max(1, p.days_alive),
     chats,
@@ -150,9 +150,9 @@ function storyAnswer(state: BrowserEngineState, text: string, nowMs: number): { 
   if (!offer || !containsAny(offer.content.toLowerCase(), STORY_OFFER_PHRASES)) return null;
   const lowered = text.toLowerCase();
   if (containsAny(lowered, STORY_REFUSAL_WORDS)) {
-    const lang = langOf(state.config);
+    const lang = languageOf(state.config);
     return {
-      text: fill(STORY_REFUSED[lang], { user: userAddress(state.config), pet: petName(state.config.poddo_name) }),
+      text: fill(STORY_REFUSED[lang], { user: userNameOf(state.config), pet: petNameOf(state.config) }),
       mood: 'calm',
     };
   }
@@ -180,7 +180,7 @@ export function sendChatMessage(
 ): ChatReplyPayload {
   return withState((state, nowMs) => {
     applyLanguageOverride(state, languageOverride);
-    const lang = langOf(state.config);
+    const lang = languageOf(state.config);
     const p = state.profile;
     const text = typeof message === 'string' ? message : '';
     const list = Array.isArray(attachments) ? attachments : [];
@@ -194,12 +194,12 @@ export function sendChatMessage(
     const userMessage = makeMessage(nowMs, 'user', userContent, 'idle', nowMs);
     recordHabits(state.habit_scores, text);
 
-    const user = userAddress(state.config);
+    const user = userNameOf(state.config);
     const exhausted: [LinePair, string] | null =
       p.energy <= 6 ? [DEPLETED_ANSWER, 'sleepy'] : p.hunger <= 3 ? [STARVING_ANSWER, 'worried'] : null;
     if (exhausted) {
       const [line, mood] = exhausted;
-      const content = fill(line[lang], { user, hunger: p.hunger, pet: petName(state.config.poddo_name) });
+      const content = fill(line[lang], { user, hunger: p.hunger, pet: petNameOf(state.config) });
       const reply = makeMessage(nowMs + 1, 'assistant', content, mood, nowMs);
       addMessages(state, userMessage, reply);
       p.mood = mood;
@@ -222,7 +222,7 @@ export function sendChatMessage(
     if (p.conversation_count % 20 === 0) bondChange += 1;
     if (emotion === 'angry') bondChange -= 2;
     if (emotion === 'sad' || emotion === 'worried') bondChange -= 1;
-    addBond(p, Math.min(4, Math.max(-4, bondChange)));
+    addBond(p, clamp(bondChange, -4, 4));
     addExperience(p, Math.max(1, 2 - (needsLow ? 1 : 0)) + bonus);
 
     p.last_seen_at = isoAt(nowMs);

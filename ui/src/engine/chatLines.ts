@@ -277,7 +277,6 @@ export const STARVING_ANSWER: LinePair = {
   id: 'Cadangan makan aku tinggal sedikit banget ({hunger}/100), {user}. {pet} belum bisa jawab pertanyaan dengan baik sebelum di-feed. Tolong klik Feed dulu ya, habis itu aku lanjut.',
 };
 
-export const ATTACHMENT_LABEL: LinePair = { en: '[attachments] ', id: '[lampiran] ' };
 export const ATTACHMENT_INTRO: LinePair = {
   en: 'I received {n} attachment(s) and I am ready to analyze them. {reply}',
   id: 'Aku sudah menerima {n} lampiran dan siap menganalisa. {reply}',

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import type { PreferencesForm } from '../bridge/twins';
+import type { PreferencesForm } from '../types/commands';
 import { browserEngine } from './index';
 import { STORAGE_KEY } from './state';
 import { FakeClock, installFakeClock, iso, storeState, storedState, uninstallFakes } from './testkit';

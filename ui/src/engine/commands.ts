@@ -1,4 +1,5 @@
 // Twins of the core's state commands: start-up, preferences, backups, profile effects, window.
+import { languageOf } from '../types/language';
 import type { AppConfig, BexoProfile, BootstrapPayload } from '../types/records';
 import type {
   ChallengeOutcome,
@@ -6,20 +7,19 @@ import type {
   PreferencesForm,
   ReactionPenalty,
   WindowStateInput,
-} from '../bridge/twins';
+} from '../types/commands';
 import { engineNow, isoAt } from './clock';
 import { decodeBackup, encodeBackup } from './backup';
 import { addBond, addExperience, normalizeLevel } from './levels';
-import { fill, langOf, makeMessage, addMessages, userAddress } from './messages';
+import { fill, makeMessage, addMessages } from './messages';
+import { clamp, isFiniteNumber } from '../types/numbers';
+import { userNameOf } from '../types/names';
+import { outputVolumeOf, speechRateOf } from '../types/preferences';
 import {
-  clamp,
-  isFiniteNumber,
   normalizeCommunicationStyle,
   normalizeDeviceId,
-  normalizeOutputVolume,
   normalizePersonalityStyle,
   normalizePoddoName,
-  normalizeSpeechRate,
   normalizeUserAbout,
   normalizeUserName,
   normalizeVoiceProfile,
@@ -104,8 +104,8 @@ function applyPreferences(config: AppConfig, form: PreferencesForm): void {
   config.communication_style = normalizeCommunicationStyle(form.communicationStyle);
   config.mic_input_device_id = normalizeDeviceId(form.micInputDeviceId);
   config.speaker_output_device_id = normalizeDeviceId(form.speakerOutputDeviceId);
-  config.output_volume = normalizeOutputVolume(form.outputVolume);
-  config.speech_rate = normalizeSpeechRate(form.speechRate);
+  config.output_volume = outputVolumeOf(form.outputVolume);
+  config.speech_rate = speechRateOf(form.speechRate);
   config.auto_start = Boolean(form.autoStart);
 }
 
@@ -145,11 +145,11 @@ const GREETING_PARTS = {
 };
 
 export function onboardingGreeting(config: AppConfig): string {
-  const lang = langOf(config);
+  const lang = languageOf(config);
   const parts = GREETING_PARTS[lang];
   const label = (VOICE_LABELS[config.voice_profile] ?? OTHER_VOICE_LABEL)[lang];
   return fill(GREETING[lang], {
-    user: userAddress(config),
+    user: userNameOf(config),
     pet: normalizePoddoName(config.poddo_name),
     voice: fill(parts.voice, { label }),
     personality: fill(parts.personality, { style: config.personality_style }),

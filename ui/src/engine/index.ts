@@ -1,5 +1,5 @@
 // The browser-mode engine: the twin of every core command the bridge can call without the shell.
-import type { CoreTwins } from '../bridge/twins';
+import type { CoreTwins } from '../types/commands';
 import { sendChatMessage } from './chat';
 import {
   applyChallengeOutcome,

@@ -1,6 +1,7 @@
 // Level curve, experience and bond arithmetic.
 import type { EngineProfile } from './state';
-import { clamp, isFiniteNumber, normalizeBond } from './normalise';
+import { clamp, isFiniteNumber } from '../types/numbers';
+import { normalizeBond } from './normalise';
 
 export function xpRequired(level: number): number {
   const l = Math.max(1, Math.round(isFiniteNumber(level) ? level : 1));

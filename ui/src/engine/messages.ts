@@ -1,25 +1,11 @@
-// Chat messages of the engine, the pet's way of addressing the user, and the line picker.
-import type { AppConfig, ChatMessage } from '../types/records';
+// Chat messages of the engine, the line shapes and the line picker.
+import { languageOf, type Bilingual } from '../types/language';
+import type { ChatMessage, Language } from '../types/records';
 import { isoAt } from './clock';
 import { BrowserEngineState, MESSAGE_KEEP } from './state';
 
-export type Lang = 'en' | 'id';
-
-export interface LinePair {
-  en: string;
-  id: string;
-}
-
-export function langOf(config: AppConfig): Lang {
-  return config.language === 'en' ? 'en' : 'id';
-}
-
-// `user_name` when set, else "friend" / "teman".
-export function userAddress(config: AppConfig): string {
-  const name = typeof config.user_name === 'string' ? config.user_name.trim() : '';
-  if (name !== '') return name;
-  return langOf(config) === 'en' ? 'friend' : 'teman';
-}
+export type Lang = Language;
+export type LinePair = Bilingual<string>;
 
 export function fill(template: string, values: Record<string, string | number>): string {
   return template.replace(/\{(\w+)\}/g, (whole, name: string) =>
@@ -58,5 +44,5 @@ export function pickNonRepeating(lines: string[], seed: number, recent: ChatMess
 
 // A language override given with a call becomes the stored language.
 export function applyLanguageOverride(state: BrowserEngineState, override?: string | null): void {
-  if (typeof override === 'string') state.config.language = override === 'en' ? 'en' : 'id';
+  if (typeof override === 'string') state.config.language = languageOf(override);
 }

@@ -1,14 +1,7 @@
 // Value normalisers of the stored preferences and the pet's numbers.
+import { clamp, isFiniteNumber } from '../types/numbers';
 
 export const VOICE_PROFILES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'] as const;
-
-export function clamp(value: number, low: number, high: number): number {
-  return Math.min(high, Math.max(low, value));
-}
-
-export function isFiniteNumber(value: unknown): value is number {
-  return typeof value === 'number' && Number.isFinite(value);
-}
 
 // Cuts by Unicode scalar values, not UTF-16 units.
 export function takeChars(text: string, count: number): string {
@@ -20,10 +13,6 @@ function trimmedOrNull(value: unknown, max: number): string | null {
   if (typeof value !== 'string') return null;
   const trimmed = value.trim();
   return trimmed === '' ? null : takeChars(trimmed, max);
-}
-
-export function normalizeLanguage(value: unknown): string {
-  return value === 'en' ? 'en' : 'id';
 }
 
 export function normalizeUserAbout(value: unknown): string | null {
@@ -67,14 +56,6 @@ export function normalizeDeviceId(value: unknown): string | null {
   return trimmedOrNull(value, 240);
 }
 
-export function normalizeOutputVolume(value: unknown): number {
-  return isFiniteNumber(value) ? clamp(value, 0, 1) : 1;
-}
-
-export function normalizeSpeechRate(value: unknown): number {
-  return isFiniteNumber(value) ? clamp(value, 0.75, 2.4) : 1;
-}
-
 // Rounds halves upward, then clamps; a value that is not a finite number gives `fallback`.
 export function roundClamp(value: unknown, low: number, high: number, fallback: number): number {
   return isFiniteNumber(value) ? clamp(Math.round(value), low, high) : fallback;
@@ -82,10 +63,4 @@ export function roundClamp(value: unknown, low: number, high: number, fallback: 
 
 export function normalizeBond(value: unknown): number {
   return roundClamp(value, 0, 100, 0);
-}
-
-// The pet's name in its own lines.
-export function petName(name: unknown): string {
-  const trimmed = typeof name === 'string' ? name.trim() : '';
-  return trimmed === '' ? 'Kivoro' : trimmed;
 }

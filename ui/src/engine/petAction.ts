@@ -1,4 +1,5 @@
 // Feed, rest and play, with the hourly play limit.
+import { languageOf } from '../types/language';
 import type { PetActionPayload } from '../types/records';
 import { engineRandom, isoAt, parseTime } from './clock';
 import { withState } from './commands';
@@ -8,11 +9,10 @@ import {
   addMessages,
   applyLanguageOverride,
   fill,
-  langOf,
   makeMessage,
   pickNonRepeating,
-  userAddress,
 } from './messages';
+import { userNameOf } from '../types/names';
 import { normalizeBond } from './normalise';
 import {
   FEED_LINES,
@@ -94,10 +94,10 @@ export function performPetAction(action: string, languageOverride?: string | nul
       p.last_level_decay_at = isoAt(nowMs);
     }
 
-    const lang = langOf(state.config);
+    const lang = languageOf(state.config);
     const seed = nowMs + p.conversation_count * 31 + p.days_alive * 17 + p.bond_level * 13;
     const values = {
-      user: userAddress(state.config),
+      user: userNameOf(state.config),
       wait: `${playMinutesLeft(state.play_window_started_at, nowMs)} ${WAIT_UNIT[lang]}`,
       bond: normalizeBond(p.bond_level),
     };

@@ -1,4 +1,5 @@
 // The unprompted remark: needs first, then wellness, milestones, habits and the hour of the day.
+import { languageOf, pickText } from '../types/language';
 import type { ProactiveEventPayload } from '../types/records';
 import { engineRandom, isoAt, parseTime } from './clock';
 import { withState } from './commands';
@@ -9,11 +10,10 @@ import {
   addMessages,
   applyLanguageOverride,
   fill,
-  langOf,
   makeMessage,
-  userAddress,
 } from './messages';
-import { normalizeBond, petName } from './normalise';
+import { petNameOf, userNameOf } from '../types/names';
+import { normalizeBond } from './normalise';
 import {
   BUSY_HOUR_LINES,
   CELEBRATION_LINES,
@@ -60,12 +60,12 @@ export function dueMilestone(p: EngineProfile): number | null {
 }
 
 function celebration(state: BrowserEngineState, days: number, nowMs: number, name: string): string {
-  const lang = langOf(state.config);
+  const lang = languageOf(state.config);
   const p = state.profile;
   const variant = Math.abs(Math.floor(nowMs / 1000) + p.conversation_count) % 3;
   return fill(CELEBRATION_LINES[variant][lang], {
     name,
-    pet: petName(state.config.poddo_name),
+    pet: petNameOf(state.config),
     bond: Math.min(100, normalizeBond(p.bond_level)),
     chats: p.conversation_count,
     days: days === 1 ? FIRST_DAY[lang] : fill(DAYS_TOGETHER[lang], { n: days }),
@@ -78,8 +78,8 @@ function twoDigits(n: number): string {
 
 function chooseRemark(state: BrowserEngineState, nowMs: number): Remark | null {
   const p = state.profile;
-  const lang: Lang = langOf(state.config);
-  const name = userAddress(state.config);
+  const lang: Lang = languageOf(state.config);
+  const name = userNameOf(state.config);
   const say = (line: LinePair, extra: Record<string, string | number> = {}) =>
     fill(line[lang], { name, ...extra });
   const local = new Date(nowMs);
@@ -97,7 +97,7 @@ function chooseRemark(state: BrowserEngineState, nowMs: number): Remark | null {
   if (session >= WELLNESS_SESSION_MIN && sinceWellness >= WELLNESS_GAP_MIN && minute % 5 <= 1) {
     const mood = engineRandom() < 0.5 ? 'calm' : 'focused';
     const line = WELLNESS_LINES[Math.min(2, Math.floor(engineRandom() * 3))];
-    const clock = `${twoDigits(hour)}${lang === 'en' ? ':' : '.'}${twoDigits(minute)}`;
+    const clock = `${twoDigits(hour)}${pickText(lang, '.', ':')}${twoDigits(minute)}`;
     return {
       mood,
       text: say(line, { hours: Math.max(2, Math.floor(session / 60)), clock }),
@@ -125,7 +125,7 @@ function chooseRemark(state: BrowserEngineState, nowMs: number): Remark | null {
   if (hour === 11 && p.conversation_count >= STORY_OFFER.minChats) {
     return {
       mood: STORY_OFFER.mood,
-      text: say(STORY_OFFER.line, { pet: petName(state.config.poddo_name) }),
+      text: say(STORY_OFFER.line, { pet: petNameOf(state.config) }),
     };
   }
   const byHour = HOUR_LINES.find((h) => h.hour === hour);

@@ -1,17 +1,15 @@
 // Reading and writing the state record in browser storage.
 import type { AppConfig, ChatMessage, WindowSettings } from '../types/records';
 import { normalizeLevel } from './levels';
+import { languageOf } from '../types/language';
+import { clamp, isFiniteNumber } from '../types/numbers';
+import { outputVolumeOf, speechRateOf } from '../types/preferences';
 import {
-  clamp,
-  isFiniteNumber,
   normalizeBond,
   normalizeCommunicationStyle,
   normalizeDeviceId,
-  normalizeLanguage,
-  normalizeOutputVolume,
   normalizePersonalityStyle,
   normalizePoddoName,
-  normalizeSpeechRate,
   normalizeUserAbout,
   normalizeVoiceProfile,
   roundClamp,
@@ -93,7 +91,7 @@ export function readConfig(stored: unknown): AppConfig {
   const base = defaultConfig();
   const raw = isRecord(stored) ? stored : {};
   const config = overlay(base, raw);
-  config.language = normalizeLanguage(raw.language);
+  config.language = languageOf(typeof raw.language === 'string' ? raw.language : null);
   config.user_about = normalizeUserAbout(raw.user_about);
   config.poddo_name = normalizePoddoName(raw.poddo_name);
   config.voice_profile = normalizeVoiceProfile(raw.voice_profile);
@@ -101,8 +99,8 @@ export function readConfig(stored: unknown): AppConfig {
   config.communication_style = normalizeCommunicationStyle(raw.communication_style);
   config.mic_input_device_id = normalizeDeviceId(raw.mic_input_device_id);
   config.speaker_output_device_id = normalizeDeviceId(raw.speaker_output_device_id);
-  config.output_volume = normalizeOutputVolume(raw.output_volume);
-  config.speech_rate = normalizeSpeechRate(raw.speech_rate);
+  config.output_volume = outputVolumeOf(raw.output_volume);
+  config.speech_rate = speechRateOf(raw.speech_rate);
   return config;
 }
 

@@ -39,3 +39,10 @@ export function isShellPresent(): boolean {
 export function shell(): KivoroShell | null {
   return isShellPresent() ? (injected() as KivoroShell) : null;
 }
+
+// The one road to the shell: its invoke, or a rejection when there is no shell.
+export function invokeShell<T>(name: string, args?: Record<string, unknown>): Promise<T> {
+  const api = shell();
+  if (!api) return Promise.reject(new Error('shell is not available'));
+  return api.invoke<T>(name, args);
+}

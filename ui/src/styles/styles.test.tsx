@@ -4,7 +4,7 @@ import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { describe, expect, it } from 'vitest';
 import { CompanionAvatar } from '../avatar/CompanionAvatar';
-import { UI_EMOTIONS } from '../avatar/emotions';
+import { UI_EMOTIONS } from '../types/emotions';
 import { deriveEvolution } from '../avatar/evolution';
 import { avatarMotionSet } from '../avatar/motion';
 

@@ -117,3 +117,12 @@ export interface SpeechAudioPayload {
 export interface TranscriptionReply {
   text: string;
 }
+
+// The backend's switches; a missing switch counts as on.
+export interface FeatureFlags {
+  openai_enabled?: boolean;
+  tts_enabled?: boolean;
+  status_message_en?: string | null;
+  status_message_id?: string | null;
+  [key: string]: unknown;
+}

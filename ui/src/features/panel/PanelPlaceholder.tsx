@@ -1,11 +1,12 @@
 // A minimal companion panel: the chat thread as text, the composer and a close button.
-import type { CompanionPanelProps } from './contracts';
-import { petSizeOf } from './windowMode';
+import { petSizeOf } from '../../avatar/size';
+import type { CompanionPanelProps } from '../../controller/contracts';
+import { pickText } from '../../types/language';
 
 export default function PanelPlaceholder(props: CompanionPanelProps) {
   const petSize = petSizeOf(props.characterScale);
   const side = props.placement === 'right' ? { left: petSize + 14 } : { right: petSize + 14 };
-  const en = props.config.language === 'en';
+  const text = (id: string, en: string) => pickText(props.config, id, en);
   return (
     <section
       data-kivoro-chat-panel="true"
@@ -15,7 +16,7 @@ export default function PanelPlaceholder(props: CompanionPanelProps) {
     >
       <header className="flex items-center justify-between">
         <span className="font-semibold">Kivoro</span>
-        <button type="button" className="rounded-md px-2 py-0.5 hover:bg-white/10" onClick={props.onClose} aria-label={en ? 'Close' : 'Tutup'}>
+        <button type="button" className="rounded-md px-2 py-0.5 hover:bg-white/10" onClick={props.onClose} aria-label={text('Tutup', 'Close')}>
           ×
         </button>
       </header>
@@ -38,10 +39,10 @@ export default function PanelPlaceholder(props: CompanionPanelProps) {
           value={props.input}
           disabled={props.thinking}
           onChange={(e) => props.onInputChange(e.target.value)}
-          placeholder={en ? 'Type a message...' : 'Tulis pesan...'}
+          placeholder={text('Tulis pesan...', 'Type a message...')}
         />
         <button type="submit" className="rounded-lg bg-sky-500/80 px-3 py-1" disabled={props.thinking}>
-          {en ? 'Send' : 'Kirim'}
+          {text('Kirim', 'Send')}
         </button>
       </form>
     </section>

@@ -1,3 +1,4 @@
+export { reactionsPort } from './reactionsPort';
 export * from './lines';
 export * from './tapLines';
 export * from './dragLines';

@@ -1,23 +1,7 @@
-// The bilingual picker and the controller's own notices.
-import type { AppConfig } from '../types/records';
-
-type WithLanguage = Pick<AppConfig, 'language'> | null | undefined;
-
-// English when the language is exactly "en", else Indonesian.
-export function pickText(prefs: WithLanguage, id: string, en: string): string {
-  return prefs?.language === 'en' ? en : id;
-}
-
-export function petNameOf(prefs: Pick<AppConfig, 'poddo_name'> | null | undefined): string {
-  const name = (prefs?.poddo_name ?? '').trim();
-  return name === '' ? 'Kivoro' : name;
-}
-
-export function userNameOf(prefs: Pick<AppConfig, 'user_name' | 'language'> | null | undefined): string {
-  const name = (prefs?.user_name ?? '').trim();
-  if (name !== '') return name;
-  return pickText(prefs, 'teman', 'friend');
-}
+// The controller's own notices, shared with the flows it hosts.
+import { inLanguage, pickText } from './language';
+import { petNameOf } from './names';
+import type { AppConfig, FeatureFlags } from './records';
 
 const fill = (text: string, name: string) => text.split('{name}').join(name);
 
@@ -49,23 +33,14 @@ export const NOTICES = {
 } as const;
 
 export function notice(prefs: AppConfig | null | undefined, key: keyof typeof NOTICES, extra: Record<string, string> = {}): string {
-  const pair = NOTICES[key];
-  let text = fill(pickText(prefs, pair.id, pair.en), petNameOf(prefs));
+  let text = fill(inLanguage(NOTICES[key], prefs), petNameOf(prefs));
   for (const [k, v] of Object.entries(extra)) text = text.split(`{${k}}`).join(v);
   return text;
 }
 
-export interface FeatureFlags {
-  openai_enabled?: boolean;
-  tts_enabled?: boolean;
-  status_message_en?: string | null;
-  status_message_id?: string | null;
-  [key: string]: unknown;
-}
-
 // The flags' own status message in the configured language, else the fixed notice.
 export function flagNotice(prefs: AppConfig | null | undefined, flags: FeatureFlags | null | undefined): string {
-  const own = prefs?.language === 'en' ? flags?.status_message_en : flags?.status_message_id;
+  const own = pickText(prefs, flags?.status_message_id, flags?.status_message_en);
   if (typeof own === 'string' && own.trim() !== '') return own;
   return notice(prefs, 'flagLimited');
 }

@@ -1,12 +1,13 @@
 // A minimal onboarding screen: language, names, and the start button.
 import { useState } from 'react';
-import type { OnboardingProps } from './contracts';
+import type { OnboardingProps } from '../../controller/contracts';
+import { languageOf, pickText } from '../../types/language';
 
 export default function OnboardingPlaceholder(props: OnboardingProps) {
-  const [language, setLanguage] = useState(props.defaultLanguage === 'en' ? 'en' : 'id');
+  const [language, setLanguage] = useState<string>(languageOf(props.defaultLanguage));
   const [userName, setUserName] = useState('');
   const [petName, setPetName] = useState(props.defaultKivoroName);
-  const en = language === 'en';
+  const text = (id: string, en: string) => pickText(language, id, en);
   return (
     <form
       data-testid="kivoro-onboarding"
@@ -31,7 +32,7 @@ export default function OnboardingPlaceholder(props: OnboardingProps) {
       }}
     >
       <label className="flex items-center justify-between gap-2">
-        <span>{en ? 'Language' : 'Bahasa'}</span>
+        <span>{text('Bahasa', 'Language')}</span>
         <select className="rounded bg-white/10 px-2 py-1" value={language} onChange={(e) => setLanguage(e.target.value)}>
           <option value="id">Bahasa Indonesia</option>
           <option value="en">English</option>
@@ -41,17 +42,17 @@ export default function OnboardingPlaceholder(props: OnboardingProps) {
         className="rounded bg-white/10 px-2 py-1"
         value={userName}
         onChange={(e) => setUserName(e.target.value)}
-        placeholder={en ? 'Your name' : 'Nama kamu'}
+        placeholder={text('Nama kamu', 'Your name')}
       />
       <input
         className="rounded bg-white/10 px-2 py-1"
         value={petName}
         onChange={(e) => setPetName(e.target.value)}
-        placeholder={en ? 'Companion name' : 'Nama companion'}
+        placeholder={text('Nama companion', 'Companion name')}
       />
       {props.submitError && <p className="text-rose-300">{props.submitError}</p>}
       <button type="submit" data-testid="kivoro-onboarding-start" className="rounded-lg bg-sky-500/80 px-3 py-1.5" disabled={props.submitting}>
-        {en ? 'Start' : 'Mulai'}
+        {text('Mulai', 'Start')}
       </button>
     </form>
   );

@@ -1,10 +1,5 @@
 // Shared shapes of the reaction line tables.
-
-// One text (or list of texts) in both languages, Indonesian first.
-export interface Bilingual<T> {
-  id: T;
-  en: T;
-}
+export { inLanguage, type Bilingual } from '../../types/language';
 
 export type ReactionActivity = 'feeding' | 'resting' | 'forced_sleep';
 export type BusyTone = 'calm' | 'angry';
@@ -16,8 +11,3 @@ export type RandomActionKind = RandomMoveKind | PerformanceKind;
 
 export const PERFORMANCE_KINDS: readonly PerformanceKind[] = ['dance', 'sing', 'sing_dance', 'spin', 'trick_show'];
 export const RANDOM_MOVE_KINDS: readonly RandomMoveKind[] = ['zigzag', 'diagonal', 'bounce', 'tilt', 'orbit'];
-
-// "en" selects English; every other value selects Indonesian.
-export function inLanguage<T>(pair: Bilingual<T>, language: string | null | undefined): T {
-  return language === 'en' ? pair.en : pair.id;
-}

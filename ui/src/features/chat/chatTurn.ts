@@ -1,24 +1,15 @@
 // One chat turn through the core: the user's turn, the call, the reply or the failure answer.
-import { normalizeUiEmotion } from '../avatar/emotions';
-import * as bridge from '../bridge/core';
-import type { ChatAttachmentInput, ChatMessage } from '../types/records';
-import type { ControllerApi } from './contracts';
-import type { SendOptions } from './ports';
-import { flagNotice, notice, pickText } from './text';
-
-const KIND_WORDS: Readonly<Record<string, { id: string; en: string }>> = {
-  image: { id: 'gambar', en: 'image' },
-  video: { id: 'video', en: 'video' },
-  file: { id: 'file', en: 'file' },
-};
+import * as bridge from '../../bridge/core';
+import type { ControllerApi, SendOptions } from '../../controller/contracts';
+import { ATTACHMENT_LABEL, attachmentKindWord } from '../../types/attachments';
+import { normalizeUiEmotion } from '../../types/emotions';
+import { inLanguage } from '../../types/language';
+import { flagNotice, notice } from '../../types/notices';
+import type { ChatAttachmentInput, ChatMessage } from '../../types/records';
 
 export function attachmentLabel(language: string, attachments: ChatAttachmentInput[]): string {
-  const en = language === 'en';
-  const parts = attachments.map((a) => {
-    const word = KIND_WORDS[a.kind] ?? KIND_WORDS.file;
-    return `${en ? word.en : word.id}:${a.name}`;
-  });
-  return `${en ? '[attachments] ' : '[lampiran] '}${parts.join(', ')}`;
+  const parts = attachments.map((a) => `${attachmentKindWord(a.kind, language)}:${a.name}`);
+  return `${inLanguage(ATTACHMENT_LABEL, language)}${parts.join(', ')}`;
 }
 
 const FAILURE = {
@@ -82,7 +73,7 @@ export async function sendChatTurn(
     return;
   }
   if (!s.online) {
-    const answer = pickText(prefs, FAILURE.offline.id, FAILURE.offline.en);
+    const answer = inLanguage(FAILURE.offline, prefs);
     api.appendMessages([assistantTurn(answer, 'confused', now)], { cut: false });
     api.showBubble(options.showReplyBubble ? answer : notice(prefs, 'offline'), 5_200);
     api.setEmotion('confused');
@@ -112,8 +103,7 @@ export async function sendChatTurn(
   } catch (error) {
     const raw = errorText(error);
     console.error('Failed to send chat message', error);
-    const pair = FAILURE[failureAnswerKey(raw)];
-    const answer = pickText(prefs, pair.id, pair.en);
+    const answer = inLanguage(FAILURE[failureAnswerKey(raw)], prefs);
     api.appendMessages([assistantTurn(answer, 'confused', Date.now())], { cut: false });
     if (options.showReplyBubble) api.showBubble(answer, 5_200);
     api.setEmotion('confused');

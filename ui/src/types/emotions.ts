@@ -1,4 +1,5 @@
 // The emotion words of the interface, their labels and the free-text classifier.
+import { inLanguage, type Bilingual } from './language';
 
 export const UI_EMOTIONS = [
   'idle',
@@ -31,7 +32,7 @@ export function isUiEmotion(value: unknown): value is UiEmotion {
   return typeof value === 'string' && EMOTION_SET.has(value);
 }
 
-export const EMOTION_LABELS: Readonly<Record<UiEmotion, { id: string; en: string }>> = {
+export const EMOTION_LABELS: Readonly<Record<UiEmotion, Bilingual<string>>> = {
   idle: { id: 'Diam', en: 'Idle' },
   blink: { id: 'Kedip', en: 'Blink' },
   listening: { id: 'Mendengar', en: 'Listening' },
@@ -87,8 +88,7 @@ export function normalizeUiEmotion(value: string | null | undefined): UiEmotion 
 }
 
 export function emotionLabel(emotion: string | null | undefined, language: string | null | undefined): string {
-  const labels = isUiEmotion(emotion) ? EMOTION_LABELS[emotion] : EMOTION_LABELS.idle;
-  return language === 'en' ? labels.en : labels.id;
+  return inLanguage(isUiEmotion(emotion) ? EMOTION_LABELS[emotion] : EMOTION_LABELS.idle, language);
 }
 
 // Neighbouring moods for the idle variation: the first threshold above the draw decides.
@@ -112,4 +112,9 @@ export function varyIdleMood(mood: string | null | undefined, random: () => numb
     if (r < threshold) return result;
   }
   return 'idle';
+}
+
+// A record (a chat turn) with its emotion read as an emotion word.
+export function withUiEmotion<T extends { emotion: string }>(record: T): T & { emotion: UiEmotion } {
+  return { ...record, emotion: normalizeUiEmotion(record.emotion) };
 }

@@ -1,0 +1,49 @@
+#include "shell/ops/shell_operations.hpp"
+
+namespace kivoro::shell {
+
+namespace {
+
+struct OperationGroup {
+    std::string_view name;
+    std::span<const OperationEntry> (*operations)();
+};
+
+const OperationGroup kGroups[] = {
+    {"app", app_operations},
+    {"autostart", autostart_operations},
+    {"event", event_operations},
+    {"window", window_operations},
+};
+
+const OperationEntry* find_operation(const ShellOperationName& op) {
+    for (const OperationGroup& group : kGroups) {
+        if (group.name != op.group) continue;
+        for (const OperationEntry& entry : group.operations()) {
+            if (entry.name == op.operation) return &entry;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Result<MainWindow*, std::string> main_window_of(const ShellEnv& env) {
+    if (env.window == nullptr) return fail("main window not found");
+    return env.window;
+}
+
+OperationResult run_shell_operation(ShellEnv& env, const ShellOperationName& op,
+                                    std::string_view args_json) {
+    const std::string name = "plugin:" + op.group + "|" + op.operation;
+    const OperationEntry* entry = find_operation(op);
+    if (entry == nullptr) return fail(name + " is not available in this version");
+    try {
+        const CommandArgs args(name, args_json);
+        return entry->run(env, args);
+    } catch (const std::exception& e) {
+        return fail(name + ": " + e.what());
+    }
+}
+
+}  // namespace kivoro::shell

@@ -1,0 +1,49 @@
+#pragma once
+
+// The shell and plugin operations that pages call as "plugin:<group>|<operation>", one file
+// per group. The permission set is checked by the caller before an operation runs. Arguments
+// are read like the core commands' (lib/commands/command_args.hpp).
+
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "lib/app/app_context.hpp"
+#include "lib/commands/command_args.hpp"
+#include "lib/window/push_to_talk.hpp"
+#include "records/result.hpp"
+
+namespace kivoro::shell {
+
+class MainWindow;
+
+struct ShellEnv {
+    const AppContext& context;
+    MainWindow* window;
+    EventSink broadcast;
+};
+
+using OperationResult = Result<nlohmann::json, std::string>;
+using Operation = OperationResult (*)(ShellEnv&, const CommandArgs&);
+
+struct OperationEntry {
+    std::string_view name;  // the operation within its group
+    Operation run;
+};
+
+// The operations of each group.
+std::span<const OperationEntry> app_operations();
+std::span<const OperationEntry> autostart_operations();
+std::span<const OperationEntry> event_operations();
+std::span<const OperationEntry> window_operations();
+
+// The main window, or "main window not found".
+Result<MainWindow*, std::string> main_window_of(const ShellEnv& env);
+
+// Runs one operation; an operation without a body answers "plugin:<name> is not available in
+// this version".
+OperationResult run_shell_operation(ShellEnv& env, const ShellOperationName& op,
+                                    std::string_view args_json);
+
+}  // namespace kivoro::shell

@@ -1,0 +1,142 @@
+// plugin:window|…: the main window's geometry, pass-through, dragging and monitors, in physical
+// pixels.
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+#include "shell/main_window.hpp"
+#include "shell/ops/shell_operations.hpp"
+
+namespace kivoro::shell {
+
+namespace {
+
+using nlohmann::json;
+
+json position_json(std::int32_t x, std::int32_t y) {
+    return {{"x", x}, {"y", y}};
+}
+json size_json(std::uint32_t w, std::uint32_t h) {
+    return {{"width", w}, {"height", h}};
+}
+
+json physical_rect_position(const QRect& r, double scale) {
+    return position_json(static_cast<std::int32_t>(std::lround(r.x() * scale)),
+                         static_cast<std::int32_t>(std::lround(r.y() * scale)));
+}
+json physical_rect_size(const QRect& r, double scale) {
+    return size_json(static_cast<std::uint32_t>(std::lround(r.width() * scale)),
+                     static_cast<std::uint32_t>(std::lround(r.height() * scale)));
+}
+
+json monitor_json(const QScreen* screen) {
+    if (screen == nullptr) return nullptr;
+    const double scale = screen->devicePixelRatio();
+    return {{"name", screen->name().toStdString()},
+            {"position", physical_rect_position(screen->geometry(), scale)},
+            {"size", physical_rect_size(screen->geometry(), scale)},
+            {"scaleFactor", scale},
+            {"workArea",
+             {{"position", physical_rect_position(screen->availableGeometry(), scale)},
+              {"size", physical_rect_size(screen->availableGeometry(), scale)}}}};
+}
+
+Result<PhysicalSize, std::string> size_arg(const CommandArgs& args) {
+    KIVORO_ARG(width, args.required<std::uint32_t>("width"));
+    KIVORO_ARG(height, args.required<std::uint32_t>("height"));
+    return PhysicalSize{width, height};
+}
+
+const OperationEntry kWindowOperations[] = {
+    {"scale_factor",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         return json(window->scale_factor());
+     }},
+    {"outer_position",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         const PhysicalPosition p = window->outer_position();
+         return position_json(p.x, p.y);
+     }},
+    {"outer_size",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         const PhysicalSize s = window->outer_size();
+         return size_json(s.width, s.height);
+     }},
+    {"set_min_size",
+     [](ShellEnv& env, const CommandArgs& args) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         KIVORO_ARG(size, size_arg(args));
+         window->set_min_size(size);
+         return json(nullptr);
+     }},
+    {"set_size",
+     [](ShellEnv& env, const CommandArgs& args) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         KIVORO_ARG(size, size_arg(args));
+         window->set_size(size);
+         return json(nullptr);
+     }},
+    {"set_position",
+     [](ShellEnv& env, const CommandArgs& args) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         KIVORO_ARG(x, args.required<std::int32_t>("x"));
+         KIVORO_ARG(y, args.required<std::int32_t>("y"));
+         window->set_position({x, y});
+         return json(nullptr);
+     }},
+    {"set_ignore_cursor_events",
+     [](ShellEnv& env, const CommandArgs& args) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         KIVORO_ARG(ignore, args.required<bool>("ignore"));
+         window->set_ignore_cursor_events(ignore);
+         return json(nullptr);
+     }},
+    {"start_dragging",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         if (!window->start_dragging()) return fail("dragging could not start");
+         return json(nullptr);
+     }},
+    {"current_monitor",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         return monitor_json(window->screen());
+     }},
+    {"primary_monitor",
+     [](ShellEnv&, const CommandArgs&) -> OperationResult {
+         return monitor_json(QGuiApplication::primaryScreen());
+     }},
+    {"cursor_position",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         const QPoint p = QCursor::pos();
+         const double scale = window->scale_factor();
+         return position_json(static_cast<std::int32_t>(std::lround(p.x() * scale)),
+                              static_cast<std::int32_t>(std::lround(p.y() * scale)));
+     }},
+    {"is_always_on_top",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         return json(window->windowHandle() != nullptr &&
+                     window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+     }},
+    {"title",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         return json(window->windowTitle().toStdString());
+     }},
+};
+
+}  // namespace
+
+std::span<const OperationEntry> window_operations() {
+    return kWindowOperations;
+}
+
+}  // namespace kivoro::shell

@@ -1,0 +1,72 @@
+// Import structure of the web UI: who may import whom. Nothing stylistic.
+const FEATURES = ['chat', 'voice', 'speech', 'reactions', 'cloud', 'settings', 'games', 'onboarding', 'panel'];
+
+// Whatever sits above the shared folders: the features, the controller's own modules, the composition.
+const ABOVE_SHARED = ['./src/features', './src/controller', './src/composition.ts', './src/App.tsx', './src/main.tsx'];
+
+const zones = [
+  // A feature never imports another feature.
+  ...FEATURES.map((name) => ({
+    target: `./src/features/${name}`,
+    from: './src/features',
+    except: [`./${name}`],
+    message: 'A feature imports shared code only, never another feature.',
+  })),
+  // Features see the controller through its contracts only, and the core through the bridge.
+  {
+    target: './src/features',
+    from: './src/controller',
+    except: ['./contracts.ts'],
+    message: 'A feature uses the controller contracts, not its internals.',
+  },
+  {
+    target: './src/features',
+    from: ['./src/engine', './src/composition.ts', './src/App.tsx', './src/main.tsx'],
+    message: 'A feature reaches the core through the bridge.',
+  },
+  // Shared folders never import features or the controller's internals.
+  ...['./src/bridge', './src/avatar', './src/shell', './src/styles'].map((target) => ({
+    target,
+    from: ABOVE_SHARED,
+    message: 'Shared code never imports features or the controller.',
+  })),
+  {
+    target: './src/controller/contracts.ts',
+    from: ['./src/features', './src/composition.ts', './src/App.tsx', './src/main.tsx'],
+    message: 'The contracts never import features.',
+  },
+  {
+    target: './src/controller/contracts.ts',
+    from: './src/controller',
+    except: ['./contracts.ts'],
+    message: 'The contracts never import the controller internals.',
+  },
+  // types/ imports nothing of ours.
+  { target: './src/types', from: './src', except: ['./types'], message: 'types/ imports nothing of ours.' },
+  // The engine knows only the types; the bridge may use the engine (browser twins), the shell and the types.
+  { target: './src/engine', from: './src', except: ['./engine', './types'], message: 'The engine imports only types/.' },
+  {
+    target: './src/bridge',
+    from: './src',
+    except: ['./bridge', './engine', './shell', './types'],
+    message: 'The bridge imports only the engine, the shell and types/.',
+  },
+  { target: './src/shell', from: './src', except: ['./shell', './types'], message: 'The shell module imports only types/.' },
+  { target: './src/avatar', from: './src', except: ['./avatar', './types'], message: 'The avatar imports only types/.' },
+];
+
+module.exports = {
+  root: true,
+  parser: '@typescript-eslint/parser',
+  parserOptions: { ecmaVersion: 2022, sourceType: 'module', ecmaFeatures: { jsx: true } },
+  env: { browser: true, es2022: true },
+  plugins: ['import'],
+  settings: {
+    'import/resolver': { node: { extensions: ['.ts', '.tsx', '.js', '.mjs'] } },
+  },
+  rules: {
+    'import/no-restricted-paths': ['error', { zones }],
+    'import/no-cycle': ['error', { ignoreExternal: true }],
+  },
+  ignorePatterns: ['dist/', 'node_modules/'],
+};

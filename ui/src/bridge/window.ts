@@ -1,0 +1,19 @@
+// Typed wrappers of the window shell's operations used by the controller (physical pixels).
+import { invokeShell } from '../shell/shell';
+import type { Monitor, Point, Size } from '../types/window';
+
+export const windowOps = {
+  outerPosition: () => invokeShell<Point>('plugin:window|outer_position'),
+  outerSize: () => invokeShell<Size>('plugin:window|outer_size'),
+  scaleFactor: () => invokeShell<number>('plugin:window|scale_factor'),
+  currentMonitor: () => invokeShell<Monitor | null>('plugin:window|current_monitor'),
+  cursorPosition: () => invokeShell<Point>('plugin:window|cursor_position'),
+  setMinSize: (size: Size) => invokeShell<void>('plugin:window|set_min_size', { width: size.width, height: size.height }),
+  setSize: (size: Size) => invokeShell<void>('plugin:window|set_size', { width: size.width, height: size.height }),
+  setPosition: (p: Point) => invokeShell<void>('plugin:window|set_position', { x: p.x, y: p.y }),
+  setIgnoreCursorEvents: (ignore: boolean) => invokeShell<void>('plugin:window|set_ignore_cursor_events', { ignore }),
+  startDragging: () => invokeShell<void>('plugin:window|start_dragging'),
+  appVersion: () => invokeShell<string>('plugin:app|version'),
+};
+
+export type WindowOps = typeof windowOps;

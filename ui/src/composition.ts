@@ -1,0 +1,29 @@
+// Where the features meet: each port of the controller from the feature that implements it.
+import type { ControllerPorts } from './controller/contracts';
+import { chatPort } from './features/chat';
+import { cloudPort } from './features/cloud';
+import { gameTimers } from './features/games';
+import { Onboarding, submitOnboarding } from './features/onboarding';
+import { Panel } from './features/panel';
+import { reactionsPort } from './features/reactions';
+import { accountFlows } from './features/settings';
+import { soundPort, speechPort } from './features/speech';
+import { voicePort } from './features/voice';
+
+export const appPorts: ControllerPorts = {
+  sounds: soundPort,
+  speech: speechPort,
+  chat: chatPort,
+  reactions: reactionsPort,
+  voice: voicePort,
+  cloud: cloudPort,
+  flows: { submitOnboarding, ...accountFlows },
+  timers: { ...gameTimers },
+  Panel,
+  Onboarding,
+};
+
+// The app's ports with some replaced (tests, later stand-ins).
+export function withPorts(overrides: Partial<ControllerPorts> = {}): ControllerPorts {
+  return { ...appPorts, ...overrides };
+}

@@ -1,0 +1,104 @@
+// The speech bubble's life: its dismiss timer, its place beside the pet (kept up to date while
+// shown), the window size it lays out in, and its pop sound.
+import { useCallback, useEffect, useLayoutEffect, useRef } from 'react';
+import { viewportSize } from '../appState';
+import { bubbleDismissMs, correctBubble, layoutBubble } from '../bubble';
+import { putBubble } from '../controllerApi';
+import type { BubbleView } from '../SpeechBubble';
+import { rectOf } from './rects';
+import type { ControllerCore } from './useControllerCore';
+
+const BUBBLE_SOUND_GAP_MS = 1_200;
+const BUBBLE_PLACE_MS = 120;
+
+export function useBubble(core: ControllerCore): void {
+  const { api, latest, refs, timeouts, dispatch, patch } = core;
+  const { bubble, bubbleView, listening, sending, viewport, petCenter, panelOpen } = core.state;
+  const lastBubbleSoundAt = useRef(0);
+
+  // Dismiss: restarted by every new text and by listening or sending changes.
+  useEffect(() => {
+    if (!bubble) return undefined;
+    const serial = bubble.serial;
+    const id = timeouts.later(() => {
+      const now = refs.bubbleNow.current;
+      if (!now || now.serial !== serial) return;
+      timeouts.cancel(refs.hideTimer.current);
+      refs.hideTimer.current = null;
+      putBubble({ dispatch, bubbleNow: refs.bubbleNow }, null);
+    }, bubbleDismissMs(listening, sending));
+    return () => timeouts.cancel(id);
+  }, [bubble, listening, sending, timeouts]);
+
+  useEffect(() => {
+    latest.current = { ...latest.current, bubbleText: bubble?.text ?? null };
+    if (!bubble) patch({ bubbleView: null });
+  }, [bubble]);
+
+  const placeBubble = useCallback(() => {
+    const el = refs.bubbleEl.current;
+    const pet = rectOf(refs.petSlot.current);
+    if (!el || !pet) return;
+    const s = latest.current;
+    const panelEl = document.querySelector('[data-kivoro-chat-panel="true"]');
+    const measured = el.offsetWidth > 0 || el.offsetHeight > 0 ? { width: el.offsetWidth, height: el.offsetHeight } : null;
+    const layout = layoutBubble({
+      panelOpen: s.panelOpen,
+      windowWidth: window.innerWidth,
+      windowHeight: window.innerHeight,
+      pet,
+      panel: rectOf(panelEl),
+      quickChatTop: rectOf(refs.quickChat.current)?.top ?? null,
+      measured,
+    });
+    let position = { top: layout.top, centerX: layout.centerX, placement: layout.placement };
+    if (measured) {
+      const rendered = {
+        top: position.top,
+        bottom: position.top + measured.height,
+        left: position.centerX - measured.width / 2,
+        right: position.centerX + measured.width / 2,
+      };
+      position = correctBubble(position, rendered, pet, layout.frame) ?? position;
+    }
+    const view: BubbleView = { ...position, maxWidth: layout.maxWidth, overflow: layout.overflow };
+    dispatch({ type: 'bubblePlaced', view });
+  }, []);
+
+  useLayoutEffect(() => {
+    if (bubble) placeBubble();
+  }, [bubble, bubbleView, placeBubble, viewport, petCenter, panelOpen]);
+
+  // Re-placed on a short period while shown: the pet and the panel move under it.
+  const shown = bubble !== null;
+  useEffect(() => {
+    if (!shown) return undefined;
+    let frame = window.requestAnimationFrame(placeBubble);
+    const id = window.setInterval(() => {
+      window.cancelAnimationFrame(frame);
+      frame = window.requestAnimationFrame(placeBubble);
+    }, BUBBLE_PLACE_MS);
+    return () => {
+      window.cancelAnimationFrame(frame);
+      window.clearInterval(id);
+    };
+  }, [shown, placeBubble]);
+
+  useEffect(() => {
+    const onResize = () => patch({ viewport: viewportSize() });
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, []);
+
+  // Pop sound: not during onboarding, with the panel open, or while sending or listening.
+  const serial = bubble?.serial;
+  useEffect(() => {
+    if (!bubble) return;
+    const s = latest.current;
+    if (s.onboarding || s.panelOpen || s.sending || s.listening) return;
+    const now = Date.now();
+    if (now - lastBubbleSoundAt.current < BUBBLE_SOUND_GAP_MS) return;
+    lastBubbleSoundAt.current = now;
+    api.playSound('bubble_pop', 0.66);
+  }, [api, serial]);
+}

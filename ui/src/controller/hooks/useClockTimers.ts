@@ -1,0 +1,27 @@
+// The controller's own ticks: the activity clock, the window save, the feeding badge and the
+// end of a shown activity label.
+import { useEffect } from 'react';
+import { ACTIVITY_LABEL_MS, CLOCK_TICK_MS, FEEDING_BADGE_MS, WINDOW_SAVE_MS } from '../constants';
+import { usePeriodic } from '../timers';
+import type { ControllerCore } from './useControllerCore';
+
+export function useClockTimers(core: ControllerCore): void {
+  const { api, latest, timeouts, dispatch, patch, saveWindowState } = core;
+  const { settings, activityLabel } = core.state;
+  const { activityIdle, feeding } = core.derived;
+
+  usePeriodic(!activityIdle, CLOCK_TICK_MS, true, () => patch({ clock: Date.now() }));
+
+  usePeriodic(settings !== null, WINDOW_SAVE_MS, false, saveWindowState);
+
+  usePeriodic(feeding, FEEDING_BADGE_MS, false, () => dispatch({ type: 'feedingTicked' }));
+
+  useEffect(() => {
+    if (!activityLabel) return undefined;
+    const label = activityLabel;
+    const id = timeouts.later(() => {
+      if (latest.current.activityLabel === label) api.setActivityLabel(null);
+    }, ACTIVITY_LABEL_MS);
+    return () => timeouts.cancel(id);
+  }, [api, activityLabel, timeouts]);
+}

@@ -1,0 +1,108 @@
+// The pointer on the pet: a press past 6 px drags the window, a click is a tap 230 ms later
+// unless a double-click opens the panel first.
+import { useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
+import { windowOps } from '../../bridge/window';
+import { DRAG_THRESHOLD_PX, TAP_DELAY_MS } from '../constants';
+import type { SetIgnore } from './useCursorIgnore';
+import type { ControllerCore } from './useControllerCore';
+
+type PetPointerEvent = ReactPointerEvent<HTMLButtonElement>;
+
+export interface PetGestures {
+  onPointerDown(e: PetPointerEvent): void;
+  onPointerMove(e: PetPointerEvent): void;
+  onPointerUp(e: PetPointerEvent): void;
+  onPointerCancel(e: PetPointerEvent): void;
+  onClick(): void;
+  onDoubleClick(e: ReactMouseEvent): void;
+}
+
+const clearSelection = () => {
+  try {
+    window.getSelection()?.removeAllRanges();
+  } catch {
+    // No selection to clear.
+  }
+};
+
+export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openPanel: () => Promise<void>): PetGestures {
+  const { api, inShell, latest, ports, portsRef, refs, timeouts, saveWindowState } = core;
+  const { drag, tapTimer } = refs;
+  const suppressClick = useRef(false);
+
+  const endPointer = (e: PetPointerEvent, cancelled: boolean) => {
+    const d = drag.current;
+    if (!d || d.pointerId !== e.pointerId) return;
+    e.preventDefault();
+    clearSelection();
+    try {
+      e.currentTarget.releasePointerCapture(e.pointerId);
+    } catch {
+      // Already released.
+    }
+    drag.current = null;
+    if (cancelled || !d.moved) {
+      void setIgnore(false);
+      return;
+    }
+    suppressClick.current = true;
+    const s = latest.current;
+    if (!s.onboarding) {
+      api.markInteraction();
+      ports.reactions.onDrag(api, Math.round(Math.hypot(e.screenX - d.startX, e.screenY - d.startY)));
+    }
+    saveWindowState();
+    void setIgnore(false);
+  };
+
+  return {
+    onPointerDown(e) {
+      e.preventDefault();
+      clearSelection();
+      try {
+        e.currentTarget.setPointerCapture(e.pointerId);
+      } catch {
+        // Capture is optional.
+      }
+      suppressClick.current = false;
+      drag.current = { pointerId: e.pointerId, startX: e.screenX, startY: e.screenY, moved: false, draggingStarted: false };
+      void setIgnore(false);
+    },
+    onPointerMove(e) {
+      const d = drag.current;
+      if (!d || d.pointerId !== e.pointerId) return;
+      const dx = e.screenX - d.startX;
+      const dy = e.screenY - d.startY;
+      if (Math.abs(dx) <= DRAG_THRESHOLD_PX && Math.abs(dy) <= DRAG_THRESHOLD_PX) return;
+      d.moved = true;
+      if (inShell && !d.draggingStarted) {
+        d.draggingStarted = true;
+        windowOps.startDragging().catch((error) => console.error('Failed to start dragging window', error));
+      }
+    },
+    onPointerUp: (e) => endPointer(e, false),
+    onPointerCancel: (e) => endPointer(e, true),
+    onClick() {
+      if (suppressClick.current) {
+        suppressClick.current = false;
+        return;
+      }
+      if (latest.current.onboarding) return;
+      api.markInteraction();
+      timeouts.cancel(tapTimer.current);
+      tapTimer.current = timeouts.later(() => {
+        tapTimer.current = null;
+        portsRef.current.reactions.onTap(api);
+      }, TAP_DELAY_MS);
+    },
+    onDoubleClick(e) {
+      e.preventDefault();
+      timeouts.cancel(tapTimer.current);
+      tapTimer.current = null;
+      if (latest.current.onboarding) return;
+      api.markInteraction();
+      api.playSound('tap');
+      void openPanel();
+    },
+  };
+}

@@ -1,0 +1,128 @@
+// What the panel, the onboarding screen and the quick chat ask of the controller: preference
+// changes saved through the core, window settings, chat turns and the onboarding submit.
+import { useCallback } from 'react';
+import { characterScaleOf } from '../../avatar/size';
+import * as bridge from '../../bridge/core';
+import { languageOf } from '../../types/language';
+import { outputVolumeOf, preferencesArgs } from '../../types/preferences';
+import type { AppConfig, ChatAttachmentInput } from '../../types/records';
+import type { Size } from '../../types/window';
+import type { OnboardingForm } from '../contracts';
+import { savePanelSize } from '../panelSize';
+import { clampPanelSize } from '../windowMode';
+import type { ControllerCore } from './useControllerCore';
+
+export interface HostActions {
+  // Resolves to whether the core stored the change.
+  savePreferences(change: Partial<AppConfig>, failure: string): Promise<boolean>;
+  toggleMute(): void;
+  toggleSoundEffects(): void;
+  toggleAlwaysOnTop(): void;
+  changeCharacterScale(value: number): void;
+  changePanelSize(size: Size): void;
+  sendTurn(text: string, files: ChatAttachmentInput[], showReplyBubble: boolean): Promise<void>;
+  submitOnboarding(form: OnboardingForm): Promise<void>;
+  petAction(action: 'feed' | 'rest' | 'play'): void;
+}
+
+const nowIso = () => new Date().toISOString();
+const withLanguage = (c: AppConfig): AppConfig => ({ ...c, language: languageOf(c) });
+
+export function useHostActions(core: ControllerCore): HostActions {
+  const { api, latest, portsRef, refs, patch } = core;
+
+  const savePreferences = useCallback(
+    async (change: Partial<AppConfig>, failure: string): Promise<boolean> => {
+      const merged = { ...latest.current.config, ...change };
+      api.setConfig(merged);
+      patch({ savingPreferences: true });
+      try {
+        const saved = withLanguage(await bridge.updatePreferences(preferencesArgs(merged)));
+        if (!refs.alive.current) return true;
+        api.setConfig(saved);
+        if (bridge.isShellPresent()) await bridge.setAutoStart(Boolean(saved.auto_start));
+        return true;
+      } catch (error) {
+        console.error(failure, error);
+        return false;
+      } finally {
+        if (refs.alive.current) patch({ savingPreferences: false });
+      }
+    },
+    [api],
+  );
+
+  const toggleMute = useCallback(() => {
+    const muted = !latest.current.config.muted;
+    if (muted) {
+      const p = portsRef.current;
+      p.reactions.stopPerformance(api, 'idle');
+      p.voice.setAlwaysOnMic(api, false);
+      p.voice.abort(api);
+      api.setListening(false);
+      p.speech.stopSpeech(api);
+    }
+    void savePreferences({ muted }, 'Failed to update mute mode');
+  }, [api, savePreferences]);
+
+  const toggleSoundEffects = useCallback(() => {
+    const c = latest.current.config;
+    const enabled = !c.sound_effects_enabled;
+    void savePreferences({ sound_effects_enabled: enabled }, 'Failed to update sound effects');
+    portsRef.current.sounds.playSound(enabled ? 'toggle_on' : 'toggle_off', true, outputVolumeOf(c.output_volume));
+  }, [savePreferences]);
+
+  const toggleAlwaysOnTop = useCallback(() => {
+    const s = latest.current.settings;
+    const flag = !(s ? s.always_on_top : true);
+    if (s) api.setSettings({ ...s, always_on_top: flag, updated_at: nowIso() });
+    bridge.updateAlwaysOnTop(flag).catch((error) => console.error('Failed to update always-on-top', error));
+  }, [api]);
+
+  const changeCharacterScale = useCallback(
+    (value: number) => {
+      const scale = characterScaleOf(value);
+      const s = latest.current.settings;
+      if (s) api.setSettings({ ...s, scale, updated_at: nowIso() });
+      bridge
+        .captureWindowState({ alwaysOnTop: s ? s.always_on_top : true, scale, opacity: s?.opacity ?? 1 })
+        .catch((error) => console.error('Failed to save character scale', error));
+    },
+    [api],
+  );
+
+  const changePanelSize = useCallback((size: Size) => {
+    const next = clampPanelSize(size);
+    patch({ panelSize: next });
+    savePanelSize(next);
+  }, []);
+
+  const sendTurn = useCallback(
+    (text: string, files: ChatAttachmentInput[], showReplyBubble: boolean) =>
+      portsRef.current.chat.sendChatTurn(api, text, files, { showReplyBubble }).catch((error) => console.error('Failed to send chat message', error)),
+    [api],
+  );
+
+  const submitOnboarding = useCallback(
+    async (form: OnboardingForm) => {
+      patch({ onboardingSubmitting: true, onboardingError: null, onboardingNotice: null });
+      try {
+        const result = await portsRef.current.flows.submitOnboarding(api, form);
+        if (!refs.alive.current) return;
+        patch({ onboardingError: result.error, onboardingNotice: result.notice });
+      } finally {
+        if (refs.alive.current) patch({ onboardingSubmitting: false });
+      }
+    },
+    [api],
+  );
+
+  const petAction = (action: 'feed' | 'rest' | 'play') => {
+    const s = latest.current;
+    if (s.sending || s.onboarding) return;
+    patch({ petActionLoading: true });
+    core.ports.reactions.onPetAction(api, action).finally(() => refs.alive.current && patch({ petActionLoading: false }));
+  };
+
+  return { savePreferences, toggleMute, toggleSoundEffects, toggleAlwaysOnTop, changeCharacterScale, changePanelSize, sendTurn, submitOnboarding, petAction };
+}

@@ -1,0 +1,66 @@
+// Mouse pass-through: every 70 ms the cursor is read and the window lets the mouse through
+// unless it is over the pet or the quick chat; over the pet it sometimes leaves a spark.
+import { useCallback, useEffect, useRef } from 'react';
+import { windowOps } from '../../bridge/window';
+import type { Point } from '../../types/window';
+import { PASS_THROUGH_POLL_MS } from '../constants';
+import { cursorInWindow, cursorOverPet, holdsMouse } from '../passThrough';
+import { makeSpark, SPARK_CHANCE, SPARK_MIN_GAP_MS } from '../sparks';
+import { rectOf } from './rects';
+import type { SetIgnore } from './useCursorIgnore';
+import type { ControllerCore } from './useControllerCore';
+
+export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void {
+  const { inShell, latest, layout, refs, timeouts, dispatch } = core;
+  const lastSparkAt = useRef(0);
+
+  const maybeSpark = useCallback(
+    (p: Point) => {
+      const now = Date.now();
+      if (now - lastSparkAt.current < SPARK_MIN_GAP_MS || Math.random() >= SPARK_CHANCE) return;
+      lastSparkAt.current = now;
+      const spark = makeSpark(p.x, p.y);
+      dispatch({ type: 'sparkAdded', spark });
+      timeouts.later(() => dispatch({ type: 'sparkGone', id: spark.id }), spark.lifeMs);
+    },
+    [timeouts, dispatch],
+  );
+
+  useEffect(() => {
+    if (!inShell) return undefined;
+    let stopped = false;
+    let timer: number | undefined;
+    const held = () => {
+      const s = latest.current;
+      return holdsMouse({ panelOpen: s.panelOpen, onboarding: s.onboarding, loading: s.loading, pointerHeld: refs.drag.current !== null });
+    };
+    const run = async () => {
+      try {
+        if (held()) {
+          await setIgnore(false);
+        } else {
+          const [cursor, outer, sf] = await Promise.all([windowOps.cursorPosition(), windowOps.outerPosition(), windowOps.scaleFactor()]);
+          const p = cursorInWindow(cursor, outer, sf);
+          const over = cursorOverPet(p, {
+            pet: rectOf(refs.petSlot.current),
+            quickChat: rectOf(refs.quickChat.current),
+            characterScale: layout.current.characterScale,
+          });
+          // The pointer may have gone down on the pet while the readings were on their way.
+          await setIgnore(held() ? false : !over);
+          const s = latest.current;
+          if (over && !s.loading && !s.onboarding) maybeSpark(p);
+        }
+      } catch (error) {
+        console.error('Failed to poll cursor pass-through', error);
+      }
+      if (!stopped) timer = window.setTimeout(run, PASS_THROUGH_POLL_MS);
+    };
+    void run();
+    return () => {
+      stopped = true;
+      window.clearTimeout(timer);
+      void setIgnore(false);
+    };
+  }, [inShell, maybeSpark, setIgnore]);
+}

@@ -1,0 +1,47 @@
+// The pet's own remarks: the core is asked on the schedule's period, one call at a time; a
+// remark is shown, spoken or performed.
+import { useCallback, useRef } from 'react';
+import * as bridge from '../../bridge/core';
+import { withUiEmotion } from '../../types/emotions';
+import { proactivePollPlan } from '../schedule';
+import { usePeriodic } from '../timers';
+import type { ControllerCore } from './useControllerCore';
+
+export function useProactivePolls(core: ControllerCore): void {
+  const { api, latest, portsRef, refs } = core;
+  const { loading, onboardingNeeded, miniGameOpen, sending, online } = core.state;
+  const inFlight = useRef(false);
+
+  const pollProactive = useCallback(async () => {
+    if (inFlight.current) return;
+    inFlight.current = true;
+    try {
+      const payload = await bridge.generateProactiveEvent(latest.current.config.language);
+      if (!refs.alive.current) return;
+      api.setProfile(payload.profile);
+      if (!payload.event) return;
+      const event = withUiEmotion(payload.event);
+      api.appendMessages([event]);
+      const p = portsRef.current;
+      const kind = p.chat.detectPerformanceIntent(event.content);
+      if (kind) {
+        api.setEmotion('excited');
+        api.showBubble(event.content, 5_200);
+        api.playSound('receive');
+        p.reactions.startPerformance(api, kind);
+      } else {
+        api.setEmotion(event.emotion);
+        api.showBubble(event.content, 5_200);
+        api.playSound('receive');
+        p.speech.speakReply(api, event.content, event.emotion);
+      }
+    } catch (error) {
+      console.error('Failed to fetch proactive event', error);
+    } finally {
+      inFlight.current = false;
+    }
+  }, [api]);
+
+  const plan = proactivePollPlan({ loading, onboarding: onboardingNeeded, miniGameOpen, sending, online, activityIdle: core.derived.activityIdle });
+  usePeriodic(plan !== null, plan?.periodMs ?? 0, plan?.immediate ?? false, () => void pollProactive());
+}

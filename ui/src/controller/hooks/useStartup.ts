@@ -1,0 +1,96 @@
+// Start-up: the app version, the core's payload merged with the cloud state and the native
+// auto-start flag, then the end of loading and the boot event.
+import { useEffect } from 'react';
+import * as bridge from '../../bridge/core';
+import { windowOps } from '../../bridge/window';
+import { preferencesArgs } from '../../types/preferences';
+import type { AppConfig, BexoProfile, WindowSettings } from '../../types/records';
+import { applyBootstrapPayload } from '../contracts';
+import { mergeProfileProgress } from '../profileMerge';
+import type { ControllerCore } from './useControllerCore';
+
+const nowIso = () => new Date().toISOString();
+
+export function useStartup(core: ControllerCore): void {
+  const { api, inShell, latest, portsRef, patch, refs } = core;
+  const { loading } = core.state;
+
+  useEffect(() => {
+    refs.alive.current = true;
+    let active = true;
+    (async () => {
+      if (inShell) {
+        try {
+          const version = await windowOps.appVersion();
+          if (active && typeof version === 'string') patch({ appVersion: version });
+        } catch (error) {
+          console.warn('Failed to read app version', error);
+        }
+      } else {
+        patch({ appVersion: 'web' });
+      }
+      try {
+        const payload = await bridge.bootstrapBexo();
+        let nextSettings: WindowSettings = payload.settings;
+        let nextConfig: AppConfig = payload.config;
+        let nextProfile: BexoProfile = payload.profile;
+        const cloud = portsRef.current.cloud;
+        if (cloud.isConfigured() && payload.config.onboarding_completed) {
+          const state = await cloud.pullState(api);
+          if (state) {
+            nextConfig = { ...nextConfig, ...(state.config ?? {}) } as AppConfig;
+            nextSettings = { ...nextSettings, ...(state.settings ?? {}), updated_at: nowIso() } as WindowSettings;
+            if (state.profile) {
+              const cp = state.profile as Partial<BexoProfile> & Record<string, unknown>;
+              try {
+                const merged = await bridge.mergeCloudProfileProgress({
+                  level: cp.level,
+                  levelXp: cp.level_xp,
+                  bondLevel: cp.bond_level,
+                  conversationCount: cp.conversation_count,
+                  activeDays: cp.active_days,
+                  hunger: cp.hunger,
+                  energy: cp.energy,
+                  mood: cp.mood,
+                });
+                nextProfile = merged ?? mergeProfileProgress(nextProfile, cp);
+              } catch (error) {
+                console.warn('Cloud profile restored in-memory only', error);
+                nextProfile = mergeProfileProgress(nextProfile, cp);
+              }
+            }
+            try {
+              await bridge.updatePreferences(preferencesArgs(nextConfig));
+            } catch (error) {
+              console.warn('Cloud restored in-memory but preference persistence failed', error);
+            }
+          }
+        }
+        if (inShell) {
+          try {
+            const plugin = await import('../../bridge/autostart');
+            nextConfig = { ...nextConfig, auto_start: await plugin.isEnabled() };
+          } catch (error) {
+            console.warn('Failed to read native auto-start state', error);
+          }
+        }
+        if (!active) return;
+        applyBootstrapPayload(api, { ...payload, settings: nextSettings, config: nextConfig, profile: nextProfile });
+      } catch (error) {
+        console.error('Failed to bootstrap Kivoro', error);
+      }
+      if (!active) return;
+      latest.current = { ...latest.current, loading: false };
+      patch({ loading: false });
+    })();
+    return () => {
+      active = false;
+      refs.alive.current = false;
+    };
+  }, [api, inShell]);
+
+  useEffect(() => {
+    if (loading) return;
+    api.track('app_boot', { onboarding_completed: latest.current.config.onboarding_completed }, 'app_boot');
+  }, [api, loading]);
+}

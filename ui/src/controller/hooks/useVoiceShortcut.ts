@@ -1,0 +1,43 @@
+// The shell's global voice shortcut: pressed starts a turn, released ends the running one.
+import { useEffect } from 'react';
+import { shell, VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED } from '../../shell/shell';
+import type { ControllerCore } from './useControllerCore';
+
+export function useVoiceShortcut(core: ControllerCore): void {
+  const { api, latest, portsRef } = core;
+  useEffect(() => {
+    const s = shell();
+    if (!s) return undefined;
+    let active = true;
+    const unlisteners: Array<() => void> = [];
+    const bind = (event: string, handle: () => void, failure: string) => {
+      s.listen(event, () => {
+        if (active) handle();
+      }).then(
+        (unlisten) => {
+          if (active) unlisteners.push(unlisten);
+          else unlisten();
+        },
+        (error) => console.error(failure, error),
+      );
+    };
+    bind(
+      VOICE_SHORTCUT_PRESSED,
+      () => {
+        if (!latest.current.listening) portsRef.current.voice.startVoiceTurn(api, 'manual');
+      },
+      'Failed to bind voice shortcut pressed listener',
+    );
+    bind(
+      VOICE_SHORTCUT_RELEASED,
+      () => {
+        if (latest.current.listening) portsRef.current.voice.endVoiceTurn(api);
+      },
+      'Failed to bind voice shortcut released listener',
+    );
+    return () => {
+      active = false;
+      unlisteners.splice(0).forEach((unlisten) => unlisten());
+    };
+  }, [api]);
+}

@@ -1,0 +1,121 @@
+// The window's mode: compact around the pet, or expanded for the panel or onboarding. One
+// change runs at a time; a change asked for meanwhile runs after it. Opening the panel first
+// pins the pet's place on screen and picks the side with room.
+import { useCallback, useEffect, useRef } from 'react';
+import * as bridge from '../../bridge/core';
+import { windowOps } from '../../bridge/window';
+import {
+  applyWindowPlan,
+  choosePanelSideInPage,
+  choosePanelSideOnScreen,
+  compactPlan,
+  expandedPlan,
+  windowModeKey,
+} from '../windowMode';
+import { rectOf } from './rects';
+import type { SetIgnore } from './useCursorIgnore';
+import type { ControllerCore } from './useControllerCore';
+
+export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { openPanel(): Promise<void> } {
+  const { api, inShell, latest, layout, refs, patch } = core;
+  const { loading, settings, panelOpen, onboardingNeeded, panelSide, panelSize } = core.state;
+  const appliedModeKey = useRef<string | null>(null);
+  const modeBusy = useRef(false);
+  const modeAgain = useRef(false);
+
+  const modeKey = windowModeKey({ panelOpen, onboarding: onboardingNeeded, panelSide, panelSize, petSize: core.derived.petSize });
+
+  const applyWindowMode = useCallback(async () => {
+    if (modeBusy.current) {
+      modeAgain.current = true;
+      return;
+    }
+    modeBusy.current = true;
+    try {
+      do {
+        modeAgain.current = false;
+        const s = latest.current;
+        const x = layout.current;
+        if (!refs.alive.current || s.loading || !s.settings) break;
+        const key = windowModeKey({ panelOpen: s.panelOpen, onboarding: s.onboarding, panelSide: x.panelSide, panelSize: x.panelSize, petSize: x.petSize });
+        if (key === appliedModeKey.current) continue;
+        try {
+          const [outerPosition, outerSize, scaleFactor, monitor] = await Promise.all([
+            windowOps.outerPosition(),
+            windowOps.outerSize(),
+            windowOps.scaleFactor(),
+            windowOps.currentMonitor(),
+          ]);
+          const pet = rectOf(refs.petSlot.current);
+          const readings = {
+            outerPosition,
+            outerSize,
+            scaleFactor,
+            monitor,
+            petCenter: pet ? { x: (pet.left + pet.right) / 2, y: (pet.top + pet.bottom) / 2 } : null,
+          };
+          const expanded = s.panelOpen || s.onboarding;
+          const plan = expanded
+            ? expandedPlan(
+                {
+                  onboarding: s.onboarding,
+                  panelOpen: s.panelOpen,
+                  panelSide: x.panelSide,
+                  panelSize: x.panelSize,
+                  petSize: x.petSize,
+                  stored: { width: s.settings.width, height: s.settings.height },
+                  anchor: refs.anchor.current,
+                },
+                readings,
+              )
+            : compactPlan(x.petSize, readings);
+          await applyWindowPlan(windowOps, plan);
+          if (!refs.alive.current) break;
+          patch({ petCenter: plan.petLocal });
+          if (expanded) {
+            refs.anchor.current = null;
+            await setIgnore(false);
+          }
+          appliedModeKey.current = key;
+        } catch (error) {
+          console.error('Failed to apply Kivoro window mode', error);
+        }
+      } while (modeAgain.current);
+    } finally {
+      modeBusy.current = false;
+    }
+  }, [setIgnore]);
+
+  // Only whether settings exist counts, not their values.
+  const hasSettings = settings !== null;
+  useEffect(() => {
+    if (!inShell || loading || !hasSettings) return;
+    void applyWindowMode();
+  }, [inShell, loading, hasSettings, modeKey, applyWindowMode]);
+
+  const openPanel = useCallback(async () => {
+    const x = layout.current;
+    const pet = rectOf(refs.petSlot.current);
+    if (bridge.isShellPresent()) {
+      try {
+        const [outer, sf, monitor] = await Promise.all([windowOps.outerPosition(), windowOps.scaleFactor(), windowOps.currentMonitor()]);
+        if (!pet) throw new Error('the pet is not laid out');
+        const cx = (pet.left + pet.right) / 2;
+        const cy = (pet.top + pet.bottom) / 2;
+        refs.anchor.current = { globalX: outer.x + cx * sf, globalY: outer.y + cy * sf, localX: cx, localY: cy };
+        const side = choosePanelSideOnScreen({ panelWidth: x.panelSize.width, petLeft: pet.left, petRight: pet.right }, outer, sf, monitor);
+        patch({ panelSide: side });
+      } catch (error) {
+        console.error('Failed to capture Kivoro anchor before opening panel', error);
+        refs.anchor.current = null;
+      }
+    } else if (pet) {
+      const side = choosePanelSideInPage({ panelWidth: x.panelSize.width, petLeft: pet.left, petRight: pet.right }, window.innerWidth);
+      patch({ panelSide: side });
+    }
+    if (!refs.alive.current) return;
+    api.setPanelOpen(true);
+  }, [api]);
+
+  return { openPanel };
+}

@@ -1,0 +1,114 @@
+// The inputs and callbacks handed to the panel and the onboarding screen.
+import { evolutionStageName } from '../avatar/evolution';
+import { languageOf } from '../types/language';
+import { outputVolumeOf, speechRateOf } from '../types/preferences';
+import type { ActionResult, CloudAuthState, CompanionPanelProps, OnboardingProps } from './contracts';
+import type { HostActions } from './hooks/useHostActions';
+import type { ControllerCore } from './hooks/useControllerCore';
+
+const notOffered = async (): Promise<ActionResult> => ({ ok: false, message: '' });
+const SIGNED_OUT: CloudAuthState = { authenticated: false, mode: null, username: null, user_id: null };
+
+export function panelPropsOf(core: ControllerCore, actions: HostActions): CompanionPanelProps {
+  const { api, latest, ports, state: s, derived } = core;
+  const { savePreferences } = actions;
+  return {
+    messages: s.messages,
+    profile: s.profile,
+    config: s.config,
+    input: s.input,
+    attachments: s.attachments,
+    attachmentsBusy: s.attachmentsBusy,
+    thinking: s.sending,
+    alwaysOnTop: derived.alwaysOnTop,
+    savingPreferences: s.savingPreferences,
+    petActionLoading: s.petActionLoading,
+    ttsAvailable: typeof window !== 'undefined' && 'speechSynthesis' in window && derived.speechAllowed,
+    sttAvailable: ports.voice.captureAvailable() && derived.chatAllowed,
+    networkOnline: s.online,
+    listening: s.listening,
+    alwaysListeningMic: s.alwaysOnMic,
+    audioInputDevices: [],
+    audioOutputDevices: [],
+    audioInputDetectedCount: 0,
+    audioOutputDetectedCount: 0,
+    audioOutputSupported: false,
+    evolutionTier: derived.evolution.tier,
+    evolutionName: evolutionStageName(derived.evolution.visual, s.config.language),
+    nextEvolutionLevel: derived.evolution.nextTierLevel,
+    characterScale: derived.characterScale,
+    placement: s.panelSide,
+    panelSize: s.panelSize,
+    featureFlags: s.featureFlags,
+    patchNotes: [],
+    leaderboard: [],
+    cloudConfigured: ports.cloud.isConfigured(),
+    backupBusy: false,
+    resetAccountBusy: false,
+    feedbackSubmitting: false,
+    cloudAuthState: SIGNED_OUT,
+    authBusy: false,
+    appCurrentVersion: s.appVersion,
+    appLatestVersion: null,
+    appUpdateChecking: false,
+    appUpdateNotice: null,
+    onInputChange: (text) => api.setInput(text),
+    onSubmit: () => void actions.sendTurn(latest.current.input, latest.current.attachments, false),
+    onPickAttachments: (files) => void ports.chat.addChatAttachments(api, files),
+    onRemoveAttachment: (id) => api.setAttachments(latest.current.attachments.filter((a) => a.id !== id)),
+    onToggleAlwaysOnTop: actions.toggleAlwaysOnTop,
+    onToggleMute: actions.toggleMute,
+    onToggleSoundEffects: actions.toggleSoundEffects,
+    onToggleAutoStart: (enabled) => savePreferences({ auto_start: enabled }, 'Failed to update auto start'),
+    onChangeLanguage: (language) => savePreferences({ language: languageOf(language) }, 'Failed to update language'),
+    onChangeVoiceProfile: (voice) => savePreferences({ voice_profile: voice }, 'Failed to update voice profile'),
+    onChangePersonalityStyle: (style) => savePreferences({ personality_style: style }, 'Failed to update personality style'),
+    onChangeCommunicationStyle: (style) => savePreferences({ communication_style: style }, 'Failed to update communication style'),
+    onSaveDisplayName: (name) => savePreferences({ user_name: name.trim() || null }, 'Failed to update display name'),
+    onSaveUserAbout: (about) => savePreferences({ user_about: about.trim() || null }, 'Failed to update user about'),
+    onSaveKivoroName: (name) => savePreferences({ poddo_name: name.trim() || 'Kivoro' }, 'Failed to update Kivoro name'),
+    onPetAction: actions.petAction,
+    onPreviewVoice: () => ports.speech.previewVoice(api),
+    onVoicePressStart: () => ports.voice.startVoiceTurn(api, 'manual'),
+    onVoicePressEnd: () => ports.voice.endVoiceTurn(api),
+    onToggleAlwaysListeningMic: () => ports.voice.setAlwaysOnMic(api, !latest.current.alwaysOnMic),
+    onChangeMicInputDevice: (id) => void savePreferences({ mic_input_device_id: id }, 'Failed to update mic input device'),
+    onChangeSpeakerOutputDevice: (id) => void savePreferences({ speaker_output_device_id: id }, 'Failed to update speaker output device'),
+    onRequestMicrophonePermission: () => {},
+    onChangeOutputVolume: (volume) => void savePreferences({ output_volume: outputVolumeOf(volume) }, 'Failed to update output volume'),
+    onChangeSpeechRate: (rate) => void savePreferences({ speech_rate: speechRateOf(rate) }, 'Failed to update speech rate'),
+    onPanelSizeChange: actions.changePanelSize,
+    onChangeCharacterScale: actions.changeCharacterScale,
+    onRefreshLeaderboard: () => ports.timers.leaderboard?.(api),
+    onExportBackup: () => ports.flows.exportBackup(api),
+    onImportBackup: (file) => ports.flows.importBackup(api, file),
+    onResetAccount: () => ports.flows.resetAccount(api),
+    onSubmitFeedback: async () => false,
+    onCloudAuthRegister: notOffered,
+    onCloudAuthLogin: notOffered,
+    onCloudAuthLogout: notOffered,
+    onCheckAppUpdate: () => ports.timers.updateCheck?.(api),
+    onMiniGameOpenChange: (open) => core.patch({ miniGameOpen: open }),
+    onClose: () => api.setPanelOpen(false),
+  };
+}
+
+export function onboardingPropsOf(core: ControllerCore, actions: HostActions): OnboardingProps {
+  const { api, ports, state: s } = core;
+  return {
+    submitting: s.onboardingSubmitting,
+    submitError: s.onboardingError,
+    submitNotice: s.onboardingNotice,
+    requireAccount: ports.cloud.isConfigured(),
+    previewingVoice: false,
+    backupBusy: false,
+    defaultLanguage: s.config.language,
+    defaultKivoroName: s.config.poddo_name || 'Kivoro',
+    defaultVoiceProfile: s.config.voice_profile,
+    defaultPersonalityStyle: s.config.personality_style,
+    defaultCommunicationStyle: s.config.communication_style,
+    onPreviewVoice: (choice) => ports.speech.previewVoice(api, choice),
+    onImportBackup: (file) => ports.flows.importBackup(api, file),
+    onSubmit: (form) => void actions.submitOnboarding(form),
+  };
+}

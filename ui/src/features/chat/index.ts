@@ -1,0 +1,1 @@
+export { chatPort } from './chatPort';

@@ -1,0 +1,2 @@
+export { default as Onboarding } from './OnboardingPlaceholder';
+export { submitOnboarding } from './onboardingSubmit';

@@ -1,0 +1,1 @@
+export { accountFlows } from './accountFlows';

@@ -1,0 +1,1 @@
+export { soundPort, speechPort } from './speechPort';

@@ -1,0 +1,1 @@
+export { voicePort } from './voicePort';

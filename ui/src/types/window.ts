@@ -1,0 +1,19 @@
+// Window geometry as the shell reports it (physical pixels) and the page lays it out.
+
+export interface Point {
+  x: number;
+  y: number;
+}
+
+export interface Size {
+  width: number;
+  height: number;
+}
+
+export interface Monitor {
+  name?: string | null;
+  position: Point;
+  size: Size;
+  scaleFactor: number;
+  workArea: { position: Point; size: Size };
+}
