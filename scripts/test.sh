@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+echo "== layers"
+python3 "$root/scripts/check_layers.py"
 "$root/scripts/build.sh"
 
 echo "== core tests"

@@ -22,7 +22,7 @@
 #include "db/sqlite.hpp"
 #include "db/store_fixture.hpp"
 #include "lib/app/app_state.hpp"
-#include "lib/backup/backup_base64.hpp"
+#include "records/base64.hpp"
 #include "lib/backup/backup_format.hpp"
 #include "lib/backup/backup_scramble.hpp"
 #include "lib/commands/command_dispatch.hpp"

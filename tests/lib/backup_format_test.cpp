@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/backup/backup_base64.hpp"
+#include "records/base64.hpp"
 #include "lib/backup/backup_format.hpp"
 #include "lib/backup/backup_scramble.hpp"
 #include "lib/backup/backup_trim.hpp"

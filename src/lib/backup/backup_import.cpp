@@ -5,10 +5,10 @@
 
 #include "lib/app/app_state.hpp"
 #include "lib/app/bootstrap.hpp"
-#include "lib/backup/backup_base64.hpp"
 #include "lib/backup/backup_restore.hpp"
 #include "lib/backup/backup_scramble.hpp"
 #include "lib/backup/backup_trim.hpp"
+#include "records/base64.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

@@ -7,9 +7,9 @@
 
 #include "db/meter.hpp"
 #include "db/pet_state.hpp"
-#include "lib/companion/companion_clock.hpp"
 #include "records/bilingual.hpp"
 #include "records/clock.hpp"
+#include "records/local_time.hpp"
 
 namespace kivoro {
 

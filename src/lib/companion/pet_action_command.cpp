@@ -6,9 +6,9 @@
 #include "db/history.hpp"
 #include "db/pet_actions.hpp"
 #include "db/settings.hpp"
-#include "lib/companion/companion_clock.hpp"
 #include "lib/companion/pet_action_lines.hpp"
 #include "lib/companion/variant_pick.hpp"
+#include "records/local_time.hpp"
 #include "records/shared.hpp"
 #include "records/text.hpp"
 

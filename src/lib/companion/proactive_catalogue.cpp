@@ -6,10 +6,10 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/companion/companion_clock.hpp"
 #include "lib/companion/habit_memories.hpp"
 #include "records/bilingual.hpp"
 #include "records/clock.hpp"
+#include "records/local_time.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

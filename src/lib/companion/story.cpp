@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "db/meter.hpp"
-#include "lib/companion/companion_clock.hpp"
 #include "records/bilingual.hpp"
 #include "records/clock.hpp"
+#include "records/local_time.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

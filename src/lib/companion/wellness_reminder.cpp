@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "db/pet_state.hpp"
-#include "lib/companion/companion_clock.hpp"
 #include "lib/companion/cooldown.hpp"
 #include "records/bilingual.hpp"
 #include "records/clock.hpp"
+#include "records/local_time.hpp"
 #include "records/shared.hpp"
 #include "records/text.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Time readings the companion lines use: UTC seconds and nanoseconds for seeds, and the local
-// hour and minute from the system time zone.
+// Time readings the pet's lines use: UTC seconds and nanoseconds for seeds, and the local hour
+// and minute from the system time zone.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +23,11 @@ struct LocalClockReading {
 
 // Hour and minute of `at` in the system time zone (TZ is re-read on every call).
 LocalClockReading local_clock(TimePoint at);
+
+// The local hour and minute of clock_now().
+inline LocalClockReading local_clock_now() {
+    return local_clock(clock_now());
+}
 
 // `at` in the system time zone, formatted with strftime.
 std::string format_local_time(TimePoint at, const char* pattern);

@@ -1,4 +1,4 @@
-#include "lib/companion/companion_clock.hpp"
+#include "records/local_time.hpp"
 
 #include <chrono>
 #include <ctime>

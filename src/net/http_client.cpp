@@ -1,0 +1,317 @@
+#include "net/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "net/url_text.hpp"
+
+namespace kivoro {
+
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct MimeDeleter {
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+using MimeForm = std::unique_ptr<curl_mime, MimeDeleter>;
+
+// libcurl's global set-up, once per process, before the first handle.
+CURLcode global_init() {
+    static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    return code;
+}
+
+bool is_token_char(unsigned char c) {
+    static constexpr std::string_view kSpecials = "!#$%&'*+-.^_`|~";
+    return std::isalnum(c) != 0 || kSpecials.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool is_token(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return is_token_char(static_cast<unsigned char>(c));
+    });
+}
+
+// A header value may hold neither a line break nor a NUL, or it could smuggle in a header.
+bool is_safe_header_value(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string full_url(const HttpRequest& request) {
+    std::string url = request.url;
+    if (!request.query.empty()) {
+        url += url.find('?') == std::string::npos ? '?' : '&';
+        url += form_urlencode_pairs(request.query);
+    }
+    return url;
+}
+
+long milliseconds_or(std::chrono::milliseconds value, std::chrono::milliseconds fallback) {
+    return static_cast<long>((value.count() > 0 ? value : fallback).count());
+}
+
+// What libcurl collects while a transfer runs.
+struct Transfer {
+    std::string body;
+    std::vector<HttpHeader> headers;
+    bool headers_complete = false;  // the blank line after a final (non-1xx) status line
+    bool interim = false;           // the current header block belongs to a 1xx reply
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->body.append(data, size * count);
+    return size * count;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        // A new reply (after a 1xx one): its headers replace what came before.
+        transfer->headers.clear();
+        transfer->headers_complete = false;
+        const std::size_t space = line.find(' ');
+        transfer->interim =
+            space != std::string_view::npos && space + 1 < line.size() && line[space + 1] == '1';
+    } else if (line.empty()) {
+        if (!transfer->interim) transfer->headers_complete = true;
+    } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+            value.remove_prefix(1);
+        }
+        transfer->headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+    }
+    return size * count;
+}
+
+std::string transport_description(std::string_view what, const std::string& url, CURLcode code,
+                                  const char* error_buffer) {
+    std::string text(what);
+    text += " for url (";
+    text += url_without_query(url);
+    text += "): ";
+    text += curl_easy_strerror(code);
+    if (error_buffer != nullptr && error_buffer[0] != '\0') {
+        text += ": ";
+        text += error_buffer;
+    }
+    return redact_url_queries(text);
+}
+
+std::string request_fault(const HttpRequest& request, std::string_view fault) {
+    return redact_url_queries("invalid request for url (" + url_without_query(request.url) +
+                              "): " + std::string(fault));
+}
+
+// Checks what libcurl would otherwise send as given; nullopt when the request is well formed.
+std::optional<std::string> request_problem(const HttpRequest& request) {
+    const int bodies = (request.json_body ? 1 : 0) + (request.form_body.empty() ? 0 : 1) +
+                       (request.multipart_body.empty() ? 0 : 1);
+    if (bodies > 1) return "more than one body kind";
+    if (bodies == 1 && request.method != HttpMethod::Post) return "a body needs a POST";
+    for (const HttpHeader& header : request.headers) {
+        if (!is_token(header.name)) return "invalid header name `" + header.name + "`";
+        if (!is_safe_header_value(header.value)) {
+            return "invalid value of header `" + header.name + "`";
+        }
+    }
+    if (request.bearer && !is_safe_header_value(*request.bearer)) {
+        return "invalid authorization value";
+    }
+    if (request.user_agent && !is_safe_header_value(*request.user_agent)) {
+        return "invalid user agent";
+    }
+    for (const MultipartPart& part : request.multipart_body) {
+        if (part.content_type && !is_valid_mime_type(*part.content_type)) {
+            return "invalid MIME type \"" + *part.content_type + "\" of part `" + part.name + "`";
+        }
+    }
+    return std::nullopt;
+}
+
+bool has_header(const HttpRequest& request, std::string_view name) {
+    return std::any_of(request.headers.begin(), request.headers.end(),
+                       [&](const HttpHeader& h) { return equals_ignoring_case(h.name, name); });
+}
+
+bool append_header(HeaderList& list, const std::string& line) {
+    curl_slist* next = curl_slist_append(list.get(), line.c_str());
+    if (next == nullptr) return false;
+    list.release();
+    list.reset(next);
+    return true;
+}
+
+}  // namespace
+
+bool is_valid_mime_type(std::string_view text) {
+    const auto skip_space = [&](std::size_t& i) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    };
+    const auto take_token = [&](std::size_t& i) {
+        const std::size_t start = i;
+        while (i < text.size() && is_token_char(static_cast<unsigned char>(text[i]))) ++i;
+        return i > start;
+    };
+    std::size_t i = 0;
+    if (!take_token(i) || i >= text.size() || text[i] != '/') return false;
+    ++i;
+    if (!take_token(i)) return false;
+    skip_space(i);
+    while (i < text.size()) {
+        if (text[i] != ';') return false;
+        ++i;
+        skip_space(i);
+        if (!take_token(i) || i >= text.size() || text[i] != '=') return false;
+        ++i;
+        if (i < text.size() && text[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < text.size() && !closed) {
+                const auto c = static_cast<unsigned char>(text[i]);
+                if (c == '\\' && i + 1 < text.size()) {
+                    i += 2;
+                } else if (c == '"') {
+                    closed = true;
+                    ++i;
+                } else if (c < 0x20 || c == 0x7F) {
+                    return false;
+                } else {
+                    ++i;
+                }
+            }
+            if (!closed) return false;
+        } else if (!take_token(i)) {
+            return false;
+        }
+        skip_space(i);
+    }
+    return true;
+}
+
+Result<HttpResponse, std::string> http_send(const HttpRequest& request) {
+    if (std::optional<std::string> problem = request_problem(request)) {
+        return fail(request_fault(request, *problem));
+    }
+    const std::string url = full_url(request);
+    if (const CURLcode code = global_init(); code != CURLE_OK) {
+        return fail(transport_description("error building client", url, code, nullptr));
+    }
+    EasyHandle handle(curl_easy_init());
+    if (!handle) return fail(request_fault(request, "cannot create a transfer handle"));
+    CURL* curl = handle.get();
+
+    char error_buffer[CURL_ERROR_SIZE] = {};
+    Transfer transfer;
+    HeaderList headers;
+    MimeForm mime;
+    std::string form_text;
+    bool ok = true;
+    const auto set = [&](CURLoption option, auto value) {
+        if (curl_easy_setopt(curl, option, value) != CURLE_OK) ok = false;
+    };
+
+    set(CURLOPT_ERRORBUFFER, error_buffer);
+    set(CURLOPT_URL, url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_FOLLOWLOCATION, 0L);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_CONNECTTIMEOUT_MS,
+        milliseconds_or(request.connect_timeout, kDefaultConnectTimeout));
+    set(CURLOPT_TIMEOUT_MS, milliseconds_or(request.total_timeout, kDefaultTotalTimeout));
+    set(CURLOPT_WRITEFUNCTION, &on_body);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+    set(CURLOPT_HEADERFUNCTION, &on_header);
+    set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    if (request.user_agent) set(CURLOPT_USERAGENT, request.user_agent->c_str());
+
+    // No "Expect: 100-continue" round trip before larger bodies.
+    ok = ok && append_header(headers, "Expect:");
+    if (request.bearer)
+        ok = ok && append_header(headers, "Authorization: Bearer " + *request.bearer);
+
+    if (request.method == HttpMethod::Get) {
+        set(CURLOPT_HTTPGET, 1L);
+    } else if (request.json_body) {
+        if (!has_header(request, "Content-Type")) {
+            ok = ok && append_header(headers, "Content-Type: application/json");
+        }
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.json_body->size()));
+        set(CURLOPT_POSTFIELDS, request.json_body->data());
+    } else if (!request.form_body.empty()) {
+        form_text = form_urlencode_pairs(request.form_body);
+        if (!has_header(request, "Content-Type")) {
+            ok = ok && append_header(headers, "Content-Type: application/x-www-form-urlencoded");
+        }
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form_text.size()));
+        set(CURLOPT_POSTFIELDS, form_text.c_str());
+    } else if (!request.multipart_body.empty()) {
+        mime.reset(curl_mime_init(curl));
+        ok = ok && mime != nullptr;
+        for (const MultipartPart& part : request.multipart_body) {
+            if (!ok) break;
+            curl_mimepart* field = curl_mime_addpart(mime.get());
+            ok =
+                field != nullptr && curl_mime_name(field, part.name.c_str()) == CURLE_OK &&
+                curl_mime_data(field, part.data.data(), part.data.size()) == CURLE_OK &&
+                (!part.filename || curl_mime_filename(field, part.filename->c_str()) == CURLE_OK) &&
+                (!part.content_type ||
+                 curl_mime_type(field, part.content_type->c_str()) == CURLE_OK);
+        }
+        if (ok) set(CURLOPT_MIMEPOST, mime.get());
+    } else {
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+        set(CURLOPT_POSTFIELDS, "");
+    }
+
+    for (const HttpHeader& header : request.headers) {
+        // "Name;" sends a header with an empty value; "Name:" would remove it.
+        ok = ok && append_header(headers, header.value.empty() ? header.name + ";"
+                                                               : header.name + ": " + header.value);
+    }
+    set(CURLOPT_HTTPHEADER, headers.get());
+    if (!ok) return fail(request_fault(request, "the transfer could not be set up"));
+
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+
+    if (code != CURLE_OK) {
+        if (status == 0 || !transfer.headers_complete) {
+            return fail(transport_description("error sending request", url, code, error_buffer));
+        }
+        std::string description =
+            transport_description("error reading response body", url, code, error_buffer);
+        if (status >= 200 && status <= 299) return fail(std::move(description));
+        HttpResponse response{status, std::move(transfer.body), std::move(transfer.headers),
+                              std::move(description)};
+        return response;
+    }
+    return HttpResponse{status, std::move(transfer.body), std::move(transfer.headers),
+                        std::nullopt};
+}
+
+}  // namespace kivoro

@@ -1,0 +1,56 @@
+#include "net/http_failure.hpp"
+
+#include "net/http_status.hpp"
+#include "records/json_reader.hpp"
+#include "records/text.hpp"
+
+namespace kivoro {
+
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+std::string utf8_lossy(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t start = i;
+        const Scalar scalar = decode_scalar(bytes, i);
+        if (scalar.valid) {
+            out.append(bytes.substr(start, i - start));
+        } else {
+            out += kReplacementCharacter;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string http_body_text(const HttpResponse& response, std::string_view unreadable) {
+    if (response.body_error) return std::string(unreadable);
+    return utf8_lossy(response.body);
+}
+
+std::string http_status_failure(const HttpResponse& response) {
+    return "status=" + http_status_text(response.status) + " body=" + http_body_text(response);
+}
+
+std::string http_decode_failure(std::string_view detail) {
+    return "error decoding response body: " + std::string(detail);
+}
+
+Result<nlohmann::json, std::string> http_json_body(const HttpResponse& response) {
+    if (response.body_error) return fail(http_decode_failure(*response.body_error));
+    // The strict reader gives the message; the tree comes from the same text.
+    JsonReader reader{response.body};
+    JsonStatus status = json_skip_value(reader);
+    if (status.ok()) status = json_expect_end(reader);
+    if (!status.ok()) return fail(http_decode_failure(json_with_position(reader, status.error())));
+    nlohmann::json value = nlohmann::json::parse(response.body, nullptr, false);
+    if (value.is_discarded()) return fail(http_decode_failure("invalid JSON text"));
+    return value;
+}
+
+}  // namespace kivoro
