@@ -4,12 +4,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "ai/services/speech_synthesis.hpp"
+#include "ai/services/transcription.hpp"
 #include "db/settings.hpp"
 #include "lib/app/app_state.hpp"
 #include "lib/app/bootstrap.hpp"
 #include "lib/backup/account_reset.hpp"
 #include "lib/backup/backup_export.hpp"
 #include "lib/backup/backup_import.hpp"
+#include "lib/chat/send_chat_message.hpp"
 #include "lib/commands/command_args.hpp"
 #include "lib/commands/command_dispatch.hpp"
 #include "lib/companion/pet_action_command.hpp"
@@ -73,10 +76,6 @@ Result<PreferencesInput> read_preferences(const CommandArgs& args) {
     in.speech_rate = rate;
     in.auto_start = auto_start;
     return in;
-}
-
-Answer not_available(const CommandArgs& args) {
-    return fail(args.command() + " is not available in this version");
 }
 
 Answer bootstrap_bexo(CommandCall& call) {
@@ -182,21 +181,22 @@ Answer send_chat_message_command(CommandCall& call) {
     KIVORO_ARG(message, call.args.required<std::string>("message"));
     KIVORO_ARG(attachments, call.args.attachments("attachments"));
     KIVORO_ARG(language, call.args.optional<std::string>("languageOverride"));
-    return not_available(call.args);
+    return as_json(send_chat_message(call.state, call.host.spawn_blocking, message,
+                                     std::move(attachments), language));
 }
 
 Answer synthesize_speech_command(CommandCall& call) {
     KIVORO_ARG(text, call.args.required<std::string>("text"));
     KIVORO_ARG(language, call.args.required<std::string>("language"));
     KIVORO_ARG(voice, call.args.required<std::string>("voiceProfile"));
-    return not_available(call.args);
+    return as_json(synthesize_speech(call.state.ai_config, text, language, voice));
 }
 
 Answer transcribe_audio_command(CommandCall& call) {
     KIVORO_ARG(audio, call.args.required<std::string>("audioBase64"));
     KIVORO_ARG(mime, call.args.required<std::string>("mimeType"));
     KIVORO_ARG(language, call.args.required<std::string>("language"));
-    return not_available(call.args);
+    return as_json(transcribe_audio(call.state.ai_config, audio, mime, language));
 }
 
 #undef KIVORO_ARG

@@ -1,0 +1,338 @@
+// send_chat_message through the command table: JSON in and out, a real store, and fake outside
+// services on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/schema.hpp"
+#include "lib/app/app_state.hpp"
+#include "lib/commands/command_dispatch.hpp"
+#include "lib/companion/state_lines.hpp"
+#include "net/fake_http_server.hpp"
+#include "net/service_hosts.hpp"
+#include "records/clock.hpp"
+#include "records/shared.hpp"
+#include "support/temp_dir.hpp"
+
+namespace kivoro {
+namespace {
+
+using nlohmann::json;
+
+TimePoint at(const char* iso) {
+    return *parse_iso(iso);
+}
+
+struct StoredRow {
+    std::string role;
+    std::string content;
+    std::string emotion;
+};
+
+class ChatPipeline : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        server.http().Post("/v1/responses", [this](const auto& request, auto& response) {
+            server.record(request);
+            response.status = model_status;
+            response.set_content(model_body, "application/json");
+        });
+        server.http().Post("/v1/chat/completions", [this](const auto& request, auto& response) {
+            server.record(request);
+            response.status = model_status;
+            response.set_content(model_body, "application/json");
+        });
+        server.http().Get("/duckduckgo/", [this](const auto& request, auto& response) {
+            server.record(request);
+            response.set_content(
+                R"({"Heading":"Kucing","AbstractText":"Hewan.","AbstractURL":"https://example.org/kucing"})",
+                "application/json");
+        });
+        server.start();
+        ServiceHosts hosts = all_service_hosts_at(server.base_url());
+        hosts.openai = server.base_url() + "/v1";
+        hosts.duckduckgo = server.base_url() + "/duckduckgo/";
+        scoped_hosts.emplace(hosts);
+        open_store(AiConfig{});
+    }
+    void TearDown() override { ::unsetenv("TZ"); }
+
+    void open_store(AiConfig ai) {
+        state.reset();
+        auto db = Database::open(dir / "poddo.sqlite3");
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(init_schema(*db).ok());
+        state = std::make_shared<AppState>(std::move(db).value(), std::move(ai));
+        host.spawn = [](std::function<void()> task) { task(); };
+        host.spawn_blocking = [](std::function<void()> job) { job(); };
+    }
+
+    Result<json, std::string> chat(const json& args) {
+        std::optional<Result<std::string, std::string>> answer;
+        dispatch_command(state, host, "send_chat_message", args.dump(),
+                         [&](Result<std::string, std::string> r) { answer.emplace(std::move(r)); });
+        if (!answer) return fail(std::string("no answer"));
+        if (!answer->ok()) return fail(answer->error());
+        return json::parse(answer->value());
+    }
+
+    void sql(const std::string& statement) {
+        auto done = with_db(*state, [&](Database& db) -> DbResult<Unit> {
+            if (auto r = db.exec(statement); !r.ok()) return fail(r.error());
+            return Unit{};
+        });
+        ASSERT_TRUE(done.ok()) << done.error();
+    }
+
+    std::vector<StoredRow> rows() {
+        auto read = with_db(*state, [](Database& db) -> DbResult<std::vector<StoredRow>> {
+            auto st = db.prepare("SELECT role, content, emotion FROM messages ORDER BY id");
+            if (!st.ok()) return fail(st.error());
+            std::vector<StoredRow> out;
+            for (;;) {
+                auto more = st->step();
+                if (!more.ok()) return fail(more.error());
+                if (!more.value()) break;
+                RowReader r(*st);
+                out.push_back({r.text(0), r.text(1), r.text(2)});
+            }
+            return out;
+        });
+        EXPECT_TRUE(read.ok());
+        return read.ok() ? read.value() : std::vector<StoredRow>{};
+    }
+
+    std::vector<std::string> memories_of_type(const std::string& type) {
+        auto read = with_db(*state, [&](Database& db) -> DbResult<std::vector<std::string>> {
+            auto st = db.prepare(
+                "SELECT content || '|' || importance_score FROM memories WHERE "
+                "memory_type = ?1 ORDER BY id");
+            if (!st.ok()) return fail(st.error());
+            st->bind(1, type);
+            std::vector<std::string> out;
+            for (;;) {
+                auto more = st->step();
+                if (!more.ok()) return fail(more.error());
+                if (!more.value()) break;
+                out.push_back(RowReader(*st).text(0));
+            }
+            return out;
+        });
+        return read.ok() ? read.value() : std::vector<std::string>{};
+    }
+
+    ScopedClock clock{at("2026-03-02T09:00:00+00:00")};
+    test::TempDir dir;
+    test::FakeHttpServer server;
+    std::optional<ScopedServiceHosts> scoped_hosts;
+    std::shared_ptr<AppState> state;
+    Host host;
+    int model_status = 200;
+    std::string model_body;
+};
+
+json image(const std::string& name, std::uint64_t size = 10) {
+    return {{"id", "a1"},
+            {"name", name},
+            {"kind", "image"},
+            {"mime_type", "image/png"},
+            {"size_bytes", size}};
+}
+
+TEST_F(ChatPipeline, InputIsCheckedBeforeAnythingIsStored) {
+    struct Case {
+        json args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"message", "  \n\t "}}, "message cannot be empty"},
+        {{{"message", "hi"},
+          {"attachments", {image("a"), image("b"), image("c"), image("d"), image("e")}}},
+         "too many attachments, maximum is 4"},
+        {{{"message", "hi"}, {"attachments", {image(" big.png ", 8'388'609)}}},
+         "attachment ' big.png ' exceeds size limit for image"},
+        {{{"message", "hi"},
+          {"attachments",
+           {{{"id", "x"},
+             {"name", "a"},
+             {"kind", "audio"},
+             {"mime_type", "a"},
+             {"size_bytes", 0}}}}},
+         "invalid attachment kind"},
+    };
+    for (const Case& c : cases) {
+        auto answer = chat(c.args);
+        ASSERT_FALSE(answer.ok()) << c.args;
+        EXPECT_EQ(answer.error(), c.error);
+    }
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(server.seen().empty());
+}
+
+TEST_F(ChatPipeline, WithoutAKeyThePetAnswersLocallyAndCountsTheTurn) {
+    auto answer = chat({{"message", "  halo Kivoro  "}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    const json& reply = (*answer)["reply"];
+    EXPECT_EQ(reply["role"], "assistant");
+    EXPECT_FALSE(reply["content"].get<std::string>().empty());
+    EXPECT_FALSE((*answer)["remembered"].get<bool>());
+    EXPECT_EQ((*answer)["profile"]["conversation_count"], 1);
+
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].role, "user");
+    EXPECT_EQ(stored[0].content, "halo Kivoro");
+    EXPECT_EQ(stored[0].emotion, "thinking");
+    EXPECT_EQ(stored[1].content, reply["content"]);
+    EXPECT_EQ(stored[1].emotion, reply["emotion"]);
+    EXPECT_TRUE(server.seen().empty());  // no model asked
+}
+
+TEST_F(ChatPipeline, AttachmentsGiveTheLabelLineInTheTurnsLanguage) {
+    auto answer =
+        chat({{"message", "   "}, {"attachments", {image("cat.png")}}, {"languageOverride", "EN"}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(rows()[0].content, "[attachments] image:cat.png");
+
+    answer = chat({{"message", "lihat"},
+                   {"attachments",
+                    {image("cat.png"),
+                     {{"id", "2"},
+                      {"name", "clip.mp4"},
+                      {"kind", " VIDEO "},
+                      {"mime_type", "v"},
+                      {"size_bytes", 5}}}}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(rows()[2].content, "lihat\n[lampiran] gambar:cat.png, video:clip.mp4");
+}
+
+TEST_F(ChatPipeline, ThePetsStateAnswersFirstAndCountsNoTurn) {
+    const std::string soon = "2026-03-02T09:05:00+00:00";
+    struct Case {
+        std::string profile;
+        std::string mood;
+        std::string activity_after;
+    };
+    const Case cases[] = {
+        // Busy beats spent: the activity is tested first.
+        {"activity_state = 'feeding', activity_until = '" + soon + "', energy = 0", "", "feeding"},
+        {"energy = 6, hunger = 50", "", "forced_sleep"},
+        {"energy = 7, hunger = 3", "worried", "idle"},
+    };
+    for (const Case& c : cases) {
+        sql("UPDATE bexo_profile SET " + c.profile + " WHERE id = 1");
+        auto answer = chat({{"message", "halo"}});
+        ASSERT_TRUE(answer.ok()) << answer.error();
+        EXPECT_EQ((*answer)["profile"]["activity_state"], c.activity_after) << c.profile;
+        EXPECT_EQ((*answer)["profile"]["conversation_count"], 0) << c.profile;
+        if (!c.mood.empty()) {
+            EXPECT_EQ((*answer)["profile"]["mood"], c.mood);
+        }
+        const auto stored = rows();
+        ASSERT_GE(stored.size(), 2u);
+        EXPECT_EQ(stored[stored.size() - 2].content, "halo");
+        sql("UPDATE bexo_profile SET activity_state = 'idle', activity_until = '', energy = 90, "
+            "hunger = 85 WHERE id = 1");
+    }
+    // The starving line is the hunger line of the companion.
+    AppConfig config;
+    EXPECT_EQ(rows().back().content, hungry_state_line(config, 3).text);
+    EXPECT_TRUE(server.seen().empty());
+}
+
+TEST_F(ChatPipeline, TheStoryOfferIsAnsweredBeforeTheTools) {
+    sql("INSERT INTO messages (role, content, emotion, created_at) VALUES ('assistant', "
+        "'Boleh aku cerita singkat tentang perasaanku? Kalau iya, jawab \"boleh\".', 'calm', "
+        "'2026-03-02T08:59:00+00:00')");
+    auto answer = chat({{"message", "boleh, cari di web berita"}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ((*answer)["profile"]["conversation_count"], 1);
+    EXPECT_TRUE(server.seen().empty());  // no web search
+}
+
+TEST_F(ChatPipeline, AToolTakesTheMessageAndItsFailureIsAReply) {
+    auto answer = chat({{"message", "tolong /search kucing lucu"}, {"languageOverride", "id"}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ((*answer)["reply"]["emotion"], "curious");
+    EXPECT_EQ((*answer)["reply"]["content"].get<std::string>().rfind(
+                  "Ini hasil web search real-time untuk \"kucing lucu\":\n1. Kucing — "
+                  "https://example.org/kucing",
+                  0),
+              0u);
+    ASSERT_EQ(server.seen().size(), 1u);
+    EXPECT_EQ(server.seen()[0].params.find("q")->second, "kucing lucu");
+
+    // The same search against a dead service: an apology, and the command succeeds.
+    ServiceHosts dead = service_hosts();
+    dead.duckduckgo = "http://127.0.0.1:1/";
+    ScopedServiceHosts guard(dead);
+    answer = chat({{"message", "/search kucing lucu"}, {"languageOverride", "en"}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ((*answer)["reply"]["content"],
+              "Web search is temporarily unavailable. Please check your internet connection and "
+              "retry.");
+    EXPECT_EQ((*answer)["reply"]["emotion"], "confused");
+}
+
+TEST_F(ChatPipeline, AComputerActionWhoseJobNeverRunsGetsTheTemporaryIssueReply) {
+    host.spawn_blocking = nullptr;
+    auto answer =
+        chat({{"message", "/control open_url https://example.org"}, {"languageOverride", "en"}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ((*answer)["reply"]["content"],
+              "I hit a temporary issue while running that computer command. Please try once "
+              "more.");
+    EXPECT_EQ((*answer)["reply"]["emotion"], "confused");
+    EXPECT_EQ((*answer)["profile"]["conversation_count"], 1);
+}
+
+TEST_F(ChatPipeline, WithAKeyTheModelAnswersWithTheHistoryAndMayRemember) {
+    AiConfig ai;
+    ai.api_key = "sk-test";
+    open_store(ai);
+    model_body = json{{"output_text", R"({"reply":"Halo juga! Lagi ngapain hari ini?"})"}}.dump();
+    ASSERT_TRUE(chat({{"message", "halo"}}).ok());
+    model_body = json{{"output_text", R"({"reply":"Teh hangat cocok!","emotion":"HAPPY",)"
+                                      R"("remember":true,"memory":"User suka teh"})"}}
+                     .dump();
+    auto answer = chat({{"message", "aku suka teh"}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ((*answer)["reply"]["content"], "Teh hangat cocok!");
+    EXPECT_EQ((*answer)["reply"]["emotion"], "happy");
+    EXPECT_TRUE((*answer)["remembered"].get<bool>());
+    EXPECT_EQ(memories_of_type("preference"), (std::vector<std::string>{"User suka teh|0.8"}));
+
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].path, "/v1/responses");
+    EXPECT_EQ(seen[1].header("Authorization"), "Bearer sk-test");
+    // The recent history travels with the request: the earlier turn and this one.
+    EXPECT_NE(seen[1].body.find("halo"), std::string::npos);
+    EXPECT_NE(seen[1].body.find("Halo juga! Lagi ngapain hari ini?"), std::string::npos);
+    EXPECT_NE(seen[1].body.find("aku suka teh"), std::string::npos);
+}
+
+TEST_F(ChatPipeline, AFailingModelFallsBackToTheLocalReply) {
+    AiConfig ai;
+    ai.api_key = "sk-test";
+    open_store(ai);
+    model_status = 500;
+    model_body = R"({"error":"boom"})";
+    auto answer = chat({{"message", "halo"}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_FALSE((*answer)["reply"]["content"].get<std::string>().empty());
+    EXPECT_FALSE((*answer)["remembered"].get<bool>());
+    EXPECT_EQ(server.seen().size(), 2u);  // the first request and its one fallback
+    EXPECT_EQ(rows().size(), 2u);
+}
+
+}  // namespace
+}  // namespace kivoro

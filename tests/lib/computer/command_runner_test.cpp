@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "computer_fixture.hpp"
+#include "lib/computer/command_runner.hpp"
+
+namespace kivoro {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Gone, or a zombie waiting for its new parent.
+bool process_gone(pid_t pid) {
+    if (::kill(pid, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pid_field, name, state;
+    stat >> pid_field >> name >> state;
+    return state == "Z";
+}
+
+struct CommandRunnerTest : test::ComputerFixture {};
+
+TEST_F(CommandRunnerTest, PassesTheExactArgumentsAndCollectsTheOutput) {
+    fake("tool", test::FakeBehaviour{3, "out", "boom", false});
+    const auto start = Clock::now();
+    auto out = run_command_output_with_timeout({"tool", "-e", "a b", "", "$(x) \"q\" 'y'"});
+    ASSERT_TRUE(out.ok()) << out.error();
+    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_EQ(out->exit_code, 3);
+    EXPECT_FALSE(out->success());
+    EXPECT_EQ(out->stdout_bytes, "out");
+    EXPECT_EQ(out->stderr_bytes, "boom");
+    EXPECT_EQ(calls("tool"),
+              (std::vector<std::vector<std::string>>{{"-e", "a b", "", "$(x) \"q\" 'y'"}}));
+}
+
+TEST_F(CommandRunnerTest, MissingProgramIsTheSystemError) {
+    auto out = run_command_output_with_timeout({"no-such-tool"});
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error(), "No such file or directory (os error 2): no-such-tool");
+    // The current folder is never searched, not even through an empty PATH entry.
+    test::ScopedEnv path{"PATH", ":" + bin.string()};
+    fake("tool");
+    EXPECT_TRUE(run_command_output_with_timeout({"tool"}).ok());
+}
+
+TEST_F(CommandRunnerTest, OutputLargerThanAPipeDoesNotStallTheRun) {
+    raw_fake(
+        "talky",
+        "#!/bin/sh\n/usr/bin/head -c 300000 /dev/zero\n/usr/bin/head -c 200000 /dev/zero >&2\n");
+    auto out = run_command_output_with_timeout({"talky"}, 5s);
+    ASSERT_TRUE(out.ok()) << out.error();
+    EXPECT_TRUE(out->success());
+    EXPECT_EQ(out->stdout_bytes.size(), 300000u);
+    EXPECT_EQ(out->stderr_bytes.size(), 200000u);
+}
+
+TEST_F(CommandRunnerTest, HangingProgramAndItsChildAreKilledAtTheTimeOut) {
+    const auto pid_file = logs / "child.pid";
+    raw_fake("hang", "#!/bin/sh\n/bin/sleep 30 &\necho $! > '" + pid_file.string() + "'\nwait\n");
+    const auto start = Clock::now();
+    auto out = run_command_output_with_timeout({"hang"}, 1s, 50ms);
+    const auto took = Clock::now() - start;
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error(), "command timed out after 1 seconds");
+    EXPECT_GE(took, 1s);
+    EXPECT_LT(took, 3s);
+    const pid_t child = std::stoi(test::read_file(pid_file));
+    const auto until = Clock::now() + 2s;
+    while (!process_gone(child) && Clock::now() < until) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(process_gone(child)) << "the hung program's child outlived the time-out";
+}
+
+TEST_F(CommandRunnerTest, InputReachesStandardInputAndAProgramThatIgnoresItIsFine) {
+    fake("sink", test::records_stdin());
+    auto out = run_command_with_input({"sink"}, "  two\nlines  ");
+    ASSERT_TRUE(out.ok()) << out.error();
+    EXPECT_EQ(stdin_of("sink"), "  two\nlines  ");
+
+    // A program that exits without reading: the write fails quietly, no SIGPIPE.
+    fake("deaf", test::exits(0));
+    auto deaf = run_command_with_input({"deaf"}, std::string(4 << 20, 'x'), 5s);
+    ASSERT_TRUE(deaf.ok()) << deaf.error();
+    EXPECT_TRUE(deaf->success());
+
+    // A program that never reads nor exits is ended by the time-out, not blocked on.
+    raw_fake("stuck", "#!/bin/sh\nexec /bin/sleep 30\n");
+    auto stuck = run_command_with_input({"stuck"}, std::string(4 << 20, 'x'), 1s, 50ms);
+    ASSERT_FALSE(stuck.ok());
+    EXPECT_EQ(stuck.error(), "command timed out after 1 seconds");
+}
+
+TEST_F(CommandRunnerTest, DetachedStartIsNotWaitedFor) {
+    raw_fake("slow", "#!/bin/sh\nexec /bin/sleep 2\n");
+    const auto start = Clock::now();
+    EXPECT_TRUE(spawn_detached({"slow"}).ok());
+    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_EQ(spawn_detached({"missing"}).error(),
+              "No such file or directory (os error 2): missing");
+}
+
+TEST(CommandText, LossyUtf8ReplacesInvalidBytes) {
+    EXPECT_EQ(lossy_utf8("ok \xC3\xA9 \xFF end"), "ok \xC3\xA9 \xEF\xBF\xBD end");
+    EXPECT_EQ(system_error_text(2), "No such file or directory (os error 2)");
+}
+
+}  // namespace
+}  // namespace kivoro
