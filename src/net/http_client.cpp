@@ -73,12 +73,19 @@ struct Transfer {
     std::vector<HttpHeader> headers;
     bool headers_complete = false;  // the blank line after a final (non-1xx) status line
     bool interim = false;           // the current header block belongs to a 1xx reply
+    bool too_large = false;         // the body passed kMaxResponseBodyBytes
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->body.append(data, size * count);
-    return size * count;
+    const std::size_t n = size * count;
+    // Returning less than was given ends the transfer with CURLE_WRITE_ERROR.
+    if (transfer->body.size() + n > kMaxResponseBodyBytes) {
+        transfer->too_large = true;
+        return 0;
+    }
+    transfer->body.append(data, n);
+    return n;
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -299,6 +306,11 @@ Result<HttpResponse, std::string> http_send(const HttpRequest& request) {
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
 
+    if (transfer.too_large) {
+        return fail("error reading response body: the reply is larger than " +
+                    std::to_string(kMaxResponseBodyBytes / (1024 * 1024)) + " MiB (" +
+                    url_without_query(url) + ")");
+    }
     if (code != CURLE_OK) {
         if (status == 0 || !transfer.headers_complete) {
             return fail(transport_description("error sending request", url, code, error_buffer));

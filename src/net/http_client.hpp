@@ -6,6 +6,7 @@
 // shown without their query.
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ enum class HttpMethod { Get, Post };
 // Connect at most 10 s; the whole request at most 45 s.
 inline constexpr std::chrono::milliseconds kDefaultConnectTimeout{10'000};
 inline constexpr std::chrono::milliseconds kDefaultTotalTimeout{45'000};
+
+// Replies are read up to this size; a larger one fails the request.
+inline constexpr std::size_t kMaxResponseBodyBytes = 64u * 1024 * 1024;
 
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;

@@ -43,7 +43,7 @@ class ShellApp : public QObject {
     std::shared_ptr<AppState> state_;
     // What the core reaches of the shell; filled once in on_ready.
     Host host_;
-    TaskRuntime runtime_{4, 4};
+    TaskRuntime runtime_{4};
 };
 
 }  // namespace kivoro::shell

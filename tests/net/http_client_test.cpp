@@ -247,6 +247,27 @@ TEST(HttpClient, RedirectsAreNotFollowed) {
     EXPECT_EQ(response->status, 302);
 }
 
+TEST(HttpClient, ARepliesBodyIsReadUpToItsCap) {
+    FakeHttpServer server;
+    server.http().Get("/huge", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(kMaxResponseBodyBytes + 1, 'x'), "text/plain");
+    });
+    server.http().Get("/full", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(kMaxResponseBodyBytes, 'x'), "text/plain");
+    });
+    server.start();
+    HttpRequest request;
+    request.url = server.base_url() + "/huge?key=secret";
+    auto huge = http_send(request);
+    ASSERT_FALSE(huge.ok());
+    EXPECT_NE(huge.error().find("larger than 64 MiB"), std::string::npos) << huge.error();
+    EXPECT_EQ(huge.error().find("secret"), std::string::npos);
+    request.url = server.base_url() + "/full";
+    auto full = http_send(request);
+    ASSERT_TRUE(full.ok()) << full.error();
+    EXPECT_EQ(full->body.size(), kMaxResponseBodyBytes);
+}
+
 TEST(HttpClient, RefusedConnectionNamesTheAddressWithoutItsQuery) {
     const int port = test::refused_port();
     const std::string base = "http://127.0.0.1:" + std::to_string(port);

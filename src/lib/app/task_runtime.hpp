@@ -1,7 +1,9 @@
 #pragma once
 
-// The async runtime of the task commands: one pool for tasks and one for blocking work
-// (computer actions). Destruction waits for the work in flight.
+// The async runtime of the task commands. Tasks (chat, speech, transcription) wait on outside
+// services, so each gets a thread of its own: a hung request never holds up the next command.
+// Blocking work (computer actions) runs on a fixed pool. Destruction waits for the work in
+// flight.
 
 #include <cstddef>
 #include <functional>
@@ -11,13 +13,16 @@ namespace kivoro {
 
 class TaskRuntime {
   public:
-    TaskRuntime(std::size_t task_threads, std::size_t blocking_threads);
+    explicit TaskRuntime(std::size_t blocking_threads);
     ~TaskRuntime();
     TaskRuntime(const TaskRuntime&) = delete;
     TaskRuntime& operator=(const TaskRuntime&) = delete;
 
     void spawn(std::function<void()> task);
     void spawn_blocking(std::function<void()> job);
+
+    // Tasks started and not yet finished.
+    std::size_t running_tasks() const;
 
   private:
     struct Pools;

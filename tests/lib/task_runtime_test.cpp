@@ -1,0 +1,47 @@
+#include "lib/app/task_runtime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+namespace kivoro {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(TaskRuntime, HungTasksNeverHoldUpTheNextOne) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> fifth_ran;
+    {
+        TaskRuntime runtime(1);
+        for (int i = 0; i < 8; ++i) runtime.spawn([released] { released.wait(); });
+        runtime.spawn([&fifth_ran] { fifth_ran.set_value(); });
+        EXPECT_EQ(fifth_ran.get_future().wait_for(5s), std::future_status::ready);
+        EXPECT_EQ(runtime.running_tasks(), 8u);
+        release.set_value();
+    }  // the destructor waits for the eight
+}
+
+TEST(TaskRuntime, DestructionWaitsForTheWorkInFlight) {
+    std::atomic<int> done{0};
+    {
+        TaskRuntime runtime(2);
+        for (int i = 0; i < 4; ++i) {
+            runtime.spawn([&done] {
+                std::this_thread::sleep_for(20ms);
+                ++done;
+            });
+            runtime.spawn_blocking([&done] {
+                std::this_thread::sleep_for(20ms);
+                ++done;
+            });
+        }
+    }
+    EXPECT_EQ(done.load(), 8);
+}
+
+}  // namespace
+}  // namespace kivoro
