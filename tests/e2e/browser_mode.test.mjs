@@ -172,6 +172,60 @@ describe('browser mode', { timeout: 120000 }, () => {
     );
   });
 
+  const openView = async (which) => {
+    if (!(await page.$(`[data-testid="kivoro-open-${which}"]`))) {
+      const pet = await page.waitForSelector('[data-testid="kivoro-pet"]');
+      const box = await pet.boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
+    }
+    await (await page.waitForSelector(`[data-testid="kivoro-open-${which}"]`)).click();
+  };
+
+  test('a mini-game played to a win runs the play action on the pet', async () => {
+    await openView('games');
+    await page.waitForSelector('[data-testid="kivoro-mini-games"]');
+    const before = await storedState(page);
+    await page.click('[data-testid="kivoro-game-logic_gate"]');
+    await page.click('[data-testid="kivoro-games-start"]');
+    for (let i = 0; i < 30; i += 1) {
+      if ((await page.$eval('[data-testid="kivoro-games-wins"]', (el) => el.textContent)) !== '0') break;
+      await page.click('[data-testid="kivoro-game-option-true"]:not([disabled])');
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    const state = await waitForState(page, 'the play action', (s) => s.play_window_count > 0 && s.recent_messages.length > 0);
+    assert.equal(state.play_window_count, before.play_window_count + 1);
+    assert.deepEqual([state.profile.hunger, state.profile.energy], [before.profile.hunger - 7, before.profile.energy - 7]);
+    await page.click('[data-testid="kivoro-games-close"]');
+  });
+
+  test('a preference changed in the settings screen survives a reload', async () => {
+    await openView('settings');
+    await page.waitForSelector('[data-testid="kivoro-settings"]');
+    await page.select('[data-testid="kivoro-settings-communication"]', 'slang');
+    await page.select('[data-testid="kivoro-settings-voice"]', 'robot_m2');
+    await waitForState(page, 'the stored preferences', (s) => s.config.communication_style === 'slang' && s.config.voice_profile === 'robot_m2');
+    await page.reload({ waitUntil: 'load', timeout: WAIT_MS });
+    await openView('settings');
+    const shown = await page.$eval('[data-testid="kivoro-settings-communication"]', (el) => el.value);
+    assert.equal(shown, 'slang');
+  });
+
+  test('a reset from the settings screen starts over, and an English onboarding greets in English', async () => {
+    page.once('dialog', (d) => void d.accept());
+    await page.click('[data-testid="kivoro-settings-reset"]');
+    await page.waitForSelector('[data-testid="kivoro-onboarding"]');
+    await waitForState(page, 'the reset', (s) => s.onboarding_needed === true && s.config.onboarding_completed === false);
+    await page.click('[data-testid="kivoro-onboarding-lang-en"]');
+    await page.type('[data-testid="kivoro-onboarding-user-name"]', ' Sam ');
+    await page.click('[data-testid="kivoro-onboarding-start"]');
+    const state = await waitForState(page, 'the English onboarding', (s) => s.config.onboarding_completed === true);
+    assert.deepEqual([state.config.language, state.config.user_name], ['en', 'Sam']);
+    const greeting = state.recent_messages.at(-1);
+    assert.equal(greeting.role, 'assistant');
+    assert.match(greeting.content, /Sam/);
+    await page.waitForSelector('[data-testid="kivoro-onboarding"]', { hidden: true });
+  });
+
   test('the page raised no uncaught error', () => {
     assert.deepEqual(pageErrors, []);
   });

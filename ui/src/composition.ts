@@ -2,11 +2,11 @@
 import type { ControllerPorts } from './controller/contracts';
 import { chatPort } from './features/chat';
 import { cloudPort } from './features/cloud';
-import { gameTimers } from './features/games';
+import { gameTimers, MiniGameCenter } from './features/games';
 import { Onboarding, submitOnboarding } from './features/onboarding';
 import { Panel } from './features/panel';
 import { reactionsPort } from './features/reactions';
-import { accountFlows } from './features/settings';
+import { accountFlows, SettingsScreen } from './features/settings';
 import { soundPort, speechPort } from './features/speech';
 import { voicePort } from './features/voice';
 
@@ -21,6 +21,8 @@ export const appPorts: ControllerPorts = {
   timers: { ...gameTimers },
   Panel,
   Onboarding,
+  Settings: SettingsScreen,
+  MiniGames: MiniGameCenter,
 };
 
 // The app's ports with some replaced (tests, later stand-ins).

@@ -10,10 +10,9 @@ struct OperationGroup {
 };
 
 const OperationGroup kGroups[] = {
-    {"app", app_operations},
-    {"autostart", autostart_operations},
-    {"event", event_operations},
-    {"window", window_operations},
+    {"app", app_operations},       {"autostart", autostart_operations},
+    {"dialog", dialog_operations}, {"event", event_operations},
+    {"fs", fs_operations},         {"window", window_operations},
 };
 
 const OperationEntry* find_operation(const ShellOperationName& op) {

@@ -35,7 +35,10 @@ struct OperationEntry {
 // The operations of each group.
 std::span<const OperationEntry> app_operations();
 std::span<const OperationEntry> autostart_operations();
+std::span<const OperationEntry> dialog_operations();
 std::span<const OperationEntry> event_operations();
+// The one write and read by path: only at the path the last save or open dialog returned.
+std::span<const OperationEntry> fs_operations();
 std::span<const OperationEntry> window_operations();
 
 // The main window, or "main window not found".

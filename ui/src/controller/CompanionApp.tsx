@@ -35,6 +35,7 @@ import PetStatus from './PetStatus';
 import QuickChat from './QuickChat';
 import SparkLayer from './SparkLayer';
 import SpeechBubble from './SpeechBubble';
+import ViewHost from './ViewHost';
 
 const DEFAULT_PET_TOP = 60;
 
@@ -147,6 +148,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
         />
       )}
       {panelOpen && <Panel {...panelPropsOf(core, actions)} />}
+      {panelOpen && <ViewHost core={core} actions={actions} />}
       {onboardingNeeded && <Onboarding {...onboardingPropsOf(core, actions)} />}
     </main>
   );

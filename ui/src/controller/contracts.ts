@@ -69,6 +69,8 @@ export interface ControllerApi {
   setPerformanceKind(kind: string | null): void;
   setOnboardingNeeded(needed: boolean): void;
   setPanelOpen(open: boolean): void;
+  // The core placed the window itself (a restored backup, a reset): the window mode is applied again.
+  windowPlaced(): void;
   // Plays a sound when sound effects are on, at `factor` times the clamped output volume.
   playSound(name: string, factor?: number): void;
   track(eventName: string, eventData?: Record<string, unknown> | null, onceKey?: string): void;
@@ -168,6 +170,31 @@ export interface CompanionPanelProps {
   onCheckAppUpdate(): void;
   onMiniGameOpenChange(open: boolean): void;
   onClose(): void;
+  // The settings screen and the mini-game center, for the panel to mount.
+  views: PanelViews;
+}
+
+export interface PanelViews {
+  Settings: SettingsComponent;
+  MiniGames: MiniGameComponent;
+}
+
+// The settings screen takes the panel's values and callbacks; "Done" closes it. Notices also
+// go to `onNotice` (the panel's notice line) when given.
+export type SettingsScreenProps = CompanionPanelProps & {
+  onDone(): void;
+  onNotice?(text: string, ms?: number): void;
+};
+
+export interface MiniGameCenterProps {
+  config: AppConfig;
+  companionName: string;
+  // A pet action or a chat reply runs: Start and every control are disabled.
+  busy: boolean;
+  // Once per win: the panel runs the "play" pet action.
+  onRewardPlay(): void;
+  onNotify(text: string): void;
+  onClose(): void;
 }
 
 export interface CloudAuthState {
@@ -212,6 +239,8 @@ export interface OnboardingProps {
 
 export type PanelComponent = ComponentType<CompanionPanelProps>;
 export type OnboardingComponent = ComponentType<OnboardingProps>;
+export type SettingsComponent = ComponentType<SettingsScreenProps>;
+export type MiniGameComponent = ComponentType<MiniGameCenterProps>;
 
 // ---- ports: the flows the features implement ----------------------------------------------
 
@@ -308,4 +337,6 @@ export interface ControllerPorts {
   timers: TimerHandlers;
   Panel: PanelComponent;
   Onboarding: OnboardingComponent;
+  Settings: SettingsComponent;
+  MiniGames: MiniGameComponent;
 }

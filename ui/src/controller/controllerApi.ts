@@ -22,6 +22,8 @@ export interface ApiDeps {
   lastInteractionAt: MutableRefObject<number>;
   anchor: MutableRefObject<Anchor | null>;
   onceKeys: Set<string>;
+  // Set by the window-mode job.
+  windowPlaced: MutableRefObject<() => void>;
 }
 
 export function putBubble(d: Pick<ApiDeps, 'dispatch' | 'bubbleNow'>, bubble: BubbleState | null): void {
@@ -137,6 +139,9 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
       write('panelOpen', open);
       if (!open) d.anchor.current = null;
       set({ panelOpen: open });
+    },
+    windowPlaced() {
+      d.windowPlaced.current();
     },
     playSound(name, factor = 1) {
       const c = latest.current.config;

@@ -32,6 +32,7 @@ export interface ControllerRefs {
   hideTimer: MutableRefObject<number | null>;
   bubbleNow: MutableRefObject<BubbleState | null>;
   anchor: MutableRefObject<Anchor | null>;
+  windowPlaced: MutableRefObject<() => void>;
 }
 
 // Layout values the window-mode and pass-through jobs read between renders.
@@ -85,6 +86,7 @@ function useControllerRefs(): ControllerRefs {
     hideTimer: useRef<number | null>(null),
     bubbleNow: useRef<BubbleState | null>(null),
     anchor: useRef<Anchor | null>(null),
+    windowPlaced: useRef<() => void>(() => {}),
   };
 }
 
@@ -182,6 +184,7 @@ export function useControllerCore(overrides: Partial<ControllerPorts> | undefine
         bubbleNow: refs.bubbleNow,
         lastInteractionAt: refs.lastInteractionAt,
         anchor: refs.anchor,
+        windowPlaced: refs.windowPlaced,
         onceKeys: onceKeys.current,
       }),
     // The refs and the dispatch never change.

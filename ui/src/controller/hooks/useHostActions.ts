@@ -1,6 +1,6 @@
 // What the panel, the onboarding screen and the quick chat ask of the controller: preference
 // changes saved through the core, window settings, chat turns and the onboarding submit.
-import { useCallback } from 'react';
+import { useCallback, useRef } from 'react';
 import { characterScaleOf } from '../../avatar/size';
 import * as bridge from '../../bridge/core';
 import { languageOf } from '../../types/language';
@@ -31,14 +31,21 @@ const withLanguage = (c: AppConfig): AppConfig => ({ ...c, language: languageOf(
 export function useHostActions(core: ControllerCore): HostActions {
   const { api, latest, portsRef, refs, patch } = core;
 
+  // Saves run one after another so the store ends with the last change; only the newest
+  // save's answer replaces the preferences shown.
+  const saveQueue = useRef<Promise<unknown>>(Promise.resolve());
+  const saveSerial = useRef(0);
   const savePreferences = useCallback(
     async (change: Partial<AppConfig>, failure: string): Promise<boolean> => {
       const merged = { ...latest.current.config, ...change };
       api.setConfig(merged);
       patch({ savingPreferences: true });
+      const serial = ++saveSerial.current;
+      const send = saveQueue.current.then(() => bridge.updatePreferences(preferencesArgs(merged)));
+      saveQueue.current = send.catch(() => undefined);
       try {
-        const saved = withLanguage(await bridge.updatePreferences(preferencesArgs(merged)));
-        if (!refs.alive.current) return true;
+        const saved = withLanguage(await send);
+        if (!refs.alive.current || serial !== saveSerial.current) return true;
         api.setConfig(saved);
         if (bridge.isShellPresent()) await bridge.setAutoStart(Boolean(saved.auto_start));
         return true;
@@ -46,7 +53,7 @@ export function useHostActions(core: ControllerCore): HostActions {
         console.error(failure, error);
         return false;
       } finally {
-        if (refs.alive.current) patch({ savingPreferences: false });
+        if (refs.alive.current && serial === saveSerial.current) patch({ savingPreferences: false });
       }
     },
     [api],

@@ -86,6 +86,12 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
     }
   }, [setIgnore]);
 
+  // The core moved the window: the current mode is applied again.
+  refs.windowPlaced.current = () => {
+    appliedModeKey.current = null;
+    void applyWindowMode();
+  };
+
   // Only whether settings exist counts, not their values.
   const hasSettings = settings !== null;
   useEffect(() => {

@@ -1,15 +1,183 @@
-// The pet's own reactions and performances: silent until their flows land.
-import type { ReactionsPort } from '../../controller/contracts';
+// The pet's own reactions: tap and drag lines, the Feed, Rest and Play actions, and the
+// performances with their emotion steps. Every timer of a performance stops with it.
+import * as bridge from '../../bridge/core';
+import type { ControllerApi, ReactionsPort } from '../../controller/contracts';
+import { normalizeUiEmotion, withUiEmotion } from '../../types/emotions';
+import { userNameOf } from '../../types/names';
+import { clamp } from '../../types/numbers';
+import { chooseBusyLine, chooseDragLine, chooseTapLine, busyTone, LineMemory, type BusyTracker } from './chooser';
+import { PERFORMANCE_KINDS, type PerformanceKind, type ReactionActivity } from './lines';
+import { buildSequence, performanceDurationMs, performanceLine, PERFORMANCES, playLine, playPick, PLAY_PERFORMS } from './performance';
 
-const nothing = () => {};
+// How long each busy activity lasts, for the progress of a busy line.
+const ACTIVITY_LENGTH_MS: Record<string, number> = { feeding: 60_000, resting: 140_000, forced_sleep: 200_000 };
+
+const tapMemory = new LineMemory(2_400);
+const busyMemory = new LineMemory(1_200);
+const dragMemory = new LineMemory(1_400);
+let busyTracker: BusyTracker | null = null;
+
+interface Running {
+  kind: PerformanceKind;
+  timers: number[];
+}
+let running: Running | null = null;
+const fingerprints: Record<string, string[]> = {};
+const pickHistory: PerformanceKind[] = [];
+const recentPlayLines: string[] = [];
+
+const say = (api: ControllerApi, id: string, en: string) => (api.state().config.language === 'en' ? en : id);
+const pickFrom = <T>(list: readonly T[]) => list[Math.floor(Math.random() * list.length)];
+const isKind = (k: string): k is PerformanceKind => (PERFORMANCE_KINDS as readonly string[]).includes(k);
+
+function stopPerformance(api: ControllerApi, emotion?: string): void {
+  if (running) for (const t of running.timers) window.clearTimeout(t);
+  const was = running !== null;
+  running = null;
+  if (was) {
+    api.setPerformanceKind(null);
+    api.setActivityLabel(null);
+  }
+  if (emotion) api.setEmotion(emotion);
+}
+
+function startPerformance(api: ControllerApi, kindName: string): void {
+  if (!isKind(kindName)) return;
+  const kind = kindName;
+  stopPerformance(api);
+  api.setMoveKind(null);
+  const s = api.state();
+  const perf = s.evolution.performance;
+  const recent = (fingerprints[kind] ??= []);
+  const sequence = buildSequence(kind, perf, recent, Math.random);
+  recent.push(sequence.fingerprint);
+  if (recent.length > 18) recent.shift();
+  const me: Running = { kind, timers: [] };
+  running = me;
+  api.setPerformanceKind(kind);
+  api.setActivityLabel(PERFORMANCES[kind].label);
+  let step = 0;
+  const tick = () => {
+    if (running !== me) return;
+    api.setEmotion(sequence.steps[step % sequence.steps.length]);
+    step += 1;
+    me.timers.push(window.setTimeout(tick, sequence.stepMs));
+  };
+  tick();
+  const duration = performanceDurationMs(kind, perf);
+  me.timers.push(
+    window.setTimeout(() => {
+      if (running !== me) return;
+      stopPerformance(api, 'happy');
+      api.showBubble(performanceLine(s.config.language, 'finish', kind, s.petName, sequence.audioSeed + Date.now()), 5_200);
+    }, duration),
+  );
+}
+
+function onTap(api: ControllerApi): void {
+  const s = api.state();
+  const name = s.petName;
+  const user = userNameOf(s.config);
+  if (s.miniGameOpen) {
+    api.showBubble(say(api, `${name} lagi fokus mode mini game. Klik Mulai dan selesaikan rondenya dulu!`, `${name} is focusing on mini game mode. Press Start and finish the round first!`), 3_600);
+    api.setEmotion('playful');
+    return;
+  }
+  const activity = s.profile?.activity_state ?? 'idle';
+  if (activity === 'feeding' || activity === 'resting' || activity === 'forced_sleep') {
+    const now = Date.now();
+    const { tracker, tone } = busyTone(busyTracker, activity, now, Math.random);
+    busyTracker = tracker;
+    const length = ACTIVITY_LENGTH_MS[activity];
+    const until = Date.parse(s.profile?.activity_until ?? '');
+    const progress = Number.isFinite(until) ? Math.round(clamp(((now - (until - length)) / length) * 100, 0, 100)) : null;
+    const text = chooseBusyLine({ language: s.config.language, name, user, activity: activity as ReactionActivity, tone, progress }, busyMemory, Math.random, now);
+    api.showBubble(text, 6_200);
+    api.playSound(tone === 'angry' ? 'error' : 'tap');
+    api.setEmotion(tone === 'angry' ? 'angry' : activity === 'feeding' ? 'happy' : 'sleepy');
+    return;
+  }
+  const line = chooseTapLine(
+    { language: s.config.language, name, user, personality: s.config.personality_style, communication: s.config.communication_style, mood: s.profile?.mood },
+    tapMemory,
+    Math.random,
+  );
+  api.showBubble(line.text, 6_400);
+  api.playSound('tap');
+  const pools: Record<string, string[]> = {
+    work: ['focused', 'calm', 'happy', 'curious', 'proud'],
+    heart: ['happy', 'playful', 'calm', 'curious', 'excited'],
+    balance: ['happy', 'curious', 'playful', 'excited', 'calm', 'proud'],
+  };
+  api.setEmotion(pickFrom(pools[s.config.personality_style] ?? pools.balance));
+}
+
+function onDrag(api: ControllerApi, distance: number): void {
+  const s = api.state();
+  if (s.onboarding) return;
+  const name = s.petName;
+  if (s.miniGameOpen) {
+    api.showBubble(say(api, `${name} lagi mode game, jadi kita fokus main dulu ya.`, `${name} is in game mode right now, so let us focus on playing first.`), 3_200);
+    return;
+  }
+  const activity = s.profile?.activity_state ?? 'idle';
+  const line = chooseDragLine({ language: s.config.language, name, user: userNameOf(s.config), distance, activity }, dragMemory, Math.random);
+  api.showBubble(line.text, 5_000);
+  api.playSound('tap', 0.9);
+  const pool =
+    activity === 'feeding'
+      ? ['happy', 'playful', 'proud', 'calm']
+      : activity === 'resting' || activity === 'forced_sleep'
+        ? ['sleepy', 'calm', 'curious']
+        : ['playful', 'curious', 'happy', 'proud', 'excited', 'calm'];
+  api.setEmotion(pickFrom(pool));
+}
+
+async function onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play'): Promise<void> {
+  const s = api.state();
+  if (s.sending || s.onboarding) return;
+  api.markInteraction();
+  api.setActivityLabel(action === 'feed' ? 'feeding' : action === 'rest' ? 'resting' : null);
+  try {
+    const payload = await bridge.performPetAction(action, s.config.language);
+    api.setProfile(payload.profile);
+    const event = withUiEmotion(payload.event);
+    let content = event.content;
+    let emotion = event.emotion;
+    // A refused play (its line says so with a sad face) never starts a performance.
+    const performs = action === 'play' && PLAY_PERFORMS.has(normalizeUiEmotion(event.emotion));
+    if (performs) {
+      const now = api.state();
+      const kind = playPick(now.evolution.tier, now.evolution.performance, pickHistory, running?.kind ?? null, Math.random);
+      pickHistory.push(kind);
+      if (pickHistory.length > 12) pickHistory.shift();
+      const seed = Date.now() + Math.floor(Math.random() * 999_999);
+      const line = playLine({ language: now.config.language, kind, name: now.petName, user: userNameOf(now.config), bond: payload.profile.bond_level, seed }, recentPlayLines);
+      content = line.content;
+      emotion = normalizeUiEmotion(line.emotion);
+      recentPlayLines.push(content);
+      if (recentPlayLines.length > 40) recentPlayLines.shift();
+      startPerformance(api, kind);
+    }
+    api.appendMessages([{ ...event, content, emotion }]);
+    if (!performs) api.setEmotion(emotion);
+    api.showBubble(content, performs ? 4_600 : 3_600);
+    api.playSound('receive');
+    api.track('pet_action', { action, mood: payload.profile.mood });
+  } catch (error) {
+    console.error('Failed to perform companion action', error);
+    api.setActivityLabel(null);
+    api.track('pet_action_error', { action });
+  }
+}
 
 export const reactionsPort: ReactionsPort = {
-  onInteraction: nothing,
-  onTap: nothing,
-  onDrag: nothing,
-  onPetAction: async () => {},
-  startPerformance: nothing,
-  stopPerformance: nothing,
-  isPerforming: () => false,
-  stopAll: nothing,
+  onInteraction: () => {},
+  onTap,
+  onDrag,
+  onPetAction,
+  startPerformance,
+  stopPerformance,
+  isPerforming: () => running !== null,
+  stopAll: (api) => stopPerformance(api),
 };

@@ -1,1 +1,2 @@
 export { accountFlows } from './accountFlows';
+export { default as SettingsScreen } from './SettingsScreen';

@@ -1,0 +1,179 @@
+// plugin:dialog|… and plugin:fs|…: the native file dialogs, the confirmation box, and the one
+// file write and read the page may do: at the path the last save (or open) dialog returned.
+// KIVORO_TEST_DIALOG_PATH answers both file dialogs without showing them (tests), and
+// KIVORO_TEST_DIALOG_CONFIRM ("yes" or "no") answers the confirmation box.
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStringList>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "shell/main_window.hpp"
+#include "shell/ops/shell_operations.hpp"
+
+namespace kivoro::shell {
+
+namespace {
+
+using nlohmann::json;
+
+// The paths the page may use next: set by a dialog, used once.
+std::optional<QString> g_save_path;
+std::optional<QString> g_open_path;
+
+QString qtext(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<QString> env_text(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return QString::fromUtf8(value);
+}
+
+struct Filter {
+    std::string name;
+    std::vector<std::string> extensions;
+};
+
+// "Kivoro Backup (*.kivoro *.txt);;…" from [{name, extensions}].
+Result<QString, std::string> filters_of(const CommandArgs& args) {
+    KIVORO_ARG(raw, args.raw("filters"));
+    if (!raw || *raw == "null") return QString();
+    const json list = json::parse(*raw, nullptr, false);
+    if (!list.is_array()) return fail("invalid args `filters`: expected a list");
+    QStringList parts;
+    for (const json& item : list) {
+        if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) {
+            return fail("invalid args `filters`: each filter needs a name");
+        }
+        QStringList patterns;
+        if (item.contains("extensions") && item["extensions"].is_array()) {
+            for (const json& ext : item["extensions"]) {
+                if (ext.is_string()) patterns << "*." + qtext(ext.get<std::string>());
+            }
+        }
+        parts << qtext(item["name"].get<std::string>()) + " (" + patterns.join(' ') + ")";
+    }
+    return parts.join(";;");
+}
+
+QWidget* parent_of(const ShellEnv& env) {
+    return env.window;
+}
+
+json path_or_null(const QString& path) {
+    if (path.isEmpty()) return json(nullptr);
+    return json(path.toStdString());
+}
+
+OperationResult save_dialog(ShellEnv& env, const CommandArgs& args) {
+    KIVORO_ARG(title, args.optional<std::string>("title"));
+    KIVORO_ARG(default_path, args.optional<std::string>("defaultPath"));
+    KIVORO_ARG(filters, filters_of(args));
+    QString chosen;
+    if (auto test_path = env_text("KIVORO_TEST_DIALOG_PATH")) {
+        chosen = *test_path;
+    } else {
+        chosen = QFileDialog::getSaveFileName(parent_of(env), qtext(title.value_or("")),
+                                              qtext(default_path.value_or("")), filters);
+    }
+    g_save_path = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+    return path_or_null(chosen);
+}
+
+OperationResult open_dialog(ShellEnv& env, const CommandArgs& args) {
+    KIVORO_ARG(title, args.optional<std::string>("title"));
+    KIVORO_ARG(filters, filters_of(args));
+    QString chosen;
+    if (auto test_path = env_text("KIVORO_TEST_DIALOG_PATH")) {
+        chosen = *test_path;
+    } else {
+        chosen = QFileDialog::getOpenFileName(parent_of(env), qtext(title.value_or("")), QString(),
+                                              filters);
+    }
+    g_open_path = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+    return path_or_null(chosen);
+}
+
+OperationResult message_dialog(ShellEnv& env, const CommandArgs& args) {
+    KIVORO_ARG(message, args.required<std::string>("message"));
+    KIVORO_ARG(title, args.optional<std::string>("title"));
+    KIVORO_ARG(buttons, args.optional<std::string>("buttons"));
+    const bool ask = buttons.value_or("Ok") != "Ok";
+    if (auto answer = env_text("KIVORO_TEST_DIALOG_CONFIRM")) return json(*answer == "yes");
+    if (!ask) {
+        QMessageBox::information(parent_of(env), qtext(title.value_or("")), qtext(message));
+        return json(true);
+    }
+    const auto pressed =
+        QMessageBox::question(parent_of(env), qtext(title.value_or("")), qtext(message),
+                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    return json(pressed == QMessageBox::Ok);
+}
+
+// Takes the remembered path when `path` is exactly it; the path is then used up.
+Result<QString, std::string> take_chosen(std::optional<QString>& slot, const std::string& path,
+                                         const char* dialog) {
+    if (!slot || *slot != qtext(path)) {
+        return fail(std::string("path was not chosen in the last ") + dialog + " dialog");
+    }
+    QString chosen = *slot;
+    slot.reset();
+    return chosen;
+}
+
+OperationResult write_text_file(ShellEnv&, const CommandArgs& args) {
+    KIVORO_ARG(path, args.required<std::string>("path"));
+    KIVORO_ARG(contents, args.required<std::string>("contents"));
+    KIVORO_ARG(chosen, take_chosen(g_save_path, path, "save"));
+    QSaveFile file(chosen);
+    if (!file.open(QIODevice::WriteOnly)) return fail("failed to open file: " + path);
+    const auto bytes = static_cast<qint64>(contents.size());
+    if (file.write(contents.data(), bytes) != bytes || !file.commit()) {
+        return fail("failed to write file: " + path);
+    }
+    return json(nullptr);
+}
+
+OperationResult read_text_file(ShellEnv&, const CommandArgs& args) {
+    KIVORO_ARG(path, args.required<std::string>("path"));
+    KIVORO_ARG(max_bytes, args.optional<std::int64_t>("maxBytes"));
+    KIVORO_ARG(chosen, take_chosen(g_open_path, path, "open"));
+    const QFileInfo info(chosen);
+    if (max_bytes && info.size() > *max_bytes) {
+        return fail("file too large: " + std::to_string(info.size()));
+    }
+    QFile file(chosen);
+    if (!file.open(QIODevice::ReadOnly)) return fail("failed to open file: " + path);
+    const QByteArray data = file.readAll();
+    return json(std::string(data.constData(), static_cast<std::size_t>(data.size())));
+}
+
+const OperationEntry kDialogOperations[] = {
+    {"save", save_dialog},
+    {"open", open_dialog},
+    {"message", message_dialog},
+};
+
+const OperationEntry kFileOperations[] = {
+    {"write_text_file", write_text_file},
+    {"read_text_file", read_text_file},
+};
+
+}  // namespace
+
+std::span<const OperationEntry> dialog_operations() {
+    return kDialogOperations;
+}
+
+std::span<const OperationEntry> fs_operations() {
+    return kFileOperations;
+}
+
+}  // namespace kivoro::shell

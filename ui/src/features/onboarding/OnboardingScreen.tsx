@@ -1,0 +1,423 @@
+// The first screen of a new pet: a movable, resizable card with the form that brings it to life.
+import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { pickFile } from '../../bridge/dialog';
+import type { OnboardingProps } from '../../controller/contracts';
+import { pickText } from '../../types/language';
+import {
+  COMMUNICATION_STYLES,
+  fitCard,
+  INITIAL_CARD,
+  initialForm,
+  LIMITS,
+  PERSONALITY_STYLES,
+  shownPetName,
+  submitRecord,
+  takeChars,
+  VOICE_PROFILES,
+  type CardRect,
+  type FormState,
+} from './onboardingForm';
+import { onboardingTexts, type OnboardingKey } from './onboardingTexts';
+
+export const BACKUP_ACCEPT = '.kivoro,.kvbk,.txt,application/octet-stream,text/plain';
+export const BACKUP_LIMIT_BYTES = 25_165_824;
+
+const VOICE_KEYS: Record<string, OnboardingKey> = {
+  robot_f1: 'voiceRobotF1',
+  robot_f2: 'voiceRobotF2',
+  robot_m1: 'voiceRobotM1',
+  robot_m2: 'voiceRobotM2',
+  robot_x1: 'voiceRobotX1',
+};
+const PERSONALITY_KEYS: Record<string, OnboardingKey> = {
+  work: 'personalitySupportive',
+  heart: 'personalityPlayful',
+  balance: 'personalityFocused',
+};
+const COMMUNICATION_KEYS: Record<string, OnboardingKey> = {
+  formal: 'communicationFormal',
+  casual: 'communicationCasual',
+  slang: 'communicationSlang',
+};
+const CAPABILITIES: OnboardingKey[] = [
+  'capabilityFeelings',
+  'capabilityCurhat',
+  'capabilityWork',
+  'capabilityChat',
+  'capabilityDesktop',
+  'capabilityWeb',
+  'capabilityFiles',
+  'capabilityFun',
+  'capabilityGrowth',
+  'capabilityBond',
+  'capabilityEvolution',
+];
+const PRIVACY: OnboardingKey[] = ['privacyPointLocal', 'privacyPointChat', 'privacyPointCloud', 'privacyPointControl'];
+
+const windowSize = () => ({ width: window.innerWidth, height: window.innerHeight });
+
+interface Gesture {
+  kind: 'move' | 'resize';
+  pointerId: number;
+  startX: number;
+  startY: number;
+  start: CardRect;
+}
+
+function useCard() {
+  const [card, setCard] = useState<CardRect>(() => fitCard(INITIAL_CARD, windowSize(), true));
+  const [visible, setVisible] = useState(false);
+  const moved = useRef(false);
+  const gesture = useRef<Gesture | null>(null);
+
+  useEffect(() => {
+    const fit = () => setCard((c) => fitCard(c, windowSize(), !moved.current));
+    fit();
+    setVisible(true);
+    window.addEventListener('resize', fit);
+    return () => window.removeEventListener('resize', fit);
+  }, []);
+
+  const begin = (kind: Gesture['kind']) => (e: ReactPointerEvent<HTMLElement>) => {
+    if (e.button !== 0) return;
+    e.currentTarget.setPointerCapture?.(e.pointerId);
+    gesture.current = { kind, pointerId: e.pointerId, startX: e.clientX, startY: e.clientY, start: card };
+  };
+  const move = (e: ReactPointerEvent<HTMLElement>) => {
+    const g = gesture.current;
+    if (!g || g.pointerId !== e.pointerId) return;
+    const dx = e.clientX - g.startX;
+    const dy = e.clientY - g.startY;
+    const next =
+      g.kind === 'move'
+        ? { ...g.start, x: g.start.x + dx, y: g.start.y + dy }
+        : { ...g.start, width: g.start.width + dx, height: g.start.height + dy };
+    if (g.kind === 'move') moved.current = true;
+    setCard(fitCard(next, windowSize(), false));
+  };
+  const end = (e: ReactPointerEvent<HTMLElement>) => {
+    if (gesture.current?.pointerId === e.pointerId) gesture.current = null;
+  };
+  const recentre = () => {
+    moved.current = false;
+    setCard((c) => fitCard(c, windowSize(), true));
+  };
+  return { card, visible, begin, move, end, recentre };
+}
+
+function Field({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <label className="flex flex-col gap-1">
+      <span className="text-xs font-semibold text-sky-100/90">{label}</span>
+      {children}
+    </label>
+  );
+}
+
+const inputClass = 'rounded-lg border border-sky-300/25 bg-white/10 px-2 py-1.5 text-sm text-sky-50 outline-none focus:border-sky-300/70';
+
+export default function OnboardingScreen(props: OnboardingProps) {
+  const [form, setForm] = useState<FormState>(() => initialForm(props));
+  const [localError, setLocalError] = useState<string | null>(null);
+  const [backupMessage, setBackupMessage] = useState<string | null>(null);
+  const { card, visible, begin, move, end, recentre } = useCard();
+
+  const petName = shownPetName(form.nickname, props.defaultKivoroName);
+  const t = onboardingTexts(form.language, petName);
+  const say = (id: string, en: string) => pickText(form.language, id, en);
+
+  const set = useCallback(<K extends keyof FormState>(key: K, value: FormState[K]) => setForm((f) => ({ ...f, [key]: value })), []);
+  const setAccount = (key: 'username' | 'password' | 'confirm', value: string, limit: number) => {
+    set(key, takeChars(value, limit));
+    setLocalError(null);
+  };
+
+  const submit = () => {
+    if (props.submitting) return;
+    const result = submitRecord(form, props.requireAccount);
+    if ('error' in result) {
+      setLocalError(result.error);
+      return;
+    }
+    setLocalError(null);
+    props.onSubmit(result.record);
+  };
+
+  const loadBackup = async () => {
+    if (!props.onImportBackup) return;
+    try {
+      const file = await pickFile({
+        title: say('Pilih Backup Kivoro', 'Choose Kivoro Backup'),
+        accept: BACKUP_ACCEPT,
+        filters: [{ name: 'Kivoro Backup', extensions: ['kivoro', 'kvbk', 'txt'] }],
+        maxBytes: BACKUP_LIMIT_BYTES,
+      });
+      if (!file) return;
+      const result = await props.onImportBackup(file);
+      setBackupMessage(result.message);
+    } catch (error) {
+      setBackupMessage(error instanceof Error ? error.message : String(error));
+    }
+  };
+
+  const error = localError ?? props.submitError;
+  const option = (value: string, key: OnboardingKey) => (
+    <option key={value} value={value}>
+      {t[key]}
+    </option>
+  );
+
+  return (
+    <section
+      data-testid="kivoro-onboarding"
+      data-kivoro-chat-panel="true"
+      className="poddo-panel-enter absolute flex flex-col overflow-hidden rounded-2xl border border-sky-300/30 bg-slate-950/90 text-sm text-sky-50 shadow-xl transition-opacity duration-200"
+      style={{ left: card.x, top: card.y, width: card.width, height: card.height, opacity: visible ? 1 : 0 }}
+    >
+      <header
+        className="flex cursor-move touch-none select-none items-center justify-between border-b border-sky-300/20 px-4 py-2 text-xs text-sky-200/80"
+        onPointerDown={begin('move')}
+        onPointerMove={move}
+        onPointerUp={end}
+        onPointerCancel={end}
+        onDoubleClick={recentre}
+      >
+        <span>{say('Seret Panel', 'Drag Panel')}</span>
+        <span>{say('Resize dari pojok', 'Resize from corner')}</span>
+      </header>
+      <form
+        className="flex flex-1 flex-col gap-3 overflow-y-auto px-4 py-3"
+        onSubmit={(e) => {
+          e.preventDefault();
+          submit();
+        }}
+      >
+        <span className="self-start rounded-full bg-sky-400/20 px-2 py-0.5 text-[11px] font-semibold uppercase tracking-wide">{t.bootBadge}</span>
+        <h1 className="text-xl font-bold">{t.title}</h1>
+        <p className="text-sky-100/85">{t.subtitle}</p>
+
+        <div className="rounded-xl border border-emerald-300/25 bg-emerald-400/5 p-3">
+          <h2 className="font-semibold">{t.privacyTitle}</h2>
+          <ul className="mt-1 list-disc space-y-0.5 pl-5 text-xs">
+            {PRIVACY.map((k) => (
+              <li key={k}>{t[k]}</li>
+            ))}
+          </ul>
+        </div>
+
+        <div>
+          <h2 className="font-semibold">{t.capabilitiesTitle}</h2>
+          <p className="text-xs text-sky-100/80">{t.capabilitiesDesc}</p>
+          <ul className="mt-1 list-disc space-y-0.5 pl-5 text-xs">
+            {CAPABILITIES.map((k) => (
+              <li key={k}>{t[k]}</li>
+            ))}
+          </ul>
+        </div>
+
+        <Field label={t.language}>
+          <div className="flex gap-2">
+            {(['id', 'en'] as const).map((lang) => (
+              <button
+                key={lang}
+                type="button"
+                data-testid={`kivoro-onboarding-lang-${lang}`}
+                aria-pressed={form.language === lang}
+                className={`flex-1 rounded-lg border px-2 py-1.5 ${form.language === lang ? 'border-sky-300 bg-sky-500/40' : 'border-sky-300/25 bg-white/5'}`}
+                onClick={() => set('language', lang)}
+              >
+                {lang === 'id' ? t.idLabel : t.enLabel}
+              </button>
+            ))}
+          </div>
+        </Field>
+
+        <div className="flex flex-col gap-2 rounded-xl border border-sky-300/25 p-3">
+          <h2 className="font-semibold">{t.accountTitle}</h2>
+          <p className="text-xs text-sky-100/80">{t.accountHelp}</p>
+          <div className="flex gap-2">
+            {(['register', 'login'] as const).map((mode) => (
+              <button
+                key={mode}
+                type="button"
+                aria-pressed={form.authMode === mode}
+                className={`flex-1 rounded-lg border px-2 py-1 text-xs ${form.authMode === mode ? 'border-sky-300 bg-sky-500/40' : 'border-sky-300/25 bg-white/5'}`}
+                onClick={() => set('authMode', mode)}
+              >
+                {mode === 'register' ? t.authModeRegister : t.authModeLogin}
+              </button>
+            ))}
+          </div>
+          <Field label={t.username}>
+            <input
+              className={inputClass}
+              data-testid="kivoro-onboarding-username"
+              value={form.username}
+              autoCapitalize="none"
+              autoCorrect="off"
+              spellCheck={false}
+              placeholder={t.usernamePlaceholder}
+              onChange={(e) => setAccount('username', e.target.value, LIMITS.username)}
+            />
+          </Field>
+          <Field label={t.password}>
+            <input
+              className={inputClass}
+              type="password"
+              data-testid="kivoro-onboarding-password"
+              value={form.password}
+              placeholder={t.passwordPlaceholder}
+              onChange={(e) => setAccount('password', e.target.value, LIMITS.password)}
+            />
+          </Field>
+          {form.authMode === 'register' && (
+            <Field label={t.confirmPassword}>
+              <input
+                className={inputClass}
+                type="password"
+                data-testid="kivoro-onboarding-confirm"
+                value={form.confirm}
+                placeholder={t.confirmPasswordPlaceholder}
+                onChange={(e) => setAccount('confirm', e.target.value, LIMITS.password)}
+              />
+            </Field>
+          )}
+        </div>
+
+        <Field label={t.displayName}>
+          <input
+            className={inputClass}
+            data-testid="kivoro-onboarding-user-name"
+            value={form.displayName}
+            placeholder={t.displayNamePlaceholder}
+            onChange={(e) => set('displayName', takeChars(e.target.value, LIMITS.displayName))}
+          />
+        </Field>
+        <Field label={t.aboutYou}>
+          <textarea
+            className={inputClass}
+            rows={3}
+            data-testid="kivoro-onboarding-about"
+            value={form.about}
+            placeholder={t.aboutYouPlaceholder}
+            onChange={(e) => set('about', takeChars(e.target.value, LIMITS.about))}
+          />
+        </Field>
+        <Field label={t.poddoName}>
+          <input
+            className={inputClass}
+            data-testid="kivoro-onboarding-pet-name"
+            value={form.nickname}
+            placeholder={t.poddoNamePlaceholder}
+            onChange={(e) => set('nickname', takeChars(e.target.value, LIMITS.nickname))}
+          />
+        </Field>
+
+        <Field label={t.voice}>
+          <div className="flex gap-2">
+            <select
+              className={`${inputClass} flex-1`}
+              data-testid="kivoro-onboarding-voice"
+              value={form.voice}
+              onChange={(e) => set('voice', e.target.value)}
+            >
+              {VOICE_PROFILES.map((v) => option(v, VOICE_KEYS[v]))}
+            </select>
+            <button
+              type="button"
+              className="rounded-lg border border-sky-300/30 px-3 text-xs disabled:opacity-50"
+              disabled={props.submitting || props.previewingVoice}
+              onClick={() => props.onPreviewVoice({ language: form.language, voice_profile: form.voice })}
+            >
+              {props.previewingVoice ? t.voicePlaying : t.voiceTest}
+            </button>
+          </div>
+        </Field>
+        <Field label={t.personality}>
+          <select
+            className={inputClass}
+            data-testid="kivoro-onboarding-personality"
+            value={form.personality}
+            onChange={(e) => set('personality', e.target.value)}
+          >
+            {PERSONALITY_STYLES.map((v) => option(v, PERSONALITY_KEYS[v]))}
+          </select>
+        </Field>
+        <Field label={t.communicationStyle}>
+          <select
+            className={inputClass}
+            data-testid="kivoro-onboarding-communication"
+            value={form.communication}
+            onChange={(e) => set('communication', e.target.value)}
+          >
+            {COMMUNICATION_STYLES.map((v) => option(v, COMMUNICATION_KEYS[v]))}
+          </select>
+        </Field>
+
+        {(
+          [
+            ['muted', t.muted, t.mutedHelp],
+            ['soundEffects', t.soundEffects, t.soundEffectsHelp],
+          ] as const
+        ).map(([key, label, help]) => (
+          <label key={key} className="flex items-start gap-2">
+            <input
+              type="checkbox"
+              className="mt-1"
+              data-testid={`kivoro-onboarding-${key}`}
+              checked={form[key]}
+              onChange={(e) => set(key, e.target.checked)}
+            />
+            <span>
+              <span className="block">{label}</span>
+              <span className="block text-xs text-sky-100/70">{help}</span>
+            </span>
+          </label>
+        ))}
+
+        <div className="flex flex-col gap-1 rounded-xl border border-sky-300/25 p-3">
+          <h2 className="font-semibold">{t.loadBackup}</h2>
+          <p className="text-xs text-sky-100/80">{t.loadBackupHelp}</p>
+          <button
+            type="button"
+            data-testid="kivoro-onboarding-load-backup"
+            className="self-start rounded-lg border border-sky-300/30 px-3 py-1 text-xs disabled:opacity-50"
+            disabled={props.submitting || props.backupBusy || !props.onImportBackup}
+            onClick={() => void loadBackup()}
+          >
+            {props.backupBusy ? '...' : t.loadBackupButton}
+          </button>
+          {backupMessage && (
+            <p className="whitespace-pre-wrap text-xs" data-testid="kivoro-onboarding-backup-message">
+              {backupMessage}
+            </p>
+          )}
+        </div>
+
+        <button
+          type="submit"
+          data-testid="kivoro-onboarding-start"
+          className="rounded-xl bg-sky-500/80 px-3 py-2 font-semibold disabled:opacity-60"
+          disabled={props.submitting}
+        >
+          {props.submitting ? '...' : t.action}
+        </button>
+        {props.submitNotice && <p className="text-emerald-200">{props.submitNotice}</p>}
+        {error && (
+          <p className="text-rose-300" data-testid="kivoro-onboarding-error">
+            {error}
+          </p>
+        )}
+      </form>
+      <div
+        role="presentation"
+        aria-label={say('Ubah ukuran panel onboarding', 'Resize onboarding panel')}
+        className="absolute bottom-0 right-0 h-4 w-4 cursor-se-resize touch-none"
+        onPointerDown={begin('resize')}
+        onPointerMove={move}
+        onPointerUp={end}
+        onPointerCancel={end}
+      />
+    </section>
+  );
+}

@@ -1,0 +1,104 @@
+import { act } from 'react';
+import { createRoot } from 'react-dom/client';
+import { describe, expect, it, vi } from 'vitest';
+import type { SettingsScreenProps } from '../../controller/contracts';
+import { defaultAppConfig } from '../../types/defaults';
+import SettingsScreen from './SettingsScreen';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+function props(over: Partial<SettingsScreenProps>): SettingsScreenProps {
+  const base = {
+    config: { ...defaultAppConfig(), language: 'en' },
+    alwaysOnTop: true,
+    alwaysListeningMic: false,
+    characterScale: 1,
+    ttsAvailable: false,
+    sttAvailable: false,
+    audioInputDevices: [],
+    audioOutputDevices: [],
+    audioInputDetectedCount: 0,
+    audioOutputDetectedCount: 0,
+    audioOutputSupported: false,
+    featureFlags: null,
+    patchNotes: [],
+    appCurrentVersion: '1.0.0',
+    appLatestVersion: null,
+    appUpdateChecking: false,
+    appUpdateNotice: null,
+    networkOnline: true,
+    cloudConfigured: false,
+    cloudAuthState: { authenticated: false, mode: null, username: null, user_id: null },
+    authBusy: false,
+    backupBusy: false,
+    resetAccountBusy: false,
+    feedbackSubmitting: false,
+    savingPreferences: false,
+    onDone: () => {},
+  };
+  return new Proxy({ ...base, ...over } as Record<string, unknown>, {
+    get: (target, key) => (key in target ? target[key as string] : () => Promise.resolve(true)),
+  }) as unknown as SettingsScreenProps;
+}
+
+async function render(p: SettingsScreenProps) {
+  const host = document.createElement('div');
+  document.body.appendChild(host);
+  const root = createRoot(host);
+  await act(async () => root.render(<SettingsScreen {...p} />));
+  return { host, root, q: (id: string) => host.querySelector(`[data-testid="${id}"]`) as HTMLElement };
+}
+
+const choose = (el: HTMLElement, value: string) => {
+  const select = el as HTMLSelectElement;
+  const setter = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')?.set;
+  setter?.call(select, value);
+  select.dispatchEvent(new Event('change', { bubbles: true }));
+};
+
+describe('SettingsScreen', () => {
+  it('says "Changes saved" only when the core stored the change', async () => {
+    const save = vi.fn().mockResolvedValueOnce(true).mockResolvedValueOnce(false);
+    const { q, root } = await render(props({ onChangePersonalityStyle: save }));
+    await act(async () => choose(q('kivoro-settings-personality'), 'heart'));
+    expect(save).toHaveBeenCalledWith('heart');
+    expect(q('kivoro-settings-notice').textContent).toBe('Changes saved');
+    await act(async () => choose(q('kivoro-settings-personality'), 'work'));
+    expect(q('kivoro-settings-notice').textContent).toBe('Failed to save changes. Please try again shortly.');
+    act(() => root.unmount());
+  });
+
+  it('a name form shows its saving notice, then the result', async () => {
+    let finish: (ok: boolean) => void = () => {};
+    const save = vi.fn(() => new Promise<boolean>((resolve) => (finish = resolve)));
+    const { q, root } = await render(props({ onSaveKivoroName: save }));
+    const field = q('kivoro-settings-pet-name') as HTMLInputElement;
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set?.call(field, '  Nao ');
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await act(async () => q('kivoro-settings-pet-name-save').click());
+    expect(save).toHaveBeenCalledWith('  Nao ');
+    expect(q('kivoro-settings-notice').textContent).toBe('Saving Nao name...');
+    await act(async () => finish(false));
+    expect(q('kivoro-settings-notice').textContent).toBe('Failed to save changes. Please try again shortly.');
+    act(() => root.unmount());
+  });
+
+  it('a cancelled reset changes nothing and shows the reset result', async () => {
+    const reset = vi.fn().mockResolvedValue({ ok: false, message: 'Account reset canceled.' });
+    const { q, root } = await render(props({ onResetAccount: reset }));
+    await act(async () => q('kivoro-settings-reset').click());
+    expect(q('kivoro-settings-notice').textContent).toBe('Account reset canceled.');
+    act(() => root.unmount());
+  });
+
+  it('shows the signed-out account section, disabled without a cloud', async () => {
+    const { host, root } = await render(props({}));
+    const account = host.querySelector('[data-testid="kivoro-settings-account"]') as HTMLElement;
+    expect(account.textContent).toContain('Status: Not logged in');
+    expect(account.textContent).toContain('Cloud is not enabled in this build.');
+    expect([...account.querySelectorAll('input, button')].every((el) => (el as HTMLButtonElement).disabled)).toBe(true);
+    act(() => root.unmount());
+  });
+});

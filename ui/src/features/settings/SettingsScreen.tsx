@@ -1,0 +1,517 @@
+// The settings screen: every preference the user can change after onboarding, the feature
+// status, the update check, the cloud account, backup, reset, feedback and the patch notes.
+// It only shows values and calls its callbacks; the results come back as notices.
+import { useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { pickFile } from '../../bridge/dialog';
+import type { ActionResult, SettingsScreenProps } from '../../controller/contracts';
+import { inLanguage, pickText, type Bilingual } from '../../types/language';
+import { petNameOf } from '../../types/names';
+import { outputVolumeOf, speechRateOf } from '../../types/preferences';
+import { BACKUP_LIMIT_BYTES } from './accountFlows';
+import { AccountSection } from './AccountSection';
+import {
+  COMMUNICATION_CHOICES,
+  deviceChoice,
+  FEEDBACK_CATEGORIES,
+  LANGUAGE_CHOICES,
+  PERSONALITY_CHOICES,
+  SETTINGS_NOTICES,
+  VOICE_CHOICES,
+  type Choice,
+} from './settingsTexts';
+
+const BACKUP_ACCEPT = '.kivoro,.kvbk,.txt,application/octet-stream,text/plain';
+
+export interface Notify {
+  (text: string, ms?: number): void;
+}
+
+// The screen's notice line: a text and the timer that clears it.
+function useNotice(onNotice: SettingsScreenProps['onNotice']): [string | null, Notify] {
+  const [text, setText] = useState<string | null>(null);
+  const timer = useRef<number | null>(null);
+  useEffect(() => () => void (timer.current !== null && window.clearTimeout(timer.current)), []);
+  const show: Notify = (value, ms) => {
+    if (timer.current !== null) window.clearTimeout(timer.current);
+    timer.current = null;
+    setText(value);
+    onNotice?.(value, ms);
+    if (ms !== undefined) timer.current = window.setTimeout(() => setText(null), ms);
+  };
+  return [text, show];
+}
+
+export function Section({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <section className="flex flex-col gap-2 rounded-xl border border-sky-300/20 bg-white/5 p-3">
+      <h3 className="text-xs font-bold uppercase tracking-wide text-sky-200/90">{title}</h3>
+      {children}
+    </section>
+  );
+}
+
+const inputClass = 'rounded-lg border border-sky-300/25 bg-slate-900/80 px-2 py-1 text-sm text-sky-50 outline-none focus:border-sky-300/70';
+const buttonClass = 'rounded-lg border border-sky-300/30 bg-sky-500/30 px-3 py-1 text-xs font-semibold disabled:opacity-50';
+
+function ChoiceSelect(props: { testId: string; value: string; choices: Choice[]; language: string; onChange(value: string): void; disabled?: boolean }) {
+  return (
+    <select
+      className={`${inputClass} flex-1`}
+      data-testid={props.testId}
+      value={props.value}
+      disabled={props.disabled}
+      onChange={(e) => props.onChange(e.target.value)}
+    >
+      {props.choices.map((c) => (
+        <option key={c.value} value={c.value}>
+          {inLanguage(c.label, props.language)}
+        </option>
+      ))}
+    </select>
+  );
+}
+
+// A name form: starts from the stored value and is rebuilt whenever that value changes.
+function NameForm(props: {
+  testId: string;
+  label: string;
+  stored: string;
+  limit: number;
+  lines?: number;
+  placeholder?: string;
+  busy: boolean;
+  saveLabel: string;
+  onSave(text: string): void;
+}) {
+  const [text, setText] = useState(props.stored);
+  useEffect(() => setText(props.stored), [props.stored]);
+  const submit = (e: FormEvent) => {
+    e.preventDefault();
+    props.onSave(text);
+  };
+  const field =
+    props.lines !== undefined ? (
+      <textarea className={`${inputClass} flex-1`} rows={props.lines} maxLength={props.limit} data-testid={props.testId} value={text} placeholder={props.placeholder} onChange={(e) => setText(e.target.value)} />
+    ) : (
+      <input className={`${inputClass} flex-1`} maxLength={props.limit} data-testid={props.testId} value={text} placeholder={props.placeholder} onChange={(e) => setText(e.target.value)} />
+    );
+  return (
+    <form className="flex flex-col gap-1" onSubmit={submit}>
+      <span className="text-xs text-sky-100/85">{props.label}</span>
+      <div className="flex items-start gap-2">
+        {field}
+        <button type="submit" className={buttonClass} data-testid={`${props.testId}-save`} disabled={props.busy}>
+          {props.busy ? '...' : props.saveLabel}
+        </button>
+      </div>
+    </form>
+  );
+}
+
+export default function SettingsScreen(props: SettingsScreenProps) {
+  const { config } = props;
+  const lang = config.language;
+  const say = (id: string, en: string) => pickText(lang, id, en);
+  const n = (pair: Bilingual<string>) => inLanguage(pair, lang);
+  const petName = petNameOf(config);
+  const [notice, notify] = useNotice(props.onNotice);
+  const [previewing, setPreviewing] = useState(false);
+  const [category, setCategory] = useState('general');
+  const [feedback, setFeedback] = useState('');
+  const timers = useRef<number[]>([]);
+  useEffect(() => () => timers.current.forEach((t) => window.clearTimeout(t)), []);
+  const later = (fn: () => void, ms: number) => timers.current.push(window.setTimeout(fn, ms));
+
+  // A preference saver's end: "Changes saved" only when the core stored it.
+  const saved = (pending: Promise<boolean>) =>
+    void pending.then(
+      (ok) => notify(n(ok ? SETTINGS_NOTICES.saved : SETTINGS_NOTICES.saveFailed), ok ? 2_000 : 3_600),
+      () => notify(n(SETTINGS_NOTICES.saveFailed), 3_600),
+    );
+  const saveName = (start: string, pending: () => Promise<boolean>) => {
+    notify(start);
+    saved(pending());
+  };
+  const result = (okMs: number, failMs: number) => (r: ActionResult) => r.message && notify(r.message, r.ok ? okMs : failMs);
+
+  const previewVoice = () => {
+    if (!props.ttsAvailable || config.muted || previewing) return;
+    if (props.featureFlags?.tts_enabled === false) {
+      const own = pickText(lang, props.featureFlags.status_message_id, props.featureFlags.status_message_en);
+      notify(typeof own === 'string' && own.trim() ? own : n(SETTINGS_NOTICES.ttsOff), 2_600);
+      return;
+    }
+    setPreviewing(true);
+    notify(n(SETTINGS_NOTICES.previewPlaying), 1_700);
+    props.onPreviewVoice();
+    later(() => {
+      setPreviewing(false);
+      notify(n(SETTINGS_NOTICES.previewPlayed), 2_200);
+    }, 1_800);
+  };
+
+  const loadBackup = async () => {
+    try {
+      const file = await pickFile({
+        title: say('Pilih Backup Kivoro', 'Choose Kivoro Backup'),
+        accept: BACKUP_ACCEPT,
+        filters: [{ name: 'Kivoro Backup', extensions: ['kivoro', 'kvbk', 'txt'] }],
+        maxBytes: BACKUP_LIMIT_BYTES,
+      });
+      if (file) result(3_200, 4_200)(await props.onImportBackup(file));
+    } catch (error) {
+      notify(error instanceof Error ? error.message : String(error), 4_200);
+    }
+  };
+
+  const sendFeedback = async (e: FormEvent) => {
+    e.preventDefault();
+    const message = feedback.trim();
+    if (Array.from(message).length < 5) {
+      notify(n(SETTINGS_NOTICES.feedbackShort));
+      return;
+    }
+    notify(n(SETTINGS_NOTICES.feedbackSending));
+    const ok = await props.onSubmitFeedback({ category, message });
+    if (ok) {
+      setFeedback('');
+      setCategory('general');
+    }
+    notify(n(ok ? SETTINGS_NOTICES.feedbackSent : SETTINGS_NOTICES.feedbackFailed));
+  };
+
+  const switches: Array<{ key: string; label: Bilingual<string>; value: boolean; toggle(): void; disabled?: boolean }> = [
+    { key: 'always-on-top', label: { id: 'Selalu di atas', en: 'Always on top' }, value: props.alwaysOnTop, toggle: props.onToggleAlwaysOnTop },
+    { key: 'mute', label: { id: 'Mode mute', en: 'Mute mode' }, value: config.muted, toggle: props.onToggleMute },
+    { key: 'sound-effects', label: { id: 'Sound effect UI', en: 'UI sound effects' }, value: config.sound_effects_enabled, toggle: props.onToggleSoundEffects },
+    {
+      key: 'auto-start',
+      label: { id: 'Auto boot saat laptop nyala', en: 'Auto start when computer boots' },
+      value: Boolean(config.auto_start),
+      toggle: () => saved(props.onToggleAutoStart(!config.auto_start)),
+    },
+    {
+      key: 'always-mic',
+      label: { id: 'Mic selalu aktif (hands-free)', en: 'Always-on mic (hands-free)' },
+      value: props.alwaysListeningMic,
+      toggle: props.onToggleAlwaysListeningMic,
+      disabled: !props.sttAvailable || config.muted,
+    },
+  ];
+
+  const flags = props.featureFlags;
+  const flagStatus = flags ? pickText(lang, flags.status_message_id, flags.status_message_en) : null;
+  const hasStatus = flags && (flags.status_message_id != null || flags.status_message_en != null);
+  const volume = outputVolumeOf(config.output_volume);
+  const rate = speechRateOf(config.speech_rate);
+  const busy = props.savingPreferences;
+  const backupLabel = (idle: string) => (props.backupBusy ? say('Memproses...', 'Processing...') : idle);
+
+  return (
+    <div data-testid="kivoro-settings" className="flex h-full flex-col gap-2 text-sm text-sky-50">
+      <header className="flex items-center justify-between">
+        <div>
+          <h2 className="text-base font-bold">{say('Pengaturan', 'Settings')}</h2>
+          <p className="text-xs text-sky-100/75">{say(`Personalisasi ${petName}`, `${petName} Personalization`)}</p>
+        </div>
+        <button type="button" data-testid="kivoro-settings-done" className={buttonClass} onClick={props.onDone}>
+          {say('Selesai', 'Done')}
+        </button>
+      </header>
+
+      <div className="flex max-h-[70vh] min-h-0 flex-1 flex-col gap-2 overflow-y-auto pr-1">
+        <Section title={say('Umum', 'General')}>
+          {switches.map((s) => (
+            <label key={s.key} className="flex items-center gap-2">
+              <input type="checkbox" data-testid={`kivoro-settings-${s.key}`} checked={s.value} disabled={s.disabled} onChange={s.toggle} />
+              <span>{n(s.label)}</span>
+            </label>
+          ))}
+        </Section>
+
+        {flags && (
+          <Section title={say('Status Fitur Global', 'Global Feature Status')}>
+            <p>OpenAI: {flags.openai_enabled !== false ? say('Aktif', 'Active') : say('Nonaktif', 'Disabled')}</p>
+            <p>TTS: {flags.tts_enabled !== false ? say('Aktif', 'Active') : say('Nonaktif', 'Disabled')}</p>
+            {hasStatus && <p className="text-xs">{(typeof flagStatus === 'string' && flagStatus.trim()) || say('Ada pembatasan sementara dari backend.', 'There is a temporary backend limitation.')}</p>}
+          </Section>
+        )}
+
+        <Section title={say('Pembaruan Aplikasi', 'App Update')}>
+          <p className="text-xs">
+            {say('Versi sekarang', 'Current version')}: v{props.appCurrentVersion}
+          </p>
+          <p className="text-xs">
+            {say('Versi terbaru', 'Latest version')}: {props.appLatestVersion ? `v${props.appLatestVersion}` : say('Belum dicek', 'Not checked yet')}
+          </p>
+          <button type="button" className={`${buttonClass} self-start`} disabled={props.appUpdateChecking || !props.networkOnline} onClick={props.onCheckAppUpdate}>
+            {props.appUpdateChecking ? say('Mengecek...', 'Checking...') : say('Cek update sekarang', 'Check update now')}
+          </button>
+          {props.appUpdateNotice && <p className="text-xs">{props.appUpdateNotice}</p>}
+        </Section>
+
+        <Section title={say('Perangkat Audio', 'Audio Devices')}>
+          <label className="flex flex-col gap-1">
+            <span className="text-xs">{say('Input Mic', 'Mic Input')}</span>
+            <select className={inputClass} data-testid="kivoro-settings-mic" value={config.mic_input_device_id ?? ''} onChange={(e) => props.onChangeMicInputDevice(deviceChoice(e.target.value))}>
+              <option value="">{say('Default Sistem', 'System Default')}</option>
+              {props.audioInputDevices.map((d) => (
+                <option key={d.id} value={d.id}>
+                  {d.label}
+                </option>
+              ))}
+            </select>
+            <span className="text-[11px] text-sky-100/70">{say(`${props.audioInputDetectedCount} perangkat mic terdeteksi`, `${props.audioInputDetectedCount} mic devices detected`)}</span>
+          </label>
+          <label className="flex flex-col gap-1">
+            <span className="text-xs">{say('Output Speaker', 'Speaker Output')}</span>
+            <select
+              className={inputClass}
+              data-testid="kivoro-settings-speaker"
+              value={config.speaker_output_device_id ?? ''}
+              disabled={!props.audioOutputSupported}
+              onChange={(e) => props.onChangeSpeakerOutputDevice(deviceChoice(e.target.value))}
+            >
+              <option value="">{say('Default Sistem', 'System Default')}</option>
+              {props.audioOutputDevices.map((d) => (
+                <option key={d.id} value={d.id}>
+                  {d.label}
+                </option>
+              ))}
+            </select>
+            <span className="text-[11px] text-sky-100/70">
+              {props.audioOutputSupported
+                ? say(`${props.audioOutputDetectedCount} perangkat output terdeteksi`, `${props.audioOutputDetectedCount} output devices detected`)
+                : say(
+                    'Pemilihan output belum didukung di webview ini (tetap pakai default sistem).',
+                    'Output device selection is not supported in this webview (using system default).',
+                  )}
+            </span>
+          </label>
+          <button type="button" className={`${buttonClass} self-start`} onClick={props.onRequestMicrophonePermission}>
+            {say('Aktifkan izin mic & refresh', 'Enable mic permission & refresh')}
+          </button>
+          <label className="flex items-center gap-2">
+            <span className="w-28 text-xs">{say('Volume Suara', 'Voice Volume')}</span>
+            <input type="range" className="flex-1" data-testid="kivoro-settings-volume" min={0} max={1} step={0.05} value={volume} onChange={(e) => props.onChangeOutputVolume(Number(e.target.value))} />
+            <span className="w-12 text-right text-xs">{Math.round(volume * 100)}%</span>
+          </label>
+          <label className="flex items-center gap-2">
+            <span className="w-28 text-xs">{say('Kecepatan Baca', 'Speech Rate')}</span>
+            <input type="range" className="flex-1" data-testid="kivoro-settings-rate" min={0.75} max={2.4} step={0.05} value={rate} onChange={(e) => props.onChangeSpeechRate(Number(e.target.value))} />
+            <span className="w-12 text-right text-xs">{rate.toFixed(2)}x</span>
+          </label>
+          {!props.audioOutputSupported && (
+            <p className="text-[11px] text-sky-100/70">
+              {say('Pemilihan speaker belum didukung di perangkat ini, gunakan output default sistem.', 'Speaker routing is not supported on this device, using system default output.')}
+            </p>
+          )}
+        </Section>
+
+        <Section title={say('Ukuran Karakter', 'Character Size')}>
+          <label className="flex items-center gap-2">
+            <input
+              type="range"
+              className="flex-1"
+              data-testid="kivoro-settings-scale"
+              min={0.55}
+              max={1.8}
+              step={0.05}
+              value={props.characterScale}
+              onChange={(e) => props.onChangeCharacterScale(Number(e.target.value))}
+            />
+            <span className="w-12 text-right text-xs">{Math.round(props.characterScale * 100)}%</span>
+          </label>
+        </Section>
+
+        <Section title={say('Bahasa & Suara', 'Language & Voice')}>
+          <label className="flex items-center gap-2">
+            <span className="w-28 text-xs">{say('Bahasa', 'Language')}</span>
+            <ChoiceSelect testId="kivoro-settings-language" value={lang} choices={LANGUAGE_CHOICES} language={lang} onChange={(v) => saved(props.onChangeLanguage(v))} />
+          </label>
+          <label className="flex items-center gap-2">
+            <span className="w-28 text-xs">{say('Suara', 'Voice')}</span>
+            <ChoiceSelect testId="kivoro-settings-voice" value={config.voice_profile} choices={VOICE_CHOICES} language={lang} onChange={(v) => saved(props.onChangeVoiceProfile(v))} />
+            <button type="button" className={buttonClass} disabled={!props.ttsAvailable || config.muted} onClick={previewVoice}>
+              {previewing ? say('Memutar...', 'Playing...') : say('Tes', 'Test')}
+            </button>
+          </label>
+        </Section>
+
+        <Section title={say('Gaya', 'Styles')}>
+          <label className="flex items-center gap-2">
+            <span className="w-28 text-xs">{say(`Tipe ${petName}`, `${petName} Type`)}</span>
+            <ChoiceSelect
+              testId="kivoro-settings-personality"
+              value={config.personality_style}
+              choices={PERSONALITY_CHOICES}
+              language={lang}
+              onChange={(v) => saved(props.onChangePersonalityStyle(v))}
+            />
+          </label>
+          <label className="flex items-center gap-2">
+            <span className="w-28 text-xs">{say('Gaya Komunikasi', 'Communication Style')}</span>
+            <ChoiceSelect
+              testId="kivoro-settings-communication"
+              value={config.communication_style}
+              choices={COMMUNICATION_CHOICES}
+              language={lang}
+              onChange={(v) => saved(props.onChangeCommunicationStyle(v))}
+            />
+          </label>
+        </Section>
+
+        <Section title={say('Nama', 'Names')}>
+          <NameForm
+            testId="kivoro-settings-user-name"
+            label={say('Panggilan Kamu', 'Your name')}
+            stored={config.user_name ?? ''}
+            limit={36}
+            busy={busy}
+            saveLabel={say('Simpan', 'Save')}
+            onSave={(text) => saveName(n(SETTINGS_NOTICES.savingDisplayName), () => props.onSaveDisplayName(text))}
+          />
+          <NameForm
+            testId="kivoro-settings-about"
+            label={say('Tentang Kamu & Pekerjaan', 'About you & work')}
+            stored={config.user_about ?? ''}
+            limit={280}
+            lines={3}
+            placeholder={say('Contoh: Saya founder, suka diskusi strategi dan tolong gaya santai.', 'Example: I am a founder, I enjoy strategy discussions, keep it relaxed.')}
+            busy={busy}
+            saveLabel={say('Simpan', 'Save')}
+            onSave={(text) => saveName(n(SETTINGS_NOTICES.savingAbout), () => props.onSaveUserAbout(text))}
+          />
+          <NameForm
+            testId="kivoro-settings-pet-name"
+            label={say(`Nama Panggilan ${petName}`, `${petName} nickname`)}
+            stored={config.poddo_name}
+            limit={36}
+            busy={busy}
+            saveLabel={say('Simpan', 'Save')}
+            onSave={(text) =>
+              saveName(n(SETTINGS_NOTICES.savingPetName).split('{name}').join(text.trim() || petName), () => props.onSaveKivoroName(text))
+            }
+          />
+        </Section>
+
+        <AccountSection {...props} notify={notify} />
+
+        <Section title="Backup & Restore Progress">
+          <p className="text-xs text-sky-100/80">
+            {say(
+              'Simpan seluruh progres dan memori ke file lokal terenkripsi ringan, lalu load lagi di perangkat lain.',
+              'Save full progress and memory into a lightly encrypted local file, then load it again on another device.',
+            )}
+          </p>
+          <div className="flex gap-2">
+            <button
+              type="button"
+              data-testid="kivoro-settings-export"
+              className={buttonClass}
+              disabled={props.backupBusy}
+              onClick={() => void props.onExportBackup().then(result(2_800, 3_600))}
+            >
+              {backupLabel(say('Simpan File Backup', 'Save Backup File'))}
+            </button>
+            <button type="button" data-testid="kivoro-settings-import" className={buttonClass} disabled={props.backupBusy} onClick={() => void loadBackup()}>
+              {backupLabel(say('Load File Backup', 'Load Backup File'))}
+            </button>
+          </div>
+        </Section>
+
+        <Section title="Reset Account">
+          <p className="text-xs text-sky-100/80">
+            {say('Hapus semua data lokal + cloud akun ini lalu mulai dari onboarding awal lagi.', 'Delete all local + cloud data for this account and restart from first onboarding.')}
+          </p>
+          <button
+            type="button"
+            data-testid="kivoro-settings-reset"
+            className={`${buttonClass} self-start border-rose-300/40 bg-rose-500/30`}
+            disabled={props.resetAccountBusy}
+            onClick={() => !props.resetAccountBusy && void props.onResetAccount().then(result(3_600, 4_600))}
+          >
+            {props.resetAccountBusy ? say('Memproses reset...', 'Resetting...') : say('Reset Account Sekarang', 'Reset Account Now')}
+          </button>
+        </Section>
+
+        <Section title={say('Masukan ke Developer', 'Feedback to Developer')}>
+          <form className="flex flex-col gap-2" onSubmit={(e) => void sendFeedback(e)}>
+            <label className="flex items-center gap-2">
+              <span className="w-28 text-xs">{say('Kategori', 'Category')}</span>
+              <ChoiceSelect testId="kivoro-settings-feedback-category" value={category} choices={FEEDBACK_CATEGORIES} language={lang} onChange={setCategory} />
+            </label>
+            <label className="flex flex-col gap-1">
+              <span className="text-xs">{say('Pesan', 'Message')}</span>
+              <textarea
+                className={inputClass}
+                rows={3}
+                maxLength={1200}
+                value={feedback}
+                placeholder={say(
+                  'Contoh: mood transisi terlalu cepat saat mode rest, tolong dibuat lebih halus.',
+                  'Example: mood transition is too fast during rest mode, please make it smoother.',
+                )}
+                onChange={(e) => setFeedback(e.target.value)}
+              />
+              <span className="self-end text-[11px]">{Array.from(feedback.trim()).length}/1200</span>
+            </label>
+            <button type="submit" className={`${buttonClass} self-start`} disabled={props.feedbackSubmitting}>
+              {props.feedbackSubmitting ? say('Mengirim...', 'Sending...') : say('Kirim Masukan', 'Send Feedback')}
+            </button>
+          </form>
+        </Section>
+
+        <Section title="Patch Notes">
+          <PatchNotes notes={props.patchNotes} language={lang} />
+        </Section>
+      </div>
+      {notice && (
+        <p data-testid="kivoro-settings-notice" className="whitespace-pre-wrap rounded-lg bg-sky-500/15 px-2 py-1 text-xs">
+          {notice}
+        </p>
+      )}
+    </div>
+  );
+}
+
+interface PatchNote {
+  id?: string;
+  version?: string;
+  published_at?: string;
+  title_id?: string;
+  title_en?: string;
+  body_id?: string;
+  body_en?: string;
+  highlights_id?: string[];
+  highlights_en?: string[];
+}
+
+function PatchNotes({ notes, language }: { notes: unknown[]; language: string }) {
+  if (notes.length === 0) return <p className="text-xs">{pickText(language, 'Belum ada patch note.', 'No patch notes yet.')}</p>;
+  return (
+    <ul className="flex flex-col gap-2">
+      {(notes.slice(0, 6) as PatchNote[]).map((note, i) => {
+        const date = note.published_at ? new Date(note.published_at) : null;
+        const shownDate = date && !Number.isNaN(date.getTime()) ? date.toLocaleDateString(pickText(language, 'id-ID', 'en-US')) : '';
+        const highlights = (pickText(language, note.highlights_id, note.highlights_en) ?? []).slice(0, 4);
+        return (
+          <li key={note.id ?? i} className="text-xs">
+            <p className="font-semibold">
+              v{note.version} • {shownDate}
+            </p>
+            <p>{pickText(language, note.title_id, note.title_en)}</p>
+            <p className="text-sky-100/80">{pickText(language, note.body_id, note.body_en)}</p>
+            <div className="mt-1 flex flex-wrap gap-1">
+              {highlights.map((h) => (
+                <span key={h} className="rounded-full bg-white/10 px-2 py-0.5">
+                  {h}
+                </span>
+              ))}
+            </div>
+          </li>
+        );
+      })}
+    </ul>
+  );
+}

@@ -1,0 +1,62 @@
+// The option labels and fixed notices of the settings screen, Indonesian first.
+import type { Bilingual } from '../../types/language';
+
+export interface Choice {
+  value: string;
+  label: Bilingual<string>;
+}
+
+export const LANGUAGE_CHOICES: Choice[] = [
+  { value: 'id', label: { id: 'Bahasa Indonesia', en: 'Indonesian' } },
+  { value: 'en', label: { id: 'Inggris', en: 'English' } },
+];
+
+export const VOICE_CHOICES: Choice[] = [
+  { value: 'robot_f1', label: { id: 'Robot Wanita A (imut & gembira)', en: 'Robot Female A (cute & cheerful)' } },
+  { value: 'robot_f2', label: { id: 'Robot Wanita B (lembut & manis)', en: 'Robot Female B (soft & sweet)' } },
+  { value: 'robot_m1', label: { id: 'Robot Pria A (hangat & ramah)', en: 'Robot Male A (warm & friendly)' } },
+  { value: 'robot_m2', label: { id: 'Robot Pria B (aktif & seru)', en: 'Robot Male B (playful & energetic)' } },
+  { value: 'robot_x1', label: { id: 'Robot Netral (kecil & playful)', en: 'Robot Neutral (tiny playful)' } },
+];
+
+export const PERSONALITY_CHOICES: Choice[] = [
+  { value: 'work', label: { id: 'Teman Kerja', en: 'Work Buddy' } },
+  { value: 'heart', label: { id: 'Teman Curhat', en: 'Heart Buddy' } },
+  { value: 'balance', label: { id: 'Seimbang', en: 'Balanced' } },
+];
+
+export const COMMUNICATION_CHOICES: Choice[] = [
+  { value: 'formal', label: { id: 'Formal', en: 'Formal' } },
+  { value: 'casual', label: { id: 'Santai', en: 'Casual' } },
+  { value: 'slang', label: { id: 'Slang', en: 'Slang' } },
+];
+
+export const FEEDBACK_CATEGORIES: Choice[] = [
+  { value: 'general', label: { id: 'Umum', en: 'General' } },
+  { value: 'bug', label: { id: 'Bug', en: 'Bug' } },
+  { value: 'feature', label: { id: 'Fitur Baru', en: 'Feature Request' } },
+  { value: 'ux', label: { id: 'UI/UX', en: 'UI/UX' } },
+  { value: 'voice', label: { id: 'Voice/TTS', en: 'Voice/TTS' } },
+];
+
+export const SETTINGS_NOTICES = {
+  saved: { id: 'Perubahan tersimpan', en: 'Changes saved' },
+  saveFailed: { id: 'Gagal menyimpan perubahan. Coba lagi sebentar.', en: 'Failed to save changes. Please try again shortly.' },
+  savingDisplayName: { id: 'Menyimpan panggilan kamu...', en: 'Saving your display name...' },
+  savingAbout: { id: 'Menyimpan profil kamu...', en: 'Saving your profile summary...' },
+  savingPetName: { id: 'Menyimpan nama {name}...', en: 'Saving {name} name...' },
+  previewPlaying: { id: 'Memutar preview suara...', en: 'Playing voice preview...' },
+  previewPlayed: { id: 'Preview suara diputar', en: 'Voice preview played' },
+  ttsOff: { id: 'Output suara sedang dimatikan sementara dari backend.', en: 'Voice output is temporarily disabled by backend.' },
+  feedbackShort: { id: 'Masukan minimal 5 karakter.', en: 'Feedback must be at least 5 characters.' },
+  feedbackSending: { id: 'Mengirim masukan...', en: 'Sending feedback...' },
+  feedbackSent: { id: 'Masukan terkirim, terima kasih.', en: 'Feedback sent, thank you.' },
+  feedbackFailed: { id: 'Gagal mengirim masukan. Coba lagi sebentar.', en: 'Failed to send feedback. Please try again shortly.' },
+} as const satisfies Record<string, Bilingual<string>>;
+
+// A device choice as the callbacks take it: the system default ("", "default",
+// "communications") is none.
+export function deviceChoice(value: string): string | null {
+  const id = value.trim();
+  return id === '' || id === 'default' || id === 'communications' ? null : id;
+}
