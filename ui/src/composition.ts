@@ -1,5 +1,6 @@
 // Where the features meet: each port of the controller from the feature that implements it.
 import type { ControllerPorts } from './controller/contracts';
+import { addChatAttachments } from './features/attachments';
 import { chatPort } from './features/chat';
 import { cloudPort } from './features/cloud';
 import { gameTimers } from './features/games';
@@ -13,7 +14,7 @@ import { voicePort } from './features/voice';
 export const appPorts: ControllerPorts = {
   sounds: soundPort,
   speech: speechPort,
-  chat: chatPort,
+  chat: { ...chatPort, addChatAttachments },
   reactions: reactionsPort,
   voice: voicePort,
   cloud: cloudPort,

@@ -90,6 +90,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions): Compan
     onCheckAppUpdate: () => ports.timers.updateCheck?.(api),
     onMiniGameOpenChange: (open) => core.patch({ miniGameOpen: open }),
     onClose: () => api.setPanelOpen(false),
+    overlays: ports.overlays,
   };
 }
 
