@@ -478,6 +478,10 @@ describe('periodic work', () => {
     await advance(1);
     expect(shell.named('generate_proactive_event').map((c) => c.args)).toEqual([{ languageOverride: 'en' }]);
     expect(q('kivoro-bubble')?.textContent).toBe('Still here with you.');
+    // Spoken (no synthesized audio here: the speaking animation), then its own emotion.
+    expect(avatarEmotion()).toBe('speaking');
+    // Four words at 2.7 words a second.
+    await advance(1_500);
     expect(avatarEmotion()).toBe('happy');
   });
 
