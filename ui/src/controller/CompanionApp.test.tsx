@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '../bridge/autostart';
 import * as bridge from '../bridge/core';
 import type { CoreTwins } from '../types/commands';
-import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell, type ShellEvent } from '../shell/shell';
+import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, WINDOW_MOVED, type KivoroShell, type ShellEvent } from '../shell/shell';
 import type { BexoProfile, BootstrapPayload, ChatMessage } from '../types/records';
 import CompanionApp from './CompanionApp';
 import { DEFAULT_PREFERENCES } from './constants';
@@ -366,6 +366,30 @@ describe('pointer on the pet', () => {
     expect(shell.named('capture_window_state')).toEqual([{ name: 'capture_window_state', args: { alwaysOnTop: true, scale: 1, opacity: 1 } }]);
     expect(drag).toHaveBeenCalledWith(expect.anything(), 72);
     expect(tap).not.toHaveBeenCalled();
+  });
+
+  it('ends a drag whose pointer-up the window manager swallowed when the window stops moving', async () => {
+    const drag = vi.fn();
+    const shell = installShell();
+    await mount({ reactions: { ...quietReactions, onDrag: drag } });
+    const ignores = () => shell.named('plugin:window|set_ignore_cursor_events').map((c) => c.args.ignore);
+    const pet = q('kivoro-pet')!;
+    pointer(pet, 'pointerdown', 500, 500);
+    pointer(pet, 'pointermove', 560, 540);
+    expect(shell.named('plugin:window|start_dragging')).toHaveLength(1);
+    // No pointer-up ever comes; the cursor ends far from the pet.
+    shell.win.cursor = { x: 560, y: 580 };
+    act(() => shell.emit(WINDOW_MOVED));
+    await advance(0);
+    expect(shell.named('capture_window_state')).toHaveLength(1);
+    expect(drag).toHaveBeenCalledWith(expect.anything(), 100);
+    // Pass-through comes back: the cursor is outside the pet.
+    await advance(200);
+    expect(ignores().at(-1)).toBe(true);
+    // A late pointer-up changes nothing.
+    pointer(pet, 'pointerup', 560, 540);
+    await advance(0);
+    expect(shell.named('capture_window_state')).toHaveLength(1);
   });
 
   it('treats a 6 px wobble as a tap, answered 230 ms after the click', async () => {
