@@ -133,7 +133,7 @@ describe('main controller in the real window', { timeout: 180000 }, () => {
     await page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 15000 });
     const win = await waitFor('the compact window', async () => {
       const r = await windowRect(page);
-      return r.width === 212 && r.height === 360 ? r : null;
+      return r.width === 212 && r.height === 452 ? r : null;
     }, 10000);
     // The pet keeps its place on the screen (the compact window stays inside the work area).
     const after = await petOnScreen(page);
