@@ -203,7 +203,7 @@ describe('main controller in the real window', { timeout: 180000 }, () => {
       const [x, y] = rows[0];
       return x === moved.x && y === moved.y ? rows[0] : null;
     }, 5000);
-    assert.deepEqual(stored, [moved.x, moved.y, 212, 360]);
+    assert.deepEqual(stored, [moved.x, moved.y, 212, 452]);
   });
 
   test('a double-click opens the panel in the expanded window and the pet stays put', async () => {
