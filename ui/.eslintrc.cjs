@@ -1,8 +1,8 @@
 // Import structure of the web UI: who may import whom. Nothing stylistic.
-const FEATURES = ['chat', 'voice', 'speech', 'reactions', 'cloud', 'settings', 'games', 'onboarding', 'panel'];
+const FEATURES = ['chat', 'voice', 'speech', 'reactions', 'cloud', 'settings', 'games', 'onboarding', 'panel', 'attachments'];
 
 // Whatever sits above the shared folders: the features, the controller's own modules, the composition.
-const ABOVE_SHARED = ['./src/features', './src/controller', './src/composition.ts', './src/App.tsx', './src/main.tsx'];
+const ABOVE_SHARED = ['./src/features', './src/controller', './src/composition.ts', './src/panelOverlays.tsx', './src/App.tsx', './src/main.tsx'];
 
 const zones = [
   // A feature never imports another feature.
@@ -21,7 +21,7 @@ const zones = [
   },
   {
     target: './src/features',
-    from: ['./src/engine', './src/composition.ts', './src/App.tsx', './src/main.tsx'],
+    from: ['./src/engine', './src/composition.ts', './src/panelOverlays.tsx', './src/App.tsx', './src/main.tsx'],
     message: 'A feature reaches the core through the bridge.',
   },
   // Shared folders never import features or the controller's internals.
@@ -32,7 +32,7 @@ const zones = [
   })),
   {
     target: './src/controller/contracts.ts',
-    from: ['./src/features', './src/composition.ts', './src/App.tsx', './src/main.tsx'],
+    from: ['./src/features', './src/composition.ts', './src/panelOverlays.tsx', './src/App.tsx', './src/main.tsx'],
     message: 'The contracts never import features.',
   },
   {

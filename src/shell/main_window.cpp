@@ -12,6 +12,8 @@ namespace kivoro::shell {
 
 namespace {
 
+constexpr int kMoveSettleMs = 250;
+
 int to_logical(double physical, double scale) {
     return static_cast<int>(std::lround(physical / scale));
 }
@@ -37,6 +39,16 @@ MainWindow::MainWindow(const WindowConfig& config, QWebEngineProfile* profile) {
     setMinimumSize(static_cast<int>(config.min_width), static_cast<int>(config.min_height));
     resize(static_cast<int>(config.width), static_cast<int>(config.height));
     winId();  // create the native window now, so window-level flags can change in place
+    // A window manager's move may swallow the button release; the page learns the move ended
+    // from this signal instead.
+    move_settle_.setSingleShot(true);
+    move_settle_.setInterval(kMoveSettleMs);
+    connect(&move_settle_, &QTimer::timeout, this, &MainWindow::move_settled);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWebEngineView::moveEvent(event);
+    move_settle_.start();
 }
 
 WindowHandle MainWindow::handle() {

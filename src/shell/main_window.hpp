@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "lib/app/app_context.hpp"
@@ -35,8 +36,13 @@ class MainWindow : public QWebEngineView {
     // Moves the window with the pointer until the button is released.
     bool start_dragging();
 
+  signals:
+    // The window stopped moving: no move for a short while after the last one.
+    void move_settled();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void end_manual_drag();
@@ -44,6 +50,7 @@ class MainWindow : public QWebEngineView {
     KivoroPage* page_ = nullptr;
     bool manual_drag_ = false;
     QPoint drag_offset_;
+    QTimer move_settle_;
 };
 
 }  // namespace kivoro::shell

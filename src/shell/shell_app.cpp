@@ -29,6 +29,8 @@ namespace kivoro::shell {
 
 namespace {
 
+constexpr std::string_view kWindowMovedEvent = "kivoro://window-moved";
+
 QString read_resource(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -103,6 +105,9 @@ void ShellApp::on_ready() {
         channel_ = new QWebChannel(this);
         channel_->registerObject(QStringLiteral("kivoro"), bridge_);
         window_->page()->setWebChannel(channel_);
+        connect(window_, &MainWindow::move_settled, this, [this] {
+            if (bridge_ != nullptr) bridge_->emit_event(kWindowMovedEvent, "null");
+        });
         window_->show();
     }
 

@@ -34,7 +34,23 @@ void open_external(const QUrl& url) {
 }
 
 KivoroPage::KivoroPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent) {}
+    : QWebEnginePage(profile, parent) {
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& origin, Feature feature) {
+                const bool granted = grants_feature(origin, feature);
+                if (!granted) {
+                    spdlog::warn("refused feature {} for {}", static_cast<int>(feature),
+                                 origin.toDisplayString().toStdString());
+                }
+                setFeaturePermission(origin, feature,
+                                     granted ? PermissionGrantedByUser : PermissionDeniedByUser);
+            });
+}
+
+bool KivoroPage::grants_feature(const QUrl& origin, Feature feature) {
+    return feature == MediaAudioCapture && origin.scheme() == QLatin1String(kScheme) &&
+           origin.host() == QLatin1String("localhost");
+}
 
 bool KivoroPage::is_own_page() const {
     return url().scheme() == QLatin1String(kScheme) && url().host() == QLatin1String("localhost");

@@ -13,6 +13,9 @@ class KivoroPage : public QWebEnginePage {
 
     bool is_own_page() const;
 
+    // Only our own pages may capture audio; every other request of a page is refused.
+    static bool grants_feature(const QUrl& origin, Feature feature);
+
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;

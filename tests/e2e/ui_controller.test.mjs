@@ -133,7 +133,7 @@ describe('main controller in the real window', { timeout: 180000 }, () => {
     await page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 15000 });
     const win = await waitFor('the compact window', async () => {
       const r = await windowRect(page);
-      return r.width === 212 && r.height === 360 ? r : null;
+      return r.width === 212 && r.height === 452 ? r : null;
     }, 10000);
     // The pet keeps its place on the screen (the compact window stays inside the work area).
     const after = await petOnScreen(page);
@@ -203,7 +203,7 @@ describe('main controller in the real window', { timeout: 180000 }, () => {
       const [x, y] = rows[0];
       return x === moved.x && y === moved.y ? rows[0] : null;
     }, 5000);
-    assert.deepEqual(stored, [moved.x, moved.y, 212, 360]);
+    assert.deepEqual(stored, [moved.x, moved.y, 212, 452]);
   });
 
   test('a double-click opens the panel in the expanded window and the pet stays put', async () => {

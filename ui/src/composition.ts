@@ -1,19 +1,21 @@
 // Where the features meet: each port of the controller from the feature that implements it.
 import type { ControllerPorts } from './controller/contracts';
+import { addChatAttachments } from './features/attachments';
 import { chatPort } from './features/chat';
 import { cloudPort } from './features/cloud';
-import { gameTimers, MiniGameCenter } from './features/games';
+import { gameTimers } from './features/games';
 import { Onboarding, submitOnboarding } from './features/onboarding';
 import { Panel } from './features/panel';
 import { reactionsPort } from './features/reactions';
-import { accountFlows, SettingsScreen } from './features/settings';
+import { accountFlows } from './features/settings';
 import { soundPort, speechPort } from './features/speech';
 import { voicePort } from './features/voice';
+import { panelOverlays } from './panelOverlays';
 
 export const appPorts: ControllerPorts = {
   sounds: soundPort,
   speech: speechPort,
-  chat: chatPort,
+  chat: { ...chatPort, addChatAttachments },
   reactions: reactionsPort,
   voice: voicePort,
   cloud: cloudPort,
@@ -21,8 +23,7 @@ export const appPorts: ControllerPorts = {
   timers: { ...gameTimers },
   Panel,
   Onboarding,
-  Settings: SettingsScreen,
-  MiniGames: MiniGameCenter,
+  overlays: panelOverlays,
 };
 
 // The app's ports with some replaced (tests, later stand-ins).

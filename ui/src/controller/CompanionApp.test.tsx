@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '../bridge/autostart';
 import * as bridge from '../bridge/core';
 import type { CoreTwins } from '../types/commands';
-import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell, type ShellEvent } from '../shell/shell';
+import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, WINDOW_MOVED, type KivoroShell, type ShellEvent } from '../shell/shell';
 import type { BexoProfile, BootstrapPayload, ChatMessage } from '../types/records';
 import CompanionApp from './CompanionApp';
 import { DEFAULT_PREFERENCES } from './constants';
@@ -247,11 +247,12 @@ describe('start-up', () => {
     const shell = installShell();
     await mount();
     expect(shell.named('plugin:app|version')).not.toHaveLength(0);
-    expect(shell.named('plugin:window|set_min_size').at(-1)?.args).toEqual({ width: 212, height: 360 });
-    expect(shell.named('plugin:window|set_size').at(-1)?.args).toEqual({ width: 212, height: 360 });
-    // The pet's centre was at 100 + 120 on screen and sits at 118 in the new window.
-    expect(shell.win.outer).toEqual({ x: 102, y: 100 });
-    expect(q('kivoro-pet-slot')?.style.left).toBe('24px');
+    expect(shell.named('plugin:window|set_min_size').at(-1)?.args).toEqual({ width: 212, height: 452 });
+    expect(shell.named('plugin:window|set_size').at(-1)?.args).toEqual({ width: 212, height: 452 });
+    // The pet's centre was at (100 + 120, 100 + 246) on screen and sits at (106, 246) in the new window.
+    expect(shell.win.outer).toEqual({ x: 114, y: 100 });
+    expect(q('kivoro-pet-slot')?.style.left).toBe('12px');
+    expect(q('kivoro-pet-slot')?.style.top).toBe('152px');
   });
 
   it('keeps one listener per shortcut event under strict mode and drops them on unmount', async () => {
@@ -286,7 +287,7 @@ describe('window modes', () => {
   it('opens the panel on a double-click into an expanded window that keeps the pet in place', async () => {
     const shell = installShell();
     await mount();
-    const before = { x: shell.win.outer.x + 118, y: shell.win.outer.y + 154 };
+    const before = { x: shell.win.outer.x + 106, y: shell.win.outer.y + 246 };
     click(q('kivoro-pet')!, 'dblclick');
     await advance(0);
     await advance(0);
@@ -309,12 +310,13 @@ describe('window modes', () => {
     await advance(0);
     await advance(0);
     expect(q('kivoro-pet-slot')?.style.left).toBe(`${694 - 188 - 2}px`);
-    expect(shell.win.outer.x).toBe(1_060 + 2 + 118 - (694 - 94 - 2));
-    click(q('kivoro-panel')!.querySelector('button')!, 'click');
+    // Compact: 1,060 + 120 - 106 is stopped at 1,280 - 212; the pet stays at 1,068 + 106.
+    expect(shell.win.outer.x).toBe(1_068 + 106 - (694 - 94 - 2));
+    click(q('kivoro-panel-close')!, 'click');
     await advance(0);
     await advance(0);
     expect(q('kivoro-main')?.dataset.mode).toBe('compact');
-    expect(shell.named('plugin:window|set_size').at(-1)?.args).toEqual({ width: 212, height: 360 });
+    expect(shell.named('plugin:window|set_size').at(-1)?.args).toEqual({ width: 212, height: 452 });
   });
 
   it('expands and centres the pet during onboarding, where taps do nothing', async () => {
@@ -366,6 +368,30 @@ describe('pointer on the pet', () => {
     expect(tap).not.toHaveBeenCalled();
   });
 
+  it('ends a drag whose pointer-up the window manager swallowed when the window stops moving', async () => {
+    const drag = vi.fn();
+    const shell = installShell();
+    await mount({ reactions: { ...quietReactions, onDrag: drag } });
+    const ignores = () => shell.named('plugin:window|set_ignore_cursor_events').map((c) => c.args.ignore);
+    const pet = q('kivoro-pet')!;
+    pointer(pet, 'pointerdown', 500, 500);
+    pointer(pet, 'pointermove', 560, 540);
+    expect(shell.named('plugin:window|start_dragging')).toHaveLength(1);
+    // No pointer-up ever comes; the cursor ends far from the pet.
+    shell.win.cursor = { x: 560, y: 580 };
+    act(() => shell.emit(WINDOW_MOVED));
+    await advance(0);
+    expect(shell.named('capture_window_state')).toHaveLength(1);
+    expect(drag).toHaveBeenCalledWith(expect.anything(), 100);
+    // Pass-through comes back: the cursor is outside the pet.
+    await advance(200);
+    expect(ignores().at(-1)).toBe(true);
+    // A late pointer-up changes nothing.
+    pointer(pet, 'pointerup', 560, 540);
+    await advance(0);
+    expect(shell.named('capture_window_state')).toHaveLength(1);
+  });
+
   it('treats a 6 px wobble as a tap, answered 230 ms after the click', async () => {
     const tap = vi.fn();
     const shell = installShell();
@@ -396,11 +422,11 @@ describe('mouse pass-through', () => {
     const count = ignores().length;
     await advance(700);
     expect(ignores()).toHaveLength(count);
-    // Over the pet (window at 102,100; pet 24..212 x 60..248); 8 px around its box still count.
-    shell.win.cursor = { x: 102 + 219, y: 100 + 100 };
+    // Over the pet (window at 114,100; pet 12..200 x 152..340); 8 px around its box still count.
+    shell.win.cursor = { x: 114 + 207, y: 100 + 200 };
     await advance(140);
     expect(ignores().at(-1)).toBe(false);
-    shell.win.cursor = { x: 102 + 221, y: 100 + 100 };
+    shell.win.cursor = { x: 114 + 209, y: 100 + 200 };
     await advance(140);
     expect(ignores().at(-1)).toBe(true);
   });
@@ -476,6 +502,10 @@ describe('periodic work', () => {
     await advance(1);
     expect(shell.named('generate_proactive_event').map((c) => c.args)).toEqual([{ languageOverride: 'en' }]);
     expect(q('kivoro-bubble')?.textContent).toBe('Still here with you.');
+    // Spoken (no synthesized audio here: the speaking animation), then its own emotion.
+    expect(avatarEmotion()).toBe('speaking');
+    // Four words at 2.7 words a second.
+    await advance(1_500);
     expect(avatarEmotion()).toBe('happy');
   });
 

@@ -4,6 +4,7 @@ import { CompanionAvatar } from '../avatar/CompanionAvatar';
 import { emotionLabel, normalizeUiEmotion } from '../types/emotions';
 import { notice } from '../types/notices';
 import { clamp } from '../types/numbers';
+import { COMPACT_PET_TOP } from './constants';
 import type { ControllerPorts } from './contracts';
 import {
   activityProgress,
@@ -35,9 +36,6 @@ import PetStatus from './PetStatus';
 import QuickChat from './QuickChat';
 import SparkLayer from './SparkLayer';
 import SpeechBubble from './SpeechBubble';
-import ViewHost from './ViewHost';
-
-const DEFAULT_PET_TOP = 60;
 
 export interface CompanionAppProps {
   ports?: Partial<ControllerPorts>;
@@ -69,7 +67,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
     return <main className="h-full w-full" onContextMenu={(e) => e.preventDefault()} />;
   }
 
-  const center = state.petCenter ?? { x: state.viewport.width / 2, y: petSize / 2 + DEFAULT_PET_TOP };
+  const center = state.petCenter ?? { x: state.viewport.width / 2, y: petSize / 2 + COMPACT_PET_TOP };
   const petLeft = center.x - petSize / 2;
   const petTop = center.y - petSize / 2;
   const petBottom = petTop + petSize;
@@ -147,8 +145,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
           onSubmit={() => void actions.sendTurn(latest.current.input, [], true)}
         />
       )}
-      {panelOpen && <Panel {...panelPropsOf(core, actions)} />}
-      {panelOpen && <ViewHost core={core} actions={actions} />}
+      {panelOpen && <Panel {...panelPropsOf(core, actions)} petBox={{ left: petLeft, top: petTop, width: petSize, height: petSize }} />}
       {onboardingNeeded && <Onboarding {...onboardingPropsOf(core, actions)} />}
     </main>
   );

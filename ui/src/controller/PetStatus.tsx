@@ -16,7 +16,7 @@ const LABEL_SIZES = ['text-[8px]', 'text-[9px]', 'text-[10.5px]'] as const;
 
 export default function PetStatus(p: Props) {
   return (
-    <div className="pointer-events-none absolute flex -translate-x-1/2 flex-col items-center gap-1" style={p.style}>
+    <div className="pointer-events-none absolute flex w-max -translate-x-1/2 flex-col items-center gap-1" style={p.style}>
       <div className="flex items-center gap-1.5">
         <span
           data-testid="kivoro-status-label"
@@ -33,7 +33,7 @@ export default function PetStatus(p: Props) {
         )}
       </div>
       {p.offlineBadge !== null && (
-        <span data-testid="kivoro-offline-badge" className="rounded-full bg-rose-500/80 px-2 py-0.5 text-[9px] font-semibold text-white">
+        <span data-testid="kivoro-offline-badge" className="whitespace-nowrap rounded-full bg-rose-500/80 px-2 py-0.5 text-[9px] font-semibold text-white">
           {p.offlineBadge}
         </span>
       )}

@@ -16,7 +16,11 @@ export const DRAG_THRESHOLD_PX = 6;
 export const EXPANDED_MIN = { width: 640, height: 560 } as const;
 export const EXPANDED_MAX = { width: 1_120, height: 920 } as const;
 export const COMPACT_MIN = { width: 200, height: 240 } as const;
-export const COMPACT_EXTRA = { width: 24, height: 172 } as const;
+// The pet sits this far from the compact window's top, so a bubble of the default height (88 px)
+// fits above it under the bubble's 50 px top margin with its 14 px gap.
+export const COMPACT_PET_TOP = 50 + 88 + 14;
+// Room under the pet for the label, the badges and the quick chat (172), plus the bubble's room.
+export const COMPACT_EXTRA = { width: 24, height: 172 + COMPACT_PET_TOP - 60 } as const;
 export const STORED_MIN = { width: 200, height: 206 } as const;
 
 export const PANEL_SIZE_DEFAULT = { width: 460, height: 520 } as const;
@@ -29,13 +33,7 @@ export const ACTIVITY_LENGTH_MS: Readonly<Record<string, number>> = {
   forced_sleep: 200_000,
 };
 
-export const ATTACHMENTS_PER_MESSAGE = 4;
-export const ATTACHMENT_LIMITS = {
-  image: 8 * 1024 * 1024,
-  video: 25 * 1024 * 1024,
-  file: 10 * 1024 * 1024,
-  total: 32 * 1024 * 1024,
-} as const;
+export { ATTACHMENT_LIMITS, ATTACHMENTS_PER_MESSAGE } from '../types/attachments';
 
 export const MESSAGES_KEPT = 24;
 

@@ -34,6 +34,7 @@ export interface ControllerSnapshot {
   messages: ChatMessage[];
   input: string;
   attachments: ChatAttachmentInput[];
+  attachmentsBusy: boolean;
   bubbleText: string | null;
   featureFlags: FeatureFlags | null;
   activityLabel: string | null;
@@ -74,6 +75,12 @@ export interface ControllerApi {
   // Plays a sound when sound effects are on, at `factor` times the clamped output volume.
   playSound(name: string, factor?: number): void;
   track(eventName: string, eventData?: Record<string, unknown> | null, onceKey?: string): void;
+  // The ports of other flows, reached through the controller.
+  speak(text: string, emotion: string): void;
+  stopSpeech(emotion?: string): void;
+  startPerformance(kind: string): void;
+  stopPerformance(emotion?: string): void;
+  sendChat(text: string, attachments: ChatAttachmentInput[], options?: SendOptions): Promise<void>;
 }
 
 // Start-up, onboarding, a restored backup and a reset all end in one payload of the core.
@@ -170,13 +177,10 @@ export interface CompanionPanelProps {
   onCheckAppUpdate(): void;
   onMiniGameOpenChange(open: boolean): void;
   onClose(): void;
-  // The settings screen and the mini-game center, for the panel to mount.
-  views: PanelViews;
-}
-
-export interface PanelViews {
-  Settings: SettingsComponent;
-  MiniGames: MiniGameComponent;
+  // The pet's box in the window, so the panel sits beside it.
+  petBox?: { left: number; top: number; width: number; height: number };
+  // The full-panel views opened by the header buttons; a missing one leaves its button off.
+  overlays?: PanelOverlays;
 }
 
 // The settings screen takes the panel's values and callbacks; "Done" closes it. Notices also
@@ -196,6 +200,16 @@ export interface MiniGameCenterProps {
   onNotify(text: string): void;
   onClose(): void;
 }
+
+export type PanelOverlayName = 'settings' | 'leaderboard' | 'social' | 'miniGame';
+
+export interface PanelOverlayProps extends CompanionPanelProps {
+  onCloseOverlay(): void;
+  // The panel's notice line; 0 ms keeps the text until the next notice.
+  showNotice(text: string, ms?: number): void;
+}
+
+export type PanelOverlays = Partial<Record<PanelOverlayName, ComponentType<PanelOverlayProps>>>;
 
 export interface CloudAuthState {
   authenticated: boolean;
@@ -336,7 +350,7 @@ export interface ControllerPorts {
   flows: FlowsPort;
   timers: TimerHandlers;
   Panel: PanelComponent;
+  // The panel's full-panel views, when built.
+  overlays?: PanelOverlays;
   Onboarding: OnboardingComponent;
-  Settings: SettingsComponent;
-  MiniGames: MiniGameComponent;
 }

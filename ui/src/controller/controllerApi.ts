@@ -117,6 +117,7 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
       set({ attachments: list });
     },
     setAttachmentsBusy(busy) {
+      write('attachmentsBusy', busy);
       set({ attachmentsBusy: busy });
     },
     setActivityLabel(label) {
@@ -164,6 +165,21 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
       } catch (error) {
         console.warn('Failed to send usage event', error);
       }
+    },
+    speak(text, emotion) {
+      portsRef.current.speech.speakReply(a, text, emotion);
+    },
+    stopSpeech(emotion) {
+      portsRef.current.speech.stopSpeech(a, emotion);
+    },
+    startPerformance(kind) {
+      portsRef.current.reactions.startPerformance(a, kind);
+    },
+    stopPerformance(emotion) {
+      portsRef.current.reactions.stopPerformance(a, emotion);
+    },
+    sendChat(text, attachments, options = {}) {
+      return portsRef.current.chat.sendChatTurn(a, text, attachments, options);
     },
   };
   return a;

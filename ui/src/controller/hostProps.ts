@@ -90,7 +90,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions): Compan
     onCheckAppUpdate: () => ports.timers.updateCheck?.(api),
     onMiniGameOpenChange: (open) => core.patch({ miniGameOpen: open }),
     onClose: () => api.setPanelOpen(false),
-    views: { Settings: ports.Settings, MiniGames: ports.MiniGames },
+    overlays: ports.overlays,
   };
 }
 

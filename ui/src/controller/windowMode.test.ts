@@ -1,3 +1,4 @@
+import { layoutBubble } from './bubble';
 import { describe, expect, it } from 'vitest';
 import { characterScaleOf, petSizeOf } from '../avatar/size';
 import type { Monitor } from '../types/window';
@@ -72,33 +73,55 @@ describe('mode key', () => {
 });
 
 describe('compact window', () => {
-  it('is pet size plus 24 x 172 and keeps the pet on the same screen point', () => {
+  it('is pet size plus 24 x 264 with the pet at a fixed place, on the same screen point', () => {
     const plan = compactPlan(188, readings());
-    expect(plan.size).toEqual({ width: 212, height: 360 });
+    expect(plan.size).toEqual({ width: 212, height: 452 });
     expect(plan.minSize).toEqual(plan.size);
-    expect(plan.petLocal).toEqual({ x: 118, y: 154 });
-    // Pet centre on screen: 400 + 120 = 520; 520 - 118 = 402.
-    expect(plan.position).toEqual({ x: 402, y: 300 });
+    // Centred, its top 152 px down: room for the bubble above it.
+    expect(plan.petLocal).toEqual({ x: 106, y: 152 + 94 });
+    // Pet centre on screen: (400 + 120, 300 + 154) = (520, 454).
+    expect(plan.position).toEqual({ x: 520 - 106, y: 454 - 246 });
   });
 
   it('never goes below 200 x 240', () => {
-    expect(compactPlan(103, readings({ petCenter: { x: 60, y: 60 } })).size).toEqual({ width: 200, height: 275 });
-    expect(compactPlan(20, readings({ petCenter: { x: 60, y: 60 } })).size).toEqual({ width: 200, height: 240 });
+    expect(compactPlan(103, readings({ petCenter: { x: 60, y: 60 } })).size).toEqual({ width: 200, height: 367 });
+    expect(compactPlan(20, readings({ petCenter: { x: 60, y: 60 } })).size).toEqual({ width: 200, height: 284 });
   });
 
   it('is kept inside the work area', () => {
     const plan = compactPlan(188, readings({ outerPosition: { x: 1200, y: 700 } }));
-    expect(plan.position).toEqual({ x: 1280 - 212, y: 800 - 360 });
+    expect(plan.position).toEqual({ x: 1280 - 212, y: 800 - 452 });
   });
 
   it('converts to physical pixels with the scale factor', () => {
     const plan = compactPlan(188, readings({ scaleFactor: 2, outerSize: { width: 480, height: 480 }, petCenter: { x: 120, y: 154 }, monitor: null }));
-    expect(plan.size).toEqual({ width: 424, height: 720 });
-    expect(plan.position).toEqual({ x: 400 + 240 - 236, y: 300 });
+    expect(plan.size).toEqual({ width: 424, height: 904 });
+    expect(plan.position).toEqual({ x: 400 + 240 - 212, y: 300 + 308 - 492 });
   });
 
   it('uses the window centre when the pet is not laid out', () => {
-    expect(compactPlan(188, readings({ petCenter: null })).petLocal).toEqual({ x: 118, y: 120 });
+    const plan = compactPlan(188, readings({ petCenter: null }));
+    // The window centre (120, 120) stays the pet's screen point.
+    expect(plan.position).toEqual({ x: 400 + 120 - 106, y: 300 + 120 - 246 });
+  });
+
+  it('leaves a default-height bubble room above the pet, under the quick chat too', () => {
+    for (const petSize of [103, 188, 338]) {
+      const plan = compactPlan(petSize, readings());
+      const pet = { left: plan.petLocal.x - petSize / 2, right: plan.petLocal.x + petSize / 2, top: plan.petLocal.y - petSize / 2, bottom: plan.petLocal.y + petSize / 2 };
+      const layout = layoutBubble({
+        panelOpen: false,
+        windowWidth: plan.size.width,
+        windowHeight: plan.size.height,
+        pet,
+        panel: null,
+        quickChatTop: pet.bottom + 34,
+        measured: { width: 180, height: 88 },
+      });
+      expect(layout.placement).toBe('above');
+      expect(layout.overflow).toBe(false);
+      expect(layout.top + 88).toBeLessThanOrEqual(pet.top);
+    }
   });
 });
 

@@ -5,6 +5,7 @@ import type { Monitor, Point, Size } from '../types/window';
 import {
   COMPACT_EXTRA,
   COMPACT_MIN,
+  COMPACT_PET_TOP,
   EXPANDED_MAX,
   EXPANDED_MIN,
   PANEL_BOUNDS,
@@ -93,7 +94,8 @@ export function compactPlan(petSize: number, readings: WindowReadings): WindowPl
   const H = Math.max(COMPACT_MIN.height, Math.round(petSize + COMPACT_EXTRA.height));
   const c = currentCenter(readings, sf);
   const half = petSize / 2;
-  const local = { x: clamp(c.x, half, W - half), y: clamp(c.y, half, H - half) };
+  // A fixed place, so the bubble always has its room above the pet.
+  const local = { x: W / 2, y: COMPACT_PET_TOP + half };
   const screen = { x: readings.outerPosition.x + c.x * sf, y: readings.outerPosition.y + c.y * sf };
   const size = { width: toPhysical(W, sf), height: toPhysical(H, sf) };
   const position = clampIntoWorkArea(

@@ -20,6 +20,8 @@ declare global {
 
 export const VOICE_SHORTCUT_PRESSED = 'poddo://voice-shortcut-pressed';
 export const VOICE_SHORTCUT_RELEASED = 'poddo://voice-shortcut-released';
+// The window stopped moving (sent a moment after its last move).
+export const WINDOW_MOVED = 'kivoro://window-moved';
 
 function injected(): unknown {
   if (typeof window === 'undefined') return undefined;

@@ -136,6 +136,7 @@ function snapshotOf(state: AppState, derived: Derived, inShell: boolean, lastInt
     messages: state.messages,
     input: state.input,
     attachments: state.attachments,
+    attachmentsBusy: state.attachmentsBusy,
     bubbleText: state.bubble?.text ?? null,
     featureFlags: state.featureFlags,
     activityLabel: state.activityLabel,

@@ -1,7 +1,8 @@
 // The pointer on the pet: a press past 6 px drags the window, a click is a tap 230 ms later
 // unless a double-click opens the panel first.
-import { useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
+import { useEffect, useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { windowOps } from '../../bridge/window';
+import { shell, WINDOW_MOVED } from '../../shell/shell';
 import { DRAG_THRESHOLD_PX, TAP_DELAY_MS } from '../constants';
 import type { SetIgnore } from './useCursorIgnore';
 import type { ControllerCore } from './useControllerCore';
@@ -30,6 +31,45 @@ export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openP
   const { drag, tapTimer } = refs;
   const suppressClick = useRef(false);
 
+  const finishMove = (distance: number) => {
+    suppressClick.current = true;
+    if (!latest.current.onboarding) {
+      api.markInteraction();
+      ports.reactions.onDrag(api, distance);
+    }
+    saveWindowState();
+    void setIgnore(false);
+  };
+
+  // A window manager's move may swallow the pointer-up: the shell's word that the window
+  // stopped moving ends the drag as well.
+  useEffect(() => {
+    const s = shell();
+    if (!s) return undefined;
+    let active = true;
+    let unlisten: (() => void) | null = null;
+    s.listen(WINDOW_MOVED, () => {
+      const d = drag.current;
+      if (!active || !d || !d.draggingStarted) return;
+      drag.current = null;
+      clearSelection();
+      Promise.all([windowOps.cursorPosition(), windowOps.scaleFactor()])
+        .then(([cursor, sf]) => Math.round(Math.hypot(cursor.x / sf - d.startX, cursor.y / sf - d.startY)))
+        .catch(() => 0)
+        .then((distance) => active && finishMove(distance));
+    }).then(
+      (off) => {
+        if (active) unlisten = off;
+        else off();
+      },
+      (error) => console.error('Failed to bind window moved listener', error),
+    );
+    return () => {
+      active = false;
+      unlisten?.();
+    };
+  }, [api]);
+
   const endPointer = (e: PetPointerEvent, cancelled: boolean) => {
     const d = drag.current;
     if (!d || d.pointerId !== e.pointerId) return;
@@ -45,14 +85,7 @@ export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openP
       void setIgnore(false);
       return;
     }
-    suppressClick.current = true;
-    const s = latest.current;
-    if (!s.onboarding) {
-      api.markInteraction();
-      ports.reactions.onDrag(api, Math.round(Math.hypot(e.screenX - d.startX, e.screenY - d.startY)));
-    }
-    saveWindowState();
-    void setIgnore(false);
+    finishMove(Math.round(Math.hypot(e.screenX - d.startX, e.screenY - d.startY)));
   };
 
   return {

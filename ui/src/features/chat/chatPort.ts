@@ -1,9 +1,10 @@
-// The chat flow: a turn through the core; attachments and performance intents come later.
+// The chat flow: a turn through the core and the performance intents of texts.
 import type { ChatPort } from '../../controller/contracts';
 import { sendChatTurn } from './chatTurn';
+import { detectPerformanceIntent } from './performanceIntent';
 
 export const chatPort: ChatPort = {
-  sendChatTurn,
+  sendChatTurn: (api, text, attachments, options) => sendChatTurn(api, text, attachments, options),
   addChatAttachments: async () => {},
-  detectPerformanceIntent: () => null,
+  detectPerformanceIntent,
 };

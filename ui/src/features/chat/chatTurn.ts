@@ -1,54 +1,74 @@
-// One chat turn through the core: the user's turn, the call, the reply or the failure answer.
+// One chat turn: the busy pet's local reply, the refusals (chat off, offline), the call to the
+// core, the reply with its performance request, and the failure answer.
 import * as bridge from '../../bridge/core';
 import type { ControllerApi, SendOptions } from '../../controller/contracts';
 import { ATTACHMENT_LABEL, attachmentKindWord } from '../../types/attachments';
 import { normalizeUiEmotion } from '../../types/emotions';
-import { inLanguage } from '../../types/language';
+import { inLanguage, pickText } from '../../types/language';
 import { flagNotice, notice } from '../../types/notices';
 import type { ChatAttachmentInput, ChatMessage } from '../../types/records';
+import type { BusyActivity } from './busyLines';
+import { BUSY_ACTIVITIES, idleTracker, pickBusyLine, stepBusyTracker, type BusyTracker, type LineMemory } from './busyReply';
+import { errorText, FAILURE, failureAnswer } from './failureAnswers';
+import { detectPerformanceIntent, isComputerOrToolRequest, isPerformanceOffer, isShortAgreement } from './performanceIntent';
 
 export function attachmentLabel(language: string, attachments: ChatAttachmentInput[]): string {
   const parts = attachments.map((a) => `${attachmentKindWord(a.kind, language)}:${a.name}`);
   return `${inLanguage(ATTACHMENT_LABEL, language)}${parts.join(', ')}`;
 }
 
-const FAILURE = {
-  attachment: {
-    id: 'Aku belum bisa memproses lampiran itu. Coba file lain atau ukuran yang lebih kecil.',
-    en: 'I could not process that attachment yet. Try another file or a smaller size.',
-  },
-  permission: {
-    id: 'Aksi ini butuh izin sistem dan izinnya belum diberikan. Buka System Settings > Privacy & Security, lalu izinkan Kivoro untuk Microphone / Speech Recognition / Automation.',
-    en: 'This action needs system permission and it is not granted yet. Open System Settings > Privacy & Security, then allow Kivoro for Microphone / Speech Recognition / Automation.',
-  },
-  connection: {
-    id: 'Maaf, koneksiku lagi tidak stabil. Coba lagi sebentar lagi ya.',
-    en: 'Sorry, my connection is unstable right now. Please retry in a moment.',
-  },
-  offline: {
-    id: 'Aku lagi offline, jadi belum bisa memproses chat AI. Cek internet kamu dulu ya.',
-    en: 'I am offline right now, so I cannot process AI chat yet. Please check your internet first.',
-  },
-} as const;
-
-const ATTACHMENT_WORDS = ['attachment', 'lampiran', 'size limit', 'too many'];
-const PERMISSION_WORDS = ['permission', 'not authorized', 'automation', '-1743', 'microphone'];
-
-export function errorText(error: unknown): string {
-  if (error instanceof Error && error.message) return error.message;
-  if (typeof error === 'string' && error) return error;
-  return 'unknown error';
-}
-
-export function failureAnswerKey(error: string): keyof typeof FAILURE {
-  const lower = error.toLowerCase();
-  if (ATTACHMENT_WORDS.some((w) => lower.includes(w))) return 'attachment';
-  if (PERMISSION_WORDS.some((w) => lower.includes(w))) return 'permission';
-  return 'connection';
-}
-
 function assistantTurn(content: string, emotion: string, now: number): ChatMessage {
   return { id: now + 1, role: 'assistant', content, emotion, created_at: new Date(now).toISOString() };
+}
+
+// The busy pet's memory between turns.
+export interface ChatFlowState {
+  tracker: BusyTracker;
+  lines: LineMemory;
+  random: () => number;
+}
+
+export const chatFlowState: ChatFlowState = { tracker: idleTracker(), lines: new Set(), random: Math.random };
+
+function answerBusy(api: ControllerApi, flow: ChatFlowState, activity: BusyActivity, t: string, userTurn: ChatMessage, options: SendOptions, now: number): void {
+  const s = api.state();
+  const language = s.config.language;
+  const userName = s.config.user_name?.trim() || pickText(language, 'teman', 'friend');
+  api.markInteraction();
+  api.stopPerformance();
+  const o = stepBusyTracker(flow.tracker, { activity, activityUntil: s.profile?.activity_until, text: t, language, userName, now, random: flow.random });
+  flow.tracker = o.tracker;
+  if (o.penalty !== null) {
+    bridge
+      .applyCompanionReactionPenalty({ bondDelta: o.penalty, moodOverride: 'angry' })
+      .then((profile) => api.setProfile(profile))
+      .catch((error) => console.error('Failed to apply grumpy bond penalty', error));
+  }
+  const line = pickBusyLine(flow.lines, { activity, tone: o.tone, language, userName, eta: o.eta, now, random: flow.random });
+  api.appendMessages([userTurn, assistantTurn(line, o.emotion, now)]);
+  api.setInput('');
+  api.setAttachments([]);
+  if (options.showReplyBubble) api.showBubble(line, o.tone === 'grumpy' ? 6_400 : 5_400);
+  api.setEmotion(o.emotion);
+  api.playSound('receive');
+  api.speak(line, o.emotion);
+  api.track('busy_interruption_reply', {
+    activity_state: activity,
+    tone: o.tone,
+    soothe_power: o.soothe,
+    repeated_count: o.tracker.count,
+    grumpy_lock_sec: o.lockSeconds,
+  });
+}
+
+// The performance a reply should start: the user's own request, or the offer the user agreed to.
+function performanceRequest(t: string, lastAssistant: ChatMessage | undefined): { kind: string | null; own: boolean } {
+  const own = isComputerOrToolRequest(t) ? null : detectPerformanceIntent(t);
+  if (own) return { kind: own, own: true };
+  if (isShortAgreement(t) && lastAssistant && isPerformanceOffer(lastAssistant.content)) {
+    return { kind: detectPerformanceIntent(lastAssistant.content), own: false };
+  }
+  return { kind: null, own: false };
 }
 
 export async function sendChatTurn(
@@ -56,13 +76,22 @@ export async function sendChatTurn(
   text: string,
   attachments: ChatAttachmentInput[],
   options: SendOptions,
+  flow: ChatFlowState = chatFlowState,
 ): Promise<void> {
   const s = api.state();
   const t = text.trim();
   if ((t === '' && attachments.length === 0) || s.sending || s.onboarding) return;
   const prefs = s.config;
   const now = Date.now();
+  const content = attachments.length > 0 ? (t === '' ? '' : `${t}\n`) + attachmentLabel(prefs.language, attachments) : t;
+  const userTurn: ChatMessage = { id: now, role: 'user', content, emotion: 'idle', created_at: new Date(now).toISOString() };
 
+  const activity = s.profile?.activity_state || 'idle';
+  if (activity === 'idle') flow.tracker = idleTracker();
+  if (BUSY_ACTIVITIES.includes(activity)) {
+    answerBusy(api, flow, activity as BusyActivity, t, userTurn, options, now);
+    return;
+  }
   if (s.featureFlags?.openai_enabled === false) {
     const answer = flagNotice(prefs, s.featureFlags);
     api.appendMessages([assistantTurn(answer, 'confused', now)], { cut: false });
@@ -81,9 +110,9 @@ export async function sendChatTurn(
     return;
   }
 
-  const content = attachments.length > 0 ? (t === '' ? '' : `${t}\n`) + attachmentLabel(prefs.language, attachments) : t;
-  const userTurn: ChatMessage = { id: now, role: 'user', content, emotion: 'idle', created_at: new Date(now).toISOString() };
   api.markInteraction();
+  api.stopPerformance();
+  const lastAssistant = [...s.messages].reverse().find((m) => m.role === 'assistant');
   api.appendMessages([userTurn], { cut: false });
   api.setInput('');
   api.setSending(true);
@@ -93,17 +122,26 @@ export async function sendChatTurn(
   try {
     const payload = await bridge.sendChatMessage(t, attachments, prefs.language);
     const emotion = normalizeUiEmotion(payload.reply.emotion);
+    const request = performanceRequest(t, lastAssistant);
     api.appendMessages([{ ...payload.reply, emotion }], { cut: false });
     api.setProfile(payload.profile);
-    api.setEmotion(emotion);
-    api.playSound('receive');
-    if (options.showReplyBubble) api.showBubble(payload.reply.content, 5_600);
+    if (request.kind) {
+      api.setEmotion('excited');
+      api.playSound('receive');
+      api.showBubble(payload.reply.content, 4_600);
+      api.startPerformance(request.kind);
+    } else {
+      api.setEmotion(emotion);
+      api.playSound('receive');
+      if (options.showReplyBubble) api.showBubble(payload.reply.content, 5_600);
+      api.speak(payload.reply.content, emotion);
+    }
     api.setAttachments([]);
-    api.track('chat_reply_ok', { performance_intent: null, emotion });
+    api.track('chat_reply_ok', { performance_intent: request.kind, emotion });
   } catch (error) {
     const raw = errorText(error);
     console.error('Failed to send chat message', error);
-    const answer = inLanguage(FAILURE[failureAnswerKey(raw)], prefs);
+    const answer = failureAnswer(raw, prefs.language);
     api.appendMessages([assistantTurn(answer, 'confused', Date.now())], { cut: false });
     if (options.showReplyBubble) api.showBubble(answer, 5_200);
     api.setEmotion('confused');
@@ -113,3 +151,4 @@ export async function sendChatTurn(
     api.setSending(false);
   }
 }
+

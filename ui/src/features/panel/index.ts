@@ -1,1 +1,1 @@
-export { default as Panel } from './PanelPlaceholder';
+export { default as Panel } from './CompanionPanel';

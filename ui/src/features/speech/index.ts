@@ -1,1 +1,1 @@
-export { soundPort, speechPort } from './speechPort';
+export { soundPort, speechPort } from './speechPlayback';

@@ -1,1 +1,1 @@
-export { voicePort } from './voicePort';
+export { voicePort } from './voiceTurn';

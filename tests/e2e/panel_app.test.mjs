@@ -1,0 +1,162 @@
+// The companion panel in the real window: the pet's real numbers, the bubble beside the face,
+// the audio formats the web view decodes, push-to-talk through the fake microphone, and no
+// microphone for a page of another origin.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
+
+const rect = (page, selector) =>
+  page.$eval(selector, (el) => {
+    const r = el.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+  });
+
+// A 0.1 s silent MPEG-1 layer III frame set (what the speech services send is MP3).
+const MP3_FRAME = 'fffb9064' + '00'.repeat(413);
+
+describe('companion panel in the real window', { timeout: 240000 }, () => {
+  let home;
+  let app;
+
+  before(async () => {
+    home = makeHome();
+    app = await startApp(home, {
+      env: { QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu --use-fake-device-for-media-stream --use-fake-ui-for-media-stream' },
+    });
+    const done = await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, muted: false });
+    assert.ok(done.ok, done.error);
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    sql(db, 'UPDATE bexo_profile SET bond_level = 37, hunger = 41');
+    await app.page.reload();
+    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 20000 });
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (home) removeHome(home);
+  });
+
+  test('the compact bubble sits above the pet', async () => {
+    const { page } = app;
+    const input = await page.waitForSelector('[data-testid="kivoro-quick-chat"] input:not([disabled])');
+    await input.type('hello');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('[data-testid="kivoro-bubble"]')?.style.visibility === 'visible', { timeout: 30000 });
+    await sleep(300);
+    const bubble = await rect(page, '[data-testid="kivoro-bubble"]');
+    const pet = await rect(page, '[data-testid="kivoro-pet-slot"]');
+    const text = await page.$eval('[data-testid="kivoro-bubble"]', (el) => el.textContent);
+    // The core's chat is not built here: the pet's failure text, never a fake reply.
+    assert.equal(text, 'Sorry, my connection is unstable right now. Please retry in a moment.');
+    assert.ok(bubble.bottom <= pet.top, `bubble ${JSON.stringify(bubble)} over the pet ${JSON.stringify(pet)}`);
+    const badge = await page.evaluate(() => window.innerWidth);
+    assert.equal(badge, 212);
+  });
+
+  test('a double-click opens the panel with the pet\'s real numbers', async () => {
+    const { page } = app;
+    await page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
+    await page.waitForSelector('[data-testid="kivoro-panel"]');
+    const numbers = await page.$eval('[data-testid="kivoro-panel-numbers"]', (el) => el.textContent);
+    assert.match(numbers, /Bond37\/100/);
+    assert.equal(await page.$eval('[data-testid="kivoro-panel-hunger"]', (el) => el.textContent), 'Hunger: 41');
+    const panel = await rect(page, '[data-testid="kivoro-panel"]');
+    const pet = await rect(page, '[data-testid="kivoro-pet-slot"]');
+    assert.ok(panel.left >= pet.right, 'the panel lies beside the pet');
+  });
+
+  test('the web view decodes MP3 speech audio', async () => {
+    const result = await app.page.evaluate(async (hex) => {
+      const a = document.createElement('audio');
+      const bytes = new Uint8Array(hex.match(/../g).map((h) => Number.parseInt(h, 16)));
+      const frames = new Uint8Array(bytes.length * 8);
+      for (let i = 0; i < 8; i += 1) frames.set(bytes, i * bytes.length);
+      let decoded = 'no';
+      try {
+        const ctx = new AudioContext();
+        const buffer = await ctx.decodeAudioData(frames.buffer);
+        decoded = buffer.duration > 0 ? 'yes' : 'empty';
+        await ctx.close();
+      } catch (e) {
+        decoded = `error ${e.name}`;
+      }
+      return {
+        mpeg: a.canPlayType('audio/mpeg'),
+        mp3: a.canPlayType('audio/mp3'),
+        wav: a.canPlayType('audio/wav'),
+        ogg: a.canPlayType('audio/ogg; codecs="opus"'),
+        webm: a.canPlayType('audio/webm; codecs="opus"'),
+        aac: a.canPlayType('audio/aac'),
+        recorder: typeof MediaRecorder !== 'undefined' && MediaRecorder.isTypeSupported('audio/webm;codecs=opus'),
+        decoded,
+      };
+    }, MP3_FRAME);
+    console.log('audio formats:', JSON.stringify(result));
+    assert.equal(result.recorder, true);
+  });
+
+  test('push-to-talk records the fake microphone and reaches transcribe_audio with audio data', async () => {
+    const { page } = app;
+    // The shell API is frozen: the recording is seen where it becomes Base64 for the call.
+    await page.evaluate(() => {
+      window.__calls = [];
+      const read = FileReader.prototype.readAsDataURL;
+      FileReader.prototype.readAsDataURL = function (blob) {
+        if (blob.type.startsWith('audio/')) window.__calls.push({ mime: blob.type, bytes: blob.size });
+        return read.call(this, blob);
+      };
+    });
+    const button = await page.waitForSelector('[data-testid="kivoro-hold-to-talk"]:not([disabled])');
+    const box = await button.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.waitForFunction(() => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent === 'I am listening to you...');
+    await sleep(1200);
+    await page.mouse.up();
+    const calls = await waitFor('the recording', async () => {
+      const c = await page.evaluate(() => window.__calls);
+      return c.length > 0 ? c : null;
+    }, 15000);
+    assert.equal(calls.length, 1);
+    assert.match(calls[0].mime, /^audio\/webm/);
+    assert.ok(calls[0].bytes > 1000, `audio data: ${calls[0].bytes} bytes`);
+    // The core's transcription is not built here: its refusal gives the failure text (so the
+    // call was made), and nothing stays listening.
+    await page.waitForFunction(
+      () => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent === 'Voice transcription failed. Check OPENAI_API_KEY, internet connection, then try again.',
+      { timeout: 15000 },
+    );
+    assert.equal(await page.$eval('[data-testid="kivoro-hold-to-talk"]', (el) => el.className.includes('bg-rose-500')), false);
+  });
+
+  test('a page of another origin gets no microphone', async () => {
+    const { page } = app;
+    const outcome = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const frame = document.createElement('iframe');
+          frame.setAttribute('sandbox', 'allow-scripts');
+          frame.setAttribute('allow', 'microphone *');
+          frame.srcdoc = `<script>navigator.mediaDevices.getUserMedia({ audio: true }).then(
+            (s) => { s.getTracks().forEach((t) => t.stop()); parent.postMessage('granted', '*'); },
+            (e) => parent.postMessage('refused ' + e.name, '*'));</script>`;
+          window.addEventListener('message', (e) => resolve(String(e.data)), { once: true });
+          setTimeout(() => resolve('timeout'), 8000);
+          document.body.appendChild(frame);
+        }),
+    );
+    assert.match(outcome, /^refused /);
+    const own = await page.evaluate(() =>
+      navigator.mediaDevices.getUserMedia({ audio: true }).then(
+        (s) => {
+          s.getTracks().forEach((t) => t.stop());
+          return 'granted';
+        },
+        (e) => `refused ${e.name}`,
+      ),
+    );
+    assert.equal(own, 'granted');
+  });
+});

@@ -1,0 +1,101 @@
+// Which picked files may become attachments: free slots, repeats, per-kind and total limits.
+import {
+  ATTACHMENT_LIMITS,
+  ATTACHMENTS_PER_MESSAGE,
+  attachmentKindOf,
+  attachmentLimitOf,
+  formatByteSize,
+  type AttachmentKind,
+} from '../../types/attachments';
+import { pickText } from '../../types/language';
+import type { ChatAttachmentInput } from '../../types/records';
+
+export const TEXT_EXCERPT_CHARS = 6_000;
+
+const TEXT_EXTENSIONS = new Set(
+  'txt md markdown json csv tsv xml html htm js ts py rs java c cpp h hpp css sql log yaml yml ini toml'.split(' '),
+);
+
+export function extensionOf(name: string): string {
+  const dot = name.lastIndexOf('.');
+  return dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
+}
+
+export function isTextLike(type: string, name: string): boolean {
+  return type.toLowerCase().startsWith('text/') || TEXT_EXTENSIONS.has(extensionOf(name));
+}
+
+export interface PickedFile {
+  name: string;
+  size: number;
+  type: string;
+}
+
+export type Problem =
+  | { kind: 'full' }
+  | { kind: 'skipped' }
+  | { kind: 'repeat'; name: string }
+  | { kind: 'tooLarge'; name: string; limit: number }
+  | { kind: 'overTotal'; name: string }
+  | { kind: 'empty'; name: string }
+  | { kind: 'unreadable'; name: string };
+
+export function problemText(p: Problem, language: string): string {
+  const t = (id: string, en: string) => pickText(language, id, en);
+  const n = ATTACHMENTS_PER_MESSAGE;
+  const total = formatByteSize(ATTACHMENT_LIMITS.total);
+  switch (p.kind) {
+    case 'full':
+      return t(`Maksimal ${n} lampiran per pesan.`, `Maximum ${n} attachments per message.`);
+    case 'skipped':
+      return t(`Sebagian file dilewati karena batasnya ${n} lampiran per pesan.`, `Some files were skipped because the limit is ${n} attachments per message.`);
+    case 'repeat':
+      return t(`${p.name} sudah dilampirkan.`, `${p.name} is already attached.`);
+    case 'tooLarge':
+      return t(`${p.name} melebihi batas ${formatByteSize(p.limit)}.`, `${p.name} exceeds limit ${formatByteSize(p.limit)}.`);
+    case 'overTotal':
+      return t(`${p.name} tidak bisa ditambahkan karena total lampiran melebihi ${total}.`, `${p.name} cannot be added because total attachments exceed ${total}.`);
+    case 'empty':
+      return t('File kosong tidak bisa dikirim. Pilih file lain ya.', 'Empty files cannot be sent. Please choose another file.');
+    case 'unreadable':
+      return t(`Gagal memproses ${p.name}.`, `Failed to process ${p.name}.`);
+  }
+}
+
+export const attachmentKey = (name: string, size: number, kind: string) => `${name}:${size}:${kind}`;
+
+export interface AdmitState {
+  keys: Set<string>;
+  total: number;
+}
+
+export function admitState(held: ChatAttachmentInput[]): AdmitState {
+  return {
+    keys: new Set(held.map((a) => attachmentKey(a.name, a.size_bytes, a.kind))),
+    total: held.reduce((sum, a) => sum + (Number.isFinite(a.size_bytes) ? a.size_bytes : 0), 0),
+  };
+}
+
+// The problem that keeps a file out, or its kind when it may be read.
+export function admitFile(file: PickedFile, state: AdmitState): { kind: AttachmentKind } | { problem: Problem } {
+  const kind = attachmentKindOf(file.type);
+  const key = attachmentKey(file.name, file.size, kind);
+  if (state.keys.has(key)) return { problem: { kind: 'repeat', name: file.name } };
+  if (file.size <= 0) return { problem: { kind: 'empty', name: file.name } };
+  const limit = attachmentLimitOf(kind);
+  if (file.size > limit) return { problem: { kind: 'tooLarge', name: file.name, limit } };
+  if (state.total + file.size > ATTACHMENT_LIMITS.total) return { problem: { kind: 'overTotal', name: file.name } };
+  return { kind };
+}
+
+// Counts a read file in: its key and its size.
+export function admitted(state: AdmitState, file: PickedFile, kind: string): void {
+  state.keys.add(attachmentKey(file.name, file.size, kind));
+  state.total += file.size;
+}
+
+export function attachmentId(now: number, random: () => number): string {
+  let tail = '';
+  while (tail.length < 7) tail += Math.floor(random() * 36).toString(36);
+  return `${now}-${tail}`;
+}

@@ -1,0 +1,163 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ControllerApi, ControllerSnapshot } from '../../controller/contracts';
+import { defaultAppConfig } from '../../types/defaults';
+import type { ChatMessage } from '../../types/records';
+import { idleTracker } from './busyReply';
+import { sendChatTurn, type ChatFlowState } from './chatTurn';
+
+const sendChatMessage = vi.fn();
+const applyPenalty = vi.fn();
+vi.mock('../../bridge/core', () => ({
+  sendChatMessage: (...a: unknown[]) => sendChatMessage(...a),
+  applyCompanionReactionPenalty: (...a: unknown[]) => applyPenalty(...a),
+}));
+
+// A controller that records what the flow does, in order.
+function fakeController(over: Partial<ControllerSnapshot> = {}) {
+  const log: string[] = [];
+  let s = {
+    sending: false,
+    onboarding: false,
+    online: true,
+    featureFlags: null,
+    config: { ...defaultAppConfig(), language: 'en', user_name: 'Ana' },
+    profile: { activity_state: 'idle', activity_until: '' },
+    messages: [] as ChatMessage[],
+    attachments: [],
+    input: 'hello',
+    ...over,
+  } as unknown as ControllerSnapshot;
+  const set = (patch: Partial<ControllerSnapshot>) => (s = { ...s, ...patch });
+  const api = {
+    state: () => s,
+    showBubble: (t: string, ms?: number) => log.push(`bubble ${ms}: ${t}`),
+    setEmotion: (e: string) => log.push(`emotion ${e}`),
+    markInteraction: () => {},
+    appendMessages: (list: ChatMessage[]) => {
+      set({ messages: [...s.messages, ...list] });
+      list.forEach((m) => log.push(`${m.role}: ${m.content}`));
+    },
+    setProfile: () => log.push('profile'),
+    setSending: (v: boolean) => {
+      set({ sending: v });
+      log.push(`sending ${v}`);
+    },
+    setInput: (t: string) => set({ input: t }),
+    setAttachments: (a: never[]) => set({ attachments: a }),
+    playSound: (n: string) => log.push(`sound ${n}`),
+    track: (n: string) => log.push(`track ${n}`),
+    speak: (t: string) => log.push(`speak ${t}`),
+    stopPerformance: () => {},
+    startPerformance: (k: string) => log.push(`perform ${k}`),
+  } as unknown as ControllerApi;
+  return { api, log, state: () => s };
+}
+
+const flow = (): ChatFlowState => ({ tracker: idleTracker(), lines: new Set(), random: () => 0.99 });
+const reply = (content: string, emotion = 'happy') => ({
+  reply: { id: 9, role: 'assistant', content, emotion, created_at: '2024-01-01T00:00:00Z' },
+  profile: {},
+});
+
+beforeEach(() => {
+  sendChatMessage.mockReset();
+  applyPenalty.mockReset();
+});
+
+describe('sendChatTurn', () => {
+  it('sends, shows the reply, speaks it and ends sending', async () => {
+    const c = fakeController();
+    sendChatMessage.mockResolvedValue(reply('Hi Ana!'));
+    await sendChatTurn(c.api, '  hello  ', [], { showReplyBubble: true }, flow());
+    expect(sendChatMessage).toHaveBeenCalledWith('hello', [], 'en');
+    expect(c.log).toEqual([
+      'user: hello',
+      'sending true',
+      'emotion thinking',
+      'sound send',
+      'track chat_send',
+      'assistant: Hi Ana!',
+      'profile',
+      'emotion happy',
+      'sound receive',
+      'bubble 5600: Hi Ana!',
+      'speak Hi Ana!',
+      'track chat_reply_ok',
+      'sending false',
+    ]);
+    expect(c.state().input).toBe('');
+  });
+
+  it('ignores blanks, a running send and onboarding', async () => {
+    const cases: Array<[Partial<ControllerSnapshot>, string]> = [[{}, '   '], [{ sending: true }, 'hi'], [{ onboarding: true }, 'hi']];
+    for (const [over, text] of cases) {
+      const c = fakeController(over);
+      await sendChatTurn(c.api, text, [], {}, flow());
+      expect(c.log).toEqual([]);
+    }
+    expect(sendChatMessage).not.toHaveBeenCalled();
+  });
+
+  it('refuses offline and with chat switched off, keeping the input', async () => {
+    const offline = fakeController({ online: false });
+    await sendChatTurn(offline.api, 'hello', [], { showReplyBubble: true }, flow());
+    expect(offline.log[0]).toBe('assistant: I am offline right now, so I cannot process AI chat yet. Please check your internet first.');
+    expect(offline.state().input).toBe('hello');
+    const off = fakeController({ featureFlags: { openai_enabled: false } as never });
+    await sendChatTurn(off.api, 'hello', [], {}, flow());
+    expect(off.state().messages.map((m) => m.role)).toEqual(['assistant']);
+    expect(sendChatMessage).not.toHaveBeenCalled();
+  });
+
+  it('turns failures into the pet words and keeps the attachments', async () => {
+    const cases: Array<[unknown, string]> = [
+      [new Error("attachment 'cat.png' exceeds size limit for image"), 'cat.png exceeds image size limit (8.0 MB).'],
+      [new Error('too many attachments'), 'Too many attachments. Maximum is 4 attachments per message.'],
+      ['microphone permission denied', 'This action needs system permission and it is not granted yet. Open System Settings > Privacy & Security, then allow Kivoro for Microphone / Speech Recognition / Automation.'],
+      [new Error('send_chat_message is not available in this version'), 'Sorry, my connection is unstable right now. Please retry in a moment.'],
+      [{}, 'Sorry, my connection is unstable right now. Please retry in a moment.'],
+    ];
+    for (const [error, answer] of cases) {
+      const file = { id: '1', name: 'cat.png', kind: 'image', mime_type: 'image/png', size_bytes: 3 };
+      const c = fakeController({ attachments: [file] });
+      sendChatMessage.mockRejectedValueOnce(error);
+      vi.spyOn(console, 'error').mockImplementation(() => {});
+      await sendChatTurn(c.api, 'look', [file], {}, flow());
+      expect(c.state().messages.map((m) => m.content)).toEqual(['look\n[attachments] image:cat.png', answer]);
+      expect(c.state().attachments).toEqual([file]);
+      expect(c.state().sending).toBe(false);
+    }
+  });
+
+  it('starts the performance the user asked for instead of speaking, never for a computer request', async () => {
+    const c = fakeController();
+    sendChatMessage.mockResolvedValue(reply('Okay!'));
+    await sendChatTurn(c.api, 'can you dance and sing', [], {}, flow());
+    expect(c.log).toContain('perform sing_dance');
+    expect(c.log.some((l) => l.startsWith('speak'))).toBe(false);
+    const d = fakeController();
+    await sendChatTurn(d.api, 'open spotify and dance', [], {}, flow());
+    expect(d.log.some((l) => l.startsWith('perform'))).toBe(false);
+    const e = fakeController({ messages: [{ id: 1, role: 'assistant', content: 'Want me to dance?', emotion: 'happy', created_at: '' }] });
+    await sendChatTurn(e.api, 'yes!', [], {}, flow());
+    expect(e.log).toContain('perform dance');
+  });
+
+  it('answers locally while the pet eats: soothed by please and sorry, locked after repeats', async () => {
+    const until = new Date(Date.now() + 30_000).toISOString();
+    const f = { ...flow(), random: () => 0 };
+    const c = fakeController({ profile: { activity_state: 'feeding', activity_until: until } as never });
+    await sendChatTurn(c.api, 'please, sorry', [], {}, f);
+    expect(sendChatMessage).not.toHaveBeenCalled();
+    expect(c.state().messages[1].content).toBe('Okay, I am calmer now, Ana. Thanks for that. I still need about 1 minute to finish eating.');
+    expect(f.tracker.count).toBe(0);
+    await sendChatTurn(c.api, 'hey', [], {}, f);
+    await sendChatTurn(c.api, 'hey', [], {}, f);
+    expect(applyPenalty).not.toHaveBeenCalled();
+    applyPenalty.mockResolvedValue({});
+    await sendChatTurn(c.api, 'hey', [], {}, f);
+    expect(c.state().messages.at(-1)?.emotion).toBe('angry');
+    expect(f.tracker.grumpyUntil).toBeGreaterThanOrEqual(Date.now() + 13_000);
+    expect(applyPenalty).toHaveBeenCalledWith({ bondDelta: -1, moodOverride: 'angry' });
+  });
+});

@@ -1,0 +1,324 @@
+// The companion panel: header, needs, pet actions, the pet's thread, the composer, drops,
+// resizing and the notice line. Every action goes through the controller's callbacks.
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type DragEvent, type PointerEvent as ReactPointerEvent } from 'react';
+import { isShellPresent } from '../../bridge/core';
+import type { CompanionPanelProps, PanelOverlayName } from '../../controller/contracts';
+import { emotionLabel } from '../../types/emotions';
+import { pickText } from '../../types/language';
+import { petNameOf } from '../../types/names';
+import { clamp } from '../../types/numbers';
+import { Composer } from './Composer';
+import { dragHasFiles, filesFromDrop } from './dropData';
+import { MessageList } from './MessageList';
+import { PanelHeader, type HeaderNumbers } from './PanelHeader';
+import { clampPercent, composerPlaceholder, liveNeeds } from './panelText';
+
+export const NOTICE_DEFAULT_MS = 2_200;
+const DROP_UNREADABLE_MS = 3_200;
+const NEEDS_TICK_MS = 250;
+const PANEL_GAP = 12;
+
+function headerNumbers(p: CompanionPanelProps): HeaderNumbers {
+  const profile = p.profile;
+  const level = Math.max(1, Math.round(profile?.level ?? 1));
+  const xp = Math.max(0, Math.round(profile?.level_xp ?? 0));
+  const required = profile?.level_xp_required ? Math.max(1, Math.round(profile.level_xp_required)) : 100;
+  const next = Math.round(p.nextEvolutionLevel);
+  const userName = p.config.user_name?.trim() ?? '';
+  return {
+    petName: petNameOf(p.config),
+    userLabel: userName !== '' ? userName : pickText(p.config.language, 'Kamu', 'You'),
+    age: profile?.days_alive || 1,
+    bond: clamp(Math.round(profile?.bond_level ?? 0), 0, 100),
+    level,
+    tier: Math.max(0, Math.round(p.evolutionTier || 0)),
+    xp,
+    xpRequired: required,
+    xpPercent: clamp(Math.round((xp / required) * 100), 0, 100),
+    stageName: p.evolutionName,
+    nextLevel: next > 0 ? Math.max(level + 1, next) : level + 1,
+  };
+}
+
+const ACTIVITY_MOODS: Readonly<Record<string, [string, string]>> = {
+  resting: ['Istirahat', 'Resting'],
+  feeding: ['Makan', 'Eating'],
+  forced_sleep: ['Tidur', 'Sleeping'],
+};
+
+// Beside the pet, at the bottom of the window.
+function frameStyle(p: CompanionPanelProps): CSSProperties {
+  const size: CSSProperties = {
+    width: `min(${p.panelSize.width}px, calc(100vw - 1rem))`,
+    height: `min(${p.panelSize.height}px, calc(100vh - 0.75rem))`,
+    minWidth: 'min(340px, calc(100vw - 1rem))',
+    minHeight: 'min(360px, calc(100vh - 0.75rem))',
+  };
+  const box = p.petBox;
+  if (!box) return { ...size, ...(p.placement === 'right' ? { left: PANEL_GAP } : { right: PANEL_GAP }) };
+  if (p.placement === 'right') return { ...size, left: Math.max(0, Math.round(box.left + box.width + PANEL_GAP)) };
+  return { ...size, right: `max(0px, calc(100vw - ${Math.round(box.left - PANEL_GAP)}px))` };
+}
+
+export default function CompanionPanel(p: CompanionPanelProps) {
+  const language = p.config.language;
+  const text = (id: string, en: string) => pickText(language, id, en);
+  const inShell = isShellPresent();
+  const petName = petNameOf(p.config);
+  const [notice, setNotice] = useState<string | null>(null);
+  const noticeTimer = useRef<number | undefined>(undefined);
+  const [overlay, setOverlay] = useState<PanelOverlayName | null>(null);
+  const [dragOver, setDragOver] = useState(false);
+  const [clock, setClock] = useState(() => Date.now());
+  const resize = useRef<{ pointerId: number; x: number; y: number; width: number; height: number } | null>(null);
+  const wasSaving = useRef(false);
+  const latest = useRef(p);
+  latest.current = p;
+
+  const showNotice = useCallback((t: string, ms: number = NOTICE_DEFAULT_MS) => {
+    window.clearTimeout(noticeTimer.current);
+    setNotice(t);
+    if (ms > 0) noticeTimer.current = window.setTimeout(() => setNotice(null), ms);
+  }, []);
+
+  const overlayRef = useRef(overlay);
+  overlayRef.current = overlay;
+  useEffect(
+    () => () => {
+      window.clearTimeout(noticeTimer.current);
+      if (overlayRef.current === 'miniGame') latest.current.onMiniGameOpenChange(false);
+    },
+    [],
+  );
+
+  useEffect(() => {
+    if (p.savingPreferences) {
+      wasSaving.current = true;
+      showNotice(text('Menyimpan perubahan...', 'Saving changes...'), 0);
+    } else if (wasSaving.current) {
+      wasSaving.current = false;
+      showNotice(text('Perubahan tersimpan', 'Changes saved'));
+    }
+  }, [p.savingPreferences]);
+
+  // A file dropped beside the panel is never opened by the page itself.
+  useEffect(() => {
+    const guard = (e: globalThis.DragEvent) => {
+      if (dragHasFiles(e.dataTransfer)) e.preventDefault();
+    };
+    window.addEventListener('dragover', guard);
+    window.addEventListener('drop', guard);
+    return () => {
+      window.removeEventListener('dragover', guard);
+      window.removeEventListener('drop', guard);
+    };
+  }, []);
+
+  const activity = p.profile?.activity_state || 'idle';
+  useEffect(() => {
+    if (activity === 'idle') return undefined;
+    const id = window.setInterval(() => setClock(Date.now()), NEEDS_TICK_MS);
+    return () => window.clearInterval(id);
+  }, [activity]);
+
+  const n = headerNumbers(p);
+  const needs = liveNeeds(p.profile, activity === 'idle' ? Date.now() : clock);
+  const activityMood = ACTIVITY_MOODS[activity];
+  const mood = activityMood ? text(activityMood[0], activityMood[1]) : emotionLabel(p.profile?.mood, language);
+  const actionsDisabled = p.petActionLoading || p.thinking;
+  const holdToTalk = p.networkOnline && p.sttAvailable && !p.config.muted && !p.thinking && !p.alwaysListeningMic;
+  const placeholder = composerPlaceholder({
+    language,
+    petName,
+    friendThread: false,
+    friendName: null,
+    online: p.networkOnline,
+    holdToTalk,
+    alwaysOnMic: p.alwaysListeningMic,
+  });
+
+  const openOverlay = (name: PanelOverlayName) => {
+    if (!p.overlays?.[name]) return;
+    setOverlay(name);
+    if (name === 'miniGame') p.onMiniGameOpenChange(true);
+  };
+  const closeOverlay = () => {
+    if (overlay === 'miniGame') p.onMiniGameOpenChange(false);
+    setOverlay(null);
+  };
+
+  const dropAllowed = () => p.networkOnline && !p.thinking && !p.attachmentsBusy && overlay !== 'settings' && overlay !== 'miniGame';
+  const onDragOver = (e: DragEvent<HTMLElement>) => {
+    if (!dropAllowed() || !dragHasFiles(e.dataTransfer)) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = 'copy';
+    setDragOver(true);
+  };
+  const onDragLeave = (e: DragEvent<HTMLElement>) => {
+    const next = e.relatedTarget as Node | null;
+    if (next && e.currentTarget.contains(next)) return;
+    setDragOver(false);
+  };
+  const onDrop = (e: DragEvent<HTMLElement>) => {
+    setDragOver(false);
+    if (!dragHasFiles(e.dataTransfer)) return;
+    e.preventDefault();
+    if (!dropAllowed()) return;
+    const files = filesFromDrop(e.dataTransfer);
+    if (files.length > 0) {
+      p.onPickAttachments(files);
+      return;
+    }
+    showNotice(
+      text(
+        'File tidak terbaca dari drag-drop. Coba drop lagi langsung di area input bawah atau pakai tombol Lampirkan.',
+        'Dropped file could not be read. Try dropping again directly on the bottom input area or use Attach button.',
+      ),
+      DROP_UNREADABLE_MS,
+    );
+  };
+
+  const resizeStart = (e: ReactPointerEvent<HTMLButtonElement>) => {
+    e.preventDefault();
+    try {
+      e.currentTarget.setPointerCapture(e.pointerId);
+    } catch {
+      // Capture is optional.
+    }
+    resize.current = { pointerId: e.pointerId, x: e.clientX, y: e.clientY, width: p.panelSize.width, height: p.panelSize.height };
+  };
+  const resizeMove = (e: ReactPointerEvent<HTMLButtonElement>) => {
+    const r = resize.current;
+    if (!r || r.pointerId !== e.pointerId) return;
+    const width = Math.min(Math.min(780, Math.max(340, window.innerWidth - 16)), Math.max(340, Math.round(r.width + e.clientX - r.x)));
+    const height = Math.min(Math.min(860, Math.max(360, window.innerHeight - 12)), Math.max(360, Math.round(r.height + e.clientY - r.y)));
+    p.onPanelSizeChange({ width, height });
+  };
+  const resizeEnd = (e: ReactPointerEvent<HTMLButtonElement>) => {
+    if (resize.current?.pointerId === e.pointerId) resize.current = null;
+  };
+
+  const Overlay = overlay ? p.overlays?.[overlay] : undefined;
+  const available = {
+    settings: Boolean(p.overlays?.settings),
+    leaderboard: Boolean(p.overlays?.leaderboard),
+    social: Boolean(p.overlays?.social),
+    miniGame: Boolean(p.overlays?.miniGame),
+  };
+
+  return (
+    <section
+      data-kivoro-chat-panel="true"
+      data-testid="kivoro-panel"
+      className="poddo-panel-enter absolute bottom-[2px] z-20 flex flex-col overflow-hidden rounded-3xl border border-sky-300/25 bg-slate-950/90 p-3 text-sky-50 shadow-2xl backdrop-blur"
+      style={frameStyle(p)}
+      onDragEnter={onDragOver}
+      onDragOver={onDragOver}
+      onDragLeave={onDragLeave}
+      onDrop={onDrop}
+    >
+      <PanelHeader language={language} online={p.networkOnline} inShell={inShell} n={n} available={available} onOpen={openOverlay} onClose={p.onClose} />
+      <div className="mt-2 flex flex-wrap gap-x-3 text-[11px] text-sky-100/80" data-testid="kivoro-panel-status">
+        <span>Mood: {mood}</span>
+        <span data-testid="kivoro-panel-hunger">
+          {text('Lapar', 'Hunger')}: {needs.hunger}
+        </span>
+        <span data-testid="kivoro-panel-energy">
+          {text('Energi', 'Energy')}: {needs.energy}
+        </span>
+      </div>
+      {!p.networkOnline && (
+        <p data-testid="kivoro-offline-banner" className="mt-1 rounded-xl bg-rose-500/20 px-2 py-1 text-[11px] text-rose-100">
+          {text(
+            `${petName} wajib online. Saat ini fitur chat AI, suara, dan analisis file dibatasi sampai koneksi internet kembali.`,
+            `${petName} requires internet. AI chat, voice, and file analysis are limited until your connection is back.`,
+          )}
+        </p>
+      )}
+      <div className="mt-1.5 space-y-1">
+        <div className="h-1 overflow-hidden rounded-full bg-slate-900/60">
+          <div className="h-full bg-gradient-to-r from-rose-400 via-orange-400 to-yellow-300" style={{ width: `${clampPercent(needs.hunger)}%` }} />
+        </div>
+        <div className="h-1 overflow-hidden rounded-full bg-slate-900/60">
+          <div className="h-full bg-gradient-to-r from-sky-400 via-cyan-300 to-indigo-400" style={{ width: `${clampPercent(needs.energy)}%` }} />
+        </div>
+      </div>
+      <div className="mt-2 grid grid-cols-4 gap-1.5">
+        {(
+          [
+            ['feed', 'Makan', 'Feed'],
+            ['rest', 'Istirahat', 'Rest'],
+            ['play', 'Main', 'Play'],
+          ] as const
+        ).map(([action, id, en]) => (
+          <button
+            key={action}
+            type="button"
+            data-testid={`kivoro-action-${action}`}
+            disabled={actionsDisabled}
+            className="rounded-xl bg-white/10 py-1.5 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
+            onClick={() => p.onPetAction(action)}
+          >
+            {text(id, en)}
+          </button>
+        ))}
+        <button
+          type="button"
+          disabled={actionsDisabled || !available.miniGame}
+          className="rounded-xl bg-white/10 py-1.5 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
+          onClick={() => openOverlay('miniGame')}
+        >
+          {text('Game', 'Games')}
+        </button>
+      </div>
+      <nav className="mt-2 flex gap-1 overflow-x-auto">
+        <button type="button" className="whitespace-nowrap rounded-full bg-sky-500/30 px-3 py-1 text-[11px] font-semibold">
+          🤖 {petName}
+        </button>
+      </nav>
+      {notice !== null && (
+        <p data-testid="kivoro-panel-notice" className="absolute inset-x-4 top-2 z-40 rounded-xl bg-slate-800/95 px-3 py-1.5 text-center text-[11px] shadow">
+          {notice}
+        </p>
+      )}
+      <MessageList messages={p.messages} language={language} userLabel={n.userLabel} petName={petName} thinking={p.thinking} showNotice={showNotice} />
+      <Composer
+        language={language}
+        input={p.input}
+        placeholder={placeholder}
+        attachments={p.attachments}
+        attachmentsBusy={p.attachmentsBusy}
+        thinking={p.thinking}
+        online={p.networkOnline}
+        holdToTalk={holdToTalk}
+        listening={p.listening}
+        dragOver={dragOver}
+        onInputChange={p.onInputChange}
+        onSubmit={p.onSubmit}
+        onPickAttachments={p.onPickAttachments}
+        onRemoveAttachment={p.onRemoveAttachment}
+        onVoicePressStart={p.onVoicePressStart}
+        onVoicePressEnd={p.onVoicePressEnd}
+      />
+      {inShell && (
+        <button
+          type="button"
+          title="Resize panel"
+          aria-label="Resize panel"
+          className="absolute bottom-1 right-1 h-5 w-5 cursor-nwse-resize touch-none text-[11px] text-sky-100/50"
+          onPointerDown={resizeStart}
+          onPointerMove={resizeMove}
+          onPointerUp={resizeEnd}
+          onPointerCancel={resizeEnd}
+        >
+          ↘
+        </button>
+      )}
+      {Overlay && (
+        <div className="absolute inset-0 z-30 overflow-y-auto rounded-3xl bg-slate-950/97 p-3">
+          <Overlay {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} />
+        </div>
+      )}
+    </section>
+  );
+}

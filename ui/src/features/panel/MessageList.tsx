@@ -1,0 +1,129 @@
+// The pet's thread: one card per message, its pictures, copy button and meta line.
+import { memo, useCallback, useEffect, useRef, useState } from 'react';
+import { emotionLabel } from '../../types/emotions';
+import { pickText } from '../../types/language';
+import type { ChatMessage } from '../../types/records';
+import { copyTextToClipboard } from './clipboard';
+import { extractInlineImages, isPictureSource } from './messageText';
+import { MessageText } from './MessageText';
+import { formatClockTime } from './panelText';
+
+const COPIED_MS = 1_400;
+const COPY_FAILED_MS = 1_800;
+
+interface CardProps {
+  message: ChatMessage;
+  language: string;
+  userLabel: string;
+  petName: string;
+  copied: boolean;
+  onCopy(message: ChatMessage): void;
+}
+
+const MessageCard = memo(function MessageCard({ message, language, userLabel, petName, copied, onCopy }: CardProps) {
+  const user = message.role === 'user';
+  const pictures = extractInlineImages(message.content).filter(isPictureSource);
+  return (
+    <li
+      data-testid="kivoro-message"
+      data-role={user ? 'user' : 'assistant'}
+      className={`group relative max-w-[90%] rounded-2xl px-3 py-2 text-[13px] leading-relaxed shadow ${
+        user ? 'ml-auto bg-gradient-to-br from-blue-900 to-teal-700 text-white' : 'mr-auto bg-white/10 text-sky-50'
+      }`}
+      style={{ contentVisibility: 'auto', containIntrinsicSize: 'auto 64px' } as React.CSSProperties}
+    >
+      <button
+        type="button"
+        title={pickText(language, 'Salin pesan', 'Copy message')}
+        aria-label={pickText(language, 'Salin pesan', 'Copy message')}
+        className="float-right ml-2 rounded-md px-1 text-[11px] opacity-50 hover:opacity-100"
+        onClick={() => onCopy(message)}
+      >
+        {copied ? '✓' : '⧉'}
+      </button>
+      <div data-testid="kivoro-message-text" className="select-text">
+        <MessageText content={message.content} />
+      </div>
+      {pictures.map((src) => (
+        <a key={src} href={src} target="_blank" rel="noopener noreferrer" className="mt-2 block">
+          <img src={src} alt="search result" loading="lazy" className="max-h-[220px] rounded-lg object-contain" />
+        </a>
+      ))}
+      <div className="mt-1 text-[10px] opacity-60">
+        {user ? userLabel : petName} • {emotionLabel(message.emotion, language)} • {formatClockTime(message.created_at)}
+      </div>
+    </li>
+  );
+});
+
+interface Props {
+  messages: ChatMessage[];
+  language: string;
+  userLabel: string;
+  petName: string;
+  thinking: boolean;
+  showNotice(text: string, ms?: number): void;
+}
+
+export function MessageList({ messages, language, userLabel, petName, thinking, showNotice }: Props) {
+  const listRef = useRef<HTMLOListElement>(null);
+  const [copiedId, setCopiedId] = useState<number | null>(null);
+  const copyTimer = useRef<number | undefined>(undefined);
+
+  useEffect(() => () => window.clearTimeout(copyTimer.current), []);
+
+  // To the end on the next frame whenever the count or the pending state changes.
+  useEffect(() => {
+    const frame = window.requestAnimationFrame(() => {
+      const el = listRef.current;
+      if (el) el.scrollTo({ top: el.scrollHeight, behavior: 'smooth' });
+    });
+    return () => window.cancelAnimationFrame(frame);
+  }, [messages.length, thinking]);
+
+  const latest = useRef({ language, showNotice });
+  latest.current = { language, showNotice };
+  // Stable, so the cards keep their memo.
+  const onCopy = useCallback(async (message: ChatMessage) => {
+    const { language, showNotice } = latest.current;
+    const ok = await copyTextToClipboard(message.content);
+    if (!ok) {
+      showNotice(pickText(language, 'Gagal copy teks. Coba lagi.', 'Failed to copy text. Please try again.'), COPY_FAILED_MS);
+      return;
+    }
+    window.clearTimeout(copyTimer.current);
+    setCopiedId(message.id);
+    copyTimer.current = window.setTimeout(() => setCopiedId(null), COPIED_MS);
+  }, []);
+
+  return (
+    <ol ref={listRef} data-testid="kivoro-thread" className="kivoro-thread min-h-0 flex-1 space-y-2 overflow-y-auto overscroll-contain px-1 py-2">
+      {messages.length === 0 ? (
+        <li className="rounded-2xl bg-white/10 px-3 py-2 text-[13px] text-sky-50">
+          {pickText(
+            language,
+            `Halo, aku ${petName}. Aku baru lahir dan siap nemenin kamu dari diskusi sampai tugas harian.`,
+            `Hi, I am ${petName}. I was just born and I am ready to support you from deep discussions to daily tasks.`,
+          )}
+        </li>
+      ) : (
+        messages.map((m) => (
+          <MessageCard
+            key={m.id}
+            message={m}
+            language={language}
+            userLabel={userLabel}
+            petName={petName}
+            copied={copiedId === m.id}
+            onCopy={onCopy}
+          />
+        ))
+      )}
+      {thinking && (
+        <li data-testid="kivoro-thinking" className="text-[12px] italic text-sky-100/70">
+          {pickText(language, `${petName} sedang mikir...`, `${petName} is thinking...`)}
+        </li>
+      )}
+    </ol>
+  );
+}

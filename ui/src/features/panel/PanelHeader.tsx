@@ -1,0 +1,124 @@
+// The panel's header: the pet's name and numbers, the XP bar and the round buttons.
+import type { PointerEvent as ReactPointerEvent } from 'react';
+import { windowOps } from '../../bridge/window';
+import type { PanelOverlayName } from '../../controller/contracts';
+import { pickText } from '../../types/language';
+
+export interface HeaderNumbers {
+  petName: string;
+  userLabel: string;
+  age: number;
+  bond: number;
+  level: number;
+  tier: number;
+  xp: number;
+  xpRequired: number;
+  xpPercent: number;
+  stageName: string;
+  nextLevel: number;
+}
+
+interface Props {
+  language: string;
+  online: boolean;
+  inShell: boolean;
+  n: HeaderNumbers;
+  available: Record<PanelOverlayName, boolean>;
+  onOpen(name: PanelOverlayName): void;
+  onClose(): void;
+}
+
+const NO_DRAG = 'button, input, textarea, select, a, label';
+
+const BUTTONS: ReadonlyArray<{ name: PanelOverlayName; icon: string; id: string; en: string }> = [
+  { name: 'social', icon: '👥', id: 'Teman Online', en: 'Online Friends' },
+  { name: 'leaderboard', icon: '🏆', id: 'Leaderboard', en: 'Leaderboard' },
+  { name: 'miniGame', icon: '🎮', id: 'Mini Game', en: 'Mini Game' },
+  { name: 'settings', icon: '⚙', id: 'Pengaturan', en: 'Settings' },
+];
+
+function Tile({ label, value }: { label: string; value: string }) {
+  return (
+    <div className="min-w-0 rounded-xl bg-white/5 px-2 py-1">
+      <div className="text-[9px] uppercase tracking-wide text-sky-100/55">{label}</div>
+      <div className="truncate text-[12px] font-semibold">{value}</div>
+    </div>
+  );
+}
+
+export function PanelHeader({ language, online, inShell, n, available, onOpen, onClose }: Props) {
+  const text = (id: string, en: string) => pickText(language, id, en);
+  const startDrag = (e: ReactPointerEvent<HTMLElement>) => {
+    if (!inShell || e.button !== 0) return;
+    if ((e.target as Element).closest(NO_DRAG)) return;
+    windowOps.startDragging().catch((error) => console.error('Failed to start dragging panel window', error));
+  };
+  return (
+    <header data-testid="kivoro-panel-header" className="cursor-grab select-none" onPointerDown={startDrag}>
+      <div className="flex items-start justify-between gap-2">
+        <div className="min-w-0">
+          <div className="flex items-center gap-2">
+            <h2 className="truncate text-[16px] font-bold">{n.petName}</h2>
+            <span
+              data-testid="kivoro-panel-online"
+              className={`whitespace-nowrap rounded-full px-2 py-0.5 text-[10px] font-semibold ${online ? 'bg-emerald-400/25 text-emerald-100' : 'bg-rose-500/30 text-rose-100'}`}
+            >
+              {online ? 'Online' : text('Offline (Terbatas)', 'Offline (Limited)')}
+            </span>
+          </div>
+          <p className="text-[9px] tracking-[0.2em] text-sky-100/55">YOUR LIVING AI FRIEND ON DESKTOP</p>
+        </div>
+        <div className="flex shrink-0 gap-1">
+          {BUTTONS.map((b) => (
+            <button
+              key={b.name}
+              type="button"
+              data-testid={`kivoro-open-${b.name === 'miniGame' ? 'games' : b.name}`}
+              title={text(b.id, b.en)}
+              aria-label={text(b.id, b.en)}
+              disabled={!available[b.name]}
+              className="h-7 w-7 rounded-full bg-white/10 text-[12px] hover:bg-white/20 disabled:opacity-35"
+              onClick={() => onOpen(b.name)}
+            >
+              {b.icon}
+            </button>
+          ))}
+          <button
+            type="button"
+            data-testid="kivoro-panel-close"
+            title={text('Tutup', 'Close')}
+            aria-label={text('Tutup', 'Close')}
+            className="h-7 w-7 rounded-full bg-white/10 hover:bg-white/20"
+            onClick={onClose}
+          >
+            ×
+          </button>
+        </div>
+      </div>
+      <div className="mt-2 grid grid-cols-2 gap-1.5">
+        <Tile label={text('Kamu', 'You')} value={n.userLabel} />
+        <Tile label={text('Nama Kivoro', 'Kivoro Name')} value={n.petName} />
+      </div>
+      <div className="mt-1.5 grid grid-cols-4 gap-1.5" data-testid="kivoro-panel-numbers">
+        <Tile label={text('Umur', 'Age')} value={`${n.age} ${text('hari', 'days')}`} />
+        <Tile label={text('Ikatan', 'Bond')} value={`${n.bond}/100`} />
+        <Tile label="Level" value={String(n.level)} />
+        <Tile label="Tier" value={String(n.tier)} />
+      </div>
+      <div className="mt-2">
+        <div className="flex justify-between text-[10px] text-sky-100/70">
+          <span>{text('Progress XP', 'XP Progress')}</span>
+          <span data-testid="kivoro-panel-xp">
+            {n.xp} / {n.xpRequired}
+          </span>
+        </div>
+        <div className="mt-0.5 h-1.5 overflow-hidden rounded-full bg-slate-900/60">
+          <div className="h-full rounded-full bg-gradient-to-r from-cyan-300 to-violet-400" style={{ width: `${n.xpPercent}%` }} />
+        </div>
+        <p className="mt-0.5 text-[10px] text-sky-100/60">
+          {n.stageName} • {text('Upgrade berikutnya Lv', 'Next upgrade Lv')} {n.nextLevel}
+        </p>
+      </div>
+    </header>
+  );
+}

@@ -1,0 +1,168 @@
+// The pet's spoken replies: the core's synthesized audio, through the robot chain for robot
+// voices, else a plain audio element; the speaking animation when nothing plays.
+import * as bridge from '../../bridge/core';
+import type { ControllerApi, SoundPort, SpeechPort } from '../../controller/contracts';
+import { languageOf } from '../../types/language';
+import { petNameOf } from '../../types/names';
+import { clamp } from '../../types/numbers';
+import { flagNotice } from '../../types/notices';
+import { buildRobotChain, robotSettings } from './robotVoice';
+import { audioContextClass, playEmotionSound, playSound } from './soundEffects';
+import { speakingMs, speechRateOf, voiceRate } from './voiceRate';
+
+interface Playing {
+  stop(): void;
+}
+
+let current: Playing | null = null;
+let animation: number | null = null;
+// Each new request wins over the ones still waiting for audio.
+let serial = 0;
+
+const volumeOf = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? clamp(v, 0, 1) : 1);
+
+type PitchAudio = HTMLAudioElement & { preservesPitch?: boolean; setSinkId?: (id: string) => Promise<void> };
+
+async function route(audio: PitchAudio, speaker: string | null | undefined): Promise<void> {
+  const id = speaker?.trim() ?? '';
+  if (id === '' || id === 'default' || id === 'communications' || typeof audio.setSinkId !== 'function') return;
+  try {
+    await audio.setSinkId(id);
+  } catch (error) {
+    console.warn('Failed to route audio output device', error);
+  }
+}
+
+function stopCurrent(): void {
+  const c = current;
+  current = null;
+  c?.stop();
+}
+
+export function stopSpeech(api: ControllerApi, emotion = 'idle'): void {
+  serial += 1;
+  stopCurrent();
+  try {
+    window.speechSynthesis?.cancel();
+  } catch {
+    // No speech synthesis.
+  }
+  if (animation !== null) {
+    window.clearTimeout(animation);
+    animation = null;
+    if (api.state().emotion === 'speaking') api.setEmotion(emotion);
+  }
+}
+
+export function animateSpeaking(api: ControllerApi, text: string, emotion: string, rate = 1): void {
+  if (animation !== null) window.clearTimeout(animation);
+  api.setEmotion('speaking');
+  animation = window.setTimeout(() => {
+    animation = null;
+    if (api.state().emotion === 'speaking') api.setEmotion(emotion);
+  }, speakingMs(text, rate));
+}
+
+// Plays the core's audio for the text; resolves whether audio started.
+export async function playSpeech(api: ControllerApi, text: string, emotion: string): Promise<boolean> {
+  const s = api.state();
+  const prefs = s.config;
+  if (!s.inShell || prefs.muted || s.featureFlags?.tts_enabled === false) return false;
+  const mine = ++serial;
+  const audioData = await bridge.synthesizeSpeech({ text, language: languageOf(prefs), voiceProfile: prefs.voice_profile });
+  if (!audioData || mine !== serial) return false;
+  stopCurrent();
+  const src = `data:${audioData.mime_type};base64,${audioData.audio_base64}`;
+  const v = volumeOf(prefs.output_volume);
+  const r = speechRateOf(prefs.speech_rate);
+  const voice = prefs.voice_profile;
+  const rs = voiceRate(r, voice);
+  const robot = voice.startsWith('robot_');
+  const restore = () => {
+    if (api.state().emotion === 'speaking') api.setEmotion(emotion);
+  };
+  const audio = new Audio() as PitchAudio;
+  audio.preload = 'auto';
+  audio.src = src;
+  const Ctx = audioContextClass();
+  let teardown = () => {};
+  if (robot && rs < 1.7 && Ctx) {
+    audio.volume = 1;
+    audio.playbackRate = rs;
+    audio.preservesPitch = false;
+    try {
+      const ctx = new Ctx();
+      const chain = buildRobotChain(ctx, audio, robotSettings(voice, rs > 1.04, languageOf(prefs) === 'en', v, s.evolution.voice));
+      teardown = chain.teardown;
+      await route(audio, prefs.speaker_output_device_id);
+      await ctx.resume();
+      chain.start();
+    } catch (error) {
+      console.warn('Robot voice chain failed', error);
+      teardown();
+      return false;
+    }
+  } else {
+    audio.volume = v;
+    audio.playbackRate = robot ? rs : r;
+    audio.preservesPitch = !robot;
+    await route(audio, prefs.speaker_output_device_id);
+  }
+  let ended = false;
+  const end = () => {
+    if (ended) return;
+    ended = true;
+    if (current === playing) current = null;
+    teardown();
+    restore();
+  };
+  const playing: Playing = {
+    stop() {
+      audio.pause();
+      audio.removeAttribute('src');
+      audio.load();
+      end();
+    },
+  };
+  audio.onended = end;
+  audio.onerror = end;
+  current = playing;
+  api.setEmotion('speaking');
+  try {
+    await audio.play();
+    return true;
+  } catch (error) {
+    console.warn('Failed to play speech', error);
+    end();
+    return false;
+  }
+}
+
+export function speakReply(api: ControllerApi, text: string, emotion: string): void {
+  api.stopPerformance();
+  void playSpeech(api, text, emotion).then((played) => {
+    if (!played) animateSpeaking(api, text, emotion, api.state().config.speech_rate);
+  });
+}
+
+function previewVoice(api: ControllerApi, choice?: { language: string; voice_profile: string }): void {
+  const s = api.state();
+  if (s.featureFlags?.tts_enabled === false) {
+    api.showBubble(flagNotice(s.config, s.featureFlags), 4_200);
+    return;
+  }
+  const name = petNameOf(s.config);
+  const en = languageOf(choice?.language ?? s.config.language) === 'en';
+  const line = en ? `Hi, I am ${name}. This is your English voice preview.` : `Halo, aku ${name}. Ini contoh suara Bahasa Indonesia.`;
+  speakReply(api, line, 'happy');
+}
+
+export const soundPort: SoundPort = { playSound, playEmotionSound };
+
+export const speechPort: SpeechPort = {
+  speakReply,
+  animateSpeaking,
+  stopSpeech,
+  previewVoice,
+  isSpeaking: () => current !== null || animation !== null,
+};

@@ -1,0 +1,27 @@
+// The panel's full-panel views, from the features that build them.
+import type { PanelOverlayProps, PanelOverlays } from './controller/contracts';
+import { MiniGameCenter } from './features/games';
+import { SettingsScreen } from './features/settings';
+import { petNameOf } from './types/names';
+
+function SettingsOverlay(p: PanelOverlayProps) {
+  return <SettingsScreen {...p} onDone={p.onCloseOverlay} onNotice={p.showNotice} />;
+}
+
+function MiniGameOverlay(p: PanelOverlayProps) {
+  return (
+    <MiniGameCenter
+      config={p.config}
+      companionName={petNameOf(p.config)}
+      busy={p.petActionLoading || p.thinking}
+      onRewardPlay={() => p.onPetAction('play')}
+      onNotify={(text) => p.showNotice(text)}
+      onClose={p.onCloseOverlay}
+    />
+  );
+}
+
+export const panelOverlays: PanelOverlays = {
+  settings: SettingsOverlay,
+  miniGame: MiniGameOverlay,
+};
