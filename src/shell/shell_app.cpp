@@ -121,4 +121,12 @@ void ShellApp::on_ready() {
     spdlog::info("{} {} started", context_.product_name, context_.version);
 }
 
+void ShellApp::raise_window() {
+    if (!window_) return;
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
 }  // namespace kivoro::shell
