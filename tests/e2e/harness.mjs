@@ -69,6 +69,8 @@ export function appEnv(home, env = {}) {
     QTWEBENGINE_DISABLE_SANDBOX: '1',
     QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu',
     QT_QPA_PLATFORM: 'xcb',
+    // A setup failure goes to standard error only; a test that wants the message box unsets it.
+    KIVORO_NO_ERROR_DIALOG: '1',
     ...env,
   };
 }
