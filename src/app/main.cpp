@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -12,8 +13,10 @@
 #include "lib/app/context_thread.hpp"
 #include "lib/app/dotenv.hpp"
 #include "lib/app/embedded_assets.hpp"
+#include "lib/app/setup.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/shell_app.hpp"
+#include "shell/single_instance.hpp"
 
 namespace {
 
@@ -58,7 +61,23 @@ int run(char* program) {
     QApplication::setApplicationVersion(QString::fromStdString(context->version));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    // One running copy per data folder: a second start shows the first one's window.
+    std::unique_ptr<kivoro::shell::SingleInstance> instance;
+    if (auto data_dir = kivoro::default_app_data_dir(context->identifier)) {
+        instance = std::make_unique<kivoro::shell::SingleInstance>(*data_dir);
+        if (!instance->claim()) {
+            const bool raised = instance->ask_holder_to_raise();
+            std::fprintf(stderr, "%s is already running for %s%s\n", context->product_name.c_str(),
+                         data_dir->string().c_str(), raised ? "; its window was raised" : "");
+            return 0;
+        }
+    }
+
     kivoro::shell::ShellApp shell(std::move(*context));
+    if (instance) {
+        QObject::connect(instance.get(), &kivoro::shell::SingleInstance::raise_requested, &shell,
+                         &kivoro::shell::ShellApp::raise_window);
+    }
     QTimer::singleShot(0, &shell, [&shell] { shell.on_ready(); });
     const int status = app.exec();
     return status;

@@ -601,29 +601,44 @@ JsonStatus json_read_into(JsonReader& r, double& value) {
     return {};
 }
 
-Result<std::optional<std::string_view>> json_member_text(std::string_view object_text,
-                                                         std::string_view key) {
+Result<std::vector<JsonObjectMember>, JsonObjectError> json_object_members(
+    std::string_view object_text) {
     JsonReader r{object_text};
-    std::optional<std::string_view> found;
+    std::vector<JsonObjectMember> members;
+    std::optional<std::string> at_key;
     const auto failed = [&](const std::string& message) {
-        return fail(json_with_position(r, message));
+        return fail(JsonObjectError{json_with_position(r, message), at_key});
     };
     JsonStatus open = json_enter_object(r, "a map");
     if (!open.ok()) return failed(open.error());
     for (bool first = true;; first = false) {
+        at_key.reset();
         Result<std::optional<std::string>> name = json_object_next_key(r, first);
         if (!name.ok()) return failed(name.error());
         if (!name.value()) break;
+        at_key = *name.value();
         JsonStatus colon = json_expect_colon(r);
         if (!colon.ok()) return failed(colon.error());
         skip_white_space(r);
         const std::size_t start = r.pos;
         JsonStatus value = skip_value(r);
         if (!value.ok()) return failed(value.error());
-        if (*name.value() == key) found = object_text.substr(start, r.pos - start);
+        members.push_back({std::move(*at_key), start, r.pos - start});
     }
+    at_key.reset();
     JsonStatus end = json_expect_end(r);
     if (!end.ok()) return failed(end.error());
+    return members;
+}
+
+Result<std::optional<std::string_view>> json_member_text(std::string_view object_text,
+                                                         std::string_view key) {
+    auto members = json_object_members(object_text);
+    if (!members.ok()) return fail(members.error().message);
+    std::optional<std::string_view> found;
+    for (const JsonObjectMember& m : members.value()) {
+        if (m.key == key) found = object_text.substr(m.offset, m.length);
+    }
     return found;
 }
 

@@ -131,6 +131,24 @@ Result<T> json_read_text(std::string_view text, bool with_position = true) {
     return value;
 }
 
+// One member of a JSON object: its key and where its raw value text lies.
+struct JsonObjectMember {
+    std::string key;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+// Why a text is not one valid JSON object: the message (with a position) and the key of the
+// member whose value is broken, when the fault lies inside one.
+struct JsonObjectError {
+    std::string message;
+    std::optional<std::string> key;
+};
+
+// Every member of the JSON object `object_text` in text order, read in one pass.
+Result<std::vector<JsonObjectMember>, JsonObjectError> json_object_members(
+    std::string_view object_text);
+
 // The raw text of member `key` of the JSON object `object_text` (the last one when the key is
 // repeated, as a parsed object keeps it), or nullopt when there is none. Fails, with a
 // position, when the text is not one valid JSON object.

@@ -14,6 +14,8 @@ namespace kivoro::shell {
 namespace {
 
 constexpr char kMainWindow[] = "main";
+// Argument texts up to this many UTF-16 units are read on the window's thread.
+constexpr qsizetype kReadOnWindowThread = 64 * 1024;
 
 QString to_qstring(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -48,19 +50,48 @@ void ShellBridge::invoke(const QString& id, const QString& name, const QString& 
         return;
     }
     const std::string command = name.toStdString();
-    const std::string args = args_json.toStdString();
+    const std::optional<ShellOperationName> op = parse_shell_operation(command);
+    if (op && !is_granted(context_.permissions, kMainWindow, *op)) {
+        answer(id, fail(command + " not allowed: the operation is not granted to window \"" +
+                        kMainWindow + "\""));
+        return;
+    }
+    if (!op && !state_) {
+        answer(id, fail("state not managed for field `state` on command `" + command + "`"));
+        return;
+    }
+    // A UTF-16 unit is at least one UTF-8 byte: longer than the bound here is longer in bytes.
+    if (static_cast<std::size_t>(args_json.size()) > kMaxCommandArgsBytes) {
+        answer(id, fail(args_too_large_error(command)));
+        return;
+    }
+    if (args_json.size() <= kReadOnWindowThread) {
+        run(id, command, op, read_args(command, args_json));
+        return;
+    }
+    // Large texts are converted and read on a worker; the call itself runs back here.
+    QPointer<ShellBridge> self(this);
+    host_.spawn_blocking([self, id, command, op, args_json] {
+        Result<CommandArgs> args = read_args(command, args_json);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, id, command, op, args = std::move(args)] {
+                if (self) self->run(id, command, op, args);
+            },
+            Qt::QueuedConnection);
+    });
+}
 
-    if (auto op = parse_shell_operation(command)) {
-        if (!is_granted(context_.permissions, kMainWindow, *op)) {
-            answer(id, fail(command + " not allowed: the operation is not granted to window \"" +
-                            kMainWindow + "\""));
-            return;
-        }
-        const nlohmann::json parsed = nlohmann::json::parse(args, nullptr, false);
-        if (parsed.is_discarded()) {
-            answer(id, fail(command + ": arguments are not valid JSON"));
-            return;
-        }
+Result<CommandArgs> ShellBridge::read_args(const std::string& command, const QString& args_json) {
+    const std::string text = args_json.toStdString();
+    if (text.size() > kMaxCommandArgsBytes) return fail(args_too_large_error(command));
+    return CommandArgs::read(command, text);
+}
+
+void ShellBridge::run(const QString& id, const std::string& command,
+                      const std::optional<ShellOperationName>& op,
+                      const Result<CommandArgs>& args) {
+    if (op) {
         ShellEnv env{context_, window_, host_.send_event};
         auto result = run_shell_operation(env, *op, args);
         if (result.ok()) {
@@ -69,11 +100,6 @@ void ShellBridge::invoke(const QString& id, const QString& name, const QString& 
         } else {
             answer(id, fail(result.error()));
         }
-        return;
-    }
-
-    if (!state_) {
-        answer(id, fail("state not managed for field `state` on command `" + command + "`"));
         return;
     }
     QPointer<ShellBridge> self(this);

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "lib/app/app_context.hpp"
@@ -33,6 +35,9 @@ class ShellBridge : public QObject {
     void event(const QString& name, const QString& payload);
 
   private:
+    static Result<CommandArgs> read_args(const std::string& command, const QString& args_json);
+    void run(const QString& id, const std::string& command,
+             const std::optional<ShellOperationName>& op, const Result<CommandArgs>& args);
     void answer(const QString& id, const Result<std::string, std::string>& result);
 
     const AppContext& context_;

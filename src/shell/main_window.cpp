@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 #include <cmath>
 
+#include "lib/window/window_bounds.hpp"
 #include "shell/web_page.hpp"
 
 namespace kivoro::shell {
@@ -19,6 +22,14 @@ int to_logical(double physical, double scale) {
 }
 std::int32_t to_physical(int logical, double scale) {
     return static_cast<std::int32_t>(std::lround(logical * scale));
+}
+
+// Every screen's rectangle together, in physical pixels at the window's scale.
+DesktopBounds desktop_bounds(double scale) {
+    QRect all;
+    for (const QScreen* screen : QGuiApplication::screens()) all |= screen->geometry();
+    return {std::llround(all.x() * scale), std::llround(all.y() * scale),
+            std::llround(all.width() * scale), std::llround(all.height() * scale)};
 }
 
 }  // namespace
@@ -102,15 +113,21 @@ PhysicalSize MainWindow::outer_size() const {
 }
 
 void MainWindow::set_min_size(PhysicalSize size) {
-    setMinimumSize(to_logical(size.width, scale_factor()), to_logical(size.height, scale_factor()));
+    const double scale = scale_factor();
+    const PhysicalSize s = clamp_window_min_size(size, desktop_bounds(scale));
+    setMinimumSize(to_logical(s.width, scale), to_logical(s.height, scale));
 }
 
 void MainWindow::set_size(PhysicalSize size) {
-    resize(to_logical(size.width, scale_factor()), to_logical(size.height, scale_factor()));
+    const double scale = scale_factor();
+    const PhysicalSize s = clamp_window_size(size, desktop_bounds(scale));
+    resize(to_logical(s.width, scale), to_logical(s.height, scale));
 }
 
 void MainWindow::set_position(PhysicalPosition position) {
-    move(to_logical(position.x, scale_factor()), to_logical(position.y, scale_factor()));
+    const double scale = scale_factor();
+    const PhysicalPosition p = clamp_window_position(position, outer_size(), desktop_bounds(scale));
+    move(to_logical(p.x, scale), to_logical(p.y, scale));
 }
 
 void MainWindow::set_always_on_top(bool on) {

@@ -28,6 +28,7 @@ class MainWindow : public QWebEngineView {
     double scale_factor() const;
     PhysicalPosition outer_position() const;
     PhysicalSize outer_size() const;
+    // Sizes and positions are kept within the screens (lib/window/window_bounds.hpp).
     void set_min_size(PhysicalSize size);
     void set_size(PhysicalSize size);
     void set_position(PhysicalPosition position);

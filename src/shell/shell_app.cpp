@@ -3,7 +3,9 @@
 #include <spdlog/spdlog.h>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -11,6 +13,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <cstdio>
+#include <cstdlib>
 
 #include "lib/app/setup.hpp"
 #include "lib/window/push_to_talk.hpp"
@@ -53,6 +56,17 @@ QIcon window_icon(std::span<const unsigned char> rgba) {
     if (rgba.size() != 32 * 32 * 4) return {};
     const QImage image(rgba.data(), 32, 32, 32 * 4, QImage::Format_RGBA8888);
     return QIcon(QPixmap::fromImage(image.copy()));
+}
+
+// A person who started the app from the desktop sees no standard error: tell them in a box
+// (not where there is no screen to show it on, nor when the environment asks for none).
+void show_setup_failure(const std::string& product_name, const SetupFailure& failure) {
+    const char* quiet = std::getenv(kNoErrorDialogVariable);
+    if (quiet != nullptr && *quiet != '\0') return;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    QMessageBox::critical(nullptr, QString::fromStdString(product_name),
+                          QString::fromStdString(setup_failure_notice(product_name, failure)));
 }
 
 }  // namespace
@@ -113,7 +127,9 @@ void ShellApp::on_ready() {
 
     auto state = run_setup(host_);
     if (!state) {
-        std::fprintf(stderr, "%s\n", setup_failure_message(state.error()).c_str());
+        std::fprintf(stderr, "%s\n", setup_failure_message(state.error().message).c_str());
+        if (window_) window_->hide();
+        show_setup_failure(context_.product_name, state.error());
         QCoreApplication::exit(1);
         return;
     }
@@ -124,6 +140,14 @@ void ShellApp::on_ready() {
         window_->load(QUrl(QString::fromLatin1(kStartUrl)));
     }
     spdlog::info("{} {} started", context_.product_name, context_.version);
+}
+
+void ShellApp::raise_window() {
+    if (!window_) return;
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
 }
 
 }  // namespace kivoro::shell

@@ -33,6 +33,9 @@ class ShellApp : public QObject {
     // page. A setup failure prints its message and ends the application.
     void on_ready();
 
+    // Brings the window "main" to the front (a second start asked for it).
+    void raise_window();
+
   private:
     AppContext context_;
     QWebEngineProfile* profile_ = nullptr;

@@ -58,6 +58,40 @@ export function dataDir(home) {
   return path.join(home, '.local', 'share', 'com.kivoro.desktop');
 }
 
+// The environment the application runs in: HOME in `home`, the test display, software rendering.
+export function appEnv(home, env = {}) {
+  return {
+    PATH: process.env.PATH,
+    DISPLAY: process.env.DISPLAY,
+    ...(process.env.XAUTHORITY ? { XAUTHORITY: process.env.XAUTHORITY } : {}),
+    HOME: home,
+    XDG_RUNTIME_DIR: process.env.XDG_RUNTIME_DIR ?? home,
+    QTWEBENGINE_DISABLE_SANDBOX: '1',
+    QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu',
+    QT_QPA_PLATFORM: 'xcb',
+    // A setup failure goes to standard error only; a test that wants the message box unsets it.
+    KIVORO_NO_ERROR_DIALOG: '1',
+    ...env,
+  };
+}
+
+// Runs the application to its end without connecting to it; resolves {code, signal, output}.
+export function runAppToEnd(home, { env = {}, timeoutMs = 30000 } = {}) {
+  const cwd = path.join(home, 'cwd');
+  mkdirSync(cwd, { recursive: true });
+  return new Promise((resolve) => {
+    const child = spawn(appBinary, [], { cwd, env: appEnv(home, env), stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '';
+    child.stdout.on('data', (d) => (output += d));
+    child.stderr.on('data', (d) => (output += d));
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      resolve({ code, signal, output });
+    });
+  });
+}
+
 // Starts the application with HOME (and the working directory) in `home`.
 export async function startApp(home, { env = {} } = {}) {
   const startedAt = Date.now();
@@ -69,18 +103,7 @@ export async function startApp(home, { env = {} } = {}) {
   mkdirSync(cwd, { recursive: true });
   const child = spawn(appBinary, [], {
     cwd,
-    env: {
-      PATH: process.env.PATH,
-      DISPLAY: process.env.DISPLAY,
-      ...(process.env.XAUTHORITY ? { XAUTHORITY: process.env.XAUTHORITY } : {}),
-      HOME: home,
-      XDG_RUNTIME_DIR: process.env.XDG_RUNTIME_DIR ?? home,
-      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
-      QTWEBENGINE_DISABLE_SANDBOX: '1',
-      QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu',
-      QT_QPA_PLATFORM: 'xcb',
-      ...env,
-    },
+    env: appEnv(home, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env }),
     stdio: ['ignore', log, log],
   });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));

@@ -112,6 +112,50 @@ TEST_F(CommandFixture, ArgumentsAreReadInOrderWithExactErrors) {
     }
 }
 
+TEST_F(CommandFixture, ArgumentTextThatIsNotOneObjectIsRefusedBeforeTheBody) {
+    parse_ok(call("complete_onboarding", kPrefs));
+    struct Case {
+        const char* command;
+        const char* args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"reset_local_account", "this is not json",
+         "invalid args `args` for command `reset_local_account`: expected ident at line 1 column "
+         "2"},
+        {"reset_local_account", "[]",
+         "invalid args `args` for command `reset_local_account`: invalid type: sequence, expected "
+         "a map at line 1 column 1"},
+        {"export_local_backup", R"("{}")",
+         "invalid args `args` for command `export_local_backup`: invalid type: string \"{}\", "
+         "expected a map at line 1 column 4"},
+        {"bootstrap_bexo", "{} {}",
+         "invalid args `args` for command `bootstrap_bexo`: trailing characters at line 1 column "
+         "4"},
+        {"reset_local_account", R"({"a":1,})",
+         "invalid args `args` for command `reset_local_account`: trailing comma at line 1 column "
+         "8"},
+        // A broken value is reported against its own key, not the first key the command reads.
+        {"update_preferences", R"({"language":"en","userName":"\q","muted":true})",
+         "invalid args `userName` for command `update_preferences`: invalid escape at line 1 "
+         "column 31"},
+        {"update_mute_mode", R"({"muted":true,"extra":[1,})",
+         "invalid args `extra` for command `update_mute_mode`: expected value at line 1 column "
+         "26"},
+        {"update_mute_mode", R"({"muted":tru})",
+         "invalid args `muted` for command `update_mute_mode`: expected ident at line 1 column "
+         "13"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(error_of(call(c.command, c.args)), c.expected) << c.command << " " << c.args;
+    }
+    // Nothing ran: the account is still there.
+    EXPECT_FALSE(parse_ok(call("bootstrap_bexo"))["onboarding_needed"].get<bool>());
+    // No arguments at all.
+    parse_ok(call("bootstrap_bexo", ""));
+    parse_ok(call("bootstrap_bexo", " null "));
+}
+
 TEST_F(CommandFixture, BootstrapOnAFreshStore) {
     const json payload = parse_ok(call("bootstrap_bexo", "null"));
     EXPECT_TRUE(payload["onboarding_needed"].get<bool>());
@@ -280,7 +324,7 @@ TEST_F(CommandFixture, BackupCommandsRoundTripAndReset) {
     ASSERT_TRUE(
         call("capture_window_state", R"({"alwaysOnTop":true,"scale":1.25,"opacity":0.9})").ok());
 
-    const json exported = parse_ok(call("export_local_backup", "[]"));
+    const json exported = parse_ok(call("export_local_backup", "{}"));
     ASSERT_TRUE(exported.is_string());
     const std::string text = exported.get<std::string>();
     EXPECT_EQ(text.rfind("KIVORO_BACKUP::", 0), 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "db/settings.hpp"
@@ -68,7 +69,7 @@ struct SetupFixture : ::testing::Test {
 
 TEST_F(SetupFixture, FirstStartCreatesTheStoreAndAppliesTheSeededGeometry) {
     auto state = run_setup(shell());
-    ASSERT_TRUE(state.ok()) << state.error();
+    ASSERT_TRUE(state.ok()) << state.error().message;
     EXPECT_EQ(shortcut_calls, 1);
     EXPECT_TRUE(std::filesystem::exists(data_dir() / "poddo.sqlite3"));
     EXPECT_EQ(window.calls, (std::vector<std::string>{"min 200x206", "size 240x240",
@@ -110,7 +111,7 @@ TEST_F(SetupFixture, AFailingWindowStepFailsTheSetupAndKeepsEarlierSteps) {
     window.fail_on = "position";
     auto state = run_setup(shell());
     ASSERT_FALSE(state.ok());
-    EXPECT_EQ(state.error(), "runtime error: refused");
+    EXPECT_EQ(state.error().message, "runtime error: refused");
     EXPECT_EQ(window.calls,
               (std::vector<std::string>{"min 200x206", "size 240x240", "position 80,80"}));
 }
@@ -121,8 +122,86 @@ TEST_F(SetupFixture, AFileThatIsNotADatabaseFailsWithTheEngineMessage) {
         << "plain text that is certainly not an SQLite database header, long enough";
     auto state = run_setup(shell());
     ASSERT_FALSE(state.ok());
-    EXPECT_EQ(setup_failure_message(state.error()),
+    EXPECT_EQ(setup_failure_message(state.error().message),
               "Failed to setup app: error encountered during setup hook: file is not a database");
+}
+
+std::string file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SetupFixture, AStoreThatCannotBeUsedIsLeftAsItIsAndNamedInTheNotice) {
+    const std::filesystem::path store = data_dir() / "poddo.sqlite3";
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path& store);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"garbage",
+         [](const std::filesystem::path& f) {
+             std::ofstream(f) << "plain text that is certainly not an SQLite database header, "
+                                 "long enough";
+         },
+         "file is not a database"},
+        {"one damaged page",
+         [](const std::filesystem::path& f) {
+             {
+                 auto db = Database::open(f);
+                 ASSERT_TRUE(db.ok());
+                 ASSERT_TRUE(db->exec("PRAGMA page_size = 4096; CREATE TABLE filler(b BLOB); "
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < 200) INSERT INTO filler SELECT "
+                                      "randomblob(300) FROM n")
+                                 .ok());
+             }
+             std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
+             io.seekp(4096 * 3);
+             const std::string junk(4096, '\x5a');
+             io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+         },
+         "database disk image is malformed"},
+        {"a folder in its place",
+         [](const std::filesystem::path& f) { std::filesystem::create_directories(f / "inside"); },
+         "unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(data_dir());
+        std::filesystem::create_directories(data_dir());
+        c.make(store);
+        const std::string before = std::filesystem::is_regular_file(store) ? file_bytes(store) : "";
+        window.calls.clear();
+
+        auto state = run_setup(shell());
+        ASSERT_FALSE(state.ok()) << c.name;
+        const SetupFailure& failure = state.error();
+        EXPECT_EQ(failure.message.rfind(c.reason, 0), 0u) << c.name << ": " << failure.message;
+        ASSERT_TRUE(failure.store.has_value()) << c.name;
+        EXPECT_EQ(*failure.store, store);
+        EXPECT_FALSE(failure.store_removed);
+        EXPECT_TRUE(std::filesystem::exists(store)) << c.name;
+        if (!before.empty()) {
+            EXPECT_EQ(file_bytes(store), before) << c.name << ": file written";
+        }
+        EXPECT_TRUE(window.calls.empty()) << c.name;
+
+        const std::string notice = setup_failure_notice("Kivoro", failure);
+        EXPECT_NE(notice.find(store.string()), std::string::npos) << notice;
+        EXPECT_NE(notice.find(failure.message), std::string::npos) << notice;
+        EXPECT_NE(notice.find("left untouched"), std::string::npos) << notice;
+    }
+}
+
+TEST_F(SetupFixture, AFirstStartThatCannotWriteItsStoreLeavesNoEmptyFileBehind) {
+    // The engine's journal cannot be created where a folder of its name stands.
+    std::filesystem::create_directories(data_dir() / "poddo.sqlite3-journal");
+    std::filesystem::create_directories(data_dir() / "poddo.sqlite3-wal");
+    auto state = run_setup(shell());
+    ASSERT_FALSE(state.ok());
+    EXPECT_TRUE(state.error().store_removed);
+    EXPECT_FALSE(std::filesystem::exists(data_dir() / "poddo.sqlite3"));
+    EXPECT_NE(setup_failure_notice("Kivoro", state.error()).find("removed"), std::string::npos);
 }
 
 TEST(DefaultAppDataDir, FollowsXdgDataHomeThenHome) {

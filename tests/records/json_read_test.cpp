@@ -534,5 +534,29 @@ TEST(JsonMemberText, CutsTheRawValueOutOfAnObject) {
     EXPECT_FALSE(json_member_text(R"({"a":})", "a").ok());
 }
 
+TEST(JsonObjectMembers, ABrokenValueNamesItsKey) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> key;  // of the broken member; none when no member is at fault
+    };
+    const Case cases[] = {
+        {R"({"a":1,"b":"\q","c":2})", "b"}, {R"({"a":1,"b":[1,})", "b"},
+        {R"({"a":1,"b" 2})", "b"},          {R"({"a":1,})", std::nullopt},
+        {R"({"a":1} x)", std::nullopt},     {"not json", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto members = json_object_members(c.text);
+        ASSERT_FALSE(members.ok()) << c.text;
+        EXPECT_EQ(members.error().key, c.key) << c.text;
+    }
+    const auto ok = json_object_members(R"( {"a" : 1, "b":{"c":[2]}} )");
+    ASSERT_TRUE(ok.ok());
+    ASSERT_EQ(ok.value().size(), 2u);
+    EXPECT_EQ(ok.value()[1].key, "b");
+    EXPECT_EQ(std::string_view(R"( {"a" : 1, "b":{"c":[2]}} )")
+                  .substr(ok.value()[1].offset, ok.value()[1].length),
+              R"({"c":[2]})");
+}
+
 }  // namespace
 }  // namespace kivoro

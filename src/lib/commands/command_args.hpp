@@ -14,9 +14,18 @@
 
 namespace kivoro {
 
+// "invalid args `{key}` for command `{command}`: {inner}"
+std::string command_args_error(std::string_view command, std::string_view key,
+                               std::string_view inner);
+
+// Key named in the error when the argument text as a whole is not one JSON object.
+inline constexpr std::string_view kWholeArgsKey = "args";
+
 class CommandArgs {
   public:
-    CommandArgs(std::string_view command, std::string_view args_json);
+    // Reads the argument text once. Text that is not one JSON object fails, naming the key whose
+    // value is broken (or kWholeArgsKey). An empty text or null reads as "{}".
+    static Result<CommandArgs> read(std::string_view command, std::string_view args_json);
 
     // A key that must be there: absent is "command {c} missing required key {k}", a value of
     // the wrong kind (null included) is the JSON reader's description.
@@ -53,11 +62,15 @@ class CommandArgs {
     const std::string& command() const { return command_; }
 
   private:
+    CommandArgs(std::string_view command, std::string text)
+        : command_(command), text_(std::move(text)) {}
+
     Result<std::optional<std::string_view>> member(std::string_view key) const;
     std::string wrap(std::string_view key, std::string_view inner) const;
 
     std::string command_;
     std::string text_;
+    std::vector<JsonObjectMember> members_;
 };
 
 // Reads one argument into `var`, or returns its failure from the enclosing function.

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "lib/app/host.hpp"
+#include "lib/backup/backup_format.hpp"
+#include "lib/commands/command_args.hpp"
 #include "records/result.hpp"
 
 namespace kivoro {
@@ -23,5 +25,17 @@ using CommandReply = std::function<void(Result<std::string, std::string>)>;
 // "Command {name} not found".
 void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
                       std::string_view name, std::string_view args_json, const CommandReply& reply);
+
+// The same with the argument text already read (CommandArgs::read, on any thread). A failed
+// read answers with its error once the name is known to be a command.
+void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
+                      std::string_view name, Result<CommandArgs> args, const CommandReply& reply);
+
+// The largest argument text of any call, in UTF-8 bytes: above the largest backup an import
+// takes, with room for its object around it.
+inline constexpr std::size_t kMaxCommandArgsBytes = kMaxBackupTextBytes + 1'048'576;
+
+// "invalid args `args` for command `{name}`: the argument text is larger than {N} bytes"
+std::string args_too_large_error(std::string_view name);
 
 }  // namespace kivoro

@@ -231,10 +231,10 @@ constexpr CommandEntry kCommands[] = {
 
 // Runs one body; nothing thrown inside escapes the command.
 Answer run_entry(const CommandEntry& entry, AppState& state, const Host& host,
-                 std::string_view args_json) {
+                 const Result<CommandArgs>& args) {
+    if (!args) return fail(args.error());
     try {
-        const CommandArgs args(entry.name, args_json);
-        CommandCall call{state, host, args};
+        CommandCall call{state, host, args.value()};
         return entry.run(call);
     } catch (const std::exception& e) {
         return fail(std::string(entry.name) + " failed: " + e.what());
@@ -243,23 +243,49 @@ Answer run_entry(const CommandEntry& entry, AppState& state, const Host& host,
     }
 }
 
+const CommandEntry* find_command(std::string_view name) {
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
                       std::string_view name, std::string_view args_json,
                       const CommandReply& reply) {
-    for (const CommandEntry& entry : kCommands) {
-        if (entry.name != name) continue;
-        if (entry.kind == Kind::Sync) {
-            reply(run_entry(entry, *state, host, args_json));
-            return;
-        }
-        host.spawn([&entry, state, host, args = std::string(args_json), reply] {
-            reply(run_entry(entry, *state, host, args));
+    const CommandEntry* entry = find_command(name);
+    if (entry == nullptr) {
+        reply(fail("Command " + std::string(name) + " not found"));
+    } else if (entry->kind == Kind::Sync) {
+        reply(run_entry(*entry, *state, host, CommandArgs::read(entry->name, args_json)));
+    } else {
+        // The task reads its own arguments.
+        host.spawn([entry, state, host, args = std::string(args_json), reply] {
+            reply(run_entry(*entry, *state, host, CommandArgs::read(entry->name, args)));
         });
-        return;
     }
-    reply(fail("Command " + std::string(name) + " not found"));
+}
+
+void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
+                      std::string_view name, Result<CommandArgs> args, const CommandReply& reply) {
+    const CommandEntry* entry = find_command(name);
+    if (entry == nullptr) {
+        reply(fail("Command " + std::string(name) + " not found"));
+    } else if (entry->kind == Kind::Sync) {
+        reply(run_entry(*entry, *state, host, args));
+    } else {
+        host.spawn([entry, state, host, args = std::move(args), reply] {
+            reply(run_entry(*entry, *state, host, args));
+        });
+    }
+}
+
+std::string args_too_large_error(std::string_view name) {
+    return command_args_error(
+        name, kWholeArgsKey,
+        "the argument text is larger than " + std::to_string(kMaxCommandArgsBytes) + " bytes");
 }
 
 }  // namespace kivoro

@@ -33,13 +33,13 @@ Result<MainWindow*, std::string> main_window_of(const ShellEnv& env) {
 }
 
 OperationResult run_shell_operation(ShellEnv& env, const ShellOperationName& op,
-                                    std::string_view args_json) {
+                                    const Result<CommandArgs>& args) {
     const std::string name = "plugin:" + op.group + "|" + op.operation;
     const OperationEntry* entry = find_operation(op);
     if (entry == nullptr) return fail(name + " is not available in this version");
+    if (!args) return fail(args.error());
     try {
-        const CommandArgs args(name, args_json);
-        return entry->run(env, args);
+        return entry->run(env, args.value());
     } catch (const std::exception& e) {
         return fail(name + ": " + e.what());
     }

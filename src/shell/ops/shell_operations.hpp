@@ -44,9 +44,9 @@ std::span<const OperationEntry> window_operations();
 // The main window, or "main window not found".
 Result<MainWindow*, std::string> main_window_of(const ShellEnv& env);
 
-// Runs one operation; an operation without a body answers "plugin:<name> is not available in
-// this version".
+// Runs one operation on its arguments (CommandArgs::read with the whole "plugin:..." name); an
+// operation without a body answers "plugin:<name> is not available in this version".
 OperationResult run_shell_operation(ShellEnv& env, const ShellOperationName& op,
-                                    std::string_view args_json);
+                                    const Result<CommandArgs>& args);
 
 }  // namespace kivoro::shell

@@ -231,16 +231,34 @@ describe('start-up', () => {
     expect(q('kivoro-quick-chat')?.querySelector('input')?.placeholder).toBe('Quick chat to Kivoro...');
   });
 
-  it('keeps the defaults and the pet when the bootstrap fails', async () => {
+  it('shows the error text instead of the pet when the bootstrap fails', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const shell = installShell(() => Promise.reject('failed to lock local database'));
     await mount();
     expect(error).toHaveBeenCalledWith('Failed to bootstrap Kivoro', 'failed to lock local database');
-    expect(q('kivoro-pet')).not.toBeNull();
-    // Indonesian defaults, no onboarding, and no window mode without window settings.
-    expect(q('kivoro-status-label')?.textContent).toBe('Diam');
+    expect(q('kivoro-startup-error')?.textContent).toBe('failed to lock local database');
+    expect(q('kivoro-pet')).toBeNull();
+    // No onboarding, and no window mode without window settings.
     expect(q('kivoro-onboarding')).toBeNull();
     expect(shell.named('plugin:window|set_size')).toHaveLength(0);
+  });
+
+  it('shows a preference save that the core refused', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    installShell(undefined, { update_preferences: () => Promise.reject('database or disk is full') });
+    let toggleMute: (() => void) | null = null;
+    const Panel = (props: { onToggleMute(): void }) => {
+      toggleMute = props.onToggleMute;
+      return null;
+    };
+    await mount({ Panel: Panel as unknown as ControllerPorts['Panel'] });
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    expect(toggleMute).not.toBeNull();
+    act(() => toggleMute!());
+    for (let i = 0; i < 5; i += 1) await advance(0);
+    expect(error).toHaveBeenCalledWith('Failed to update mute mode', 'database or disk is full');
+    expect(q('kivoro-bubble')?.textContent).toBe('Failed to update mute mode: database or disk is full');
   });
 
   it('reads the version, then lays out the compact window around the pet', async () => {

@@ -14,6 +14,8 @@ export interface BubbleState {
 
 export interface AppState {
   loading: boolean;
+  // Why the start-up snapshot could not be read; shown instead of the pet.
+  startupError: string | null;
   panelOpen: boolean;
   miniGameOpen: boolean;
   onboardingNeeded: boolean;
@@ -57,6 +59,7 @@ export function viewportSize(): Size {
 export function initialAppState(): AppState {
   return {
     loading: true,
+    startupError: null,
     panelOpen: false,
     miniGameOpen: false,
     onboardingNeeded: false,

@@ -11,6 +11,7 @@ import type { OnboardingForm } from '../contracts';
 import { savePanelSize } from '../panelSize';
 import { clampPanelSize } from '../windowMode';
 import type { ControllerCore } from './useControllerCore';
+import { errorText } from '../errorText';
 
 export interface HostActions {
   // Resolves to whether the core stored the change.
@@ -51,6 +52,7 @@ export function useHostActions(core: ControllerCore): HostActions {
         return true;
       } catch (error) {
         console.error(failure, error);
+        if (refs.alive.current) api.showBubble(`${failure}: ${errorText(error)}`, 8_000);
         return false;
       } finally {
         if (refs.alive.current && serial === saveSerial.current) patch({ savingPreferences: false });

@@ -6,6 +6,7 @@ import { windowOps } from '../../bridge/window';
 import { preferencesArgs } from '../../types/preferences';
 import type { AppConfig, BexoProfile, WindowSettings } from '../../types/records';
 import { applyBootstrapPayload } from '../contracts';
+import { errorText } from '../errorText';
 import { mergeProfileProgress } from '../profileMerge';
 import type { ControllerCore } from './useControllerCore';
 
@@ -78,6 +79,7 @@ export function useStartup(core: ControllerCore): void {
         applyBootstrapPayload(api, { ...payload, settings: nextSettings, config: nextConfig, profile: nextProfile });
       } catch (error) {
         console.error('Failed to bootstrap Kivoro', error);
+        if (active) patch({ startupError: errorText(error) });
       }
       if (!active) return;
       latest.current = { ...latest.current, loading: false };

@@ -1,0 +1,109 @@
+// The real application against calls no honest page makes: extreme window geometry, argument
+// texts that are not one object, and very large arguments. The app must keep answering.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { PREFERENCES, makeHome, removeHome, shellInvoke, sleep, startApp, stopApp, windowRect } from './harness.mjs';
+
+// The test display is one 1280 x 800 screen.
+const SCREEN = { width: 1280, height: 800 };
+const KEPT_VISIBLE = 32;
+
+describe('calls no honest page makes', { timeout: 240000 }, () => {
+  let home;
+  let app;
+
+  before(async () => {
+    home = makeHome();
+    app = await startApp(home);
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (home) removeHome(home);
+  });
+
+  test('extreme sizes and positions are kept within the screen', async () => {
+    const { page } = app;
+    const calls = [
+      ['plugin:window|set_min_size', { width: 100000, height: 100000 }],
+      ['plugin:window|set_size', { width: 30000, height: 30000 }],
+      ['plugin:window|set_size', { width: 4294967295, height: 4294967295 }],
+      ['plugin:window|set_min_size', { width: 0, height: 0 }],
+      ['plugin:window|set_size', { width: 0, height: 0 }],
+      ['plugin:window|set_size', { width: 240, height: 240 }],
+      ['plugin:window|set_position', { x: 2147483647, y: 2147483647 }],
+      ['plugin:window|set_position', { x: -2147483648, y: -2147483648 }],
+      ['plugin:window|set_position', { x: 2147483647, y: -2147483648 }],
+    ];
+    for (const [name, args] of calls) {
+      const answer = await shellInvoke(page, name, args);
+      assert.ok(answer.ok, `${name} ${JSON.stringify(args)}: ${answer.error}`);
+      await sleep(200);
+      const r = await windowRect(page);
+      const where = `${name} ${JSON.stringify(args)} -> ${JSON.stringify(r)}`;
+      assert.ok(r.width >= 1 && r.width <= SCREEN.width, where);
+      assert.ok(r.height >= 1 && r.height <= SCREEN.height, where);
+      const seenX = Math.min(KEPT_VISIBLE, r.width);
+      const seenY = Math.min(KEPT_VISIBLE, r.height);
+      assert.ok(r.x + r.width >= seenX && r.x <= SCREEN.width - seenX, where);
+      assert.ok(r.y + r.height >= seenY && r.y <= SCREEN.height - seenY, where);
+    }
+    // The renderer took a full-screen framebuffer at worst and the app still answers.
+    await shellInvoke(page, 'plugin:window|set_min_size', { width: 200, height: 206 });
+    await shellInvoke(page, 'plugin:window|set_position', { x: 80, y: 80 });
+    await sleep(3000);
+    assert.equal(app.child.exitCode, null);
+    assert.equal(app.child.signalCode, null);
+    assert.ok((await shellInvoke(page, 'bootstrap_bexo')).ok);
+  });
+
+  test('argument text that is not one object is refused and changes nothing', async () => {
+    const { page } = app;
+    assert.ok((await shellInvoke(page, 'complete_onboarding', PREFERENCES)).ok);
+    for (const args of ['this is not json', [], 7]) {
+      const answer = await shellInvoke(page, 'reset_local_account', args);
+      assert.equal(answer.ok, false);
+      assert.match(answer.error, /^invalid args `args` for command `reset_local_account`: invalid type: /);
+    }
+    const boot = await shellInvoke(page, 'bootstrap_bexo');
+    assert.equal(boot.value.onboarding_needed, false, 'the account is still there');
+  });
+
+  test('large arguments do not hold up the window, and too large ones are refused', async () => {
+    const { page } = app;
+    // While a 20 MB argument is read, cheap calls keep being answered.
+    const result = await page.evaluate(async (prefs) => {
+      const shell = window.__KIVORO_SHELL__;
+      const big = 'x'.repeat(20 * 1024 * 1024);
+      let worst = 0;
+      let done = false;
+      const probe = (async () => {
+        while (!done) {
+          const t = performance.now();
+          await shell.invoke('plugin:app|version', {});
+          worst = Math.max(worst, performance.now() - t);
+        }
+      })();
+      await new Promise((r) => setTimeout(r, 100));
+      const saved = await shell.invoke('update_preferences', { ...prefs, userName: big }).then(
+        (v) => ({ ok: true, length: v.user_name.length }),
+        (e) => ({ ok: false, error: String(e) }),
+      );
+      done = true;
+      await probe;
+      const huge = await shell.invoke('import_local_backup', { rawBackup: 'y'.repeat(70 * 1024 * 1024) }).then(
+        () => 'accepted',
+        (e) => String(e),
+      );
+      return { saved, worst, huge };
+    }, PREFERENCES);
+    assert.ok(result.saved.ok, result.saved.error);
+    assert.ok(result.saved.length < 1000, 'the name is cut to its field');
+    assert.match(result.huge, /^invalid args `args` for command `import_local_backup`: the argument text is larger than \d+ bytes$/);
+    // Measured as wall time of a whole round trip, on a shared machine: generous on purpose.
+    console.log(`worst wait of a cheap call during a 20 MB argument: ${Math.round(result.worst)} ms`);
+    assert.ok(result.worst < 900, `a cheap call waited ${Math.round(result.worst)} ms`);
+    assert.ok((await shellInvoke(page, 'bootstrap_bexo')).ok);
+  });
+});
