@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 
 namespace kivoro {
 namespace {
@@ -20,6 +21,10 @@ TEST(TaskRuntime, HungTasksNeverHoldUpTheNextOne) {
         for (int i = 0; i < 8; ++i) runtime.spawn([released] { released.wait(); });
         runtime.spawn([&fifth_ran] { fifth_ran.set_value(); });
         EXPECT_EQ(fifth_ran.get_future().wait_for(5s), std::future_status::ready);
+        // The fifth one's thread ends just after it answers; the eight stay hung.
+        for (int i = 0; i < 500 && runtime.running_tasks() != 8u; ++i) {
+            std::this_thread::sleep_for(1ms);
+        }
         EXPECT_EQ(runtime.running_tasks(), 8u);
         release.set_value();
     }  // the destructor waits for the eight
