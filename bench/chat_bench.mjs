@@ -9,7 +9,7 @@
 // Both stores are made once from one onboarded store (the app creates the schema on its first
 // start, then stops; the large one is filled with python3's sqlite3) and copied into a fresh
 // home for every row, so each row starts the app on a store it has seen before. Messages go in
-// blocks of 100 with a warm-up first; the pet's needs are reset between blocks so every turn
+// blocks of 50 with a warm-up first; the pet's needs are reset between blocks so every turn
 // takes the same road.
 import { execFileSync } from 'node:child_process';
 import { cpSync, rmSync } from 'node:fs';
@@ -19,7 +19,8 @@ import path from 'node:path';
 import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sql, startApp, stopApp } from '../tests/e2e/harness.mjs';
 
 const perRow = Number(process.argv[2] ?? 500);
-const blockSize = 100;
+// Each turn costs the pet a point of hunger and energy; a block stays well above the gates.
+const blockSize = 50;
 const warmUp = 10;
 
 const MESSAGES = [
@@ -125,9 +126,12 @@ async function measureRow(label, template, env) {
   const row = { label, echo: [], chat: [], echoBlocks: [], chatBlocks: [], replies: [] };
   try {
     const pick = (n, offset) => Array.from({ length: n }, (_, i) => MESSAGES[(offset + i) % MESSAGES.length]);
+    const rested = () =>
+      sql(db, "UPDATE bexo_profile SET energy = 100, hunger = 100, activity_state = 'idle', activity_until = ''");
+    rested();
     await timedPairs(app.page, pick(warmUp, 0));
     for (let done = 0; done < perRow; done += blockSize) {
-      sql(db, "UPDATE bexo_profile SET energy = 90, hunger = 85, activity_state = 'idle', activity_until = ''");
+      rested();
       const block = await timedPairs(app.page, pick(Math.min(blockSize, perRow - done), done));
       row.echo.push(...block.echo);
       row.chat.push(...block.chat);

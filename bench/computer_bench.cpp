@@ -12,7 +12,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -173,5 +176,17 @@ const bench::Ratio kRatios[] = {
 }  // namespace kivoro
 
 int main(int argc, char** argv) {
-    return kivoro::bench::run_with_summary(argc, argv, kivoro::kRatios);
+    const int code = kivoro::bench::run_with_summary(argc, argv, kivoro::kRatios);
+    // The bridge's exit poll sleeps a whole interval when the child's pipes close before it can
+    // be reaped; such calls take one poll interval (kCommandPoll) or more.
+    const double poll_us = std::chrono::duration<double, std::micro>(kivoro::kCommandPoll).count();
+    for (const auto& [name, samples] : kivoro::bench::call_rows()) {
+        if (name != kivoro::kBridgeSpawn || samples.all_us.empty()) continue;
+        const auto slow = std::count_if(samples.all_us.begin(), samples.all_us.end(),
+                                        [&](double us) { return us >= poll_us; });
+        std::printf("bridge calls of a poll interval (%lld ms) or more: %.1f%%\n",
+                    static_cast<long long>(kivoro::kCommandPoll.count()),
+                    100.0 * static_cast<double>(slow) / static_cast<double>(samples.all_us.size()));
+    }
+    return code;
 }

@@ -17,7 +17,6 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <httplib.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
@@ -26,11 +25,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -38,90 +35,9 @@
 
 #include "ai/services/model_client.hpp"
 #include "call_times.hpp"
+#include "counted_heap.hpp"
 #include "net/http_client.hpp"
 #include "net/service_hosts.hpp"
-
-namespace {
-
-std::atomic<long long> heap_current{0};
-std::atomic<long long> heap_peak{0};
-
-void count_block(void* p) {
-    const long long now = heap_current += static_cast<long long>(malloc_usable_size(p));
-    long long peak = heap_peak.load(std::memory_order_relaxed);
-    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-void uncount_block(void* p) {
-    if (p != nullptr) heap_current -= static_cast<long long>(malloc_usable_size(p));
-}
-
-void* counted_malloc(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p != nullptr) count_block(p);
-    return p;
-}
-
-void counted_free(void* p) {
-    uncount_block(p);
-    std::free(p);
-}
-
-void* counted_realloc(void* p, std::size_t size) {
-    const long long before = p == nullptr ? 0 : static_cast<long long>(malloc_usable_size(p));
-    void* q = std::realloc(p, size == 0 ? 1 : size);
-    if (q == nullptr) return nullptr;
-    heap_current -= before;
-    count_block(q);
-    return q;
-}
-
-void* counted_calloc(std::size_t count, std::size_t size) {
-    void* p = std::calloc(count == 0 ? 1 : count, size == 0 ? 1 : size);
-    if (p != nullptr) count_block(p);
-    return p;
-}
-
-char* counted_strdup(const char* text) {
-    const std::size_t n = std::strlen(text) + 1;
-    auto* p = static_cast<char*>(counted_malloc(n));
-    if (p != nullptr) std::memcpy(p, text, n);
-    return p;
-}
-
-void* counted_new(std::size_t size) {
-    void* p = counted_malloc(size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return counted_new(size);
-}
-void* operator new[](std::size_t size) {
-    return counted_new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return counted_malloc(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return counted_malloc(size);
-}
-void operator delete(void* p) noexcept {
-    counted_free(p);
-}
-void operator delete[](void* p) noexcept {
-    counted_free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    counted_free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    counted_free(p);
-}
 
 namespace kivoro {
 namespace {
@@ -319,12 +235,12 @@ void measure_big_reply(benchmark::State& state, Fn&& call) {
     long long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const long long base = heap_current.load();
-        heap_peak.store(base);
+        const long long base = bench::heap_current.load();
+        bench::heap_peak.store(base);
         state.ResumeTiming();
         call();
         state.PauseTiming();
-        peak = std::max(peak, heap_peak.load() - base);
+        peak = std::max(peak, bench::heap_peak.load() - base);
         state.ResumeTiming();
     }
     state.counters["reply_MiB"] = static_cast<double>(kBigReplyBytes) / kMiB;
@@ -375,6 +291,7 @@ int main(int argc, char** argv) {
     kivoro::FakeModel server;
     kivoro::fake_model = &server;
     // Before the layer's own curl_global_init, so every libcurl allocation is counted.
+    using namespace kivoro::bench;
     curl_global_init_mem(CURL_GLOBAL_DEFAULT, counted_malloc, counted_free, counted_realloc,
                          counted_strdup, counted_calloc);
     const int code = kivoro::bench::run_with_summary(argc, argv, kivoro::kRatios);
