@@ -35,7 +35,13 @@ struct OperationEntry {
 // The operations of each group.
 std::span<const OperationEntry> app_operations();
 std::span<const OperationEntry> autostart_operations();
+// The cloud session record in the platform's credential store.
+std::span<const OperationEntry> credential_operations();
 std::span<const OperationEntry> event_operations();
+// File access by path: refused, the page's file scope is empty.
+std::span<const OperationEntry> fs_scope_operations();
+std::span<const OperationEntry> process_operations();
+std::span<const OperationEntry> updater_operations();
 std::span<const OperationEntry> window_operations();
 
 // The main window, or "main window not found".
