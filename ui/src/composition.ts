@@ -1,7 +1,7 @@
 // Where the features meet: each port of the controller from the feature that implements it.
 import type { ControllerPorts } from './controller/contracts';
 import { chatPort } from './features/chat';
-import { cloudPort } from './features/cloud';
+import { cloudPort, cloudTimers } from './features/cloud';
 import { gameTimers } from './features/games';
 import { Onboarding, submitOnboarding } from './features/onboarding';
 import { Panel } from './features/panel';
@@ -18,7 +18,7 @@ export const appPorts: ControllerPorts = {
   voice: voicePort,
   cloud: cloudPort,
   flows: { submitOnboarding, ...accountFlows },
-  timers: { ...gameTimers },
+  timers: { ...cloudTimers, ...gameTimers },
   Panel,
   Onboarding,
 };
