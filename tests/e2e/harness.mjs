@@ -59,7 +59,7 @@ export function dataDir(home) {
 }
 
 // Starts the application with HOME (and the working directory) in `home`.
-export async function startApp(home, { env = {} } = {}) {
+export async function startApp(home, { env = {}, binary = appBinary } = {}) {
   const startedAt = Date.now();
   const port = await freePort();
   const logPath = path.join(home, `app-${port}.log`);
@@ -67,7 +67,7 @@ export async function startApp(home, { env = {} } = {}) {
   const log = openSync(logPath, 'w');
   const cwd = path.join(home, 'cwd');
   mkdirSync(cwd, { recursive: true });
-  const child = spawn(appBinary, [], {
+  const child = spawn(binary, [], {
     cwd,
     env: {
       PATH: process.env.PATH,
