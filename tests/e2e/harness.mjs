@@ -93,7 +93,7 @@ export function runAppToEnd(home, { env = {}, timeoutMs = 30000 } = {}) {
 }
 
 // Starts the application with HOME (and the working directory) in `home`.
-export async function startApp(home, { env = {} } = {}) {
+export async function startApp(home, { env = {}, binary = appBinary } = {}) {
   const startedAt = Date.now();
   const port = await freePort();
   const logPath = path.join(home, `app-${port}.log`);
@@ -101,7 +101,7 @@ export async function startApp(home, { env = {} } = {}) {
   const log = openSync(logPath, 'w');
   const cwd = path.join(home, 'cwd');
   mkdirSync(cwd, { recursive: true });
-  const child = spawn(appBinary, [], {
+  const child = spawn(binary, [], {
     cwd,
     env: appEnv(home, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env }),
     stdio: ['ignore', log, log],

@@ -56,7 +56,8 @@ TEST(AppContext, CarriesTheIdentityAndTheOneWindow) {
 
 TEST(AppContext, GrantsExactlyTheListedOperationsToTheMainWindow) {
     const AppContext context = bundle_context();
-    EXPECT_EQ(context.permissions.granted.size(), 115u);
+    // The 115 shell and plugin operations and the three of the credential store.
+    EXPECT_EQ(context.permissions.granted.size(), 118u);
     struct Case {
         const char* name;
         const char* window;

@@ -2,7 +2,7 @@
 import type { ControllerPorts } from './controller/contracts';
 import { addChatAttachments } from './features/attachments';
 import { chatPort } from './features/chat';
-import { cloudPort } from './features/cloud';
+import { cloudPort, cloudTimers } from './features/cloud';
 import { gameTimers } from './features/games';
 import { Onboarding, submitOnboarding } from './features/onboarding';
 import { Panel } from './features/panel';
@@ -20,7 +20,7 @@ export const appPorts: ControllerPorts = {
   voice: voicePort,
   cloud: cloudPort,
   flows: { submitOnboarding, ...accountFlows },
-  timers: { ...gameTimers },
+  timers: { ...cloudTimers, ...gameTimers },
   Panel,
   Onboarding,
   overlays: panelOverlays,

@@ -10,11 +10,19 @@ struct OperationGroup {
 };
 
 const OperationGroup kGroups[] = {
-    {"app", app_operations},       {"autostart", autostart_operations},
-    {"dialog", dialog_operations}, {"event", event_operations},
-    {"fs", fs_operations},         {"window", window_operations},
+    {"app", app_operations},
+    {"autostart", autostart_operations},
+    {"credentials", credential_operations},
+    {"dialog", dialog_operations},
+    {"event", event_operations},
+    {"fs", fs_operations},
+    {"fs", fs_scope_operations},
+    {"process", process_operations},
+    {"updater", updater_operations},
+    {"window", window_operations},
 };
 
+// A group may appear more than once; its operations are looked up in every entry.
 const OperationEntry* find_operation(const ShellOperationName& op) {
     for (const OperationGroup& group : kGroups) {
         if (group.name != op.group) continue;

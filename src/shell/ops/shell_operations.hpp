@@ -35,10 +35,16 @@ struct OperationEntry {
 // The operations of each group.
 std::span<const OperationEntry> app_operations();
 std::span<const OperationEntry> autostart_operations();
+// The cloud session record in the platform's credential store.
+std::span<const OperationEntry> credential_operations();
 std::span<const OperationEntry> dialog_operations();
 std::span<const OperationEntry> event_operations();
 // The one write and read by path: only at the path the last save or open dialog returned.
 std::span<const OperationEntry> fs_operations();
+// The rest of file access by path: refused, the page's file scope is empty.
+std::span<const OperationEntry> fs_scope_operations();
+std::span<const OperationEntry> process_operations();
+std::span<const OperationEntry> updater_operations();
 std::span<const OperationEntry> window_operations();
 
 // The main window, or "main window not found".

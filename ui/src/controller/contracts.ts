@@ -310,6 +310,56 @@ export interface CloudPort {
   // The cloud state for the loaded preferences, or null.
   pullState(api: ControllerApi): Promise<CloudState | null>;
   sendUsageEvent(event: { event_name: string; event_data: Record<string, unknown> | null; user_name: string | null; companion_name: string; language: string }): void;
+
+  // What the account, leaderboard, flags and update views show; subscribe for changes.
+  status(): CloudStatusSnapshot;
+  subscribe(listener: () => void): () => void;
+  refreshAccountStatus(api: ControllerApi): Promise<void>;
+  // The panel's sign-in flows; messages in the configured language.
+  register(api: ControllerApi, form: { username: string; password: string }): Promise<ActionResult>;
+  login(api: ControllerApi, form: { username: string; password: string }): Promise<ActionResult>;
+  logout(api: ControllerApi): Promise<ActionResult>;
+  // The cloud half of the account reset: ok only when the cloud confirmed the deletion.
+  resetCloud(api: ControllerApi): Promise<{ ok: boolean; code?: string }>;
+  // The self-update (inside the shell only); manual from the panel's button.
+  checkUpdate(api: ControllerApi, manual: boolean): Promise<void>;
+  refreshLeaderboard(api: ControllerApi): Promise<void>;
+  submitFeedback(api: ControllerApi, feedback: { category: string; message: string }): Promise<boolean>;
+  // The raw account calls with their codes (the onboarding submit).
+  account: CloudAccountCalls;
+  social: CloudSocialPort;
+}
+
+export interface CloudStatusSnapshot {
+  account: CloudAuthState;
+  leaderboard: CloudRecord[];
+  featureFlags: Record<string, unknown> | null;
+  patchNotes: unknown[];
+  latestVersion: string | null;
+  updateChecking: boolean;
+  updateNotice: string | null;
+}
+
+// Records of the cloud as its readers give them (see features/cloud/socialReaders.ts).
+export type CloudRecord = any;
+export type CloudResult = { ok: true; [key: string]: unknown } | { ok: false; code: string };
+
+export interface CloudAccountCalls {
+  checkUsernameAvailable(username: string): Promise<{ ok: boolean; available: boolean; username: string }>;
+  registerCloudAccount(form: { username: string; password: string; language?: string | null; name?: string | null; user_alias?: string | null }): Promise<CloudResult>;
+  loginCloudAccount(form: { username: string; password: string }): Promise<CloudResult>;
+}
+
+export interface CloudSocialPort {
+  pingPresence(api: ControllerApi, input?: { online?: boolean; status_text?: string | null }): Promise<boolean>;
+  fetchSocialSnapshot(api: ControllerApi, input?: { online_limit?: number; request_limit?: number; friend_limit?: number; activity_limit?: number; query?: string }): Promise<CloudRecord | null>;
+  postSocialActivity(api: ControllerApi, input: { activity_type: string; metadata?: Record<string, unknown> | null }): Promise<CloudResult>;
+  sendFriendRequest(api: ControllerApi, target: { user_id?: number | null; username?: string | null; public_user_id?: string | null }): Promise<CloudResult>;
+  acceptFriendRequest(api: ControllerApi, requestId: unknown): Promise<CloudResult>;
+  rejectFriendRequest(api: ControllerApi, requestId: unknown): Promise<CloudResult>;
+  removeFriend(api: ControllerApi, friendUserId: unknown): Promise<CloudResult>;
+  loadFriendChat(api: ControllerApi, friendUserId: unknown, input?: { limit?: number; cursor?: number | null }): Promise<CloudRecord | null>;
+  sendFriendChatMessage(api: ControllerApi, friendUserId: unknown, text: string, attachments?: CloudRecord[]): Promise<CloudResult>;
 }
 
 export interface CloudState {

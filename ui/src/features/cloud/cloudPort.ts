@@ -1,8 +1,135 @@
-// The cloud: not configured, so nothing is pulled and no usage event leaves.
-import type { CloudPort } from '../../controller/contracts';
+// The cloud port: the client's operations bound to the controller's state, the account and
+// update flows for the settings screen and the panel, and the controller's cloud timers.
+import type { ActionResult, CloudPort, ControllerApi, TimerHandlers } from '../../controller/contracts';
+import { pickText } from '../../types/language';
+import { checkUsernameAvailable, loginCloudAccount, logoutCloudAccount, registerCloudAccount, resetCloudAccount } from './account';
+import { cloudPull, cloudPush, refreshAccountStatus, refreshFeatureFlags, refreshLeaderboard, applyPulledState } from './cloudFlows';
+import { isCloudConfigured } from './cloudSettings';
+import { cloudStatus, subscribeCloudStatus } from './cloudStatus';
+import { pullCloudState } from './cloudSync';
+import * as social from './social';
+import { sendUsageEvent, submitFeedback } from './telemetry';
+import { automaticUpdateCheck, checkAppUpdate } from './updateFlow';
+
+const ACCOUNT_ERRORS: Record<string, [string, string]> = {
+  username_taken: ['Username sudah dipakai. Coba yang lain ya.', 'Username is already taken. Please use another one.'],
+  invalid_credentials: ['Username atau password salah.', 'Invalid username or password.'],
+  invalid_username: ['Username harus 3-24 karakter (huruf/angka/titik/underscore).', 'Username must be 3-24 chars (letters/numbers/dot/underscore).'],
+  invalid_password: ['Password minimal 8 karakter.', 'Password must be at least 8 characters.'],
+  cloud_not_configured: [
+    'Cloud belum dikonfigurasi. Atur dulu pengaturan cloud saat build (alamat dan API key cloud).',
+    'Cloud is not configured yet. Set the build-time cloud settings (cloud address and API key) first.',
+  ],
+  validation_error: ['Input akun tidak valid.', 'Account input is not valid.'],
+};
+
+export function accountErrorText(code: string, language: string): string {
+  const pair = ACCOUNT_ERRORS[code] ?? ['Gagal autentikasi akun. Coba lagi sebentar lagi.', 'Failed to authenticate account. Please try again shortly.'];
+  return pickText(language, pair[0], pair[1]);
+}
+
+const authBusy = { current: false };
+
+async function afterSignIn(api: ControllerApi): Promise<void> {
+  await refreshAccountStatus(api);
+  await applyPulledState(api, 'Cloud auth profile sync fallback to in-memory merge');
+  const s = api.state();
+  if (s.settings && s.profile) {
+    await cloudPush(api);
+    await refreshLeaderboard(api);
+  }
+}
+
+async function register(api: ControllerApi, form: { username: string; password: string }): Promise<ActionResult> {
+  const c = api.state().config;
+  if (authBusy.current) return { ok: false, message: '' };
+  authBusy.current = true;
+  try {
+    const check = await checkUsernameAvailable(form.username);
+    if (check.ok && !check.available) return { ok: false, message: accountErrorText('username_taken', c.language) };
+    const name = (c.user_name ?? '').trim();
+    const result = await registerCloudAccount({ username: form.username, password: form.password, language: c.language, name: name || form.username, user_alias: name || null });
+    if (!result.ok) return { ok: false, message: accountErrorText(result.code, c.language) };
+    await afterSignIn(api);
+    return { ok: true, message: pickText(c.language, `Akun @${result.username} berhasil dibuat.`, `Account @${result.username} created successfully.`) };
+  } finally {
+    authBusy.current = false;
+  }
+}
+
+async function login(api: ControllerApi, form: { username: string; password: string }): Promise<ActionResult> {
+  const c = api.state().config;
+  if (authBusy.current) return { ok: false, message: '' };
+  authBusy.current = true;
+  try {
+    const result = await loginCloudAccount(form);
+    if (!result.ok) return { ok: false, message: accountErrorText(result.code, c.language) };
+    if (result.user_name && !(c.user_name ?? '').trim()) api.setConfig({ ...api.state().config, user_name: result.user_name });
+    await afterSignIn(api);
+    return { ok: true, message: pickText(c.language, `Berhasil login sebagai @${result.username}.`, `Logged in successfully as @${result.username}.`) };
+  } finally {
+    authBusy.current = false;
+  }
+}
+
+async function logout(api: ControllerApi): Promise<ActionResult> {
+  await logoutCloudAccount(api.state().config);
+  await refreshAccountStatus(api);
+  return { ok: true, message: pickText(api.state().config, 'Akun cloud sudah logout.', 'Cloud account logged out.') };
+}
+
+const prefs = (api: ControllerApi) => api.state().config;
 
 export const cloudPort: CloudPort = {
-  isConfigured: () => false,
-  pullState: async () => null,
-  sendUsageEvent: () => {},
+  isConfigured: isCloudConfigured,
+  pullState: (api) => pullCloudState(prefs(api)),
+  sendUsageEvent: (event) => void sendUsageEvent(event),
+
+  status: cloudStatus,
+  subscribe: subscribeCloudStatus,
+  refreshAccountStatus,
+  register,
+  login,
+  logout,
+  resetCloud: async (api) => {
+    const result = await resetCloudAccount(prefs(api));
+    await refreshAccountStatus(api);
+    return result;
+  },
+  checkUpdate: (api, manual) => checkAppUpdate(api, manual),
+  refreshLeaderboard,
+  submitFeedback: (api, input) => {
+    const c = api.state().config;
+    const p = api.state().profile;
+    return submitFeedback({
+      user_name: c.user_name,
+      companion_name: (c.poddo_name ?? '').trim() || 'Kivoro',
+      language: c.language,
+      category: input.category,
+      message: input.message,
+      app_version: 'kivoro-desktop',
+      metadata: { mood: p?.mood ?? 'idle', days_alive: p?.days_alive ?? 1, bond_level: p?.bond_level ?? 0, level: p?.level ?? 1 },
+    });
+  },
+  account: { checkUsernameAvailable, registerCloudAccount, loginCloudAccount },
+  social: {
+    pingPresence: (api, input) => social.pingPresence(prefs(api), input),
+    fetchSocialSnapshot: (api, input) => social.fetchSocialSnapshot(prefs(api), input),
+    postSocialActivity: (api, input) => social.postSocialActivity(prefs(api), input),
+    sendFriendRequest: (api, target) => social.sendFriendRequest(prefs(api), target),
+    acceptFriendRequest: (api, id) => social.acceptFriendRequest(prefs(api), id),
+    rejectFriendRequest: (api, id) => social.rejectFriendRequest(prefs(api), id),
+    removeFriend: (api, id) => social.removeFriend(prefs(api), id),
+    loadFriendChat: (api, id, input) => social.loadFriendChat(prefs(api), id, input),
+    sendFriendChatMessage: (api, id, text, attachments) => social.sendFriendChatMessage(prefs(api), id, text, attachments),
+  },
+};
+
+// The controller's cloud timers: flags, leaderboard, pull, periodic push, update check.
+export const cloudTimers: TimerHandlers = {
+  featureFlags: (api) => void refreshFeatureFlags(api),
+  leaderboard: (api) => void refreshLeaderboard(api),
+  cloudPull: (api) => void cloudPull(api),
+  cloudPush: (api) => void cloudPush(api, true),
+  updateCheck: (api) => automaticUpdateCheck(api),
 };

@@ -1,1 +1,3 @@
-export { cloudPort } from './cloudPort';
+export { accountErrorText, cloudPort, cloudTimers } from './cloudPort';
+export { schedulePush } from './cloudFlows';
+export { setCloudSettings } from './cloudSettings';

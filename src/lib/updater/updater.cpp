@@ -1,0 +1,75 @@
+#include "lib/updater/updater.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "lib/updater/minisign.hpp"
+#include "net/http_client.hpp"
+
+namespace kivoro {
+
+namespace fs = std::filesystem;
+
+fs::path update_staging_dir(const fs::path& app_dir) {
+    return app_dir / ".kivoro-update-staging";
+}
+
+fs::path update_backup_dir(const fs::path& app_dir) {
+    return app_dir / ".kivoro-update-backup";
+}
+
+Result<std::optional<UpdateInfo>, std::string> check_for_update(const UpdaterSettings& settings) {
+    if (settings.endpoint.empty()) return fail("no update server is configured");
+    HttpRequest request;
+    request.url = fill_feed_address(settings.endpoint, settings.current_version);
+    request.headers.push_back({"Accept", "application/json"});
+    request.total_timeout = settings.feed_timeout;
+    auto response = http_send(request);
+    if (!response) return fail("update check failed: " + response.error());
+    if (response->status == 204) return std::optional<UpdateInfo>();
+    if (response->status < 200 || response->status > 299) {
+        return fail("update check failed: status " + std::to_string(response->status));
+    }
+    return read_update_feed(response->body, settings.current_version);
+}
+
+Result<StagedUpdate, std::string> stage_update(const UpdaterSettings& settings,
+                                               const UpdateInfo& update, std::string_view archive,
+                                               const fs::path& app_dir) {
+    if (settings.pubkey.empty()) return fail(kNoUpdateKey);
+    auto key = parse_minisign_public_key(settings.pubkey);
+    if (!key) return fail(key.error());
+    if (auto verified = verify_minisign(archive, update.signature, *key); !verified) {
+        return fail(verified.error());
+    }
+    const fs::path staging = update_staging_dir(app_dir);
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    auto files = unpack_update_archive(archive, staging, settings.limits);
+    if (!files) return fail(files.error());
+    return StagedUpdate{update.version, staging, std::move(files).value()};
+}
+
+Result<StagedUpdate, std::string> download_update(const UpdaterSettings& settings,
+                                                  const UpdateInfo& update,
+                                                  const fs::path& app_dir) {
+    if (settings.pubkey.empty()) return fail(kNoUpdateKey);
+    if (auto key = parse_minisign_public_key(settings.pubkey); !key) return fail(key.error());
+    HttpRequest request;
+    request.url = update.url;
+    request.total_timeout = settings.download_timeout;
+    auto response = http_send(request);
+    if (!response) return fail("update download failed: " + response.error());
+    if (response->status < 200 || response->status > 299) {
+        return fail("update download failed: status " + std::to_string(response->status));
+    }
+    return stage_update(settings, update, response->body, app_dir);
+}
+
+Status<std::string> install_update(const StagedUpdate& staged, const fs::path& app_dir) {
+    auto installed =
+        install_staged_files(staged.staging, staged.files, app_dir, update_backup_dir(app_dir));
+    if (installed) spdlog::info("update {} installed in {}", staged.version, app_dir.string());
+    return installed;
+}
+
+}  // namespace kivoro

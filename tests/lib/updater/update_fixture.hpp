@@ -1,0 +1,114 @@
+#pragma once
+
+// Test keys, minisign signatures and .tar.gz archives made on the spot.
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sodium.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "records/base64.hpp"
+
+namespace kivoro::test {
+
+struct TestKey {
+    std::array<unsigned char, 8> id{};
+    std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> pk{};
+    std::array<unsigned char, crypto_sign_SECRETKEYBYTES> sk{};
+
+    TestKey() {
+        if (sodium_init() < 0) std::abort();
+        randombytes_buf(id.data(), id.size());
+        crypto_sign_keypair(pk.data(), sk.data());
+    }
+
+    // The Base64 of the public key file, as the build setting holds it.
+    std::string public_key_setting() const {
+        std::string raw = "Ed";
+        raw.append(reinterpret_cast<const char*>(id.data()), id.size());
+        raw.append(reinterpret_cast<const char*>(pk.data()), pk.size());
+        return base64_encode("untrusted comment: minisign public key\n" + base64_encode(raw) +
+                             "\n");
+    }
+
+    std::string raw_sign(std::string_view message) const {
+        std::string sig(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                             sk.data());
+        return sig;
+    }
+
+    // The Base64 of a signature file over `data` ("ED": over its BLAKE2b-512 hash).
+    std::string sign(std::string_view data, bool prehashed = true,
+                     std::string comment = "timestamp:1 file:update.tar.gz") const {
+        std::string signature;
+        if (prehashed) {
+            unsigned char hash[crypto_generichash_BYTES_MAX];
+            crypto_generichash(hash, sizeof hash,
+                               reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                               nullptr, 0);
+            signature = raw_sign(std::string_view(reinterpret_cast<char*>(hash), sizeof hash));
+        } else {
+            signature = raw_sign(data);
+        }
+        std::string line = prehashed ? "ED" : "Ed";
+        line.append(reinterpret_cast<const char*>(id.data()), id.size());
+        line += signature;
+        const std::string global = raw_sign(signature + comment);
+        return base64_encode("untrusted comment: signature from minisign secret key\n" +
+                             base64_encode(line) + "\ntrusted comment: " + comment + "\n" +
+                             base64_encode(global) + "\n");
+    }
+};
+
+struct TarEntry {
+    std::string path;
+    std::string data;
+    enum Kind { File, Folder, Symlink, Hardlink } kind = File;
+    std::string link_target = {};
+};
+
+inline std::string make_tar_gz(const std::vector<TarEntry>& entries) {
+    std::vector<char> buffer(16 * 1024 * 1024);
+    size_t used = 0;
+    archive* a = archive_write_new();
+    archive_write_add_filter_gzip(a);
+    archive_write_set_format_pax_restricted(a);
+    archive_write_open_memory(a, buffer.data(), buffer.size(), &used);
+    for (const TarEntry& e : entries) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, e.path.c_str());
+        archive_entry_set_perm(entry, e.kind == TarEntry::Folder ? 0755 : 0644);
+        switch (e.kind) {
+            case TarEntry::File:
+                archive_entry_set_filetype(entry, AE_IFREG);
+                archive_entry_set_size(entry, static_cast<la_int64_t>(e.data.size()));
+                break;
+            case TarEntry::Folder:
+                archive_entry_set_filetype(entry, AE_IFDIR);
+                break;
+            case TarEntry::Symlink:
+                archive_entry_set_filetype(entry, AE_IFLNK);
+                archive_entry_set_symlink(entry, e.link_target.c_str());
+                break;
+            case TarEntry::Hardlink:
+                archive_entry_set_filetype(entry, AE_IFREG);
+                archive_entry_set_hardlink(entry, e.link_target.c_str());
+                break;
+        }
+        archive_write_header(a, entry);
+        if (e.kind == TarEntry::File && !e.data.empty()) {
+            archive_write_data(a, e.data.data(), e.data.size());
+        }
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    return std::string(buffer.data(), used);
+}
+
+}  // namespace kivoro::test

@@ -1,0 +1,53 @@
+// A loopback update server for tests: the feed at /latest.json and one archive, signed with a
+// minisign key made on the spot ("ED": Ed25519 over the BLAKE2b-512 hash of the archive).
+import { createHash, generateKeyPairSync, randomBytes, sign } from 'node:crypto';
+import http from 'node:http';
+
+function rawPublicKey(publicKey) {
+  return publicKey.export({ format: 'der', type: 'spki' }).subarray(-32);
+}
+
+export function makeMinisignKey() {
+  const { publicKey, privateKey } = generateKeyPairSync('ed25519');
+  const id = randomBytes(8);
+  const line = Buffer.concat([Buffer.from('Ed'), id, rawPublicKey(publicKey)]).toString('base64');
+  const setting = Buffer.from(`untrusted comment: minisign public key\n${line}\n`).toString('base64');
+  const signFile = (data) => {
+    const hash = createHash('blake2b512').update(data).digest();
+    const signature = sign(null, hash, privateKey);
+    const comment = 'timestamp:1 file:kivoro.tar.gz';
+    const global = sign(null, Buffer.concat([signature, Buffer.from(comment)]), privateKey);
+    const sigLine = Buffer.concat([Buffer.from('ED'), id, signature]).toString('base64');
+    const text = `untrusted comment: signature\n${sigLine}\ntrusted comment: ${comment}\n${global.toString('base64')}\n`;
+    return Buffer.from(text).toString('base64');
+  };
+  return { setting, signFile };
+}
+
+// Serves `state.archive` (bytes) with `state.signature` for version `state.version`.
+export function startUpdateServer(state) {
+  const server = http.createServer((req, res) => {
+    const base = `http://127.0.0.1:${server.address().port}`;
+    if (req.url.startsWith('/latest.json')) {
+      res.setHeader('Content-Type', 'application/json');
+      res.end(JSON.stringify({
+        version: state.version,
+        notes: 'test update',
+        pub_date: '2026-01-01T00:00:00Z',
+        platforms: { 'linux-x86_64': { url: `${base}/kivoro.tar.gz`, signature: state.signature } },
+      }));
+      return;
+    }
+    if (req.url === '/kivoro.tar.gz') {
+      res.setHeader('Content-Type', 'application/gzip');
+      res.end(state.archive);
+      return;
+    }
+    res.statusCode = 404;
+    res.end();
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((done) => server.close(done)),
+  })));
+}

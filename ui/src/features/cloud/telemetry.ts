@@ -1,0 +1,83 @@
+// Feature flags and patch notes, feedback and usage events (the second request helper: the
+// session straight from the store, no e-mail test).
+import { plainSession } from './account';
+import { experienceRequest, isRecord } from './cloudRequest';
+import { isCloudConfigured } from './cloudSettings';
+import { KEYS, storedRandom } from './cloudStorage';
+
+export interface CloudExperience {
+  feature_flags: Record<string, unknown>;
+  patch_notes: unknown[];
+}
+
+export async function fetchCloudExperience(language: string, limit = 8): Promise<CloudExperience | null> {
+  if (!isCloudConfigured()) return null;
+  const n = Math.min(30, Math.max(1, Math.round(Number.isFinite(limit) ? limit : 8)));
+  try {
+    const reply = await experienceRequest(`/v1/experience?language=${encodeURIComponent(language)}&patch_limit=${n}`, {}, await plainSession());
+    const data = isRecord(reply.data) ? reply.data : null;
+    if (reply.ok !== true || !data || !isRecord(data.feature_flags)) return null;
+    return { feature_flags: data.feature_flags, patch_notes: Array.isArray(data.patch_notes) ? data.patch_notes : [] };
+  } catch (error) {
+    console.warn('Failed to fetch cloud experience', error);
+    return null;
+  }
+}
+
+export interface FeedbackInput {
+  user_name: string | null;
+  companion_name: string;
+  language: string;
+  category: string;
+  message: string;
+  app_version?: string | null;
+  metadata?: Record<string, unknown> | null;
+}
+
+export async function submitFeedback(input: FeedbackInput): Promise<boolean> {
+  const message = (input.message ?? '').trim();
+  if (Array.from(message).length < 5 || !isCloudConfigured()) return false;
+  try {
+    await experienceRequest('/v1/feedback', {
+      method: 'POST',
+      body: {
+        user_name: input.user_name,
+        companion_name: input.companion_name,
+        language: input.language,
+        category: input.category,
+        message,
+        app_version: input.app_version ?? null,
+        metadata: input.metadata ?? {},
+      },
+    }, await plainSession());
+    return true;
+  } catch (error) {
+    console.warn('Failed to submit feedback', error);
+    return false;
+  }
+}
+
+export interface UsageEvent {
+  user_name: string | null;
+  companion_name: string;
+  language: string;
+  event_name: string;
+  event_data: Record<string, unknown> | null;
+}
+
+export async function sendUsageEvent(event: UsageEvent): Promise<void> {
+  if (!isCloudConfigured()) return;
+  try {
+    await experienceRequest('/v1/analytics/events', {
+      method: 'POST',
+      body: {
+        ...event,
+        event_data: event.event_data ?? {},
+        session_id: storedRandom(KEYS.analyticsSessionId, 14),
+        client_id: storedRandom(KEYS.analyticsClientId, 20),
+      },
+    }, await plainSession());
+  } catch (error) {
+    console.warn('Failed to send analytics event', error);
+  }
+}

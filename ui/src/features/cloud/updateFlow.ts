@@ -1,0 +1,78 @@
+// The self-update inside the shell: check, download and install (the shell verifies the signed
+// archive), restart. Never two at a time; a version whose installation was started is not
+// installed again by this client.
+import type { ControllerApi } from '../../controller/contracts';
+import { invokeShell, isShellPresent } from '../../shell/shell';
+import { pickText } from '../../types/language';
+import { readKey, removeKey, writeKey } from './cloudStorage';
+import { cloudStatus, patchCloudStatus } from './cloudStatus';
+
+export const UPDATE_LAST_CHECK_KEY = 'kivoro-updater-last-check-v1';
+export const UPDATE_INSTALLING_KEY = 'kivoro-updater-installing-version-v1';
+export const UPDATE_CHECK_INTERVAL_MS = 1_800_000;
+
+interface FoundUpdate {
+  version: string;
+  currentVersion?: string;
+}
+
+let running = false;
+
+async function currentVersion(): Promise<string> {
+  try {
+    return String(await invokeShell<string>('plugin:app|version'));
+  } catch {
+    return '';
+  }
+}
+
+export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promise<void> {
+  if (running || !isShellPresent()) return;
+  running = true;
+  const lang = () => api.state().config;
+  const notice = (id: string, en: string) => patchCloudStatus({ updateNotice: pickText(lang(), id, en) });
+  try {
+    if (manual) notice('Mengecek update terbaru...', 'Checking for latest update...');
+    patchCloudStatus({ updateChecking: true });
+    const found = await invokeShell<FoundUpdate | null>('plugin:updater|check');
+    if (!found || typeof found.version !== 'string') {
+      const current = await currentVersion();
+      patchCloudStatus({ latestVersion: current });
+      if (manual) notice(`Kamu sudah memakai versi terbaru (${current}).`, `You are already on the latest version (${current}).`);
+      return;
+    }
+    const v = found.version;
+    patchCloudStatus({ latestVersion: v });
+    if (readKey(UPDATE_INSTALLING_KEY) === v) return;
+    writeKey(UPDATE_INSTALLING_KEY, v);
+    notice(`Update ${v} ditemukan. Mengunduh dan memasang...`, `Update ${v} found. Downloading and installing...`);
+    api.showBubble(pickText(lang(), `Update Kivoro ${v} ditemukan. Memasang otomatis...`, `Kivoro ${v} update found. Installing automatically...`), 6_200);
+    api.playSound('receive');
+    api.showBubble(pickText(lang(), `Mengunduh update ${v}...`, `Downloading update ${v}...`), 6_000);
+    await invokeShell('plugin:updater|download_and_install');
+    removeKey(UPDATE_INSTALLING_KEY);
+    notice(`Update ${v} terpasang. Aplikasi akan restart otomatis.`, `Update ${v} installed. App will restart automatically.`);
+    api.showBubble(pickText(lang(), 'Update terpasang. Kivoro akan restart sekarang.', 'Update installed. Kivoro will restart now.'), 3_600);
+    await invokeShell('plugin:process|restart');
+  } catch (error) {
+    console.warn('Failed to check/install updater', error);
+    notice('Gagal mengecek update. Coba lagi sebentar lagi.', 'Failed to check update. Please try again shortly.');
+    removeKey(UPDATE_INSTALLING_KEY);
+  } finally {
+    patchCloudStatus({ updateChecking: false });
+    running = false;
+  }
+}
+
+// The automatic check: when the last one is missing, unreadable or older than the interval.
+export function automaticUpdateCheck(api: ControllerApi, now = Date.now()): void {
+  const last = Number(readKey(UPDATE_LAST_CHECK_KEY));
+  if (Number.isFinite(last) && last > 0 && now - last < UPDATE_CHECK_INTERVAL_MS) return;
+  writeKey(UPDATE_LAST_CHECK_KEY, String(now));
+  void checkAppUpdate(api, false);
+}
+
+export function updateState() {
+  const s = cloudStatus();
+  return { latestVersion: s.latestVersion, checking: s.updateChecking, notice: s.updateNotice };
+}
