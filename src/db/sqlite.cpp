@@ -143,6 +143,10 @@ DbResult<Statement> Database::prepare(std::string_view sql) {
     return Statement(handle, handle_);
 }
 
+bool Database::in_transaction() const {
+    return handle_ != nullptr && sqlite3_get_autocommit(handle_) == 0;
+}
+
 std::int64_t Database::last_insert_rowid() const {
     return sqlite3_last_insert_rowid(handle_);
 }

@@ -101,6 +101,9 @@ class Database {
     template <class... Args>
     DbResult<Statement> query_one_row(std::string_view sql, const Args&... args);
 
+    // True between a BEGIN and its COMMIT or ROLLBACK.
+    bool in_transaction() const;
+
     std::int64_t last_insert_rowid() const;
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     std::int64_t changes() const;
