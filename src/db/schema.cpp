@@ -95,11 +95,12 @@ constexpr std::string_view kSynchronous = "PRAGMA synchronous = FULL";
 // Commits that only write to the log; the next FULL commit or checkpoint syncs them with it.
 constexpr std::string_view kSynchronousNormal = "PRAGMA synchronous = NORMAL";
 
-// The lookups of the memories: both importance-ordered reads walk the first index in order and
-// stop at their limit; the newest fact of a type is found through the second.
+// The lookups of the memories: both importance-ordered reads walk the first index in their
+// order (ties by id) and stop at their limit without visiting the table, as it carries what
+// they read; the newest fact of a type is found through the second.
 constexpr std::string_view kCreateIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS memories_by_importance
-    ON memories (importance_score DESC, updated_at DESC);
+    ON memories (importance_score DESC, updated_at DESC, id, memory_type, content);
 CREATE INDEX IF NOT EXISTS memories_by_type ON memories (memory_type);
 )sql";
 
