@@ -21,6 +21,8 @@
 #include "db/pet_state.hpp"
 #include "db/schema.hpp"
 #include "db/sqlite.hpp"
+#include "lib/app/app_state.hpp"
+#include "lib/commands/command_dispatch.hpp"
 #include "records/clock.hpp"
 
 namespace kivoro {
@@ -53,6 +55,7 @@ class BenchStore {
         fill(messages);
     }
     ~BenchStore() {
+        state_.reset();
         db = Database();
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
@@ -61,6 +64,17 @@ class BenchStore {
     BenchStore& operator=(const BenchStore&) = delete;
 
     Database db;
+
+    // The same store behind a second connection, as the command layer sees it.
+    const std::shared_ptr<AppState>& state() {
+        if (!state_) {
+            auto opened = Database::open(dir_ / "poddo.sqlite3");
+            if (!opened.ok()) die("open", opened.error());
+            if (auto set = apply_journal_settings(*opened); !set.ok()) die("journal", set.error());
+            state_ = std::make_shared<AppState>(std::move(opened).value(), AiConfig{});
+        }
+        return state_;
+    }
 
   private:
     void fill(int messages) {
@@ -90,6 +104,7 @@ class BenchStore {
     }
 
     fs::path dir_;
+    std::shared_ptr<AppState> state_;
 };
 
 BenchStore& store_for(int messages) {
@@ -144,6 +159,29 @@ void BM_TopMemoryTypeKeys8(benchmark::State& state) {
     }
 }
 
+// A synchronous command through the command table, JSON in and out, as the bridge calls it.
+void run_command(benchmark::State& state, const char* name) {
+    const auto& app = store_for(static_cast<int>(state.range(0))).state();
+    const Host host;
+    for (auto _ : state) {
+        bool ok = false;
+        dispatch_command(app, host, name, "{}", [&](Result<std::string, std::string> reply) {
+            ok = reply.ok();
+            benchmark::DoNotOptimize(reply);
+        });
+        if (!ok) state.SkipWithError(name);
+    }
+}
+
+// The pet's onboarding is not done, so every poll is quiet.
+void BM_BootstrapCommand(benchmark::State& state) {
+    run_command(state, "bootstrap_bexo");
+}
+
+void BM_QuietProactiveCommand(benchmark::State& state) {
+    run_command(state, "generate_proactive_event");
+}
+
 #define KIVORO_STORE_BENCH(fn) \
     BENCHMARK(fn)->Arg(kSmallHistory)->Arg(kLargeHistory)->Unit(benchmark::kMicrosecond)
 
@@ -152,6 +190,8 @@ KIVORO_STORE_BENCH(BM_AppendMessage);
 KIVORO_STORE_BENCH(BM_RecentMessages72);
 KIVORO_STORE_BENCH(BM_ImportantMemories12);
 KIVORO_STORE_BENCH(BM_TopMemoryTypeKeys8);
+KIVORO_STORE_BENCH(BM_BootstrapCommand);
+KIVORO_STORE_BENCH(BM_QuietProactiveCommand);
 
 }  // namespace
 }  // namespace kivoro

@@ -17,12 +17,14 @@ constexpr std::string_view kNewestOfType =
 constexpr std::string_view kRaiseFact =
     "UPDATE memories SET content = ?1, importance_score = ?2, updated_at = ?3 WHERE id = ?4";
 
+// Full ties come in insertion order (id ascending), the order the index walk gives.
 constexpr std::string_view kImportantContents =
-    "SELECT content FROM memories ORDER BY importance_score DESC, updated_at DESC LIMIT ?1";
+    "SELECT content FROM memories ORDER BY importance_score DESC, updated_at DESC, id ASC "
+    "LIMIT ?1";
 
 constexpr std::string_view kTopTypes =
     "SELECT memory_type FROM memories WHERE memory_type LIKE ?1 ESCAPE '\\' "
-    "ORDER BY importance_score DESC, updated_at DESC LIMIT ?2";
+    "ORDER BY importance_score DESC, updated_at DESC, id ASC LIMIT ?2";
 
 constexpr std::string_view kNewestRows =
     "SELECT memory_type, content, importance_score, created_at, updated_at FROM (SELECT id, "

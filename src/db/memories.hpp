@@ -36,12 +36,13 @@ DbStatus insert_memory(Database& db, std::string_view memory_type, std::string_v
 DbStatus upsert_memory_fact(Database& db, std::string_view memory_type, std::string_view content,
                             double initial_score, double step);
 
-// Contents of at most `limit` memories, highest score first, then newest update.
+// Contents of at most `limit` memories, highest score first, then newest update, then the
+// earlier row.
 DbResult<std::vector<std::string>> important_memories(Database& db, std::uint32_t limit);
 
 // Types of at most `limit` memories whose type begins with the trimmed prefix (matched
-// literally, ASCII letters in either case), highest score first, then newest update; one entry
-// per row.
+// literally, ASCII letters in either case), highest score first, then newest update, then the
+// earlier row; one entry per row.
 DbResult<std::vector<std::string>> top_memory_type_keys(Database& db, std::string_view prefix,
                                                         std::uint32_t limit);
 

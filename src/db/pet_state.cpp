@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "db/profile_store.hpp"
+#include "db/schema.hpp"
 #include "records/shared.hpp"
 #include "records/text.hpp"
 
@@ -331,7 +332,10 @@ DbResult<BexoProfile> refresh_profile(Database& db) {
     if (!loaded.ok()) return loaded;
     BexoProfile profile = std::move(loaded).value();
     advance_profile(profile, clock_now());
-    if (auto stored = persist_profile(db, profile); !stored.ok()) {
+    // The time step is the lazy clock's own bookkeeping, redone by the next refresh from
+    // whatever was stored before: it is not worth a disk sync per read of the pet.
+    auto stored = write_without_sync(db, [&] { return persist_profile_changes(db, profile); });
+    if (!stored.ok()) {
         return fail(std::move(stored).error());
     }
     return profile;

@@ -63,8 +63,10 @@ void add_due_milestones(BexoProfile& profile);
 // stage, mood, milestones and level fields, all as of `now`.
 void advance_profile(BexoProfile& profile, TimePoint now);
 
-// Loads the profile, advances it to clock_now() and persists it. On failure nothing is written
-// and no profile is returned.
+// Loads the profile, advances it to clock_now() and persists it, committed without a disk sync
+// (write_without_sync); a step that changes no stored value (the clock has not moved) writes
+// nothing. On failure nothing is written and no profile
+// is returned.
 DbResult<BexoProfile> refresh_profile(Database& db);
 
 }  // namespace kivoro

@@ -28,6 +28,17 @@ constexpr std::string_view kUpdateProfile =
     "active_session_started_at = ?21, last_level_decay_at = ?22, last_wellness_nudge_at = ?23, "
     "created_at = COALESCE(?24, created_at) WHERE id = 1";
 
+// Appended to the update: leaves alone a row that already holds every value.
+constexpr std::string_view kOnlyWhenChanged =
+    " AND NOT (days_alive IS ?1 AND bond_level IS ?2 AND level IS ?3 AND level_xp IS ?4 AND "
+    "conversation_count IS ?5 AND active_days IS ?6 AND last_seen_at IS ?7 AND "
+    "milestone_data IS ?8 AND mood IS ?9 AND hunger IS ?10 AND energy IS ?11 AND "
+    "growth_stage IS ?12 AND last_nudge_at IS ?13 AND activity_state IS ?14 AND "
+    "activity_until IS ?15 AND feed_cooldown_until IS ?16 AND rest_cooldown_until IS ?17 AND "
+    "wake_pending IS ?18 AND last_hunger_at IS ?19 AND last_energy_at IS ?20 AND "
+    "active_session_started_at IS ?21 AND last_level_decay_at IS ?22 AND "
+    "last_wellness_nudge_at IS ?23 AND created_at IS COALESCE(?24, created_at))";
+
 std::vector<std::string> parse_milestones(std::string_view text) {
     auto list = read_string_list_json(text);
     if (!list.ok()) return {};
@@ -76,17 +87,17 @@ DbResult<BexoProfile> load_profile(Database& db) {
 
 namespace {
 
-// Writes every column; created_at only when given.
-DbStatus write_profile(Database& db, const BexoProfile& p,
+// Writes every column with `sql`; created_at only when given.
+DbStatus write_profile(Database& db, std::string_view sql, const BexoProfile& p,
                        const std::optional<std::string>& created_at) {
     std::string milestones;
     write_string_list_json(milestones, p.milestone_data);
     auto updated = db.execute(
-        kUpdateProfile, p.days_alive, p.bond_level, p.level, p.level_xp, p.conversation_count,
-        p.active_days, p.last_seen_at, milestones, p.mood, p.hunger, p.energy, p.growth_stage,
-        p.last_nudge_at, p.activity_state, p.activity_until, p.feed_cooldown_until,
-        p.rest_cooldown_until, p.wake_pending, p.last_hunger_at, p.last_energy_at,
-        p.active_session_started_at, p.last_level_decay_at, p.last_wellness_nudge_at, created_at);
+        sql, p.days_alive, p.bond_level, p.level, p.level_xp, p.conversation_count, p.active_days,
+        p.last_seen_at, milestones, p.mood, p.hunger, p.energy, p.growth_stage, p.last_nudge_at,
+        p.activity_state, p.activity_until, p.feed_cooldown_until, p.rest_cooldown_until,
+        p.wake_pending, p.last_hunger_at, p.last_energy_at, p.active_session_started_at,
+        p.last_level_decay_at, p.last_wellness_nudge_at, created_at);
     if (!updated.ok()) return fail(std::move(updated).error());
     return {};
 }
@@ -94,11 +105,16 @@ DbStatus write_profile(Database& db, const BexoProfile& p,
 }  // namespace
 
 DbStatus persist_profile(Database& db, const BexoProfile& profile) {
-    return write_profile(db, profile, std::nullopt);
+    return write_profile(db, kUpdateProfile, profile, std::nullopt);
+}
+
+DbStatus persist_profile_changes(Database& db, const BexoProfile& profile) {
+    static const std::string sql = std::string(kUpdateProfile) + std::string(kOnlyWhenChanged);
+    return write_profile(db, sql, profile, std::nullopt);
 }
 
 DbStatus replace_profile(Database& db, const BexoProfile& profile) {
-    return write_profile(db, profile, profile.created_at);
+    return write_profile(db, kUpdateProfile, profile, profile.created_at);
 }
 
 }  // namespace kivoro

@@ -19,6 +19,10 @@ DbResult<BexoProfile> load_profile(Database& db);
 // an error.
 DbStatus persist_profile(Database& db, const BexoProfile& profile);
 
+// As persist_profile, except that a row which already holds every value (compared as stored,
+// type and bytes) is not written at all: no write reaches the file.
+DbStatus persist_profile_changes(Database& db, const BexoProfile& profile);
+
 // Writes every column, created_at included, as given.
 DbStatus replace_profile(Database& db, const BexoProfile& profile);
 

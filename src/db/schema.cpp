@@ -1,5 +1,8 @@
 #include "db/schema.hpp"
 
+#include <spdlog/spdlog.h>
+
+#include <functional>
 #include <string>
 
 #include "records/shared.hpp"
@@ -82,6 +85,23 @@ CREATE TABLE IF NOT EXISTS action_rate_limits (
     window_started_at TEXT NOT NULL DEFAULT '',
     window_count INTEGER NOT NULL DEFAULT 0
 );
+)sql";
+
+// Write-ahead log: a commit appends its pages to the log instead of rewriting the file through a
+// rollback journal. FULL syncs the log at every commit, so a commit that returned survives a
+// crash of the process and of the system alike.
+constexpr std::string_view kJournalMode = "PRAGMA journal_mode = WAL";
+constexpr std::string_view kSynchronous = "PRAGMA synchronous = FULL";
+// Commits that only write to the log; the next FULL commit or checkpoint syncs them with it.
+constexpr std::string_view kSynchronousNormal = "PRAGMA synchronous = NORMAL";
+
+// The lookups of the memories: both importance-ordered reads walk the first index in their
+// order (ties by id) and stop at their limit without visiting the table, as it carries what
+// they read; the newest fact of a type is found through the second.
+constexpr std::string_view kCreateIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS memories_by_importance
+    ON memories (importance_score DESC, updated_at DESC, id, memory_type, content);
+CREATE INDEX IF NOT EXISTS memories_by_type ON memories (memory_type);
 )sql";
 
 struct ColumnMigration {
@@ -199,13 +219,44 @@ DbStatus ensure_column(Database& db, std::string_view table, std::string_view co
                    " " + std::string(declaration));
 }
 
+DbStatus apply_journal_settings(Database& db) {
+    // A file that cannot change its journal (another connection holds it, or an in-memory
+    // database) keeps working in the mode it has.
+    {
+        auto mode = db.query_one_row(kJournalMode);
+        if (!mode.ok()) {
+            spdlog::warn("app_lib: write-ahead log not enabled: {}", mode.error().display());
+        } else if (auto name = mode->read_text(0);
+                   name.ok() && name.value() != "wal" && name.value() != "memory") {
+            spdlog::warn("app_lib: write-ahead log not enabled, journal mode {}", name.value());
+        }
+    }
+    return db.exec(kSynchronous);
+}
+
+DbStatus write_without_sync(Database& db, const std::function<DbStatus()>& write) {
+    if (db.in_transaction()) return write();
+    if (auto relaxed = db.exec(kSynchronousNormal); !relaxed.ok()) return relaxed;
+    DbStatus written = write();
+    if (auto restored = db.exec(kSynchronous); !restored.ok()) {
+        spdlog::warn("app_lib: commit sync level not restored: {}", restored.error().display());
+    }
+    return written;
+}
+
 DbStatus init_schema(Database& db) {
+    // Neither setting can change inside a transaction (the account reset runs this in one);
+    // the connection has them from its start-up run then.
+    if (!db.in_transaction()) {
+        if (auto journal = apply_journal_settings(db); !journal.ok()) return journal;
+    }
     if (auto created = db.exec(kCreateTables); !created.ok()) return created;
     for (const ColumnMigration& m : kColumnMigrations) {
         if (auto added = ensure_column(db, m.table, m.column, m.declaration); !added.ok()) {
             return added;
         }
     }
+    if (auto indexed = db.exec(kCreateIndexes); !indexed.ok()) return indexed;
     if (auto seeded = seed_rows(db); !seeded.ok()) return seeded;
     if (auto fixed = db.execute(kFixPetName); !fixed.ok()) return fail(std::move(fixed).error());
     return reset_first_day_bond(db);

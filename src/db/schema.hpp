@@ -1,17 +1,31 @@
 #pragma once
 
-// The store's five tables: creation, column migration of older files and the seeded rows.
+// The store's five tables: journal settings, creation, column migration of older files, the
+// indexes and the seeded rows.
 
+#include <functional>
 #include <string_view>
 
 #include "db/sqlite.hpp"
 
 namespace kivoro {
 
-// Creates the tables, adds missing columns, seeds the settings and profile rows and runs the
-// start-up fix-ups of the pet name and the first-day bond. The first failure stops it; what was
-// done before stays done (no transaction).
+// Applies the journal settings (outside a transaction only), creates the tables, adds missing
+// columns, creates missing indexes, seeds the settings and profile rows and runs the start-up
+// fix-ups of the pet name and the first-day bond. The first failure stops it; what was done before
+// stays done (no transaction).
 DbStatus init_schema(Database& db);
+
+// Write-ahead log (kept in the file) and synchronous FULL (for this connection). A journal mode
+// the file cannot take is logged and left as it is; only the synchronous setting can fail.
+DbStatus apply_journal_settings(Database& db);
+
+// Runs `write` with its commits at synchronous NORMAL: they reach the log but are not synced
+// before they return. A crash of the process loses none of them; a power cut may roll back to
+// just before them, never beyond the last FULL commit, which syncs the whole log up to itself.
+// The level is FULL again afterwards. Inside a transaction `write` runs as it is (the level
+// cannot change there).
+DbStatus write_without_sync(Database& db, const std::function<DbStatus()>& write);
 
 // Inserts the settings and profile rows (id 1) with the present time when they are missing.
 DbStatus seed_rows(Database& db);

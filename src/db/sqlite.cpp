@@ -3,12 +3,16 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace kivoro {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// Distinct SQL texts kept per connection; texts beyond are compiled for each use.
+constexpr std::size_t kKeptStatements = 128;
 constexpr int kNoRowsCode = SQLITE_DONE;  // never the code of an engine failure
 
 DbError error_from(sqlite3* db, int rc) {
@@ -75,7 +79,40 @@ DbError DbError::misuse(std::string text) {
     return DbError{SQLITE_MISUSE, SQLITE_MISUSE, std::move(text)};
 }
 
+// --- Statement cache -----------------------------------------------------------------------
+
+struct CachedStatement {
+    sqlite3_stmt* handle = nullptr;
+    bool in_use = false;
+    bool orphaned = false;  // the connection's cache is gone: finalise after the last use
+};
+
+struct StatementCache {
+    std::unordered_map<std::string, std::shared_ptr<CachedStatement>> by_sql;
+
+    // Finalises what is idle; a statement still in use finalises itself when it is done.
+    void clear() {
+        for (auto& [sql, kept] : by_sql) {
+            if (kept->in_use) {
+                kept->orphaned = true;
+            } else {
+                sqlite3_finalize(kept->handle);
+            }
+        }
+        by_sql.clear();
+    }
+};
+
 // --- Database ------------------------------------------------------------------------------
+
+Database::Database() = default;
+
+Database::Database(sqlite3* handle) : handle_(handle), cache_(std::make_unique<StatementCache>()) {}
+
+void Database::close() {
+    if (cache_) cache_->clear();
+    sqlite3_close(handle_);
+}
 
 DbResult<Database> Database::open(const std::filesystem::path& path) {
     const std::string name = path.string();
@@ -99,15 +136,17 @@ DbResult<Database> Database::open(const std::filesystem::path& path) {
 }
 
 Database::~Database() {
-    sqlite3_close(handle_);
+    close();
 }
 
-Database::Database(Database&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+Database::Database(Database&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), cache_(std::move(other.cache_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
-        sqlite3_close(handle_);
+        close();
         handle_ = std::exchange(other.handle_, nullptr);
+        cache_ = std::move(other.cache_);
     }
     return *this;
 }
@@ -132,15 +171,32 @@ DbResult<Statement> Database::prepare(std::string_view sql) {
     if (sql.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return fail(DbError::misuse("SQL text too long"));
     }
+    std::string text(sql);
+    if (cache_) {
+        auto found = cache_->by_sql.find(text);
+        if (found != cache_->by_sql.end() && !found->second->in_use) {
+            found->second->in_use = true;
+            return Statement(found->second->handle, handle_, found->second);
+        }
+    }
+    const bool keep = cache_ && cache_->by_sql.size() < kKeptStatements &&
+                      cache_->by_sql.find(text) == cache_->by_sql.end();
     sqlite3_stmt* handle = nullptr;
-    const int rc =
-        sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
+    const int rc = sqlite3_prepare_v3(handle_, sql.data(), static_cast<int>(sql.size()),
+                                      keep ? SQLITE_PREPARE_PERSISTENT : 0, &handle, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(handle);
         return fail(error_from(handle_, rc));
     }
     if (handle == nullptr) return fail(DbError::misuse("SQL text holds no statement"));
-    return Statement(handle, handle_);
+    if (!keep) return Statement(handle, handle_);
+    auto kept = std::make_shared<CachedStatement>(CachedStatement{handle, true, false});
+    cache_->by_sql.emplace(std::move(text), kept);
+    return Statement(handle, handle_, std::move(kept));
+}
+
+bool Database::in_transaction() const {
+    return handle_ != nullptr && sqlite3_get_autocommit(handle_) == 0;
 }
 
 std::int64_t Database::last_insert_rowid() const {
@@ -159,21 +215,38 @@ DbError Database::last_error() const {
 // --- Statement -----------------------------------------------------------------------------
 
 Statement::~Statement() {
-    sqlite3_finalize(handle_);
+    release();
+}
+
+// A kept handle goes back to the cache reset and unbound (ending any read it had open); any
+// other is finalised.
+void Statement::release() {
+    if (handle_ == nullptr) return;
+    if (kept_ && !kept_->orphaned) {
+        sqlite3_reset(handle_);
+        sqlite3_clear_bindings(handle_);
+        kept_->in_use = false;
+    } else {
+        sqlite3_finalize(handle_);
+    }
+    handle_ = nullptr;
+    kept_.reset();
 }
 
 Statement::Statement(Statement&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       db_(std::exchange(other.db_, nullptr)),
+      kept_(std::move(other.kept_)),
       bind_error_(std::move(other.bind_error_)) {
     other.bind_error_.reset();
 }
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
-        sqlite3_finalize(handle_);
+        release();
         handle_ = std::exchange(other.handle_, nullptr);
         db_ = std::exchange(other.db_, nullptr);
+        kept_ = std::move(other.kept_);
         bind_error_ = std::move(other.bind_error_);
         other.bind_error_.reset();
     }

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,15 +70,18 @@ using DbResult = Result<T, DbError>;
 using DbStatus = Status<DbError>;
 
 class Statement;
+struct StatementCache;
+struct CachedStatement;
 
-// One open connection. Move-only; closes on destruction.
+// One open connection. Move-only; closes on destruction. Compiled statements are kept per SQL
+// text and handed out again, reset and unbound, by the next prepare of the same text.
 class Database {
   public:
     // Opens (creating when missing) with read/write, create, URI file names, no SQLite mutex,
     // extended result codes on and a busy time-out of 5000 ms. Nothing else is set.
     static DbResult<Database> open(const std::filesystem::path& path);
 
-    Database() = default;
+    Database();
     ~Database();
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;
@@ -89,7 +93,8 @@ class Database {
     // Runs a batch of ';'-separated statements; the first failure stops it.
     DbStatus exec(std::string_view batch);
 
-    // Compiles the first statement of `sql`.
+    // Compiles the first statement of `sql`, or hands out the kept one of the same text when it
+    // is not in use (a second, live use of one text compiles a statement of its own).
     DbResult<Statement> prepare(std::string_view sql);
 
     // Prepares, binds `args` to ?1..?N, runs to completion and gives changes().
@@ -101,6 +106,9 @@ class Database {
     template <class... Args>
     DbResult<Statement> query_one_row(std::string_view sql, const Args&... args);
 
+    // True between a BEGIN and its COMMIT or ROLLBACK.
+    bool in_transaction() const;
+
     std::int64_t last_insert_rowid() const;
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     std::int64_t changes() const;
@@ -111,8 +119,10 @@ class Database {
     DbError last_error() const;
 
   private:
-    explicit Database(sqlite3* handle) : handle_(handle) {}
+    explicit Database(sqlite3* handle);
+    void close();
     sqlite3* handle_ = nullptr;
+    std::unique_ptr<StatementCache> cache_;
 };
 
 // One prepared statement. Move-only; finalised on destruction.
@@ -189,7 +199,9 @@ class Statement {
 
   private:
     friend class Database;
-    Statement(sqlite3_stmt* handle, sqlite3* db) : handle_(handle), db_(db) {}
+    Statement(sqlite3_stmt* handle, sqlite3* db, std::shared_ptr<CachedStatement> kept = {})
+        : handle_(handle), db_(db), kept_(std::move(kept)) {}
+    void release();
 
     Statement& bind_i64(int index, std::int64_t value);
     Statement& check_bind(int rc);
@@ -198,6 +210,7 @@ class Statement {
 
     sqlite3_stmt* handle_ = nullptr;
     sqlite3* db_ = nullptr;
+    std::shared_ptr<CachedStatement> kept_;  // set when the handle belongs to the cache
     std::optional<DbError> bind_error_;
 };
 

@@ -1,6 +1,7 @@
 #include "db/memories.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -158,6 +159,84 @@ TEST(TopMemoryTypeKeys, MatchesTheLiteralPrefixOncePerRow) {
         auto keys = top_memory_type_keys(store.db, c.prefix, c.limit);
         ASSERT_TRUE(keys.ok()) << keys.error().display();
         EXPECT_EQ(keys.value(), c.keys) << "prefix '" << c.prefix << "'";
+    }
+}
+
+TEST(ImportanceOrder, FullTiesComeInInsertionOrder) {
+    PetStore store(utc(2026, 3, 1, 8));
+    // One instant for all: score and update time tie; ids 1..6.
+    for (const char* type : {"habit_topic_a", "identity", "habit_topic_b", "habit_topic_c",
+                             "preference", "habit_topic_d"}) {
+        ASSERT_TRUE(insert_memory(store.db, type, type, 0.5).ok());
+    }
+    auto contents = important_memories(store.db, 4);
+    ASSERT_TRUE(contents.ok());
+    EXPECT_EQ(contents.value(),
+              (Texts{"habit_topic_a", "identity", "habit_topic_b", "habit_topic_c"}));
+    auto keys = top_memory_type_keys(store.db, "habit_topic_", 3);
+    ASSERT_TRUE(keys.ok());
+    EXPECT_EQ(keys.value(), (Texts{"habit_topic_a", "habit_topic_b", "habit_topic_c"}));
+}
+
+// Virtual-machine steps SQLite runs for `work`: a measure of the rows it visits.
+template <class Work>
+long long engine_steps(Database& db, Work&& work) {
+    long long steps = 0;
+    sqlite3_progress_handler(
+        db.handle(), 1,
+        [](void* counter) {
+            ++*static_cast<long long*>(counter);
+            return 0;
+        },
+        &steps);
+    work();
+    sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+    return steps;
+}
+
+// Work of each memory lookup on a store of `count` memories (a third habit topics).
+struct LookupSteps {
+    long long important;
+    long long top_keys;
+    long long upsert;
+};
+
+LookupSteps lookup_steps(int count) {
+    PetStore store(utc(2026, 3, 1));
+    {
+        auto tx = Transaction::begin(store.db);
+        EXPECT_TRUE(tx.ok());
+        for (int i = 0; i < count; ++i) {
+            store.advance(1min);
+            const std::string type =
+                i % 3 == 0 ? "habit_topic_" + std::to_string(i % 40) : "fact_" + std::to_string(i);
+            EXPECT_TRUE(insert_memory(store.db, type, "m", (i * 7919 % 1000) / 1000.0).ok());
+        }
+        EXPECT_TRUE(tx->commit().ok());
+    }
+    LookupSteps steps{};
+    steps.important = engine_steps(
+        store.db, [&] { EXPECT_EQ(important_memories(store.db, 12).value().size(), 12u); });
+    steps.top_keys = engine_steps(store.db, [&] {
+        EXPECT_EQ(top_memory_type_keys(store.db, "habit_topic_", 8).value().size(), 8u);
+    });
+    steps.upsert = engine_steps(
+        store.db, [&] { EXPECT_TRUE(upsert_memory_fact(store.db, "fact_7", "m", 0.5, 0.1).ok()); });
+    return steps;
+}
+
+TEST(MemoryLookups, WorkDoesNotGrowWithTheStore) {
+    const LookupSteps small = lookup_steps(50);
+    const LookupSteps large = lookup_steps(5000);
+    const std::pair<const char*, std::pair<long long, long long>> cases[] = {
+        {"important_memories", {small.important, large.important}},
+        {"top_memory_type_keys", {small.top_keys, large.top_keys}},
+        {"upsert_memory_fact", {small.upsert, large.upsert}},
+    };
+    for (const auto& [name, steps] : cases) {
+        EXPECT_LE(steps.second, steps.first * 3 / 2)
+            << name << ": " << steps.first << " steps on "
+            << "50 memories, " << steps.second << " on 5,000";
     }
 }
 

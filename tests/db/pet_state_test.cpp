@@ -1,7 +1,9 @@
 #include "db/pet_state.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -519,6 +521,53 @@ TEST(RefreshProfile, FailuresReturnTheStoreErrorAndWriteNothing) {
         ASSERT_FALSE(p.ok());
         EXPECT_NE(p.error().display().find("profile is read-only"), std::string::npos);
         EXPECT_EQ(query_text(store.db, "SELECT last_seen_at FROM bexo_profile"), iso(start));
+    }
+}
+
+// Size of the store's write-ahead log: it grows with every commit that writes pages.
+std::uintmax_t wal_size(Database& db) {
+    const std::string main = sqlite3_db_filename(db.handle(), "main");
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(main + "-wal", ec);
+    return ec ? 0 : size;
+}
+
+TEST(RefreshProfile, WritesOnlyWhenAStoredValueChanges) {
+    struct Case {
+        const char* assignment;  // applied between two refreshes; "" for none
+        std::chrono::nanoseconds clock_step;
+        bool written;
+        const char* column;  // read back after the second refresh
+        const char* value;
+    };
+    const Case cases[] = {
+        {"", 0ns, false, "last_seen_at", "2026-03-01T09:00:00+00:00"},
+        {"", 1ns, true, "last_seen_at", "2026-03-01T09:00:00.000000001+00:00"},
+        {"bond_level = 150", 0ns, true, "bond_level", "100"},
+        {"milestone_data = 'not a list'", 0ns, true, "milestone_data", R"(["alive_1d"])"},
+        {"wake_pending = 2", 0ns, true, "wake_pending", "0"},
+        {"mood = 'proud'", 0ns, true, "mood", "idle"},
+        {"level = 0", 0ns, true, "level", "1"},
+    };
+    for (const Case& c : cases) {
+        PetStore store(utc(2026, 3, 1, 9));
+        refreshed(store);
+        if (*c.assignment != '\0') {
+            test::exec_ok(store.db, std::string("UPDATE bexo_profile SET ") + c.assignment);
+        }
+        store.at(store.now() + c.clock_step);
+        const std::uintmax_t log_before = wal_size(store.db);
+        const std::int64_t changes_before = sqlite3_total_changes64(store.db.handle());
+        refreshed(store);
+        EXPECT_EQ(sqlite3_total_changes64(store.db.handle()) - changes_before, c.written ? 1 : 0)
+            << c.assignment;
+        if (!c.written) {
+            EXPECT_EQ(wal_size(store.db), log_before) << "no write transaction";
+        }
+        EXPECT_EQ(query_text(store.db, std::string("SELECT CAST(") + c.column +
+                                           " AS TEXT) FROM bexo_profile"),
+                  c.value)
+            << c.assignment;
     }
 }
 

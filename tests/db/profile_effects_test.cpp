@@ -358,6 +358,8 @@ TEST(ProfileEffects, StoreErrorsComeBackUnchanged) {
         EXPECT_NE(r.error().display().find("profile is read-only"), std::string::npos) << name;
     };
     expect_blocked(mark_nudge_and_mood(store.db, "happy"), "nudge");
+    // Nothing to wake: only the refresh writes, and only once the clock has moved.
+    store.advance(std::chrono::seconds(1));
     expect_blocked(consume_wake_pending(store.db), "wake");
     expect_blocked(force_forced_sleep_now(store.db), "sleep");
     expect_blocked(apply_challenge_outcome(store.db, true, 1, 1, 1), "challenge");

@@ -43,6 +43,18 @@ std::set<std::string> column_set(Database& db, const std::string& table) {
     return {names.begin(), names.end()};
 }
 
+// Indexes of our own, by name.
+std::vector<std::string> index_names(Database& db) {
+    std::vector<std::string> names;
+    auto st = db.prepare(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
+        "'sqlite_autoindex_%' ORDER BY name");
+    EXPECT_TRUE(st.ok());
+    if (!st.ok()) return names;
+    while (st->step().value()) names.push_back(st->read_text(0).value());
+    return names;
+}
+
 std::string profile_text(Database& db, const std::string& column) {
     return query_text(db, "SELECT " + column + " FROM bexo_profile WHERE id = 1").value_or("?");
 }
@@ -67,11 +79,11 @@ TEST(InitSchema, NewFileGetsTablesAndSeededRows) {
     }
     EXPECT_EQ(tables, (std::vector<std::string>{"action_rate_limits", "bexo_profile", "memories",
                                                 "messages", "settings"}));
-    EXPECT_EQ(query_int(db,
-                        "SELECT COUNT(*) FROM sqlite_master WHERE type != 'table' AND name "
-                        "NOT LIKE 'sqlite_autoindex_%'"),
-              0)
-        << "no index, view or trigger of our own";
+    EXPECT_EQ(index_names(db),
+              (std::vector<std::string>{"memories_by_importance", "memories_by_type"}));
+    EXPECT_EQ(
+        query_int(db, "SELECT COUNT(*) FROM sqlite_master WHERE type NOT IN ('table', 'index')"), 0)
+        << "no view or trigger of our own";
     EXPECT_EQ(column_names(db, "settings").size(), 24u);
     EXPECT_EQ(column_names(db, "bexo_profile").size(), 25u);
 
@@ -196,6 +208,58 @@ TEST(InitSchema, MigratesAnOlderFileColumnByColumn) {
     }
     EXPECT_EQ(query_int(db, "SELECT COUNT(*) FROM messages"), 1);
     EXPECT_EQ(query_int(db, "SELECT COUNT(*) FROM memories"), 0);
+    EXPECT_EQ(index_names(db),
+              (std::vector<std::string>{"memories_by_importance", "memories_by_type"}));
+}
+
+TEST(WriteWithoutSync, RelaxesOnlyForTheWriteAndNeverInsideATransaction) {
+    TempDir dir;
+    Database db = open_test_db(dir);
+    ASSERT_TRUE(init_schema(db).ok());
+    std::int64_t level_inside = -1;
+    auto written = write_without_sync(db, [&]() -> DbStatus {
+        level_inside = query_int(db, "PRAGMA synchronous");
+        return db.exec(
+            "INSERT INTO memories (memory_type, content, created_at, updated_at) "
+            "VALUES ('t', 'c', '', '')");
+    });
+    ASSERT_TRUE(written.ok()) << written.error().display();
+    EXPECT_EQ(level_inside, 1) << "NORMAL";
+    EXPECT_EQ(query_int(db, "PRAGMA synchronous"), 2);
+
+    auto failed = write_without_sync(db, [&] { return db.exec("INSERT INTO nowhere VALUES (1)"); });
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().display(), "no such table: nowhere");
+    EXPECT_EQ(query_int(db, "PRAGMA synchronous"), 2);
+
+    auto tx = Transaction::begin(db);
+    ASSERT_TRUE(tx.ok());
+    auto inside = write_without_sync(db, [&]() -> DbStatus {
+        level_inside = query_int(db, "PRAGMA synchronous");
+        return {};
+    });
+    EXPECT_TRUE(inside.ok()) << inside.error().display();
+    EXPECT_EQ(level_inside, 2);
+    ASSERT_TRUE(tx->commit().ok());
+    EXPECT_EQ(query_int(db, "SELECT COUNT(*) FROM memories"), 1);
+}
+
+TEST(InitSchema, WriteAheadLogSyncedAtEveryCommit) {
+    TempDir dir;
+    {
+        Database db = open_test_db(dir);
+        exec_ok(db, kOldSchema);  // a file from before, in the rollback-journal mode
+        EXPECT_EQ(query_text(db, "PRAGMA journal_mode"), "delete");
+        ASSERT_TRUE(init_schema(db).ok());
+        EXPECT_EQ(query_text(db, "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(query_int(db, "PRAGMA synchronous"), 2) << "FULL";
+    }
+    // The mode stays with the file; the sync level is set again on every start.
+    Database db = open_test_db(dir);
+    EXPECT_EQ(query_text(db, "PRAGMA journal_mode"), "wal");
+    ASSERT_TRUE(init_schema(db).ok());
+    EXPECT_EQ(query_int(db, "PRAGMA synchronous"), 2);
+    EXPECT_EQ(query_int(db, "SELECT COUNT(*) FROM messages"), 1);
 }
 
 TEST(InitSchema, KeepsColumnsAnIntermediateVersionAlreadyHad) {

@@ -294,5 +294,68 @@ TEST(SqliteOpen, MovedConnectionKeepsWorking) {
     EXPECT_FALSE(first.exec("SELECT 1").ok());
 }
 
+// The statement kept per SQL text: handed out again fresh, never shared by two live uses.
+TEST(SqliteStatementCache, AKeptStatementComesBackFreshAndIsNeverShared) {
+    TempDir dir;
+    Database db = open_test_db(dir);
+    exec_ok(db, "CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1), (2), (3);");
+    constexpr std::string_view kAbove = "SELECT x FROM t WHERE x > ?1 ORDER BY x";
+    const auto all = [&](const std::function<void(Statement&)>& bind) {
+        std::string seen;
+        auto st = db.prepare(kAbove);
+        EXPECT_TRUE(st.ok());
+        bind(*st);
+        while (st->step().value()) seen += std::to_string(st->read_i64(0).value());
+        return seen;
+    };
+
+    {
+        // Left bound and in the middle of its rows.
+        auto st = db.prepare(kAbove);
+        ASSERT_TRUE(st.ok());
+        st->bind(1, 1);
+        ASSERT_TRUE(st->step().value());
+        EXPECT_EQ(st->read_i64(0).value(), 2);
+        // A second use of the same text while the first is live runs on its own.
+        EXPECT_EQ(all([](Statement& s) { s.bind(1, 0); }), "123");
+        ASSERT_TRUE(st->step().value());
+        EXPECT_EQ(st->read_i64(0).value(), 3);
+    }
+    EXPECT_EQ(all([](Statement&) {}), "") << "the binding was cleared (NULL compares to nothing)";
+    EXPECT_EQ(all([](Statement& s) { s.bind(1, 2); }), "3");
+
+    {
+        // Released in the middle of its rows: no read stays open on the table.
+        auto st = db.prepare("SELECT x FROM t");
+        ASSERT_TRUE(st.ok());
+        ASSERT_TRUE(st->step().value());
+    }
+    EXPECT_FALSE(db.in_transaction());
+    {
+        auto narrow = db.query_one_row("SELECT * FROM t");
+        ASSERT_TRUE(narrow.ok());
+        EXPECT_EQ(narrow->column_count(), 1);
+    }
+    exec_ok(db, "ALTER TABLE t ADD COLUMN y TEXT DEFAULT 'new'");
+    {
+        auto widened = db.query_one_row("SELECT * FROM t");
+        ASSERT_TRUE(widened.ok());
+        EXPECT_EQ(widened->column_count(), 2) << "a kept statement follows a schema change";
+    }
+    exec_ok(db, "DROP TABLE t");  // kept statements on it are idle, not running
+}
+
+TEST(SqliteStatementCache, AStatementMayOutliveItsConnection) {
+    TempDir dir;
+    auto st = [&] {
+        Database db = open_test_db(dir);
+        auto kept = db.prepare("SELECT 1");
+        EXPECT_TRUE(kept.ok());
+        return std::move(kept).value();
+    }();
+    // Finalised on its own at the end of scope; nothing to check but that nothing breaks.
+    EXPECT_NE(st.handle(), nullptr);
+}
+
 }  // namespace
 }  // namespace kivoro

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/sqlite.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kivoro {
@@ -176,6 +177,58 @@ TEST(CopyDatabaseFile, FailuresLeaveNoPartialTarget) {
               (std::set<std::string>{"from.sqlite3", "a-directory", "occupied"}));
     EXPECT_EQ(names_in(dir / "occupied"), (std::set<std::string>{"poddo.sqlite3"}));
     EXPECT_EQ(read_file(dir / "occupied" / "poddo.sqlite3" / "keep"), "x");
+}
+
+// A store in write-ahead-log mode whose rows "a" and "b" are committed but, while `writer`
+// stays open, lie only in its log.
+Database open_logged_store(const fs::path& file) {
+    auto db = Database::open(file);
+    EXPECT_TRUE(db.ok());
+    EXPECT_TRUE(db->exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                         "CREATE TABLE t (x TEXT); INSERT INTO t VALUES ('a');"
+                         "INSERT INTO t VALUES ('b');")
+                    .ok());
+    return std::move(db).value();
+}
+
+std::string rows_of(const fs::path& file) {
+    auto db = Database::open(file);
+    if (!db.ok()) return "open failed";
+    auto st = db->prepare("SELECT group_concat(x, ',') FROM t");
+    if (!st.ok()) return st.error().display();
+    auto row = st->step();
+    if (!row.ok()) return row.error().display();
+    auto text = st->read_optional_text(0);
+    return text.ok() ? text->value_or("") : text.error().display();
+}
+
+TEST(CopyDatabaseFile, CarriesTheWriteAheadLog) {
+    DataDirs dirs;
+    Database writer = open_logged_store(dirs.earlier);
+    ASSERT_TRUE(fs::exists(dirs.earlier.string() + "-wal"));
+    ASSERT_TRUE(fs::exists(dirs.earlier.string() + "-shm"));
+    // Left behind by a store of the current name that is gone: never read into the copy.
+    write_file(dirs.current.string() + "-wal", "stale log");
+    write_file(dirs.current.string() + "-shm", "stale index");
+    write_file(dirs.current.string() + "-journal", "stale journal");
+
+    EXPECT_EQ(choose_database_file(dirs.data), dirs.current);
+    EXPECT_EQ(read_file(dirs.current.string() + "-wal"), read_file(dirs.earlier.string() + "-wal"));
+    EXPECT_FALSE(fs::exists(dirs.current.string() + "-shm"));
+    EXPECT_FALSE(fs::exists(dirs.current.string() + "-journal"));
+    EXPECT_EQ(rows_of(dirs.current), "a,b");
+    EXPECT_EQ(rows_of(dirs.earlier), "a,b");
+}
+
+TEST(CopyDatabaseFile, AnUnreadableCompanionFailsTheWholeCopy) {
+    test::TempDir dir;
+    write_file(dir / "from.sqlite3", "main bytes");
+    write_file(dir / "from.sqlite3-wal", "log bytes");
+    fs::create_directories(dir / "from.sqlite3-journal");  // not a file
+
+    EXPECT_FALSE(copy_database_file(dir / "from.sqlite3", dir / "to.sqlite3"));
+    EXPECT_EQ(names_in(dir.path()),
+              (std::set<std::string>{"from.sqlite3", "from.sqlite3-wal", "from.sqlite3-journal"}));
 }
 
 }  // namespace

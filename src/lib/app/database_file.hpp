@@ -12,8 +12,12 @@ namespace kivoro {
 using DatabaseCopy =
     std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>;
 
-// Copies through a temporary file in the target's directory that is renamed into place, so a
-// failed copy never leaves a partial target. The temporary file is removed on failure.
+// Copies through temporary files in the target's directory that are renamed into place, so a
+// failed copy never leaves a partial target; the temporary files are removed on failure. The
+// source's write-ahead log ("-wal") and rollback journal ("-journal") travel with it when
+// present, since they hold pages the main file lacks; a log index or journal already lying
+// beside the target (of no file, as the target is missing) is removed before the copy is
+// placed. The main file is renamed last.
 bool copy_database_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The path to open: "poddo.sqlite3" in data_dir, after copying in "bexo.sqlite3" from data_dir
