@@ -48,8 +48,10 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
     const bubble = await rect(page, '[data-testid="kivoro-bubble"]');
     const pet = await rect(page, '[data-testid="kivoro-pet-slot"]');
     const text = await page.$eval('[data-testid="kivoro-bubble"]', (el) => el.textContent);
-    // The core's chat is not built here: the pet's failure text, never a fake reply.
-    assert.equal(text, 'Sorry, my connection is unstable right now. Please retry in a moment.');
+    // The pet's stored reply, shown in the bubble.
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    const [[reply]] = sql(db, "SELECT content FROM messages WHERE role = 'assistant' ORDER BY id DESC LIMIT 1");
+    assert.equal(text, reply);
     assert.ok(bubble.bottom <= pet.top, `bubble ${JSON.stringify(bubble)} over the pet ${JSON.stringify(pet)}`);
     const badge = await page.evaluate(() => window.innerWidth);
     assert.equal(badge, 212);
@@ -59,9 +61,12 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
     const { page } = app;
     await page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
     await page.waitForSelector('[data-testid="kivoro-panel"]');
+    // The numbers of the store (the chat turn above moved them from 37 and 41).
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    const [[bond, hunger]] = sql(db, 'SELECT bond_level, hunger FROM bexo_profile WHERE id = 1');
     const numbers = await page.$eval('[data-testid="kivoro-panel-numbers"]', (el) => el.textContent);
-    assert.match(numbers, /Bond37\/100/);
-    assert.equal(await page.$eval('[data-testid="kivoro-panel-hunger"]', (el) => el.textContent), 'Hunger: 41');
+    assert.match(numbers, new RegExp(`Bond${bond}/100`));
+    assert.equal(await page.$eval('[data-testid="kivoro-panel-hunger"]', (el) => el.textContent), `Hunger: ${hunger}`);
     const panel = await rect(page, '[data-testid="kivoro-panel"]');
     const pet = await rect(page, '[data-testid="kivoro-pet-slot"]');
     assert.ok(panel.left >= pet.right, 'the panel lies beside the pet');

@@ -208,6 +208,9 @@ Result<CommandOutput> run(const std::vector<std::string>& argv, const std::strin
 
     CommandOutput output;
     const auto start = Clock::now();
+    // Once every pipe is closed the child is exiting: wait for it in short, growing steps
+    // instead of whole poll intervals.
+    std::chrono::milliseconds exit_wait = std::min(std::chrono::milliseconds{1}, poll_every);
     while (true) {
         feed(in.write, pending);
         drain(out->read, output.stdout_bytes);
@@ -236,6 +239,11 @@ Result<CommandOutput> run(const std::vector<std::string>& argv, const std::strin
         if (out->read.open()) fds[count++] = pollfd{out->read.get(), POLLIN, 0};
         if (err->read.open()) fds[count++] = pollfd{err->read.get(), POLLIN, 0};
         if (in.write.open()) fds[count++] = pollfd{in.write.get(), POLLOUT, 0};
+        if (count == 0) {
+            ::poll(nullptr, 0, static_cast<int>(exit_wait.count()));
+            exit_wait = std::min(exit_wait * 2, poll_every);
+            continue;
+        }
         ::poll(fds, count, static_cast<int>(poll_every.count()));
     }
 }

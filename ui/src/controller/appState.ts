@@ -105,7 +105,7 @@ export type AppAction =
   | { type: 'bubblePlaced'; view: BubbleView };
 
 // Moves under half a pixel keep the bubble where it is.
-function sameView(a: BubbleView, b: BubbleView): boolean {
+export function sameView(a: BubbleView, b: BubbleView): boolean {
   return (
     Math.abs(a.top - b.top) < 0.5 &&
     Math.abs(a.centerX - b.centerX) < 0.5 &&

@@ -1,7 +1,7 @@
 // The speech bubble's life: its dismiss timer, its place beside the pet (kept up to date while
 // shown), the window size it lays out in, and its pop sound.
 import { useCallback, useEffect, useLayoutEffect, useRef } from 'react';
-import { viewportSize } from '../appState';
+import { sameView, viewportSize } from '../appState';
 import { bubbleDismissMs, correctBubble, layoutBubble } from '../bubble';
 import { putBubble } from '../controllerApi';
 import type { BubbleView } from '../SpeechBubble';
@@ -15,6 +15,10 @@ export function useBubble(core: ControllerCore): void {
   const { api, latest, refs, timeouts, dispatch, patch } = core;
   const { bubble, bubbleView, listening, sending, viewport, petCenter, panelOpen } = core.state;
   const lastBubbleSoundAt = useRef(0);
+  // The last two places given, newest last: a bubble whose size depends on its place can flip
+  // between two places (measured above it fits below, below it fits above); it stays put then.
+  const lastViews = useRef<BubbleView[]>([]);
+  const placedSerial = useRef<number | null>(null);
 
   // Dismiss: restarted by every new text and by listening or sending changes.
   useEffect(() => {
@@ -62,11 +66,19 @@ export function useBubble(core: ControllerCore): void {
       position = correctBubble(position, rendered, pet, layout.frame) ?? position;
     }
     const view: BubbleView = { ...position, maxWidth: layout.maxWidth, overflow: layout.overflow };
+    const views = lastViews.current;
+    if (views.length === 2 && sameView(view, views[0]) && !sameView(view, views[1])) return;
+    lastViews.current = [...views, view].slice(-2);
     dispatch({ type: 'bubblePlaced', view });
   }, []);
 
   useLayoutEffect(() => {
-    if (bubble) placeBubble();
+    if (!bubble) return;
+    if (placedSerial.current !== bubble.serial) {
+      placedSerial.current = bubble.serial;
+      lastViews.current = [];
+    }
+    placeBubble();
   }, [bubble, bubbleView, placeBubble, viewport, petCenter, panelOpen]);
 
   // Re-placed on a short period while shown: the pet and the panel move under it.

@@ -277,7 +277,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
         </button>
       </nav>
       {notice !== null && (
-        <p data-testid="kivoro-panel-notice" className="absolute inset-x-4 top-2 z-40 rounded-xl bg-slate-800/95 px-3 py-1.5 text-center text-[11px] shadow">
+        <p data-testid="kivoro-panel-notice" className="pointer-events-none absolute inset-x-4 top-2 z-40 rounded-xl bg-slate-800/95 px-3 py-1.5 text-center text-[11px] shadow">
           {notice}
         </p>
       )}
