@@ -123,17 +123,23 @@ TEST(CredentialStoreInner, NoStore) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, kCredentialTimeout * 2);
 }
 
+// Runs an operation on argument text, read the way the bridge reads it.
+OperationResult run_on_text(ShellEnv& env, const ShellOperationName& op, const std::string& args) {
+    return run_shell_operation(env, op,
+                               CommandArgs::read("plugin:" + op.group + "|" + op.operation, args));
+}
+
 TEST(CredentialOperations, OnlyTheSessionNameIsReachable) {
     AppContext context;
     context.identifier = kService;
     ShellEnv env{context, nullptr, {}};
     for (const char* op : {"get", "set", "delete"}) {
         auto result =
-            run_shell_operation(env, {"credentials", op}, R"({"name":"other-secret","value":"x"})");
+            run_on_text(env, {"credentials", op}, R"({"name":"other-secret","value":"x"})");
         ASSERT_FALSE(result.ok()) << op;
         EXPECT_EQ(result.error(), "credential name not allowed: other-secret");
     }
-    auto too_long = run_shell_operation(
+    auto too_long = run_on_text(
         env, {"credentials", "set"},
         R"({"name":"kivoro-cloud-session-v1","value":")" + std::string(20'000, 'a') + "\"}");
     EXPECT_FALSE(too_long.ok());
@@ -143,7 +149,7 @@ TEST(FileScope, EveryPathIsRefused) {
     AppContext context;
     ShellEnv env{context, nullptr, {}};
     for (const char* op : {"exists", "mkdir", "read_dir", "read_file", "read_text_file_lines"}) {
-        auto result = run_shell_operation(env, {"fs", op}, R"({"path":"/etc/passwd"})");
+        auto result = run_on_text(env, {"fs", op}, R"({"path":"/etc/passwd"})");
         ASSERT_FALSE(result.ok()) << op;
         EXPECT_NE(result.error().find("forbidden path: /etc/passwd"), std::string::npos) << op;
     }
