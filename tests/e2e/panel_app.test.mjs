@@ -67,7 +67,7 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
     const { page } = app;
     await page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
     await page.waitForSelector('[data-testid="kivoro-panel"]');
-    // The numbers of the store (the chat turn above moved them from 37 and 41).
+    // The numbers of the store.
     const db = path.join(dataDir(home), 'poddo.sqlite3');
     const [[bond, hunger]] = sql(db, 'SELECT bond_level, hunger FROM bexo_profile WHERE id = 1');
     const numbers = await page.$eval('[data-testid="kivoro-panel-numbers"]', (el) => el.textContent);
