@@ -6,31 +6,9 @@
 
 namespace kivoro {
 
-namespace {
-
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-std::string utf8_lossy(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t start = i;
-        const Scalar scalar = decode_scalar(bytes, i);
-        if (scalar.valid) {
-            out.append(bytes.substr(start, i - start));
-        } else {
-            out += kReplacementCharacter;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 std::string http_body_text(const HttpResponse& response, std::string_view unreadable) {
     if (response.body_error) return std::string(unreadable);
-    return utf8_lossy(response.body);
+    return lossy_utf8(response.body);
 }
 
 std::string http_status_failure(const HttpResponse& response) {

@@ -82,6 +82,9 @@ JsonStatus json_read_into(JsonReader& r, std::uint64_t& value);
 // Any JSON number, integers included.
 JsonStatus json_read_into(JsonReader& r, double& value);
 
+template <class T>
+JsonStatus json_read_into(JsonReader& r, std::vector<T>& values);
+
 // null reads as absent.
 template <class T>
 JsonStatus json_read_into(JsonReader& r, std::optional<T>& value) {

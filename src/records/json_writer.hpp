@@ -40,6 +40,9 @@ requires(!std::same_as<I, bool>) void json_write_value(std::string& out, I value
     }
 }
 
+template <class T>
+void json_write_value(std::string& out, const std::vector<T>& values);
+
 // An absent value is written as null.
 template <class T>
 void json_write_value(std::string& out, const std::optional<T>& value) {

@@ -129,4 +129,19 @@ std::vector<std::string> split_white_space(std::string_view text) {
     return words;
 }
 
+std::string lossy_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t start = i;
+        if (decode_scalar(bytes, i).valid) {
+            out.append(bytes.substr(start, i - start));
+        } else {
+            out.append("\xEF\xBF\xBD");
+        }
+    }
+    return out;
+}
+
 }  // namespace kivoro

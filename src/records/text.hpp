@@ -52,6 +52,9 @@ inline bool is_alphanumeric(char32_t c) {
 // The pieces between runs of Unicode white space; empty pieces dropped.
 std::vector<std::string> split_white_space(std::string_view text);
 
+// UTF-8 with every invalid sequence replaced by U+FFFD.
+std::string lossy_utf8(std::string_view bytes);
+
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
 

@@ -10,46 +10,27 @@
 
 namespace kivoro {
 
+template <>
+struct JsonForm<OpenLibraryDoc> {
+    static constexpr std::string_view name = "OpenLibraryDoc";
+    static constexpr JsonField<OpenLibraryDoc> fields[] = {
+        json_optional_field<&OpenLibraryDoc::key>("key"),
+        json_optional_field<&OpenLibraryDoc::title>("title"),
+        json_optional_field<&OpenLibraryDoc::author_name>("author_name"),
+        json_optional_field<&OpenLibraryDoc::first_publish_year>("first_publish_year"),
+        json_optional_field<&OpenLibraryDoc::ia>("ia"),
+    };
+};
+
+template <>
+struct JsonForm<OpenLibrarySearchResponse> {
+    static constexpr std::string_view name = "OpenLibrarySearchResponse";
+    static constexpr JsonField<OpenLibrarySearchResponse> fields[] = {
+        json_field<&OpenLibrarySearchResponse::docs>("docs"),
+    };
+};
+
 namespace {
-
-// An optional list of texts (null reads as absent).
-template <std::optional<std::vector<std::string>> OpenLibraryDoc::*Member>
-constexpr JsonField<OpenLibraryDoc> optional_text_list_field(std::string_view name) {
-    return {name,
-            [](JsonReader& r, OpenLibraryDoc& doc) -> JsonStatus {
-                Result<bool> null = json_take_null(r);
-                if (!null.ok()) return fail(null.error());
-                if (null.value()) {
-                    (doc.*Member).reset();
-                    return {};
-                }
-                std::vector<std::string> values;
-                JsonStatus status = json_read_into(r, values);
-                if (!status.ok()) return status;
-                doc.*Member = std::move(values);
-                return {};
-            },
-            [](std::string& out, const OpenLibraryDoc& doc) {
-                if (doc.*Member) {
-                    json_write_value(out, *(doc.*Member));
-                } else {
-                    out += "null";
-                }
-            },
-            [](OpenLibraryDoc& doc) { (doc.*Member).reset(); }};
-}
-
-constexpr JsonField<OpenLibraryDoc> kDocFields[] = {
-    json_optional_field<&OpenLibraryDoc::key>("key"),
-    json_optional_field<&OpenLibraryDoc::title>("title"),
-    optional_text_list_field<&OpenLibraryDoc::author_name>("author_name"),
-    json_optional_field<&OpenLibraryDoc::first_publish_year>("first_publish_year"),
-    optional_text_list_field<&OpenLibraryDoc::ia>("ia"),
-};
-
-constexpr JsonField<OpenLibrarySearchResponse> kResponseFields[] = {
-    json_field<&OpenLibrarySearchResponse::docs>("docs"),
-};
 
 // The first entry that is not blank.
 const std::string* first_non_blank(const std::optional<std::vector<std::string>>& values) {
@@ -70,18 +51,6 @@ std::string catalogue_url(const ServiceHosts& hosts, const OpenLibraryDoc& doc,
 }
 
 }  // namespace
-
-void json_write_value(std::string& out, const OpenLibraryDoc& doc) {
-    json_write_struct(out, doc, kDocFields);
-}
-
-JsonStatus json_read_into(JsonReader& r, OpenLibraryDoc& doc) {
-    return json_read_struct(r, doc, kDocFields, "OpenLibraryDoc");
-}
-
-JsonStatus json_read_into(JsonReader& r, OpenLibrarySearchResponse& response) {
-    return json_read_struct(r, response, kResponseFields, "OpenLibrarySearchResponse");
-}
 
 Result<OpenLibrarySearchResponse, std::string> read_open_library_search_response(
     std::string_view text) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "ai/services/search_records.hpp"
-#include "records/json_reader.hpp"
 #include "records/result.hpp"
 
 namespace kivoro {
@@ -28,10 +27,6 @@ struct OpenLibraryDoc {
 struct OpenLibrarySearchResponse {
     std::vector<OpenLibraryDoc> docs;  // required
 };
-
-JsonStatus json_read_into(JsonReader& r, OpenLibraryDoc& doc);
-void json_write_value(std::string& out, const OpenLibraryDoc& doc);
-JsonStatus json_read_into(JsonReader& r, OpenLibrarySearchResponse& response);
 
 // Strict: "docs" required, repeated keys and wrongly typed values fail, other keys skipped.
 Result<OpenLibrarySearchResponse, std::string> read_open_library_search_response(

@@ -15,18 +15,18 @@ namespace {
 constexpr std::string_view kFence = "```";
 constexpr std::size_t kPlainReplyMaxBytes = 1200;
 
-constexpr JsonField<ModelJsonReply> kModelJsonReplyFields[] = {
-    json_field<&ModelJsonReply::reply>("reply"),
-    json_optional_field<&ModelJsonReply::emotion>("emotion"),
-    json_optional_field<&ModelJsonReply::remember>("remember"),
-    json_optional_field<&ModelJsonReply::memory>("memory"),
-};
-
 }  // namespace
 
-JsonStatus json_read_into(JsonReader& r, ModelJsonReply& reply) {
-    return json_read_struct(r, reply, kModelJsonReplyFields, "ModelJsonReply");
-}
+template <>
+struct JsonForm<ModelJsonReply> {
+    static constexpr std::string_view name = "ModelJsonReply";
+    static constexpr JsonField<ModelJsonReply> fields[] = {
+        json_field<&ModelJsonReply::reply>("reply"),
+        json_optional_field<&ModelJsonReply::emotion>("emotion"),
+        json_optional_field<&ModelJsonReply::remember>("remember"),
+        json_optional_field<&ModelJsonReply::memory>("memory"),
+    };
+};
 
 namespace {
 

@@ -284,21 +284,4 @@ std::string system_error_text(int error) {
     return std::generic_category().message(error) + " (os error " + std::to_string(error) + ")";
 }
 
-std::string lossy_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t start = i;
-        const Scalar s = decode_scalar(bytes, i);
-        if (i == start) ++i;
-        if (s.valid) {
-            out.append(bytes.substr(start, i - start));
-        } else {
-            out.append("\xEF\xBF\xBD");
-        }
-    }
-    return out;
-}
-
 }  // namespace kivoro

@@ -44,7 +44,4 @@ Status<std::string> spawn_detached(const std::vector<std::string>& argv);
 // The system's text for an errno value, e.g. "No such file or directory (os error 2)".
 std::string system_error_text(int error);
 
-// UTF-8 with every invalid sequence replaced by U+FFFD.
-std::string lossy_utf8(std::string_view bytes);
-
 }  // namespace kivoro

@@ -7,6 +7,7 @@
 
 #include "computer_fixture.hpp"
 #include "lib/computer/command_runner.hpp"
+#include "records/text.hpp"
 
 namespace kivoro {
 namespace {
