@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "run_operation.hpp"
 #include "shell/credential_store.hpp"
 #include "shell/ops/shell_operations.hpp"
 #include "support/temp_dir.hpp"
@@ -123,12 +124,6 @@ TEST(CredentialStoreInner, NoStore) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, kCredentialTimeout * 2);
 }
 
-// Runs an operation on argument text, read the way the bridge reads it.
-OperationResult run_on_text(ShellEnv& env, const ShellOperationName& op, const std::string& args) {
-    return run_shell_operation(env, op,
-                               CommandArgs::read("plugin:" + op.group + "|" + op.operation, args));
-}
-
 TEST(CredentialOperations, OnlyTheSessionNameIsReachable) {
     AppContext context;
     context.identifier = kService;
@@ -157,9 +152,3 @@ TEST(FileScope, EveryPathIsRefused) {
 
 }  // namespace
 }  // namespace kivoro::shell
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

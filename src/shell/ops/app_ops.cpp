@@ -10,6 +10,9 @@ namespace {
 
 using nlohmann::json;
 
+// The application listeners (the back button) belong to phones.
+constexpr char kMobileOnly[] = "application listeners exist only on Android";
+
 const OperationEntry kAppOperations[] = {
     {"version",
      [](ShellEnv& env, const CommandArgs&) -> OperationResult {
@@ -23,6 +26,12 @@ const OperationEntry kAppOperations[] = {
      [](ShellEnv& env, const CommandArgs&) -> OperationResult {
          return json(env.context.identifier);
      }},
+    // Not installed from a package this shell knows of.
+    {"bundle_type", [](ShellEnv&, const CommandArgs&) -> OperationResult { return json(nullptr); }},
+    {"register_listener",
+     [](ShellEnv&, const CommandArgs&) -> OperationResult { return fail(kMobileOnly); }},
+    {"remove_listener",
+     [](ShellEnv&, const CommandArgs&) -> OperationResult { return fail(kMobileOnly); }},
     {"shell_version",
      [](ShellEnv&, const CommandArgs&) -> OperationResult {
          return json(std::string(qVersion()));

@@ -168,6 +168,10 @@ const OperationEntry kFileOperations[] = {
 
 }  // namespace
 
+Result<QString, std::string> take_opened_path(const std::string& path) {
+    return take_chosen(g_open_path, path, "open");
+}
+
 std::span<const OperationEntry> dialog_operations() {
     return kDialogOperations;
 }

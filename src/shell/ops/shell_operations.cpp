@@ -17,8 +17,14 @@ const OperationGroup kGroups[] = {
     {"event", event_operations},
     {"fs", fs_operations},
     {"fs", fs_scope_operations},
+    {"image", image_operations},
+    {"menu", menu_operations},
+    {"path", path_operations},
     {"process", process_operations},
+    {"resources", resources_operations},
+    {"tray", tray_operations},
     {"updater", updater_operations},
+    {"webview", webview_operations},
     {"window", window_operations},
 };
 
@@ -38,6 +44,10 @@ const OperationEntry* find_operation(const ShellOperationName& op) {
 Result<MainWindow*, std::string> main_window_of(const ShellEnv& env) {
     if (env.window == nullptr) return fail("main window not found");
     return env.window;
+}
+
+bool has_shell_operation(const ShellOperationName& op) {
+    return find_operation(op) != nullptr;
 }
 
 OperationResult run_shell_operation(ShellEnv& env, const ShellOperationName& op,

@@ -4,6 +4,7 @@
 // per group. The permission set is checked by the caller before an operation runs. Arguments
 // are read like the core commands' (lib/commands/command_args.hpp).
 
+#include <QString>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -43,12 +44,31 @@ std::span<const OperationEntry> event_operations();
 std::span<const OperationEntry> fs_operations();
 // The rest of file access by path: refused, the page's file scope is empty.
 std::span<const OperationEntry> fs_scope_operations();
+// Images by handle: decoded from bytes, from a path inside the file scope, or raw RGBA.
+std::span<const OperationEntry> image_operations();
+// Menus by handle, shown as popups or as a tray icon's menu.
+std::span<const OperationEntry> menu_operations();
+std::span<const OperationEntry> path_operations();
 std::span<const OperationEntry> process_operations();
+// Closing the handles of images, menus and tray icons.
+std::span<const OperationEntry> resources_operations();
+std::span<const OperationEntry> tray_operations();
 std::span<const OperationEntry> updater_operations();
+std::span<const OperationEntry> webview_operations();
 std::span<const OperationEntry> window_operations();
+
+// Events to the page: a menu item was chosen ({"id"}), a tray icon was clicked.
+inline constexpr char kMenuEvent[] = "kivoro://menu-event";
+inline constexpr char kTrayEvent[] = "kivoro://tray-icon-event";
+
+// The path the last open dialog returned, taken (used up) when `path` is exactly it.
+Result<QString, std::string> take_opened_path(const std::string& path);
 
 // The main window, or "main window not found".
 Result<MainWindow*, std::string> main_window_of(const ShellEnv& env);
+
+// Whether the operation has a body.
+bool has_shell_operation(const ShellOperationName& op);
 
 // Runs one operation on its arguments (CommandArgs::read with the whole "plugin:..." name); an
 // operation without a body answers "plugin:<name> is not available in this version".

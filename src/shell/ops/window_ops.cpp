@@ -3,6 +3,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -44,6 +45,28 @@ json monitor_json(const QScreen* screen) {
               {"size", physical_rect_size(screen->availableGeometry(), scale)}}}};
 }
 
+Qt::WindowFlags flags_of(const MainWindow* window) {
+    return window->windowHandle() != nullptr ? window->windowHandle()->flags()
+                                             : window->windowFlags();
+}
+
+// A title-bar button: shown unless the flags pick the buttons and leave this one out.
+bool has_button(const MainWindow* window, Qt::WindowType button) {
+    const Qt::WindowFlags flags = flags_of(window);
+    return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(button);
+}
+
+bool is_resizable(const MainWindow* window) {
+    return window->minimumSize() != window->maximumSize();
+}
+
+// A yes-or-no question about the main window.
+template <bool (*Ask)(const MainWindow*)>
+OperationResult window_query(ShellEnv& env, const CommandArgs&) {
+    KIVORO_ARG(window, main_window_of(env));
+    return json(Ask(window));
+}
+
 Result<PhysicalSize, std::string> size_arg(const CommandArgs& args) {
     KIVORO_ARG(width, args.required<std::uint32_t>("width"));
     KIVORO_ARG(height, args.required<std::uint32_t>("height"));
@@ -51,6 +74,77 @@ Result<PhysicalSize, std::string> size_arg(const CommandArgs& args) {
 }
 
 const OperationEntry kWindowOperations[] = {
+    {"is_closable",
+     window_query<[](const MainWindow* w) { return has_button(w, Qt::WindowCloseButtonHint); }>},
+    {"is_maximizable", window_query<[](const MainWindow* w) {
+         return is_resizable(w) && has_button(w, Qt::WindowMaximizeButtonHint);
+     }>},
+    {"is_minimizable",
+     window_query<[](const MainWindow* w) { return has_button(w, Qt::WindowMinimizeButtonHint); }>},
+    {"is_decorated", window_query<[](const MainWindow* w) {
+         return !flags_of(w).testFlag(Qt::FramelessWindowHint);
+     }>},
+    {"is_enabled", window_query<[](const MainWindow* w) { return w->isEnabled(); }>},
+    {"is_focused", window_query<[](const MainWindow* w) { return w->isActiveWindow(); }>},
+    {"is_fullscreen", window_query<[](const MainWindow* w) { return w->isFullScreen(); }>},
+    {"is_maximized", window_query<[](const MainWindow* w) { return w->isMaximized(); }>},
+    {"is_minimized", window_query<[](const MainWindow* w) { return w->isMinimized(); }>},
+    {"is_resizable", window_query<is_resizable>},
+    {"is_visible", window_query<[](const MainWindow* w) { return w->isVisible(); }>},
+    {"inner_position",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         return physical_rect_position(window->geometry(), window->scale_factor());
+     }},
+    {"inner_size",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         return physical_rect_size(window->geometry(), window->scale_factor());
+     }},
+    {"internal_toggle_maximize",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         if (!is_resizable(window)) return json(nullptr);
+         if (window->isMaximized()) {
+             window->showNormal();
+         } else {
+             window->showMaximized();
+         }
+         return json(nullptr);
+     }},
+    {"theme",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         const bool dark = window->palette().color(QPalette::Window).lightness() < 128;
+         return json(dark ? "dark" : "light");
+     }},
+    {"get_all_windows",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         if (env.window == nullptr) return json::array();
+         return json::array({"main"});
+     }},
+    {"available_monitors",
+     [](ShellEnv&, const CommandArgs&) -> OperationResult {
+         json monitors = json::array();
+         for (const QScreen* screen : QGuiApplication::screens()) {
+             monitors.push_back(monitor_json(screen));
+         }
+         return monitors;
+     }},
+    {"monitor_from_point",
+     [](ShellEnv&, const CommandArgs& args) -> OperationResult {
+         KIVORO_ARG(x, args.required<double>("x"));
+         KIVORO_ARG(y, args.required<double>("y"));
+         for (const QScreen* screen : QGuiApplication::screens()) {
+             const double scale = screen->devicePixelRatio();
+             const QRect r = screen->geometry();
+             if (x >= r.x() * scale && x < (r.x() + r.width()) * scale && y >= r.y() * scale &&
+                 y < (r.y() + r.height()) * scale) {
+                 return monitor_json(screen);
+             }
+         }
+         return json(nullptr);
+     }},
     {"scale_factor",
      [](ShellEnv& env, const CommandArgs&) -> OperationResult {
          KIVORO_ARG(window, main_window_of(env));
