@@ -142,6 +142,15 @@ TEST(ImageOperations, HandlesOfDecodedAndRawImages) {
     EXPECT_EQ(f.value("image", "size", png_rid).dump(), R"({"height":2,"width":3})");
     EXPECT_EQ(f.value("image", "rgba", png_rid)[0], 10);
 
+    // A large picture keeps its handle, but its pixels are not sent as numbers.
+    const json large =
+        f.value("image", "from_bytes", json{{"bytes", png_bytes(2100, 2100)}}.dump());
+    const std::string large_rid = "{\"rid\":" + large.dump() + "}";
+    EXPECT_EQ(f.value("image", "size", large_rid).dump(), R"({"height":2100,"width":2100})");
+    auto pixels = f.call("image", "rgba", large_rid);
+    ASSERT_FALSE(pixels.ok());
+    EXPECT_EQ(pixels.error(), "image too large to send: 2100 x 2100");
+
     EXPECT_TRUE(f.call("resources", "close", rid).ok());
     run_cases(f, "image",
               {

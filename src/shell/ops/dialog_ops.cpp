@@ -26,10 +26,6 @@ using nlohmann::json;
 std::optional<QString> g_save_path;
 std::optional<QString> g_open_path;
 
-QString qtext(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::optional<QString> env_text(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') return std::nullopt;

@@ -15,6 +15,9 @@ namespace {
 
 using nlohmann::json;
 
+// The largest image whose pixels are sent to the page as a list of numbers (2048 x 2048).
+constexpr qsizetype kMaxRgbaAnswerBytes = 16 * 1024 * 1024;
+
 Result<QByteArray, std::string> bytes_of(const json& value, const CommandArgs& args,
                                          std::string_view key) {
     const auto bad = [&] {
@@ -102,6 +105,10 @@ const OperationEntry kImageOperations[] = {
     {"rgba",
      [](ShellEnv&, const CommandArgs& args) -> OperationResult {
          KIVORO_ARG(image, image_of(args));
+         if (image->sizeInBytes() > kMaxRgbaAnswerBytes) {
+             return fail("image too large to send: " + std::to_string(image->width()) + " x " +
+                         std::to_string(image->height()));
+         }
          json bytes = json::array();
          for (int y = 0; y < image->height(); ++y) {
              const uchar* line = image->constScanLine(y);

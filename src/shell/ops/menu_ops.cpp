@@ -27,10 +27,6 @@ using NodeResult = Result<NodePtr, std::string>;
 
 constexpr char kMacOnly[] = " exists only on macOS";
 
-QString qtext(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string next_id() {
     static std::uint64_t counter = 0;
     return "menu-item-" + std::to_string(++counter);
@@ -41,6 +37,10 @@ using PredefinedAction = void (*)(MainWindow* window, const AppContext& context)
 
 void page_action(MainWindow* window, QWebEnginePage::WebAction action) {
     if (window != nullptr) window->page()->triggerAction(action);
+}
+
+void toggle_state(MainWindow* window, Qt::WindowState state) {
+    if (window != nullptr) window->setWindowState(window->windowState() ^ state);
 }
 
 struct PredefinedItem {
@@ -67,23 +67,9 @@ const PredefinedItem kPredefinedItems[] = {
          if (w != nullptr) w->showMinimized();
      }},
     {"Maximize", "Ma&ximize",
-     [](MainWindow* w, const AppContext&) {
-         if (w == nullptr) return;
-         if (w->isMaximized()) {
-             w->showNormal();
-         } else {
-             w->showMaximized();
-         }
-     }},
+     [](MainWindow* w, const AppContext&) { toggle_state(w, Qt::WindowMaximized); }},
     {"Fullscreen", "Toggle &Full Screen",
-     [](MainWindow* w, const AppContext&) {
-         if (w == nullptr) return;
-         if (w->isFullScreen()) {
-             w->showNormal();
-         } else {
-             w->showFullScreen();
-         }
-     }},
+     [](MainWindow* w, const AppContext&) { toggle_state(w, Qt::WindowFullScreen); }},
     {"Hide", "&Hide",
      [](MainWindow* w, const AppContext&) {
          if (w != nullptr) w->hide();

@@ -64,6 +64,11 @@ inline constexpr char kTrayEvent[] = "kivoro://tray-icon-event";
 // The path the last open dialog returned, taken (used up) when `path` is exactly it.
 Result<QString, std::string> take_opened_path(const std::string& path);
 
+// UTF-8 text as a QString.
+inline QString qtext(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // The main window, or "main window not found".
 Result<MainWindow*, std::string> main_window_of(const ShellEnv& env);
 

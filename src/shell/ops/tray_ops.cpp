@@ -19,10 +19,6 @@ namespace {
 using nlohmann::json;
 using TrayPtr = std::shared_ptr<TrayNode>;
 
-QString qtext(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 json point_json(const QPoint& p, double scale) {
     return {{"x", std::lround(p.x() * scale)}, {"y", std::lround(p.y() * scale)}};
 }
