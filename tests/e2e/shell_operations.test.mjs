@@ -57,7 +57,7 @@ describe('shell operations in the real window', { timeout: 240000 }, () => {
     assert.equal(await ok(page, 'plugin:path|resolve_directory', { directory: 14 }), dataDir(home));
     assert.equal(await ok(page, 'plugin:path|join', { paths: ['a', '../b', 'c.txt'] }), 'b/c.txt');
 
-    assert.equal(await ok(page, 'plugin:window|is_visible'), true);
+    assert.equal(await ok(page, 'plugin:window|is_visible', { label: 'main' }), true);
     assert.equal(await ok(page, 'plugin:window|is_decorated'), false);
     assert.equal(await ok(page, 'plugin:window|is_minimized'), false);
     assert.deepEqual(await ok(page, 'plugin:window|get_all_windows'), ['main']);
@@ -135,6 +135,19 @@ describe('shell operations in the real window', { timeout: 240000 }, () => {
       }
     }
     assert.deepEqual(failures, []);
+    // The developer tools open beside the window and close again.
+    const devtoolsShown = () => {
+      try {
+        xdotool('search', '--onlyvisible', '--name', 'Kivoro developer tools');
+        return true;
+      } catch {
+        return false;
+      }
+    };
+    await ok(page, 'plugin:webview|internal_toggle_devtools');
+    await waitFor('the developer tools', async () => devtoolsShown() || null, 15000, 250);
+    await ok(page, 'plugin:webview|internal_toggle_devtools');
+    await waitFor('the developer tools to close', async () => !devtoolsShown() || null, 15000, 250);
     assert.equal(app.child.exitCode, null);
     assert.ok((await shellInvoke(page, 'bootstrap_bexo')).ok);
     assert.equal(await ok(page, 'plugin:window|is_visible'), true);

@@ -343,12 +343,14 @@ TEST(AppAndWindowOperations, AnswersWithoutTheWindow) {
                   {"inner_size", "{}", false, "main window not found"},
                   {"theme", "{}", false, "main window not found"},
                   {"get_all_windows", "{}", true, "[]"},
+                  {"get_all_windows", R"({"label":"other"})", false, "window not found"},
                   {"monitor_from_point", R"({"x":-100000,"y":-100000})", true, "null"},
                   {"monitor_from_point", R"({"x":"left"})", false, "invalid args `x`"},
               });
     run_cases(f, "webview",
               {
                   {"get_all_webviews", "{}", true, "[]"},
+                  {"get_all_webviews", R"({"label":"settings"})", false, "webview not found"},
                   {"webview_size", "{}", false, "main window not found"},
                   {"internal_toggle_devtools", "{}", false, "main window not found"},
               });

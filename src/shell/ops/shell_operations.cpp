@@ -56,6 +56,11 @@ OperationResult run_shell_operation(ShellEnv& env, const ShellOperationName& op,
     const OperationEntry* entry = find_operation(op);
     if (entry == nullptr) return fail(name + " is not available in this version");
     if (!args) return fail(args.error());
+    // Window and web view operations may name theirs by label; "main" is the only one.
+    if (op.group == "window" || op.group == "webview") {
+        KIVORO_ARG(label, args.value().optional<std::string>("label"));
+        if (label && *label != "main") return fail(op.group + " not found");
+    }
     try {
         return entry->run(env, args.value());
     } catch (const std::exception& e) {
