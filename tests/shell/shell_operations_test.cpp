@@ -243,6 +243,13 @@ TEST(MenuOperations, BuildsChangesAndAnswersForItems) {
                   {"set_as_windows_menu_for_nsapp", ("{" + m + "}").c_str(), false,
                    "exists only on macOS"},
               });
+    // A failed call leaves no handles of the items it made on the way.
+    const json before = f.value("menu", "new", R"({"kind":"MenuItem","options":{"text":"x"}})");
+    EXPECT_FALSE(f.call("menu", "new",
+                        R"({"kind":"Menu","options":{"items":[{"text":"a"},{"item":"Teleport"}]}})")
+                     .ok());
+    EXPECT_FALSE(find_resource(before[0].get<ResourceId>() + 1).ok());
+
     const json standard = f.value("menu", "create_default");
     EXPECT_EQ(f.value("menu", "items", "{\"rid\":" + standard[0].dump() + "}").size(), 4u);
 }

@@ -162,6 +162,16 @@ Result<QKeySequence, std::string> accelerator_of(const std::string& text) {
 struct MenuBuilder {
     ShellEnv& env;
     const CommandArgs& args;
+    // The handles of the items made from options so far; closed again when the call fails.
+    mutable std::vector<ResourceId> made = {};
+
+    template <class T>
+    Result<T, std::string> undone_on_failure(Result<T, std::string> result) const {
+        if (!result) {
+            for (ResourceId rid : made) (void)close_resource(rid);
+        }
+        return result;
+    }
 
     std::function<void()> on_chosen(const std::string& id) const {
         EventSink sink = env.broadcast;
@@ -261,6 +271,7 @@ struct MenuBuilder {
                                                        : "MenuItem";
         KIVORO_ARG(node, item_node(kind, value));
         KIVORO_ARG(rid, add_resource(node));
+        made.push_back(rid);
         return node;
     }
 
@@ -321,8 +332,9 @@ OperationResult insert_items(ShellEnv& env, const CommandArgs& args,
     if (!raw) return fail("command " + args.command() + " missing required key items");
     std::size_t at = menu->children.size();
     if (position) at = *position;
-    KIVORO_ARG(done,
-               (MenuBuilder{env, args}.add_items(*menu, json::parse(*raw, nullptr, false), at)));
+    const MenuBuilder builder{env, args};
+    KIVORO_ARG(done, builder.undone_on_failure(
+                         builder.add_items(*menu, json::parse(*raw, nullptr, false), at)));
     return json(nullptr);
 }
 
@@ -372,7 +384,8 @@ const OperationEntry kMenuOperations[] = {
          if (!options.is_object()) {
              return fail(command_args_error(args.command(), "options", "expected an object"));
          }
-         KIVORO_ARG(node, (MenuBuilder{env, args}.item_node(kind, options)));
+         const MenuBuilder builder{env, args};
+         KIVORO_ARG(node, builder.undone_on_failure(builder.item_node(kind, options)));
          return new_pair(node);
      }},
     {"create_default",
