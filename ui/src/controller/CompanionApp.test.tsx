@@ -362,6 +362,8 @@ const quietReactions: ControllerPorts['reactions'] = {
   stopPerformance: () => {},
   isPerforming: () => false,
   stopAll: () => {},
+  cancelMove: () => {},
+  onActivityChange: () => {},
 };
 
 describe('pointer on the pet', () => {
