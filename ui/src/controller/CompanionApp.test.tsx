@@ -366,6 +366,40 @@ const quietReactions: ControllerPorts['reactions'] = {
   onActivityChange: () => {},
 };
 
+describe("the pet's own life", () => {
+  it('says an idle line after 65 s, pauses while the window is hidden and leaves no timer after unmount', async () => {
+    installShell();
+    vi.spyOn(Math, 'random').mockReturnValue(0.3);
+    await mount();
+    await advance(64_999);
+    expect(q('kivoro-bubble')).toBeNull();
+    await advance(1);
+    expect(q('kivoro-bubble')?.textContent).toMatch(/^You still there\? I am ready to focus with you again\. /);
+    expect(avatarEmotion()).toBe('speaking');
+    await advance(10_000);
+    expect(q('kivoro-bubble')).toBeNull();
+
+    Object.defineProperty(document, 'visibilityState', { configurable: true, value: 'hidden' });
+    act(() => {
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await advance(200_000);
+    expect(q('kivoro-bubble')).toBeNull();
+    Object.defineProperty(document, 'visibilityState', { configurable: true, value: 'visible' });
+    act(() => {
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    // The timers start over: random moves at 19 s and 57 s, then the idle line at 65 s (the same
+    // draws again give the remembered words, so the fallback line).
+    await advance(65_000);
+    expect(q('kivoro-bubble')?.textContent).toMatch(/^Kivoro is still here with you, friend\. Tiny check-in mode\. \(\d{4}\)$/);
+
+    act(() => root.unmount());
+    expect(vi.getTimerCount()).toBe(0);
+    root = createRoot(container);
+  });
+});
+
 describe('pointer on the pet', () => {
   it('starts one native drag past 6 px, saves the window once after it and ignores the click', async () => {
     const tap = vi.fn();

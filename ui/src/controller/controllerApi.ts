@@ -50,7 +50,9 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
       if (delay === null) return;
       hideTimer.current = timeouts.later(() => {
         hideTimer.current = null;
-        if (d.bubbleNow.current?.serial === serial) putBubble(d, null);
+        if (d.bubbleNow.current?.serial !== serial) return;
+        write('bubbleText', null);
+        putBubble(d, null);
       }, delay);
     },
     setBubbleText(text) {
