@@ -78,6 +78,34 @@ function startPerformance(api: ControllerApi, kindName: string): void {
   );
 }
 
+// After a play, a second performance may follow the first while it runs, and a third the second.
+function scheduleCombo(api: ControllerApi, stage: 1 | 2): void {
+  const me = running;
+  if (!me) return;
+  const { tier, performance } = api.state().evolution;
+  const boost = performance.comboChanceBoost;
+  const chance =
+    stage === 1
+      ? Math.min(0.9, Math.max(0.46, 0.46 + Math.min(0.2, tier * 0.012) + Math.min(0.16, boost * 0.08)))
+      : Math.min(0.62, Math.max(0.12, 0.12 + Math.min(0.24, tier * 0.01) + Math.min(0.16, boost * 0.07)));
+  if (Math.random() >= chance) return;
+  const delay = stage === 1 ? 8_000 + Math.floor(Math.random() * 4_000) : 5_800 + Math.floor(Math.random() * 2_400);
+  me.timers.push(
+    window.setTimeout(() => {
+      if (running !== me) return;
+      const s = api.state();
+      const kind = playPick(s.evolution.tier, s.evolution.performance, pickHistory, me.kind, Math.random);
+      pickHistory.push(kind);
+      if (pickHistory.length > 12) pickHistory.shift();
+      const now = Date.now();
+      api.showBubble(performanceLine(s.config.language, 'start', kind, s.petName, stage === 1 ? now : now + 131), stage === 1 ? 4_200 : 4_300);
+      api.playSound('mood_shift');
+      startPerformance(api, kind);
+      if (stage === 1) scheduleCombo(api, 2);
+    }, delay),
+  );
+}
+
 function onTap(api: ControllerApi): void {
   const s = api.state();
   const name = s.petName;
@@ -164,11 +192,13 @@ async function onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play')
       recentPlayLines.push(content);
       if (recentPlayLines.length > 40) recentPlayLines.shift();
       startPerformance(api, kind);
+      scheduleCombo(api, 1);
     }
     api.appendMessages([{ ...event, content, emotion }]);
     if (!performs) api.setEmotion(emotion);
     api.showBubble(content, performs ? 4_600 : 3_600);
     api.playSound('receive');
+    if (!performs) api.speak(content, emotion);
     api.track('pet_action', { action, mood: payload.profile.mood });
   } catch (error) {
     console.error('Failed to perform companion action', error);
