@@ -398,6 +398,31 @@ describe("the pet's own life", () => {
     expect(vi.getTimerCount()).toBe(0);
     root = createRoot(container);
   });
+
+  it('offers a chat challenge after 100 quiet seconds and answers the reply without the core', async () => {
+    const shell = installShell(() => payload(), { apply_challenge_outcome: () => profile({ energy: 90 }) });
+    vi.spyOn(Math, 'random').mockReturnValue(0);
+    await mount();
+    // Checks every 17 s; the first one 100 s after the last interaction is at 102 s.
+    await advance(101_999);
+    expect(q('kivoro-bubble')?.textContent ?? '').not.toContain('Math flash');
+    await advance(1);
+    const prompt = q('kivoro-bubble')?.textContent ?? '';
+    const [, a, op, b] = /Math flash: (\d+) ([+x-]) (\d+) = \?$/.exec(prompt) ?? [];
+    const result = op === '+' ? Number(a) + Number(b) : op === 'x' ? Number(a) * Number(b) : Number(a) - Number(b);
+    const input = q('kivoro-quick-chat')!.querySelector('input')!;
+    act(() => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, `it is ${result}!`);
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await act(async () => {
+      q('kivoro-quick-chat')!.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
+    });
+    await advance(0);
+    expect(shell.named('send_chat_message')).toHaveLength(0);
+    expect(shell.named('apply_challenge_outcome').map((c) => c.args.success)).toEqual([true]);
+    expect(q('kivoro-bubble')?.textContent).toMatch(/^Correct, friend! Nice brain spark\. \+\d energy, \+\d+ XP, and bond boost unlocked\.$/);
+  });
 });
 
 describe('pointer on the pet', () => {
