@@ -9,6 +9,10 @@ import { after, before, describe, test } from 'node:test';
 import { dataDir, makeHome, removeHome, sql, startApp, stopApp, waitFor } from './harness.mjs';
 
 const PREFS_SQL = 'SELECT language, user_name, poddo_name, muted, personality_style, onboarding_completed FROM settings WHERE id = 1';
+// The stored choices and progress (not the clocks that move by themselves).
+const SETTINGS_COLUMNS =
+  'language, user_name, user_about, poddo_name, muted, sound_effects_enabled, voice_profile, personality_style, communication_style, output_volume, speech_rate, auto_start, onboarding_completed';
+const PROFILE_COLUMNS = 'created_at, bond_level, level, level_xp, conversation_count, active_days, milestone_data, growth_stage';
 
 describe('onboarding, settings and backup in the real window', { timeout: 300000 }, () => {
   let home;
@@ -120,5 +124,30 @@ describe('onboarding, settings and backup in the real window', { timeout: 300000
     assert.ok(lines[1] && lines[1].length > 0, `the core's reason follows: ${text}`);
     assert.deepEqual(sql(db, PREFS_SQL), before);
     assert.deepEqual(sql(db, 'SELECT COUNT(*) FROM messages'), messages);
+  });
+
+  test('a reset whose confirmation is declined changes nothing in the store', async () => {
+    await stopApp(app);
+    app = await startApp(home, { env: { KIVORO_TEST_DIALOG_PATH: backupPath, KIVORO_TEST_DIALOG_CONFIRM: 'no' } });
+    await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 20000 });
+    await openSettings();
+    const store = () => ({
+      settings: sql(db, `SELECT ${SETTINGS_COLUMNS} FROM settings`),
+      profile: sql(db, `SELECT ${PROFILE_COLUMNS} FROM bexo_profile`),
+      messages: sql(db, 'SELECT id, role, content, emotion FROM messages ORDER BY id'),
+      memories: sql(db, 'SELECT id, memory_type, content FROM memories ORDER BY id'),
+    });
+    const before = store();
+    assert.equal(before.settings[0].at(-1), 1, 'onboarding was completed');
+    const button = await app.page.$('[data-testid="kivoro-settings-reset"]');
+    await button.evaluate((el) => el.scrollIntoView());
+    await button.click();
+    await waitNotice('the cancel notice', (t) => t === 'Account reset canceled.');
+    assert.deepEqual(store(), before);
+    // Still the pet's screens, not the onboarding.
+    assert.equal(await app.page.$('[data-testid="kivoro-onboarding"]'), null);
+    await restart();
+    assert.equal(await app.page.$('[data-testid="kivoro-onboarding"]'), null);
+    assert.deepEqual(store().settings, before.settings);
   });
 });

@@ -3,10 +3,10 @@ import type { ControllerPorts } from './controller/contracts';
 import { addChatAttachments } from './features/attachments';
 import { chatPort } from './features/chat';
 import { cloudPort, cloudTimers } from './features/cloud';
-import { gameTimers } from './features/games';
+import { challengeFlow, gameTimers } from './features/games';
 import { Onboarding, submitOnboarding } from './features/onboarding';
 import { Panel } from './features/panel';
-import { reactionsPort } from './features/reactions';
+import { reactionsPort, reactionTimers } from './features/reactions';
 import { accountFlows } from './features/settings';
 import { soundPort, speechPort } from './features/speech';
 import { voicePort } from './features/voice';
@@ -17,10 +17,11 @@ export const appPorts: ControllerPorts = {
   speech: speechPort,
   chat: { ...chatPort, addChatAttachments },
   reactions: reactionsPort,
+  challenges: challengeFlow,
   voice: voicePort,
   cloud: cloudPort,
   flows: { submitOnboarding, ...accountFlows },
-  timers: { ...cloudTimers, ...gameTimers },
+  timers: { ...cloudTimers, ...gameTimers, ...reactionTimers },
   Panel,
   Onboarding,
   overlays: panelOverlays,

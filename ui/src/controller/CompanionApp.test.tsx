@@ -362,7 +362,68 @@ const quietReactions: ControllerPorts['reactions'] = {
   stopPerformance: () => {},
   isPerforming: () => false,
   stopAll: () => {},
+  cancelMove: () => {},
+  onActivityChange: () => {},
 };
+
+describe("the pet's own life", () => {
+  it('says an idle line after 65 s, pauses while the window is hidden and leaves no timer after unmount', async () => {
+    installShell();
+    vi.spyOn(Math, 'random').mockReturnValue(0.3);
+    await mount();
+    await advance(64_999);
+    expect(q('kivoro-bubble')).toBeNull();
+    await advance(1);
+    expect(q('kivoro-bubble')?.textContent).toMatch(/^You still there\? I am ready to focus with you again\. /);
+    expect(avatarEmotion()).toBe('speaking');
+    await advance(10_000);
+    expect(q('kivoro-bubble')).toBeNull();
+
+    Object.defineProperty(document, 'visibilityState', { configurable: true, value: 'hidden' });
+    act(() => {
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await advance(200_000);
+    expect(q('kivoro-bubble')).toBeNull();
+    Object.defineProperty(document, 'visibilityState', { configurable: true, value: 'visible' });
+    act(() => {
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    // The timers start over: random moves at 19 s and 57 s, then the idle line at 65 s (the same
+    // draws again give the remembered words, so the fallback line).
+    await advance(65_000);
+    expect(q('kivoro-bubble')?.textContent).toMatch(/^Kivoro is still here with you, friend\. Tiny check-in mode\. \(\d{4}\)$/);
+
+    act(() => root.unmount());
+    expect(vi.getTimerCount()).toBe(0);
+    root = createRoot(container);
+  });
+
+  it('offers a chat challenge after 100 quiet seconds and answers the reply without the core', async () => {
+    const shell = installShell(() => payload(), { apply_challenge_outcome: () => profile({ energy: 90 }) });
+    vi.spyOn(Math, 'random').mockReturnValue(0);
+    await mount();
+    // Checks every 17 s; the first one 100 s after the last interaction is at 102 s.
+    await advance(101_999);
+    expect(q('kivoro-bubble')?.textContent ?? '').not.toContain('Math flash');
+    await advance(1);
+    const prompt = q('kivoro-bubble')?.textContent ?? '';
+    const [, a, op, b] = /Math flash: (\d+) ([+x-]) (\d+) = \?$/.exec(prompt) ?? [];
+    const result = op === '+' ? Number(a) + Number(b) : op === 'x' ? Number(a) * Number(b) : Number(a) - Number(b);
+    const input = q('kivoro-quick-chat')!.querySelector('input')!;
+    act(() => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, `it is ${result}!`);
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await act(async () => {
+      q('kivoro-quick-chat')!.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
+    });
+    await advance(0);
+    expect(shell.named('send_chat_message')).toHaveLength(0);
+    expect(shell.named('apply_challenge_outcome').map((c) => c.args.success)).toEqual([true]);
+    expect(q('kivoro-bubble')?.textContent).toMatch(/^Correct, friend! Nice brain spark\. \+\d energy, \+\d+ XP, and bond boost unlocked\.$/);
+  });
+});
 
 describe('pointer on the pet', () => {
   it('starts one native drag past 6 px, saves the window once after it and ignores the click', async () => {

@@ -77,10 +77,19 @@ export interface ControllerApi {
   track(eventName: string, eventData?: Record<string, unknown> | null, onceKey?: string): void;
   // The ports of other flows, reached through the controller.
   speak(text: string, emotion: string): void;
+  // The speaking face for a line that is only shown, then `emotion`.
+  animateSpeaking(text: string, emotion: string, rate?: number): void;
   stopSpeech(emotion?: string): void;
   startPerformance(kind: string): void;
   stopPerformance(emotion?: string): void;
+  // The performance music in the configured voice; it follows `muted` and the output volume.
+  playPerformanceMusic(kind: string, variationIndex: number): { started: boolean; durationMs: number };
+  stopPerformanceMusic(): void;
   sendChat(text: string, attachments: ChatAttachmentInput[], options?: SendOptions): Promise<void>;
+  // A reply to the open chat challenge, answered locally; null (nothing done) when none is open.
+  answerChallenge(text: string): Promise<void> | null;
+  // Drops an open chat challenge; the next one waits `waitMs` at least.
+  dropChallenge(waitMs: number): void;
 }
 
 // Start-up, onboarding, a restored backup and a reset all end in one payload of the core.
@@ -265,6 +274,12 @@ export interface SendOptions {
 export interface SoundPort {
   playSound(name: string, enabled: boolean, volume: number): void;
   playEmotionSound(emotion: string, enabled: boolean, volume: number): void;
+  // The music of a performance; `durationMs` is how long it plays.
+  playPerformanceMusic(request: { kind: string; enabled: boolean; voiceProfile: string; volumeMultiplier?: number; variationIndex: number }): {
+    started: boolean;
+    durationMs: number;
+  };
+  stopPerformanceSounds(): void;
 }
 
 export interface SpeechPort {
@@ -292,6 +307,17 @@ export interface ReactionsPort {
   isPerforming(): boolean;
   // Random move, performance and their timers stopped (mute, unload).
   stopAll(api: ControllerApi): void;
+  // A running random move ends (the panel, a mini-game, a message or a voice turn took over).
+  cancelMove(api: ControllerApi): void;
+  // The pet's activity changed after start-up (a meal or a rest ended, a new one began).
+  onActivityChange(api: ControllerApi, from: string, to: string): void;
+}
+
+// The chat challenges the pet offers: the answer to one, and its end when the pet gets busy.
+export interface ChallengePort {
+  answer(api: ControllerApi, text: string): Promise<void> | null;
+  drop(api: ControllerApi, waitMs: number): void;
+  onActivityChange(api: ControllerApi, from: string, to: string): void;
 }
 
 export interface VoicePort {
@@ -395,6 +421,7 @@ export interface ControllerPorts {
   speech: SpeechPort;
   chat: ChatPort;
   reactions: ReactionsPort;
+  challenges: ChallengePort;
   voice: VoicePort;
   cloud: CloudPort;
   flows: FlowsPort;

@@ -50,7 +50,9 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
       if (delay === null) return;
       hideTimer.current = timeouts.later(() => {
         hideTimer.current = null;
-        if (d.bubbleNow.current?.serial === serial) putBubble(d, null);
+        if (d.bubbleNow.current?.serial !== serial) return;
+        write('bubbleText', null);
+        putBubble(d, null);
       }, delay);
     },
     setBubbleText(text) {
@@ -169,6 +171,9 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
     speak(text, emotion) {
       portsRef.current.speech.speakReply(a, text, emotion);
     },
+    animateSpeaking(text, emotion, rate) {
+      portsRef.current.speech.animateSpeaking(a, text, emotion, rate);
+    },
     stopSpeech(emotion) {
       portsRef.current.speech.stopSpeech(a, emotion);
     },
@@ -178,8 +183,27 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
     stopPerformance(emotion) {
       portsRef.current.reactions.stopPerformance(a, emotion);
     },
+    playPerformanceMusic(kind, variationIndex) {
+      const c = latest.current.config;
+      return portsRef.current.sounds.playPerformanceMusic({
+        kind,
+        enabled: !c.muted,
+        voiceProfile: c.voice_profile,
+        volumeMultiplier: outputVolumeOf(c.output_volume),
+        variationIndex,
+      });
+    },
+    stopPerformanceMusic() {
+      portsRef.current.sounds.stopPerformanceSounds();
+    },
     sendChat(text, attachments, options = {}) {
       return portsRef.current.chat.sendChatTurn(a, text, attachments, options);
+    },
+    answerChallenge(text) {
+      return portsRef.current.challenges.answer(a, text);
+    },
+    dropChallenge(waitMs) {
+      portsRef.current.challenges.drop(a, waitMs);
     },
   };
   return a;

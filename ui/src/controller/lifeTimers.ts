@@ -7,6 +7,8 @@ export interface LifeTimer {
   // Runs once at once as well.
   immediate: boolean;
   runsWhile(s: ControllerSnapshot): boolean;
+  // The pet's own life: paused while the window is hidden.
+  life?: boolean;
 }
 
 const afterLoading = (s: ControllerSnapshot) => !s.loading;
@@ -18,9 +20,9 @@ export const LIFE_TIMERS: readonly LifeTimer[] = [
   { name: 'leaderboard', periodMs: 20_000, immediate: true, runsWhile: () => true },
   { name: 'cloudPull', periodMs: 20_000, immediate: true, runsWhile: afterLoading },
   { name: 'cloudPush', periodMs: 25_000, immediate: false, runsWhile: afterLoading },
-  { name: 'longOnline', periodMs: 30_000, immediate: false, runsWhile: notOnboarding },
-  { name: 'idleLine', periodMs: 65_000, immediate: false, runsWhile: notOnboarding },
-  { name: 'challenge', periodMs: 17_000, immediate: false, runsWhile: notOnboarding },
-  { name: 'nap', periodMs: 12_000, immediate: false, runsWhile: notOnboarding },
-  { name: 'randomAction', periodMs: 19_000, immediate: false, runsWhile: notOnboarding },
+  { name: 'longOnline', periodMs: 30_000, immediate: false, runsWhile: notOnboarding, life: true },
+  { name: 'idleLine', periodMs: 65_000, immediate: false, runsWhile: notOnboarding, life: true },
+  { name: 'challenge', periodMs: 17_000, immediate: false, runsWhile: notOnboarding, life: true },
+  { name: 'nap', periodMs: 12_000, immediate: false, runsWhile: notOnboarding, life: true },
+  { name: 'randomAction', periodMs: 19_000, immediate: false, runsWhile: notOnboarding, life: true },
 ];

@@ -29,6 +29,7 @@ export function useBubble(core: ControllerCore): void {
       if (!now || now.serial !== serial) return;
       timeouts.cancel(refs.hideTimer.current);
       refs.hideTimer.current = null;
+      latest.current = { ...latest.current, bubbleText: null };
       putBubble({ dispatch, bubbleNow: refs.bubbleNow }, null);
     }, bubbleDismissMs(listening, sending));
     return () => timeouts.cancel(id);

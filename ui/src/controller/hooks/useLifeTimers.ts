@@ -1,13 +1,52 @@
-// The features' periodic work on the controller's timer table.
+// The features' periodic work on the controller's timer table. The pet's own life pauses while
+// the window is hidden; a random move ends when something takes the pet over, and a change of
+// the pet's activity is reported to the flows that care.
+import { useEffect, useRef, useState } from 'react';
 import { LIFE_TIMERS } from '../lifeTimers';
 import { usePeriodic } from '../timers';
 import type { ControllerCore } from './useControllerCore';
 
+const pageVisible = () => typeof document === 'undefined' || document.visibilityState !== 'hidden';
+
+function usePageVisible(): boolean {
+  const [visible, setVisible] = useState(pageVisible);
+  useEffect(() => {
+    const update = () => setVisible(pageVisible());
+    document.addEventListener('visibilitychange', update);
+    return () => document.removeEventListener('visibilitychange', update);
+  }, []);
+  return visible;
+}
+
 export function useLifeTimers(core: ControllerCore): void {
-  const { api, ports, snapshot } = core;
+  const { api, ports, portsRef, snapshot } = core;
+  const visible = usePageVisible();
   // The table is fixed, so the hooks keep their order from render to render.
   for (const timer of LIFE_TIMERS) {
     const handler = ports.timers[timer.name];
-    usePeriodic(handler !== undefined && timer.runsWhile(snapshot), timer.periodMs, timer.immediate, () => handler?.(api));
+    const active = handler !== undefined && timer.runsWhile(snapshot) && (visible || !timer.life);
+    usePeriodic(active, timer.periodMs, timer.immediate, () => handler?.(api));
   }
+
+  useEffect(() => {
+    if (!visible) portsRef.current.reactions.stopAll(api);
+  }, [api, visible]);
+
+  const { loading, onboardingNeeded, moveKind, miniGameOpen, panelOpen, sending, listening, performanceKind } = core.state;
+  const { activity, activityIdle } = core.derived;
+  const taken = miniGameOpen || panelOpen || onboardingNeeded || sending || listening || performanceKind !== null || !activityIdle;
+  useEffect(() => {
+    if (moveKind !== null && taken) portsRef.current.reactions.cancelMove(api);
+  }, [api, moveKind, taken]);
+
+  const seenActivity = useRef<string | null>(null);
+  useEffect(() => {
+    if (loading) return;
+    const before = seenActivity.current;
+    seenActivity.current = activity;
+    if (before === null || before === activity || onboardingNeeded) return;
+    const p = portsRef.current;
+    p.reactions.onActivityChange(api, before, activity);
+    p.challenges.onActivityChange(api, before, activity);
+  }, [api, activity, loading]);
 }

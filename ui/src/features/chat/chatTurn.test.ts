@@ -49,6 +49,7 @@ function fakeController(over: Partial<ControllerSnapshot> = {}) {
     speak: (t: string) => log.push(`speak ${t}`),
     stopPerformance: () => {},
     startPerformance: (k: string) => log.push(`perform ${k}`),
+    answerChallenge: () => null,
   } as unknown as ControllerApi;
   return { api, log, state: () => s };
 }

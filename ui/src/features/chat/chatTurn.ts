@@ -85,6 +85,9 @@ export async function sendChatTurn(
   const now = Date.now();
   const content = attachments.length > 0 ? (t === '' ? '' : `${t}\n`) + attachmentLabel(prefs.language, attachments) : t;
   const userTurn: ChatMessage = { id: now, role: 'user', content, emotion: 'idle', created_at: new Date(now).toISOString() };
+  // A reply to the pet's open chat challenge is answered locally.
+  const challengeAnswer = attachments.length === 0 && t !== '' ? api.answerChallenge(t) : null;
+  if (challengeAnswer) return challengeAnswer;
 
   const activity = s.profile?.activity_state || 'idle';
   if (activity === 'idle') flow.tracker = idleTracker();

@@ -1,4 +1,4 @@
-export { reactionsPort } from './reactionsPort';
+export { reactionsPort, reactionTimers } from './reactionsPort';
 export * from './lines';
 export * from './tapLines';
 export * from './dragLines';

@@ -1,13 +1,14 @@
 // The pet's own reactions: tap and drag lines, the Feed, Rest and Play actions, and the
-// performances with their emotion steps. Every timer of a performance stops with it.
+// performances with their emotion steps and music. Every timer of a performance stops with it.
 import * as bridge from '../../bridge/core';
-import type { ControllerApi, ReactionsPort } from '../../controller/contracts';
+import type { ControllerApi, ReactionsPort, TimerHandlers } from '../../controller/contracts';
 import { normalizeUiEmotion, withUiEmotion } from '../../types/emotions';
 import { userNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
 import { chooseBusyLine, chooseDragLine, chooseTapLine, busyTone, LineMemory, type BusyTracker } from './chooser';
 import { PERFORMANCE_KINDS, type PerformanceKind, type ReactionActivity } from './lines';
 import { buildSequence, performanceDurationMs, performanceLine, PERFORMANCES, playLine, playPick, PLAY_PERFORMS } from './performance';
+import { petLife } from './petLife';
 
 // How long each busy activity lasts, for the progress of a busy line.
 const ACTIVITY_LENGTH_MS: Record<string, number> = { feeding: 60_000, resting: 140_000, forced_sleep: 200_000 };
@@ -35,6 +36,7 @@ function stopPerformance(api: ControllerApi, emotion?: string): void {
   const was = running !== null;
   running = null;
   if (was) {
+    api.stopPerformanceMusic();
     api.setPerformanceKind(null);
     api.setActivityLabel(null);
   }
@@ -45,7 +47,8 @@ function startPerformance(api: ControllerApi, kindName: string): void {
   if (!isKind(kindName)) return;
   const kind = kindName;
   stopPerformance(api);
-  api.setMoveKind(null);
+  petLife.cancelMove(api);
+  api.stopSpeech();
   const s = api.state();
   const perf = s.evolution.performance;
   const recent = (fingerprints[kind] ??= []);
@@ -64,7 +67,8 @@ function startPerformance(api: ControllerApi, kindName: string): void {
     me.timers.push(window.setTimeout(tick, sequence.stepMs));
   };
   tick();
-  const duration = performanceDurationMs(kind, perf);
+  const music = api.playPerformanceMusic(kind, sequence.audioSeed + perf.seedBias);
+  const duration = performanceDurationMs(kind, perf, music.durationMs);
   me.timers.push(
     window.setTimeout(() => {
       if (running !== me) return;
@@ -74,13 +78,42 @@ function startPerformance(api: ControllerApi, kindName: string): void {
   );
 }
 
+// After a play, a second performance may follow the first while it runs, and a third the second.
+function scheduleCombo(api: ControllerApi, stage: 1 | 2): void {
+  const me = running;
+  if (!me) return;
+  const { tier, performance } = api.state().evolution;
+  const boost = performance.comboChanceBoost;
+  const chance =
+    stage === 1
+      ? Math.min(0.9, Math.max(0.46, 0.46 + Math.min(0.2, tier * 0.012) + Math.min(0.16, boost * 0.08)))
+      : Math.min(0.62, Math.max(0.12, 0.12 + Math.min(0.24, tier * 0.01) + Math.min(0.16, boost * 0.07)));
+  if (Math.random() >= chance) return;
+  const delay = stage === 1 ? 8_000 + Math.floor(Math.random() * 4_000) : 5_800 + Math.floor(Math.random() * 2_400);
+  me.timers.push(
+    window.setTimeout(() => {
+      if (running !== me) return;
+      const s = api.state();
+      const kind = playPick(s.evolution.tier, s.evolution.performance, pickHistory, me.kind, Math.random);
+      pickHistory.push(kind);
+      if (pickHistory.length > 12) pickHistory.shift();
+      const now = Date.now();
+      api.showBubble(performanceLine(s.config.language, 'start', kind, s.petName, stage === 1 ? now : now + 131), stage === 1 ? 4_200 : 4_300);
+      api.playSound('mood_shift');
+      startPerformance(api, kind);
+      if (stage === 1) scheduleCombo(api, 2);
+    }, delay),
+  );
+}
+
 function onTap(api: ControllerApi): void {
   const s = api.state();
   const name = s.petName;
   const user = userNameOf(s.config);
   if (s.miniGameOpen) {
-    api.showBubble(say(api, `${name} lagi fokus mode mini game. Klik Mulai dan selesaikan rondenya dulu!`, `${name} is focusing on mini game mode. Press Start and finish the round first!`), 3_600);
-    api.setEmotion('playful');
+    const text = say(api, `${name} lagi fokus mode mini game. Klik Mulai dan selesaikan rondenya dulu!`, `${name} is focusing on mini game mode. Press Start and finish the round first!`);
+    api.showBubble(text, 3_600);
+    api.animateSpeaking(text, 'playful');
     return;
   }
   const activity = s.profile?.activity_state ?? 'idle';
@@ -94,7 +127,7 @@ function onTap(api: ControllerApi): void {
     const text = chooseBusyLine({ language: s.config.language, name, user, activity: activity as ReactionActivity, tone, progress }, busyMemory, Math.random, now);
     api.showBubble(text, 6_200);
     api.playSound(tone === 'angry' ? 'error' : 'tap');
-    api.setEmotion(tone === 'angry' ? 'angry' : activity === 'feeding' ? 'happy' : 'sleepy');
+    api.animateSpeaking(text, tone === 'angry' ? 'angry' : activity === 'feeding' ? 'happy' : 'sleepy');
     return;
   }
   const line = chooseTapLine(
@@ -109,7 +142,7 @@ function onTap(api: ControllerApi): void {
     heart: ['happy', 'playful', 'calm', 'curious', 'excited'],
     balance: ['happy', 'curious', 'playful', 'excited', 'calm', 'proud'],
   };
-  api.setEmotion(pickFrom(pools[s.config.personality_style] ?? pools.balance));
+  api.animateSpeaking(line.text, pickFrom(pools[s.config.personality_style] ?? pools.balance));
 }
 
 function onDrag(api: ControllerApi, distance: number): void {
@@ -130,12 +163,13 @@ function onDrag(api: ControllerApi, distance: number): void {
       : activity === 'resting' || activity === 'forced_sleep'
         ? ['sleepy', 'calm', 'curious']
         : ['playful', 'curious', 'happy', 'proud', 'excited', 'calm'];
-  api.setEmotion(pickFrom(pool));
+  api.animateSpeaking(line.text, pickFrom(pool));
 }
 
 async function onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play'): Promise<void> {
   const s = api.state();
   if (s.sending || s.onboarding) return;
+  api.dropChallenge(45_000);
   api.markInteraction();
   api.setActivityLabel(action === 'feed' ? 'feeding' : action === 'rest' ? 'resting' : null);
   try {
@@ -158,11 +192,13 @@ async function onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play')
       recentPlayLines.push(content);
       if (recentPlayLines.length > 40) recentPlayLines.shift();
       startPerformance(api, kind);
+      scheduleCombo(api, 1);
     }
     api.appendMessages([{ ...event, content, emotion }]);
     if (!performs) api.setEmotion(emotion);
     api.showBubble(content, performs ? 4_600 : 3_600);
     api.playSound('receive');
+    if (!performs) api.speak(content, emotion);
     api.track('pet_action', { action, mood: payload.profile.mood });
   } catch (error) {
     console.error('Failed to perform companion action', error);
@@ -172,12 +208,25 @@ async function onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play')
 }
 
 export const reactionsPort: ReactionsPort = {
-  onInteraction: () => {},
+  onInteraction: (api) => petLife.onInteraction(api),
   onTap,
   onDrag,
   onPetAction,
   startPerformance,
   stopPerformance,
   isPerforming: () => running !== null,
-  stopAll: (api) => stopPerformance(api),
+  stopAll: (api) => {
+    stopPerformance(api);
+    petLife.stop(api);
+  },
+  cancelMove: (api) => petLife.cancelMove(api),
+  onActivityChange: (api, from, to) => petLife.onActivityChange(api, from, to),
+};
+
+// The pet's timed life on the controller's timers.
+export const reactionTimers: TimerHandlers = {
+  idleLine: (api) => petLife.idleLine(api),
+  nap: (api) => petLife.nap(api),
+  longOnline: (api) => petLife.longOnline(api),
+  randomAction: (api) => petLife.randomAction(api),
 };

@@ -6,6 +6,7 @@ import { languageOf } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
 import { flagNotice } from '../../types/notices';
+import { playPerformanceMusic, stopPerformanceSounds } from './performanceMusic';
 import { buildRobotChain, robotSettings } from './robotVoice';
 import { audioContextClass, playEmotionSound, playSound } from './soundEffects';
 import { speakingMs, speechRateOf, voiceRate } from './voiceRate';
@@ -157,7 +158,7 @@ function previewVoice(api: ControllerApi, choice?: { language: string; voice_pro
   speakReply(api, line, 'happy');
 }
 
-export const soundPort: SoundPort = { playSound, playEmotionSound };
+export const soundPort: SoundPort = { playSound, playEmotionSound, playPerformanceMusic, stopPerformanceSounds };
 
 export const speechPort: SpeechPort = {
   speakReply,

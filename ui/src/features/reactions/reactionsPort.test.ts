@@ -1,0 +1,126 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { deriveEvolution } from '../../avatar/evolution';
+import type { ControllerApi, ControllerSnapshot } from '../../controller/contracts';
+import { defaultAppConfig } from '../../types/defaults';
+import type { ChatMessage } from '../../types/records';
+import { PERFORMANCE_START_LINES } from './performanceLines';
+import { reactionsPort } from './reactionsPort';
+
+const performPetAction = vi.fn();
+vi.mock('../../bridge/core', () => ({ performPetAction: (...a: unknown[]) => performPetAction(...a) }));
+
+function fakeController(musicMs = 0) {
+  const log: string[] = [];
+  let s = {
+    sending: false,
+    onboarding: false,
+    emotion: 'idle',
+    profile: { activity_state: 'idle', mood: 'idle', bond_level: 40 },
+    config: { ...defaultAppConfig(), language: 'en', user_name: 'Ana' },
+    messages: [] as ChatMessage[],
+    bubbleText: null,
+    activityLabel: null,
+    moveKind: null,
+    performanceKind: null,
+    petName: 'Bobo',
+    evolution: deriveEvolution({ level: 1, createdAt: '2030-01-01T00:00:00.000Z', companionName: 'Bobo' }),
+  } as unknown as ControllerSnapshot;
+  const set = (patch: Partial<ControllerSnapshot>) => (s = { ...s, ...patch });
+  const api = {
+    state: () => s,
+    showBubble: (t: string, ms?: number) => log.push(`bubble ${ms}: ${t}`),
+    setEmotion: (e: string) => set({ emotion: e }),
+    setActivityLabel: (l: string | null) => set({ activityLabel: l }),
+    setPerformanceKind: (k: string | null) => {
+      set({ performanceKind: k });
+      log.push(`performance ${k}`);
+    },
+    setMoveKind: (k: string | null) => set({ moveKind: k }),
+    stopSpeech: () => {},
+    playPerformanceMusic: (kind: string, variation: number) => {
+      log.push(`music ${kind} ${Number.isInteger(variation)}`);
+      return { started: musicMs > 0, durationMs: musicMs };
+    },
+    stopPerformanceMusic: () => log.push('music stopped'),
+    markInteraction: () => {},
+    dropChallenge: (ms: number) => log.push(`drop challenge ${ms}`),
+    setProfile: () => {},
+    appendMessages: () => {},
+    playSound: (n: string) => log.push(`sound ${n}`),
+    track: () => {},
+    speak: () => log.push('spoken'),
+  } as unknown as ControllerApi;
+  return { api, log, state: () => s };
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+  vi.setSystemTime(Date.parse('2030-01-01T00:00:00.000Z'));
+});
+afterEach(() => {
+  vi.useRealTimers();
+  performPetAction.mockReset();
+});
+
+describe('performances', () => {
+  it('play music for as long as the longer of the show and the music, then stop it with the finish line', () => {
+    const c = fakeController(40_000);
+    reactionsPort.startPerformance(c.api, 'dance');
+    expect(c.log).toEqual(['performance dance', 'music dance true']);
+    expect(c.state().activityLabel).toBe('dancing');
+    vi.advanceTimersByTime(39_999);
+    expect(c.state().performanceKind).toBe('dance');
+    vi.advanceTimersByTime(1);
+    expect(c.log.slice(2, 4)).toEqual(['music stopped', 'performance null']);
+    expect(c.log[4]).toMatch(/^bubble 5200: Bobo /);
+    expect(c.state().emotion).toBe('happy');
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it('an interrupted performance stops its music and says no finish line', () => {
+    const c = fakeController();
+    reactionsPort.startPerformance(c.api, 'sing');
+    reactionsPort.stopPerformance(c.api, 'idle');
+    expect(c.log).toEqual(['performance sing', 'music sing true', 'music stopped', 'performance null']);
+    expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe('play', () => {
+  const accepted = (emotion: string) => ({
+    action: 'play',
+    event: { id: 1, role: 'assistant', content: 'Yay!', emotion, created_at: '' },
+    profile: { bond_level: 40, mood: 'happy' },
+  });
+
+  it('an accepted play performs, and a combo of two more follows while it runs', async () => {
+    const c = fakeController();
+    performPetAction.mockResolvedValue(accepted('playful'));
+    vi.spyOn(Math, 'random').mockReturnValue(0);
+    await reactionsPort.onPetAction(c.api, 'play');
+    expect(c.log[0]).toBe('drop challenge 45000');
+    const first = c.state().performanceKind;
+    expect(first).not.toBeNull();
+    c.log.length = 0;
+    vi.advanceTimersByTime(8_000);
+    const second = c.state().performanceKind!;
+    expect(second).not.toBe(first);
+    const startLines = PERFORMANCE_START_LINES[second as keyof typeof PERFORMANCE_START_LINES].en.map((l) => `bubble 4200: ${l.split('{name}').join('Bobo')}`);
+    expect(startLines).toContain(c.log[0]);
+    expect(c.log[1]).toBe('sound mood_shift');
+    c.log.length = 0;
+    vi.advanceTimersByTime(5_800);
+    expect(c.log[0]).toMatch(/^bubble 4300: /);
+    expect(c.state().performanceKind).not.toBe(second);
+    reactionsPort.stopAll(c.api);
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it('a refused play (a sad line) gives no performance and is spoken', async () => {
+    const c = fakeController();
+    performPetAction.mockResolvedValue(accepted('sad'));
+    await reactionsPort.onPetAction(c.api, 'play');
+    expect(c.state().performanceKind).toBeNull();
+    expect(c.log).toEqual(['drop challenge 45000', 'bubble 3600: Yay!', 'sound receive', 'spoken']);
+  });
+});
