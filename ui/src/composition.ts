@@ -7,7 +7,7 @@ import { gameTimers } from './features/games';
 import { Onboarding, submitOnboarding } from './features/onboarding';
 import { Panel } from './features/panel';
 import { reactionsPort } from './features/reactions';
-import { accountFlows } from './features/settings';
+import { accountFlowsWith } from './features/settings';
 import { soundPort, speechPort } from './features/speech';
 import { voicePort } from './features/voice';
 import { panelOverlays } from './panelOverlays';
@@ -19,7 +19,7 @@ export const appPorts: ControllerPorts = {
   reactions: reactionsPort,
   voice: voicePort,
   cloud: cloudPort,
-  flows: { submitOnboarding, ...accountFlows },
+  flows: { submitOnboarding, ...accountFlowsWith(cloudPort) },
   timers: { ...cloudTimers, ...gameTimers },
   Panel,
   Onboarding,

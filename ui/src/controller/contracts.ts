@@ -81,6 +81,14 @@ export interface ControllerApi {
   startPerformance(kind: string): void;
   stopPerformance(emotion?: string): void;
   sendChat(text: string, attachments: ChatAttachmentInput[], options?: SendOptions): Promise<void>;
+  // After a reply or a spoken reply: the counts go to the cloud, then the flags are fetched again.
+  reportAiUsage(usage: AiUsage): void;
+}
+
+export interface AiUsage {
+  openai_input_tokens?: number;
+  openai_output_tokens?: number;
+  tts_chars?: number;
 }
 
 // Start-up, onboarding, a restored backup and a reset all end in one payload of the core.
@@ -324,6 +332,9 @@ export interface CloudPort {
   // The self-update (inside the shell only); manual from the panel's button.
   checkUpdate(api: ControllerApi, manual: boolean): Promise<void>;
   refreshLeaderboard(api: ControllerApi): Promise<void>;
+  // A push 1.4 s after a change; a newer change restarts the wait.
+  schedulePush(api: ControllerApi): void;
+  trackAiUsage(api: ControllerApi, usage: AiUsage): Promise<void>;
   submitFeedback(api: ControllerApi, feedback: { category: string; message: string }): Promise<boolean>;
   // The raw account calls with their codes (the onboarding submit).
   account: CloudAccountCalls;
@@ -338,6 +349,7 @@ export interface CloudStatusSnapshot {
   latestVersion: string | null;
   updateChecking: boolean;
   updateNotice: string | null;
+  authBusy: boolean;
 }
 
 // Records of the cloud as its readers give them (see features/cloud/socialReaders.ts).

@@ -181,6 +181,10 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
     sendChat(text, attachments, options = {}) {
       return portsRef.current.chat.sendChatTurn(a, text, attachments, options);
     },
+    reportAiUsage(usage) {
+      const cloud = portsRef.current.cloud;
+      void cloud.trackAiUsage(a, usage).then(() => portsRef.current.timers.featureFlags?.(a));
+    },
   };
   return a;
 }

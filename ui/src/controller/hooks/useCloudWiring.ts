@@ -1,0 +1,28 @@
+// The controller's side of the cloud: the status the panel shows, the feature flags taken into
+// the state, the account status recomputed when the preferences change, and a push scheduled
+// after every change of what the push sends.
+import { useEffect, useSyncExternalStore } from 'react';
+import type { FeatureFlags } from '../../types/records';
+import type { CloudStatusSnapshot } from '../contracts';
+import type { ControllerCore } from './useControllerCore';
+
+export function useCloudWiring(core: ControllerCore): CloudStatusSnapshot {
+  const { api, ports, patch, state } = core;
+  const cloud = ports.cloud;
+  const status = useSyncExternalStore(cloud.subscribe, cloud.status);
+  const { loading, config, online, messages, profile, settings, onboardingNeeded } = state;
+
+  useEffect(() => {
+    if (status.featureFlags) patch({ featureFlags: status.featureFlags as FeatureFlags });
+  }, [status.featureFlags]);
+
+  useEffect(() => {
+    if (!loading) void cloud.refreshAccountStatus(api);
+  }, [loading, config]);
+
+  useEffect(() => {
+    if (!loading) cloud.schedulePush(api);
+  }, [loading, config, online, messages, profile, settings, onboardingNeeded]);
+
+  return status;
+}
