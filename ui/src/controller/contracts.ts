@@ -189,6 +189,8 @@ export interface CompanionPanelProps {
   petBox?: { left: number; top: number; width: number; height: number };
   // The full-panel views opened by the header buttons; a missing one leaves its button off.
   overlays?: PanelOverlays;
+  // The cloud's social calls for the social views, bound to the controller.
+  social?: SocialCalls;
 }
 
 // The settings screen takes the panel's values and callbacks; "Done" closes it. Notices also
@@ -373,6 +375,11 @@ export interface CloudSocialPort {
   loadFriendChat(api: ControllerApi, friendUserId: unknown, input?: { limit?: number; cursor?: number | null }): Promise<CloudRecord | null>;
   sendFriendChatMessage(api: ControllerApi, friendUserId: unknown, text: string, attachments?: CloudRecord[]): Promise<CloudResult>;
 }
+
+// The social calls without the controller argument.
+export type SocialCalls = {
+  [K in keyof CloudSocialPort]: CloudSocialPort[K] extends (api: ControllerApi, ...rest: infer A) => infer R ? (...rest: A) => R : never;
+};
 
 export interface CloudState {
   config?: Record<string, unknown> | null;

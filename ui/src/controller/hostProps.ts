@@ -2,9 +2,15 @@
 import { evolutionStageName } from '../avatar/evolution';
 import { languageOf } from '../types/language';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
-import type { CloudStatusSnapshot, CompanionPanelProps, OnboardingProps } from './contracts';
+import type { CloudSocialPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, OnboardingProps, SocialCalls } from './contracts';
 import type { HostActions } from './hooks/useHostActions';
 import type { ControllerCore } from './hooks/useControllerCore';
+
+function bindSocial(social: CloudSocialPort, api: ControllerApi): SocialCalls {
+  const bound: Record<string, unknown> = {};
+  for (const [name, call] of Object.entries(social)) bound[name] = (...rest: unknown[]) => (call as (...a: unknown[]) => unknown)(api, ...rest);
+  return bound as SocialCalls;
+}
 
 export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: CloudStatusSnapshot): CompanionPanelProps {
   const { api, latest, ports, state: s, derived } = core;
@@ -88,6 +94,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     onMiniGameOpenChange: (open) => core.patch({ miniGameOpen: open }),
     onClose: () => api.setPanelOpen(false),
     overlays: ports.overlays,
+    social: bindSocial(ports.cloud.social, api),
   };
 }
 
