@@ -317,8 +317,8 @@ export interface VoicePort {
 
 export interface CloudPort {
   isConfigured(): boolean;
-  // The cloud state for the loaded preferences, or null.
-  pullState(api: ControllerApi): Promise<CloudState | null>;
+  // The cloud state for the given preferences (else the loaded ones), or null.
+  pullState(api: ControllerApi, preferences?: AppConfig): Promise<CloudState | null>;
   sendUsageEvent(event: { event_name: string; event_data: Record<string, unknown> | null; user_name: string | null; companion_name: string; language: string }): void;
 
   // What the account, leaderboard, flags and update views show; subscribe for changes.

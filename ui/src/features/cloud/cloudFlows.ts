@@ -81,6 +81,7 @@ export function cloudPull(api: ControllerApi): Promise<void> {
   if (!ready(api) || !api.state().config.onboarding_completed) return Promise.resolve();
   return single('pull', async () => {
     const account = await cloudAccountStatus(api.state().config);
+    patchCloudStatus({ account });
     if (!account.authenticated) return;
     if (await applyPulledState(api, 'Cloud pull profile sync fallback to in-memory merge')) await refreshLeaderboard(api);
   });
@@ -95,6 +96,8 @@ export function cloudPush(api: ControllerApi, periodic = false): Promise<void> {
     const now = api.state();
     if (!now.settings || !now.profile) return;
     await pushCloudState({ config: now.config, settings: now.settings, profile: now.profile, messages: now.messages });
+    // A refused session was removed by the push: the account shows signed out at once.
+    await refreshAccountStatus(api);
     await refreshLeaderboard(api);
   });
 }

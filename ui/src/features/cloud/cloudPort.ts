@@ -113,7 +113,7 @@ const prefs = (api: ControllerApi) => api.state().config;
 
 export const cloudPort: CloudPort = {
   isConfigured: isCloudConfigured,
-  pullState: (api) => pullCloudState(prefs(api)),
+  pullState: (api, preferences) => pullCloudState(preferences ?? prefs(api)),
   sendUsageEvent: (event) => void sendUsageEvent(event),
 
   status: cloudStatus,
