@@ -2,9 +2,9 @@
 import type { ControllerPorts } from './controller/contracts';
 import { addChatAttachments } from './features/attachments';
 import { chatPort } from './features/chat';
-import { cloudPort, cloudTimers } from './features/cloud';
+import { accountErrorText, cloudPort, cloudRestore, cloudTimers } from './features/cloud';
 import { gameTimers } from './features/games';
-import { Onboarding, submitOnboarding } from './features/onboarding';
+import { Onboarding, submitOnboardingWith } from './features/onboarding';
 import { Panel } from './features/panel';
 import { reactionsPort } from './features/reactions';
 import { accountFlowsWith } from './features/settings';
@@ -19,7 +19,10 @@ export const appPorts: ControllerPorts = {
   reactions: reactionsPort,
   voice: voicePort,
   cloud: cloudPort,
-  flows: { submitOnboarding, ...accountFlowsWith(cloudPort) },
+  flows: {
+    submitOnboarding: submitOnboardingWith({ ...cloudPort, accountErrorText, restore: cloudRestore }),
+    ...accountFlowsWith(cloudPort),
+  },
   timers: { ...cloudTimers, ...gameTimers },
   Panel,
   Onboarding,

@@ -1,7 +1,9 @@
 // The cloud port: the client's operations bound to the controller's state, the account and
 // update flows for the settings screen and the panel, and the controller's cloud timers.
 import type { ActionResult, CloudPort, ControllerApi, TimerHandlers } from '../../controller/contracts';
+import { updatePreferences } from '../../bridge/core';
 import { pickText } from '../../types/language';
+import { preferencesArgs } from '../../types/preferences';
 import { checkUsernameAvailable, loginCloudAccount, logoutCloudAccount, registerCloudAccount, resetCloudAccount } from './account';
 import { cloudPull, cloudPush, refreshAccountStatus, refreshFeatureFlags, refreshLeaderboard, applyPulledState, schedulePush } from './cloudFlows';
 import { isCloudConfigured } from './cloudSettings';
@@ -41,7 +43,7 @@ async function withAuthBusy(run: () => Promise<ActionResult>): Promise<ActionRes
 
 async function afterSignIn(api: ControllerApi): Promise<void> {
   await refreshAccountStatus(api);
-  await applyPulledState(api, 'Cloud auth profile sync fallback to in-memory merge');
+  await cloudRestore(api);
   const s = api.state();
   if (s.settings && s.profile) {
     await cloudPush(api);
@@ -145,6 +147,18 @@ export const cloudPort: CloudPort = {
     sendFriendChatMessage: (api, id, text, attachments) => social.sendFriendChatMessage(prefs(api), id, text, attachments),
   },
 };
+
+// The cloud restore after a sign-in or onboarding: the pulled state merged and the
+// preferences stored.
+export async function cloudRestore(api: ControllerApi): Promise<void> {
+  if (!isCloudConfigured()) return;
+  if (!(await applyPulledState(api, 'Cloud auth profile sync fallback to in-memory merge'))) return;
+  try {
+    await updatePreferences(preferencesArgs(api.state().config));
+  } catch (error) {
+    console.warn('Cloud auth restore persisted in memory only', error);
+  }
+}
 
 // The controller's cloud timers: flags, leaderboard, pull, periodic push, update check.
 export const cloudTimers: TimerHandlers = {

@@ -28,7 +28,9 @@ export function FriendThread({ s, p, onPetThread, onOpenSocial }: Props) {
   const me = p.cloudAuthState.user_id;
   const friend = s.selected;
   const end = useRef<HTMLDivElement>(null);
-  useEffect(() => end.current?.scrollIntoView?.({ behavior: 'smooth', block: 'end' }), [messages]);
+  useEffect(() => {
+    end.current?.scrollIntoView?.({ behavior: 'smooth', block: 'end' });
+  }, [messages]);
 
   const nameOf = (fid: number) => s.lists.friends.find((f) => f.user_id === fid)?.user_name ?? (s.selected?.user_id === fid ? s.selected.user_name : null) ?? `#${fid}`;
   const empty = !friend
