@@ -115,6 +115,18 @@ describe('social views in browser mode', { timeout: 150000 }, () => {
     assert.match(preflight.headers, /x-user-session/);
   });
 
+  test('an unreadable reply keeps the lists and says the refresh failed', async () => {
+    for (const kind of ['html', 'truncated', '500']) {
+      stub.fail('GET /v1/social/requests', kind);
+      await (await button('Refresh')).click();
+      await notice('Failed to refresh social data.');
+      await button('Friends (2)');
+      stub.clearFaults();
+      // The notice line clears before the next round.
+      await page.waitForFunction(() => !document.querySelector('[data-testid="kivoro-panel-notice"]'), { timeout: WAIT_MS });
+    }
+  });
+
   test('a friend thread shows the friend\'s message and sends one', async () => {
     await (await button('Friends (2)')).click();
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="kivoro-social-entry"]').length === 2);
