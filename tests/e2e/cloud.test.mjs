@@ -155,6 +155,9 @@ describe('the cloud account in the real window', { timeout: 300000 }, () => {
     assert.equal(activity, 'feeding');
     // The push after the change carries the profile and the new turn as a summary.
     await waitFor('the summary with the meal', () => stub.callsTo('POST /v1/conversation-summaries').some((r) => r.body.summary.includes(line)), 15000, 200);
+    const posted = await waitFor('the meal in the activity feed', () => stub.callsTo('POST /v1/social/activity').at(-1), 10000, 200);
+    assert.equal(posted.body.activity_type, 'feed');
+    assert.equal(posted.body.metadata.mood, mood);
     const pushed = stub.states.get(user.id);
     assert.equal(pushed.profile.mood, mood);
     assert.equal(pushed.companion.custom_pet_name, 'Kivoro');

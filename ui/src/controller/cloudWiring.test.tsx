@@ -61,6 +61,7 @@ function fakeCloud() {
     checkUpdate: vi.fn(async () => undefined),
     refreshLeaderboard: vi.fn(async () => undefined),
     schedulePush: vi.fn(),
+    clearShown: vi.fn(),
     trackAiUsage: vi.fn(async () => undefined),
     submitFeedback: vi.fn(async () => true),
     account: {} as CloudPort['account'],

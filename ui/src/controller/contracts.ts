@@ -83,6 +83,8 @@ export interface ControllerApi {
   sendChat(text: string, attachments: ChatAttachmentInput[], options?: SendOptions): Promise<void>;
   // After a reply or a spoken reply: the counts go to the cloud, then the flags are fetched again.
   reportAiUsage(usage: AiUsage): void;
+  // A pet action for the friends' activity feed, when the cloud is configured and signed in.
+  reportSocialActivity(activityType: string, metadata: Record<string, unknown>): void;
 }
 
 export interface AiUsage {
@@ -336,6 +338,8 @@ export interface CloudPort {
   refreshLeaderboard(api: ControllerApi): Promise<void>;
   // A push 1.4 s after a change; a newer change restarts the wait.
   schedulePush(api: ControllerApi): void;
+  // Drops the flags, the leaderboard and the patch notes shown (an account reset).
+  clearShown(): void;
   trackAiUsage(api: ControllerApi, usage: AiUsage): Promise<void>;
   submitFeedback(api: ControllerApi, feedback: { category: string; message: string }): Promise<boolean>;
   // The raw account calls with their codes (the onboarding submit).

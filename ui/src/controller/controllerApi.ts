@@ -185,6 +185,11 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
       const cloud = portsRef.current.cloud;
       void cloud.trackAiUsage(a, usage).then(() => portsRef.current.timers.featureFlags?.(a));
     },
+    reportSocialActivity(activityType, metadata) {
+      const cloud = portsRef.current.cloud;
+      if (!cloud.isConfigured() || !cloud.status().account.authenticated) return;
+      void cloud.social.postSocialActivity(a, { activity_type: activityType, metadata });
+    },
   };
   return a;
 }

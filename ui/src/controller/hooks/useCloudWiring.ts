@@ -13,7 +13,7 @@ export function useCloudWiring(core: ControllerCore): CloudStatusSnapshot {
   const { loading, config, online, messages, profile, settings, onboardingNeeded } = state;
 
   useEffect(() => {
-    if (status.featureFlags) patch({ featureFlags: status.featureFlags as FeatureFlags });
+    patch({ featureFlags: status.featureFlags as FeatureFlags | null });
   }, [status.featureFlags]);
 
   useEffect(() => {

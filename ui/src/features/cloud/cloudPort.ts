@@ -132,6 +132,7 @@ export const cloudPort: CloudPort = {
   checkUpdate: (api, manual) => checkAppUpdate(api, manual),
   refreshLeaderboard,
   schedulePush,
+  clearShown: () => patchCloudStatus({ featureFlags: null, leaderboard: [], patchNotes: [] }),
   trackAiUsage: (api, usage) => trackAiUsage(prefs(api), usage),
   submitFeedback: feedback,
   account: { checkUsernameAvailable, registerCloudAccount, loginCloudAccount },

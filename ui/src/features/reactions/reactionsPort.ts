@@ -164,6 +164,9 @@ async function onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play')
     api.showBubble(content, performs ? 4_600 : 3_600);
     api.playSound('receive');
     api.track('pet_action', { action, mood: payload.profile.mood });
+    const p = payload.profile;
+    const within = (v: number) => clamp(Math.round(v), 0, 100);
+    api.reportSocialActivity(action, { mood: p.mood, level: Math.max(1, Math.round(p.level)), bond_points: within(p.bond_level), hunger: within(p.hunger), energy: within(p.energy) });
   } catch (error) {
     console.error('Failed to perform companion action', error);
     api.setActivityLabel(null);

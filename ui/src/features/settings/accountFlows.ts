@@ -91,6 +91,8 @@ export interface CloudReset {
   status(): { account: { authenticated: boolean } };
   resetCloud(api: ControllerApi): Promise<{ ok: boolean; code?: string }>;
   refreshAccountStatus(api: ControllerApi): Promise<void>;
+  // Drops the flags, the leaderboard and the patch notes shown.
+  clearShown(): void;
 }
 
 async function resetAccount(api: ControllerApi, cloud?: CloudReset): Promise<ActionResult> {
@@ -127,7 +129,10 @@ async function resetAccount(api: ControllerApi, cloud?: CloudReset): Promise<Act
       api.setActivityLabel(null);
       api.setAlwaysOnMic(false);
       api.windowPlaced();
-      if (cloud) await cloud.refreshAccountStatus(api);
+      if (cloud) {
+        cloud.clearShown();
+        await cloud.refreshAccountStatus(api);
+      }
       api.track('account_reset_success');
       return {
         ok: true,
