@@ -13,7 +13,7 @@ export const MAX_FRIEND_TABS = 5;
 export const FRIEND_MESSAGES_KEPT = 300;
 export const SNAPSHOT_LIMITS = { online_limit: 120, friend_limit: 200, request_limit: 150, activity_limit: 180 };
 export const FRIEND_CHAT_LIMIT = 80;
-export const POLL_MS = { presence: 25_000, social: 15_000, friendChat: 8_000, leaderboard: 15_000 };
+export const POLL_MS = { social: 15_000, friendChat: 8_000, leaderboard: 15_000 };
 
 export const SOCIAL_AVATAR_MOODS = ['proud', 'excited', 'happy', 'playful', 'focused', 'curious', 'calm'] as const;
 

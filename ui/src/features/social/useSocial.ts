@@ -86,8 +86,6 @@ export function useSocial(p: PanelOverlayProps) {
     }
   };
 
-  usePoll(ready, POLL_MS.presence, () => void social?.pingPresence({ online: true }));
-
   const polling = ready && (viewOpen || activeFriend !== null);
   usePoll(polling, POLL_MS.social, (live) => {
     void social?.pingPresence({ online: true });
