@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# The app a user runs never has the test hooks of scripts/test.sh.
+"$root/scripts/build.sh" -DKIVORO_TEST_OVERRIDES=OFF
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<'MSG'
 Kivoro needs a graphical desktop, and no display was found (DISPLAY is not set).

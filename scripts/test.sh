@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 echo "== layers"
 python3 "$root/scripts/check_layers.py"
-"$root/scripts/build.sh"
+# The test build lets the end-to-end tests point the app at their loopback services.
+"$root/scripts/build.sh" -DKIVORO_TEST_OVERRIDES=ON
 
 echo "== core tests"
 ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$(nproc)"

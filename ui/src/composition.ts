@@ -2,12 +2,12 @@
 import type { ControllerPorts } from './controller/contracts';
 import { addChatAttachments } from './features/attachments';
 import { chatPort } from './features/chat';
-import { cloudPort, cloudTimers } from './features/cloud';
+import { accountErrorText, cloudPort, cloudRestore, cloudTimers } from './features/cloud';
 import { challengeFlow, gameTimers } from './features/games';
-import { Onboarding, submitOnboarding } from './features/onboarding';
+import { Onboarding, submitOnboardingWith } from './features/onboarding';
 import { Panel } from './features/panel';
 import { reactionsPort, reactionTimers } from './features/reactions';
-import { accountFlows } from './features/settings';
+import { accountFlowsWith } from './features/settings';
 import { soundPort, speechPort } from './features/speech';
 import { voicePort } from './features/voice';
 import { panelOverlays } from './panelOverlays';
@@ -20,7 +20,10 @@ export const appPorts: ControllerPorts = {
   challenges: challengeFlow,
   voice: voicePort,
   cloud: cloudPort,
-  flows: { submitOnboarding, ...accountFlows },
+  flows: {
+    submitOnboarding: submitOnboardingWith({ ...cloudPort, accountErrorText, restore: cloudRestore }),
+    ...accountFlowsWith(cloudPort),
+  },
   timers: { ...cloudTimers, ...gameTimers, ...reactionTimers },
   Panel,
   Onboarding,

@@ -2,6 +2,7 @@
 import type { PanelOverlayProps, PanelOverlays } from './controller/contracts';
 import { MiniGameCenter } from './features/games';
 import { SettingsScreen } from './features/settings';
+import { LeaderboardView, SocialOverlay } from './features/social';
 import { petNameOf } from './types/names';
 
 function SettingsOverlay(p: PanelOverlayProps) {
@@ -24,4 +25,6 @@ function MiniGameOverlay(p: PanelOverlayProps) {
 export const panelOverlays: PanelOverlays = {
   settings: SettingsOverlay,
   miniGame: MiniGameOverlay,
+  social: SocialOverlay,
+  leaderboard: LeaderboardView,
 };

@@ -1,7 +1,8 @@
 // plugin:updater|…: the self-update of the application folder (the folder of the running
-// program). The feed address and the public key are build settings; KIVORO_UPDATER_ENDPOINT
-// and KIVORO_UPDATER_PUBKEY in the environment take their place (tests). Without a key no
-// update is downloaded or installed.
+// program). The feed address and the public key are build settings. Only a test build
+// (KIVORO_TEST_OVERRIDES) reads KIVORO_UPDATER_ENDPOINT and KIVORO_UPDATER_PUBKEY from the
+// environment, and the key only when the build has none: the environment never replaces a
+// built-in key. Without a key no update is downloaded or installed.
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -37,9 +38,13 @@ std::string first_set(std::initializer_list<std::string_view> values) {
     return {};
 }
 
-std::string_view env_text(const char* name) {
+std::string_view env_text([[maybe_unused]] const char* name) {
+#ifdef KIVORO_TEST_OVERRIDES
     const char* value = std::getenv(name);
     return value == nullptr ? std::string_view() : std::string_view(value);
+#else
+    return {};
+#endif
 }
 
 UpdaterSettings settings_of(const ShellEnv& env) {
@@ -48,7 +53,7 @@ UpdaterSettings settings_of(const ShellEnv& env) {
     settings.endpoint = first_set({env_text("KIVORO_UPDATER_ENDPOINT"), KIVORO_UPDATER_ENDPOINT,
                                    endpoints.empty() ? std::string_view() : endpoints.front()});
     settings.pubkey = first_set(
-        {env_text("KIVORO_UPDATER_PUBKEY"), KIVORO_UPDATER_PUBKEY, env.context.updater.pubkey});
+        {KIVORO_UPDATER_PUBKEY, env.context.updater.pubkey, env_text("KIVORO_UPDATER_PUBKEY")});
     settings.current_version = env.context.version;
     return settings;
 }

@@ -18,6 +18,7 @@ import {
 } from './display';
 import { useBubble } from './hooks/useBubble';
 import { useClockTimers } from './hooks/useClockTimers';
+import { useCloudWiring } from './hooks/useCloudWiring';
 import { useConnectivity } from './hooks/useConnectivity';
 import { useControllerCore } from './hooks/useControllerCore';
 import { useCursorIgnore } from './hooks/useCursorIgnore';
@@ -56,6 +57,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
   useConnectivity(core);
   useVoiceShortcut(core);
   useUnload(core);
+  const cloud = useCloudWiring(core);
   const gestures = usePetGestures(core, setIgnore, openPanel);
   const actions = useHostActions(core);
 
@@ -154,7 +156,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
           onSubmit={() => void actions.sendTurn(latest.current.input, [], true)}
         />
       )}
-      {panelOpen && <Panel {...panelPropsOf(core, actions)} petBox={{ left: petLeft, top: petTop, width: petSize, height: petSize }} />}
+      {panelOpen && <Panel {...panelPropsOf(core, actions, cloud)} petBox={{ left: petLeft, top: petTop, width: petSize, height: petSize }} />}
       {onboardingNeeded && <Onboarding {...onboardingPropsOf(core, actions)} />}
     </main>
   );

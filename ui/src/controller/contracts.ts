@@ -90,6 +90,16 @@ export interface ControllerApi {
   answerChallenge(text: string): Promise<void> | null;
   // Drops an open chat challenge; the next one waits `waitMs` at least.
   dropChallenge(waitMs: number): void;
+  // After a reply or a spoken reply: the counts go to the cloud, then the flags are fetched again.
+  reportAiUsage(usage: AiUsage): void;
+  // A pet action for the friends' activity feed, when the cloud is configured and signed in.
+  reportSocialActivity(activityType: string, metadata: Record<string, unknown>): void;
+}
+
+export interface AiUsage {
+  openai_input_tokens?: number;
+  openai_output_tokens?: number;
+  tts_chars?: number;
 }
 
 // Start-up, onboarding, a restored backup and a reset all end in one payload of the core.
@@ -190,6 +200,8 @@ export interface CompanionPanelProps {
   petBox?: { left: number; top: number; width: number; height: number };
   // The full-panel views opened by the header buttons; a missing one leaves its button off.
   overlays?: PanelOverlays;
+  // The cloud's social calls for the social views, bound to the controller.
+  social?: SocialCalls;
 }
 
 // The settings screen takes the panel's values and callbacks; "Done" closes it. Notices also
@@ -333,8 +345,8 @@ export interface VoicePort {
 
 export interface CloudPort {
   isConfigured(): boolean;
-  // The cloud state for the loaded preferences, or null.
-  pullState(api: ControllerApi): Promise<CloudState | null>;
+  // The cloud state for the given preferences (else the loaded ones), or null.
+  pullState(api: ControllerApi, preferences?: AppConfig): Promise<CloudState | null>;
   sendUsageEvent(event: { event_name: string; event_data: Record<string, unknown> | null; user_name: string | null; companion_name: string; language: string }): void;
 
   // What the account, leaderboard, flags and update views show; subscribe for changes.
@@ -350,6 +362,11 @@ export interface CloudPort {
   // The self-update (inside the shell only); manual from the panel's button.
   checkUpdate(api: ControllerApi, manual: boolean): Promise<void>;
   refreshLeaderboard(api: ControllerApi): Promise<void>;
+  // A push 1.4 s after a change; a newer change restarts the wait. Returns the cancel.
+  schedulePush(api: ControllerApi): () => void;
+  // Drops the flags, the leaderboard and the patch notes shown (an account reset).
+  clearShown(): void;
+  trackAiUsage(api: ControllerApi, usage: AiUsage): Promise<void>;
   submitFeedback(api: ControllerApi, feedback: { category: string; message: string }): Promise<boolean>;
   // The raw account calls with their codes (the onboarding submit).
   account: CloudAccountCalls;
@@ -364,6 +381,7 @@ export interface CloudStatusSnapshot {
   latestVersion: string | null;
   updateChecking: boolean;
   updateNotice: string | null;
+  authBusy: boolean;
 }
 
 // Records of the cloud as its readers give them (see features/cloud/socialReaders.ts).
@@ -387,6 +405,11 @@ export interface CloudSocialPort {
   loadFriendChat(api: ControllerApi, friendUserId: unknown, input?: { limit?: number; cursor?: number | null }): Promise<CloudRecord | null>;
   sendFriendChatMessage(api: ControllerApi, friendUserId: unknown, text: string, attachments?: CloudRecord[]): Promise<CloudResult>;
 }
+
+// The social calls without the controller argument.
+export type SocialCalls = {
+  [K in keyof CloudSocialPort]: CloudSocialPort[K] extends (api: ControllerApi, ...rest: infer A) => infer R ? (...rest: A) => R : never;
+};
 
 export interface CloudState {
   config?: Record<string, unknown> | null;

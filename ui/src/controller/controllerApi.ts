@@ -205,6 +205,15 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
     dropChallenge(waitMs) {
       portsRef.current.challenges.drop(a, waitMs);
     },
+    reportAiUsage(usage) {
+      const cloud = portsRef.current.cloud;
+      void cloud.trackAiUsage(a, usage).then(() => portsRef.current.timers.featureFlags?.(a));
+    },
+    reportSocialActivity(activityType, metadata) {
+      const cloud = portsRef.current.cloud;
+      if (!cloud.isConfigured() || !cloud.status().account.authenticated) return;
+      void cloud.social.postSocialActivity(a, { activity_type: activityType, metadata });
+    },
   };
   return a;
 }

@@ -2,14 +2,17 @@
 import { evolutionStageName } from '../avatar/evolution';
 import { languageOf } from '../types/language';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
-import type { ActionResult, CloudAuthState, CompanionPanelProps, OnboardingProps } from './contracts';
+import type { CloudSocialPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, OnboardingProps, SocialCalls } from './contracts';
 import type { HostActions } from './hooks/useHostActions';
 import type { ControllerCore } from './hooks/useControllerCore';
 
-const notOffered = async (): Promise<ActionResult> => ({ ok: false, message: '' });
-const SIGNED_OUT: CloudAuthState = { authenticated: false, mode: null, username: null, user_id: null };
+function bindSocial(social: CloudSocialPort, api: ControllerApi): SocialCalls {
+  const bound: Record<string, unknown> = {};
+  for (const [name, call] of Object.entries(social)) bound[name] = (...rest: unknown[]) => (call as (...a: unknown[]) => unknown)(api, ...rest);
+  return bound as SocialCalls;
+}
 
-export function panelPropsOf(core: ControllerCore, actions: HostActions): CompanionPanelProps {
+export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: CloudStatusSnapshot): CompanionPanelProps {
   const { api, latest, ports, state: s, derived } = core;
   const { savePreferences } = actions;
   return {
@@ -40,18 +43,18 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions): Compan
     placement: s.panelSide,
     panelSize: s.panelSize,
     featureFlags: s.featureFlags,
-    patchNotes: [],
-    leaderboard: [],
+    patchNotes: cloud.patchNotes,
+    leaderboard: cloud.leaderboard,
     cloudConfigured: ports.cloud.isConfigured(),
     backupBusy: false,
     resetAccountBusy: false,
     feedbackSubmitting: false,
-    cloudAuthState: SIGNED_OUT,
-    authBusy: false,
+    cloudAuthState: cloud.account,
+    authBusy: cloud.authBusy,
     appCurrentVersion: s.appVersion,
-    appLatestVersion: null,
-    appUpdateChecking: false,
-    appUpdateNotice: null,
+    appLatestVersion: cloud.latestVersion,
+    appUpdateChecking: cloud.updateChecking,
+    appUpdateNotice: cloud.updateNotice,
     onInputChange: (text) => api.setInput(text),
     onSubmit: () => void actions.sendTurn(latest.current.input, latest.current.attachments, false),
     onPickAttachments: (files) => void ports.chat.addChatAttachments(api, files),
@@ -83,14 +86,15 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions): Compan
     onExportBackup: () => ports.flows.exportBackup(api),
     onImportBackup: (file) => ports.flows.importBackup(api, file),
     onResetAccount: () => ports.flows.resetAccount(api),
-    onSubmitFeedback: async () => false,
-    onCloudAuthRegister: notOffered,
-    onCloudAuthLogin: notOffered,
-    onCloudAuthLogout: notOffered,
-    onCheckAppUpdate: () => ports.timers.updateCheck?.(api),
+    onSubmitFeedback: (feedback) => ports.cloud.submitFeedback(api, feedback),
+    onCloudAuthRegister: (form) => ports.cloud.register(api, form),
+    onCloudAuthLogin: (form) => ports.cloud.login(api, form),
+    onCloudAuthLogout: () => ports.cloud.logout(api),
+    onCheckAppUpdate: () => void ports.cloud.checkUpdate(api, true),
     onMiniGameOpenChange: (open) => core.patch({ miniGameOpen: open }),
     onClose: () => api.setPanelOpen(false),
     overlays: ports.overlays,
+    social: bindSocial(ports.cloud.social, api),
   };
 }
 

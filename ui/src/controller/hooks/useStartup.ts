@@ -37,7 +37,8 @@ export function useStartup(core: ControllerCore): void {
         let nextProfile: BexoProfile = payload.profile;
         const cloud = portsRef.current.cloud;
         if (cloud.isConfigured() && payload.config.onboarding_completed) {
-          const state = await cloud.pullState(api);
+          // The payload's preferences: the state still holds the defaults here.
+          const state = await cloud.pullState(api, payload.config);
           if (state) {
             nextConfig = { ...nextConfig, ...(state.config ?? {}) } as AppConfig;
             nextSettings = { ...nextSettings, ...(state.settings ?? {}), updated_at: nowIso() } as WindowSettings;

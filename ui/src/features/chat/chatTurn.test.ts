@@ -46,6 +46,7 @@ function fakeController(over: Partial<ControllerSnapshot> = {}) {
     setAttachments: (a: never[]) => set({ attachments: a }),
     playSound: (n: string) => log.push(`sound ${n}`),
     track: (n: string) => log.push(`track ${n}`),
+    reportAiUsage: (u: Record<string, number>) => log.push(`usage ${JSON.stringify(u)}`),
     speak: (t: string) => log.push(`speak ${t}`),
     stopPerformance: () => {},
     startPerformance: (k: string) => log.push(`perform ${k}`),
@@ -84,6 +85,7 @@ describe('sendChatTurn', () => {
       'bubble 5600: Hi Ana!',
       'speak Hi Ana!',
       'track chat_reply_ok',
+      'usage {"openai_input_tokens":2,"openai_output_tokens":3}',
       'sending false',
     ]);
     expect(c.state().input).toBe('');

@@ -10,7 +10,7 @@ import type { ChatAttachmentInput, ChatMessage } from '../../types/records';
 import type { BusyActivity } from './busyLines';
 import { BUSY_ACTIVITIES, idleTracker, pickBusyLine, stepBusyTracker, type BusyTracker, type LineMemory } from './busyReply';
 import { errorText, FAILURE, failureAnswer } from './failureAnswers';
-import { detectPerformanceIntent, isComputerOrToolRequest, isPerformanceOffer, isShortAgreement } from './performanceIntent';
+import { detectPerformanceIntent, estimateTokens, isComputerOrToolRequest, isPerformanceOffer, isShortAgreement } from './performanceIntent';
 
 export function attachmentLabel(language: string, attachments: ChatAttachmentInput[]): string {
   const parts = attachments.map((a) => `${attachmentKindWord(a.kind, language)}:${a.name}`);
@@ -141,6 +141,7 @@ export async function sendChatTurn(
     }
     api.setAttachments([]);
     api.track('chat_reply_ok', { performance_intent: request.kind, emotion });
+    api.reportAiUsage({ openai_input_tokens: estimateTokens(t), openai_output_tokens: estimateTokens(payload.reply.content) });
   } catch (error) {
     const raw = errorText(error);
     console.error('Failed to send chat message', error);

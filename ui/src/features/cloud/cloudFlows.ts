@@ -81,6 +81,7 @@ export function cloudPull(api: ControllerApi): Promise<void> {
   if (!ready(api) || !api.state().config.onboarding_completed) return Promise.resolve();
   return single('pull', async () => {
     const account = await cloudAccountStatus(api.state().config);
+    patchCloudStatus({ account });
     if (!account.authenticated) return;
     if (await applyPulledState(api, 'Cloud pull profile sync fallback to in-memory merge')) await refreshLeaderboard(api);
   });
@@ -95,16 +96,27 @@ export function cloudPush(api: ControllerApi, periodic = false): Promise<void> {
     const now = api.state();
     if (!now.settings || !now.profile) return;
     await pushCloudState({ config: now.config, settings: now.settings, profile: now.profile, messages: now.messages });
+    // A refused session was removed by the push: the account shows signed out at once.
+    await refreshAccountStatus(api);
     await refreshLeaderboard(api);
   });
 }
 
-// A push 1.4 s after the last change; a newer change restarts the wait.
+// A push 1.4 s after the last change; a newer change restarts the wait. Without a cloud no
+// timer is set. The returned function drops the waiting push (the app closing).
 let debounceTimer: ReturnType<typeof setTimeout> | null = null;
-export function schedulePush(api: ControllerApi): void {
+export function schedulePush(api: ControllerApi): () => void {
   if (debounceTimer !== null) clearTimeout(debounceTimer);
-  debounceTimer = setTimeout(() => {
+  debounceTimer = null;
+  if (!isCloudConfigured()) return () => {};
+  const timer = setTimeout(() => {
     debounceTimer = null;
     void cloudPush(api);
   }, PUSH_DEBOUNCE_MS);
+  debounceTimer = timer;
+  return () => {
+    if (debounceTimer !== timer) return;
+    clearTimeout(timer);
+    debounceTimer = null;
+  };
 }

@@ -1,12 +1,14 @@
 // The cloud port: the client's operations bound to the controller's state, the account and
 // update flows for the settings screen and the panel, and the controller's cloud timers.
 import type { ActionResult, CloudPort, ControllerApi, TimerHandlers } from '../../controller/contracts';
+import { updatePreferences } from '../../bridge/core';
 import { pickText } from '../../types/language';
+import { preferencesArgs } from '../../types/preferences';
 import { checkUsernameAvailable, loginCloudAccount, logoutCloudAccount, registerCloudAccount, resetCloudAccount } from './account';
-import { cloudPull, cloudPush, refreshAccountStatus, refreshFeatureFlags, refreshLeaderboard, applyPulledState } from './cloudFlows';
+import { cloudPull, cloudPush, refreshAccountStatus, refreshFeatureFlags, refreshLeaderboard, applyPulledState, schedulePush } from './cloudFlows';
 import { isCloudConfigured } from './cloudSettings';
-import { cloudStatus, subscribeCloudStatus } from './cloudStatus';
-import { pullCloudState } from './cloudSync';
+import { cloudStatus, patchCloudStatus, subscribeCloudStatus } from './cloudStatus';
+import { pullCloudState, trackAiUsage } from './cloudSync';
 import * as social from './social';
 import { sendUsageEvent, submitFeedback } from './telemetry';
 import { automaticUpdateCheck, checkAppUpdate } from './updateFlow';
@@ -28,11 +30,20 @@ export function accountErrorText(code: string, language: string): string {
   return pickText(language, pair[0], pair[1]);
 }
 
-const authBusy = { current: false };
+// One sign-in flow at a time; the settings screen shows the busy state.
+async function withAuthBusy(run: () => Promise<ActionResult>): Promise<ActionResult> {
+  if (cloudStatus().authBusy) return { ok: false, message: '' };
+  patchCloudStatus({ authBusy: true });
+  try {
+    return await run();
+  } finally {
+    patchCloudStatus({ authBusy: false });
+  }
+}
 
 async function afterSignIn(api: ControllerApi): Promise<void> {
   await refreshAccountStatus(api);
-  await applyPulledState(api, 'Cloud auth profile sync fallback to in-memory merge');
+  await cloudRestore(api);
   const s = api.state();
   if (s.settings && s.profile) {
     await cloudPush(api);
@@ -42,9 +53,7 @@ async function afterSignIn(api: ControllerApi): Promise<void> {
 
 async function register(api: ControllerApi, form: { username: string; password: string }): Promise<ActionResult> {
   const c = api.state().config;
-  if (authBusy.current) return { ok: false, message: '' };
-  authBusy.current = true;
-  try {
+  return withAuthBusy(async () => {
     const check = await checkUsernameAvailable(form.username);
     if (check.ok && !check.available) return { ok: false, message: accountErrorText('username_taken', c.language) };
     const name = (c.user_name ?? '').trim();
@@ -52,37 +61,61 @@ async function register(api: ControllerApi, form: { username: string; password: 
     if (!result.ok) return { ok: false, message: accountErrorText(result.code, c.language) };
     await afterSignIn(api);
     return { ok: true, message: pickText(c.language, `Akun @${result.username} berhasil dibuat.`, `Account @${result.username} created successfully.`) };
-  } finally {
-    authBusy.current = false;
-  }
+  });
 }
 
 async function login(api: ControllerApi, form: { username: string; password: string }): Promise<ActionResult> {
   const c = api.state().config;
-  if (authBusy.current) return { ok: false, message: '' };
-  authBusy.current = true;
-  try {
+  return withAuthBusy(async () => {
     const result = await loginCloudAccount(form);
     if (!result.ok) return { ok: false, message: accountErrorText(result.code, c.language) };
     if (result.user_name && !(c.user_name ?? '').trim()) api.setConfig({ ...api.state().config, user_name: result.user_name });
     await afterSignIn(api);
     return { ok: true, message: pickText(c.language, `Berhasil login sebagai @${result.username}.`, `Logged in successfully as @${result.username}.`) };
-  } finally {
-    authBusy.current = false;
-  }
+  });
 }
 
-async function logout(api: ControllerApi): Promise<ActionResult> {
-  await logoutCloudAccount(api.state().config);
-  await refreshAccountStatus(api);
-  return { ok: true, message: pickText(api.state().config, 'Akun cloud sudah logout.', 'Cloud account logged out.') };
+function logout(api: ControllerApi): Promise<ActionResult> {
+  return withAuthBusy(async () => {
+    await logoutCloudAccount(api.state().config);
+    await refreshAccountStatus(api);
+    return { ok: true, message: pickText(api.state().config, 'Akun cloud sudah logout.', 'Cloud account logged out.') };
+  });
+}
+
+// Feedback, one at a time, with its usage event.
+let feedbackRunning = false;
+async function feedback(api: ControllerApi, input: { category: string; message: string }): Promise<boolean> {
+  if (feedbackRunning) return false;
+  feedbackRunning = true;
+  try {
+    const c = api.state().config;
+    const p = api.state().profile;
+    const ok = await submitFeedback({
+      user_name: c.user_name,
+      companion_name: (c.poddo_name ?? '').trim() || 'Kivoro',
+      language: c.language,
+      category: input.category,
+      message: input.message,
+      app_version: 'kivoro-desktop',
+      metadata: { mood: p?.mood ?? 'idle', days_alive: p?.days_alive ?? 1, bond_level: p?.bond_level ?? 0, level: p?.level ?? 1 },
+    });
+    api.track(ok ? 'feedback_submitted' : 'feedback_submit_failed', { category: input.category });
+    return ok;
+  } catch (error) {
+    console.warn('Failed to submit user feedback', error);
+    api.track('feedback_submit_failed', { category: input.category });
+    return false;
+  } finally {
+    feedbackRunning = false;
+  }
 }
 
 const prefs = (api: ControllerApi) => api.state().config;
 
 export const cloudPort: CloudPort = {
   isConfigured: isCloudConfigured,
-  pullState: (api) => pullCloudState(prefs(api)),
+  pullState: (api, preferences) => pullCloudState(preferences ?? prefs(api)),
   sendUsageEvent: (event) => void sendUsageEvent(event),
 
   status: cloudStatus,
@@ -98,19 +131,10 @@ export const cloudPort: CloudPort = {
   },
   checkUpdate: (api, manual) => checkAppUpdate(api, manual),
   refreshLeaderboard,
-  submitFeedback: (api, input) => {
-    const c = api.state().config;
-    const p = api.state().profile;
-    return submitFeedback({
-      user_name: c.user_name,
-      companion_name: (c.poddo_name ?? '').trim() || 'Kivoro',
-      language: c.language,
-      category: input.category,
-      message: input.message,
-      app_version: 'kivoro-desktop',
-      metadata: { mood: p?.mood ?? 'idle', days_alive: p?.days_alive ?? 1, bond_level: p?.bond_level ?? 0, level: p?.level ?? 1 },
-    });
-  },
+  schedulePush,
+  clearShown: () => patchCloudStatus({ featureFlags: null, leaderboard: [], patchNotes: [] }),
+  trackAiUsage: (api, usage) => trackAiUsage(prefs(api), usage),
+  submitFeedback: feedback,
   account: { checkUsernameAvailable, registerCloudAccount, loginCloudAccount },
   social: {
     pingPresence: (api, input) => social.pingPresence(prefs(api), input),
@@ -124,6 +148,18 @@ export const cloudPort: CloudPort = {
     sendFriendChatMessage: (api, id, text, attachments) => social.sendFriendChatMessage(prefs(api), id, text, attachments),
   },
 };
+
+// The cloud restore after a sign-in or onboarding: the pulled state merged and the
+// preferences stored.
+export async function cloudRestore(api: ControllerApi): Promise<void> {
+  if (!isCloudConfigured()) return;
+  if (!(await applyPulledState(api, 'Cloud auth profile sync fallback to in-memory merge'))) return;
+  try {
+    await updatePreferences(preferencesArgs(api.state().config));
+  } catch (error) {
+    console.warn('Cloud auth restore persisted in memory only', error);
+  }
+}
 
 // The controller's cloud timers: flags, leaderboard, pull, periodic push, update check.
 export const cloudTimers: TimerHandlers = {

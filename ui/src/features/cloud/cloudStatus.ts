@@ -11,6 +11,7 @@ export interface CloudStatus {
   latestVersion: string | null;
   updateChecking: boolean;
   updateNotice: string | null;
+  authBusy: boolean;
 }
 
 export const SIGNED_OUT: CloudAccountStatus = { authenticated: false, mode: null, username: null, user_id: null };
@@ -23,6 +24,7 @@ const initial: CloudStatus = {
   latestVersion: null,
   updateChecking: false,
   updateNotice: null,
+  authBusy: false,
 };
 
 let current = initial;

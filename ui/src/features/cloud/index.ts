@@ -1,3 +1,3 @@
-export { accountErrorText, cloudPort, cloudTimers } from './cloudPort';
+export { accountErrorText, cloudPort, cloudRestore, cloudTimers } from './cloudPort';
 export { schedulePush } from './cloudFlows';
 export { setCloudSettings } from './cloudSettings';

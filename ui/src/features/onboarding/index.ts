@@ -1,2 +1,2 @@
 export { default as Onboarding } from './OnboardingScreen';
-export { submitOnboarding } from './onboardingSubmit';
+export { submitOnboarding, submitOnboardingWith } from './onboardingSubmit';

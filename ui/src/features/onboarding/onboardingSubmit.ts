@@ -1,6 +1,7 @@
-// Finishing onboarding on the local core (the cloud account steps join here later).
+// Finishing onboarding: with a configured cloud, the account is registered or signed in
+// first; then the local core completes onboarding and the cloud state is restored.
 import * as bridge from '../../bridge/core';
-import { applyBootstrapPayload, type ControllerApi, type OnboardingForm } from '../../controller/contracts';
+import { applyBootstrapPayload, type CloudAccountCalls, type ControllerApi, type OnboardingForm } from '../../controller/contracts';
 import { defaultAppConfig } from '../../types/defaults';
 import { pickText } from '../../types/language';
 import { petNameOf } from '../../types/names';
@@ -23,27 +24,70 @@ function formPreferences(form: OnboardingForm): AppConfig {
   };
 }
 
+// What onboarding needs of the cloud: the account calls with their codes and their texts.
+export interface OnboardingCloud {
+  isConfigured(): boolean;
+  account: CloudAccountCalls;
+  accountErrorText(code: string, language: string): string;
+  refreshAccountStatus(api: ControllerApi): Promise<void>;
+  restore(api: ControllerApi): Promise<void>;
+}
+
+type Step = { error: string } | { notice: string };
+
+// Registers or signs in the account of the form; its notice, or the error that stops onboarding.
+async function accountStep(cloud: OnboardingCloud, form: OnboardingForm): Promise<Step> {
+  const lang = form.language;
+  const username = form.account_username.trim().toLowerCase();
+  const password = form.account_password;
+  if (username === '' || password === '') return { error: pickText(lang, 'Username dan password wajib diisi.', 'Username and password are required.') };
+  if (form.auth_mode === 'register') {
+    const check = await cloud.account.checkUsernameAvailable(username);
+    if (check.ok && !check.available) return { error: cloud.accountErrorText('username_taken', lang) };
+    const name = form.user_name.trim();
+    const result = await cloud.account.registerCloudAccount({ username, password, language: lang, name: name || username, user_alias: name || null });
+    if (!result.ok) return { error: cloud.accountErrorText(result.code, lang) };
+    return { notice: pickText(lang, `Akun @${result.username} berhasil didaftarkan.`, `Account @${result.username} registered successfully.`) };
+  }
+  const result = await cloud.account.loginCloudAccount({ username, password });
+  if (!result.ok) return { error: cloud.accountErrorText(result.code, lang) };
+  return { notice: pickText(lang, `Login berhasil sebagai @${result.username}.`, `Login successful as @${result.username}.`) };
+}
+
+export function submitOnboardingWith(cloud: OnboardingCloud) {
+  return (api: ControllerApi, form: OnboardingForm) => submitOnboarding(api, form, cloud);
+}
+
 export async function submitOnboarding(
   api: ControllerApi,
   form: OnboardingForm,
+  cloud?: OnboardingCloud,
 ): Promise<{ error: string | null; notice: string | null }> {
   try {
+    let notice: string | null = null;
+    const withCloud = cloud?.isConfigured() === true;
+    if (cloud && withCloud) {
+      const step = await accountStep(cloud, form);
+      if ('error' in step) return { error: step.error, notice: null };
+      notice = step.notice;
+      window.alert(notice);
+      await cloud.refreshAccountStatus(api);
+    }
     const payload = await bridge.completeOnboarding(preferencesArgs(formPreferences(form)));
     const config = payload.config;
     applyBootstrapPayload(api, payload);
     api.setEmotion('excited');
     const name = petNameOf(config);
-    api.showBubble(
-      pickText(config, `${name} resmi lahir dan siap menemanimu hari ini.`, `${name} is officially born and ready to be with you today.`),
-      5_500,
-    );
+    const born = pickText(config, `${name} resmi lahir dan siap menemanimu hari ini.`, `${name} is officially born and ready to be with you today.`);
+    api.showBubble(notice ? `${notice} ${born}` : born, 5_500);
     if (payload.recent_messages.length > 0) api.playSound('receive');
     api.track('onboarding_completed', {
       language: config.language,
       voice_profile: config.voice_profile,
       personality_style: config.personality_style,
     });
-    return { error: null, notice: null };
+    if (cloud && withCloud) await cloud.restore(api);
+    return { error: null, notice };
   } catch (error) {
     console.error('Failed to complete onboarding', error);
     return {

@@ -2,37 +2,10 @@
 import { clamp } from '../../types/numbers';
 import { pickText } from '../../types/language';
 
-export function formatClockTime(iso: string): string {
-  const d = new Date(iso);
-  if (Number.isNaN(d.getTime())) return '';
-  return d.toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
-}
-
-export function formatDateTime(value: string | null | undefined, language: string): string {
-  const d = new Date(value ?? '');
-  if (!value || Number.isNaN(d.getTime())) return pickText(language, 'Tidak diketahui', 'Unknown');
-  return d.toLocaleString(language === 'en' ? 'en-US' : 'id-ID', {
-    year: 'numeric',
-    month: 'short',
-    day: 'numeric',
-    hour: '2-digit',
-    minute: '2-digit',
-  });
-}
+export { ageInDays, formatClockTime, formatDateTime, xpRequiredForLevel } from '../../types/progressText';
 
 export function clampPercent(value: number): number {
   return clamp(Number.isFinite(value) ? value : 0, 0, 100);
-}
-
-export function xpRequiredForLevel(level: number): number {
-  return 120 + (Math.max(1, Math.round(level)) - 1) * 28;
-}
-
-export function ageInDays(value: string | null | undefined, fallback = 1, now = Date.now()): number {
-  const t = typeof value === 'string' && value.trim() !== '' ? Date.parse(value) : Number.NaN;
-  if (Number.isNaN(t)) return Math.max(1, Math.round(fallback || 1));
-  if (t >= now) return 1;
-  return Math.floor((now - t) / 86_400_000) + 1;
 }
 
 interface ActivityFill {

@@ -200,6 +200,9 @@ async function onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play')
     api.playSound('receive');
     if (!performs) api.speak(content, emotion);
     api.track('pet_action', { action, mood: payload.profile.mood });
+    const p = payload.profile;
+    const within = (v: number) => clamp(Math.round(v), 0, 100);
+    api.reportSocialActivity(action, { mood: p.mood, level: Math.max(1, Math.round(p.level)), bond_points: within(p.bond_level), hunger: within(p.hunger), energy: within(p.energy) });
   } catch (error) {
     console.error('Failed to perform companion action', error);
     api.setActivityLabel(null);

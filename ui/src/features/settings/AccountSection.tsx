@@ -30,8 +30,8 @@ export function AccountSection(props: SettingsScreenProps & { notify(text: strin
           'Login to continue progress automatically on another laptop without manual save/load.',
         )
       : say(
-          'Cloud belum aktif di build ini. Isi VITE_KIVORO_CLOUD_BASE_URL dan VITE_KIVORO_CLOUD_API_KEY saat build, lalu jalankan ulang aplikasi.',
-          'Cloud is not enabled in this build. Set VITE_KIVORO_CLOUD_BASE_URL and VITE_KIVORO_CLOUD_API_KEY at build time, then restart the app.',
+          'Cloud belum aktif di build ini. Isi KIVORO_CLOUD_BASE_URL dan KIVORO_CLOUD_API_KEY saat build, lalu jalankan ulang aplikasi.',
+          'Cloud is not enabled in this build. Set KIVORO_CLOUD_BASE_URL and KIVORO_CLOUD_API_KEY at build time, then restart the app.',
         );
 
   const submit = async (e: FormEvent) => {

@@ -85,7 +85,17 @@ async function importBackup(api: ControllerApi, file: File): Promise<ActionResul
   }
 }
 
-async function resetAccount(api: ControllerApi): Promise<ActionResult> {
+// The cloud half of the reset, run first when the cloud is configured and signed in.
+export interface CloudReset {
+  isConfigured(): boolean;
+  status(): { account: { authenticated: boolean } };
+  resetCloud(api: ControllerApi): Promise<{ ok: boolean; code?: string }>;
+  refreshAccountStatus(api: ControllerApi): Promise<void>;
+  // Drops the flags, the leaderboard and the patch notes shown.
+  clearShown(): void;
+}
+
+async function resetAccount(api: ControllerApi, cloud?: CloudReset): Promise<ActionResult> {
   const s = api.state();
   if (resetRunning || s.loading) return failure('Account reset is already in progress.');
   resetRunning = true;
@@ -99,6 +109,13 @@ async function resetAccount(api: ControllerApi): Promise<ActionResult> {
       'Reset Account',
     );
     if (!confirmed) return failure('Account reset canceled.');
+    if (cloud?.isConfigured() && cloud.status().account.authenticated) {
+      const result = await cloud.resetCloud(api);
+      if (!result.ok) {
+        api.track('account_reset_failed', { stage: 'cloud', code: result.code || 'unknown' });
+        return failure('Failed to reset cloud data. Please try again shortly.');
+      }
+    }
     try {
       const payload = await bridge.resetLocalAccount();
       const autoStart = s.inShell ? await bridge.readAutoStart() : false;
@@ -112,6 +129,10 @@ async function resetAccount(api: ControllerApi): Promise<ActionResult> {
       api.setActivityLabel(null);
       api.setAlwaysOnMic(false);
       api.windowPlaced();
+      if (cloud) {
+        cloud.clearShown();
+        await cloud.refreshAccountStatus(api);
+      }
       api.track('account_reset_success');
       return {
         ok: true,
@@ -127,8 +148,8 @@ async function resetAccount(api: ControllerApi): Promise<ActionResult> {
   }
 }
 
-export const accountFlows: Pick<FlowsPort, 'exportBackup' | 'importBackup' | 'resetAccount'> = {
-  exportBackup,
-  importBackup,
-  resetAccount,
-};
+export function accountFlowsWith(cloud?: CloudReset): Pick<FlowsPort, 'exportBackup' | 'importBackup' | 'resetAccount'> {
+  return { exportBackup, importBackup, resetAccount: (api) => resetAccount(api, cloud) };
+}
+
+export const accountFlows = accountFlowsWith();

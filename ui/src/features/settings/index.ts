@@ -1,2 +1,2 @@
-export { accountFlows } from './accountFlows';
+export { accountFlows, accountFlowsWith } from './accountFlows';
 export { default as SettingsScreen } from './SettingsScreen';

@@ -131,6 +131,7 @@ export async function playSpeech(api: ControllerApi, text: string, emotion: stri
   api.setEmotion('speaking');
   try {
     await audio.play();
+    api.reportAiUsage({ tts_chars: Array.from(text.trim()).length });
     return true;
   } catch (error) {
     console.warn('Failed to play speech', error);

@@ -1,0 +1,113 @@
+// The leaderboard: refreshed at once and every 15 s while open, searched, in pages of ten.
+import { useEffect, useState } from 'react';
+import type { CloudRecord, PanelOverlayProps } from '../../controller/contracts';
+import { evolutionStageName } from '../../avatar/evolution';
+import { pickText } from '../../types/language';
+import { clamp } from '../../types/numbers';
+import { FriendProfileCard } from './FriendProfileCard';
+import { SocialAvatar } from './SocialAvatar';
+import {
+  friendProfileOf,
+  LEADERBOARD_PAGE_SIZE,
+  leaderboardTier,
+  matchesLeaderboard,
+  normalizeSearch,
+  pageOf,
+  POLL_MS,
+  socialEvolution,
+  type FriendProfile,
+} from './socialRules';
+
+const small = 'rounded-md bg-sky-500/30 px-2 py-0.5 text-[10px] font-semibold disabled:opacity-50';
+
+export function LeaderboardView(p: PanelOverlayProps) {
+  const lang = p.config.language;
+  const say = (id: string, en: string) => pickText(lang, id, en);
+  const [search, setSearch] = useState('');
+  const [page, setPage] = useState(1);
+  const [profile, setProfile] = useState<FriendProfile | null>(null);
+  const refresh = p.onRefreshLeaderboard;
+  useEffect(() => {
+    refresh();
+    const timer = window.setInterval(refresh, POLL_MS.leaderboard);
+    return () => window.clearInterval(timer);
+  }, []);
+
+  const entries = (p.leaderboard ?? []) as CloudRecord[];
+  const q = normalizeSearch(search);
+  const matched = entries.filter((e) => matchesLeaderboard(e, q));
+  const shown = pageOf(matched, page, LEADERBOARD_PAGE_SIZE);
+  const petName = p.config.poddo_name || 'Kivoro';
+  const open = (e: CloudRecord) => setProfile(friendProfileOf({ ...e, is_online: false }, lang, e.avatar_seed));
+
+  return (
+    <div className="relative flex h-full flex-col gap-2 text-xs" data-testid="kivoro-leaderboard">
+      <div className="flex items-start justify-between">
+        <div>
+          <h3 className="text-sm font-bold">Leaderboard</h3>
+          <p className="text-[10px] text-sky-100/70">{say(`${petName} Tertinggi`, `Top ${petName}`)}</p>
+        </div>
+        <div className="flex gap-1">
+          <button type="button" className={small} onClick={() => refresh()}>Refresh</button>
+          <button type="button" className={small} onClick={p.onCloseOverlay}>{say('Tutup', 'Close')}</button>
+        </div>
+      </div>
+      <div className="flex items-center gap-2">
+        <input
+          className="min-w-0 flex-1 rounded-md bg-slate-900/80 px-2 py-0.5"
+          aria-label={say('Cari nama user/kivoro/level/rank...', 'Search user/kivoro/level/rank...')}
+          placeholder={say('Cari nama user/kivoro/level/rank...', 'Search user/kivoro/level/rank...')}
+          value={search}
+          onChange={(e) => {
+            setSearch(e.target.value);
+            setPage(1);
+          }}
+        />
+        <span>
+          {matched.length} {say('data', 'items')}
+        </span>
+      </div>
+      <ul className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto">
+        {entries.length === 0 ? (
+          <li>{say('Leaderboard belum tersedia.', 'Leaderboard is not available yet.')}</li>
+        ) : matched.length === 0 ? (
+          <li>{say('Data tidak ditemukan untuk pencarian ini.', 'No leaderboard match for this search.')}</li>
+        ) : (
+          shown.items.map((e) => (
+            <li key={`${e.rank}-${e.user_id}`} data-testid="kivoro-leaderboard-entry" className="flex items-center gap-2 rounded-lg bg-white/5 px-2 py-1">
+              <span className="w-7 font-bold">#{e.rank}</span>
+              <SocialAvatar
+                entry={e}
+                language={lang}
+                size={52}
+                seedTime={e.avatar_seed || e.companion_created_at}
+                title={say('Lihat detail progres user', 'View user progress details')}
+                onClick={() => open(e)}
+              />
+              <div className="min-w-0 flex-1">
+                <button type="button" className="truncate font-semibold" onClick={() => open(e)}>
+                  {e.user_name}
+                </button>
+                <div className="text-[10px] text-sky-100/60">{e.username ? `@${e.username}` : '-'}</div>
+                <div className="text-[10px]">
+                  {e.companion_name} • {evolutionStageName(socialEvolution(e, e.avatar_seed).visual, lang)}
+                </div>
+                <div className="text-[10px] text-sky-100/70">
+                  Lv {e.level} • Tier {leaderboardTier(e)} • {say('Ikatan', 'Bond')} {clamp(Math.round(e.bond_points ?? 0), 0, 100)}/100
+                </div>
+              </div>
+            </li>
+          ))
+        )}
+      </ul>
+      <div className="flex items-center justify-between">
+        <button type="button" className={small} disabled={shown.page <= 1} onClick={() => setPage(shown.page - 1)}>Prev</button>
+        <span>
+          {say('Halaman', 'Page')} {shown.page}/{shown.pages}
+        </span>
+        <button type="button" className={small} disabled={shown.page >= shown.pages} onClick={() => setPage(shown.page + 1)}>Next</button>
+      </div>
+      {profile && <FriendProfileCard profile={profile} language={lang} online={false} isFriend={false} onOpenChat={() => {}} onClose={() => setProfile(null)} />}
+    </div>
+  );
+}

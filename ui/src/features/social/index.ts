@@ -1,0 +1,2 @@
+export { LeaderboardView } from './LeaderboardView';
+export { SocialOverlay } from './SocialOverlay';
