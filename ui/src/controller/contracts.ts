@@ -80,6 +80,11 @@ export interface ControllerApi {
   stopSpeech(emotion?: string): void;
   startPerformance(kind: string): void;
   stopPerformance(emotion?: string): void;
+  // A start or finish line of a performance kind ('' when no reactions flow can give one).
+  performanceLine(phase: 'start' | 'finish', kind: string, seed: number): string;
+  // The AI usage of one reply for the cloud's tracking, then the feature flags fetched again.
+  reportAiUsage(usage: AiUsage): Promise<void>;
+  refreshFeatureFlags(): void;
   sendChat(text: string, attachments: ChatAttachmentInput[], options?: SendOptions): Promise<void>;
 }
 
@@ -258,6 +263,12 @@ export type MiniGameComponent = ComponentType<MiniGameCenterProps>;
 
 // ---- ports: the flows the features implement ----------------------------------------------
 
+export interface AiUsage {
+  openai_input_tokens?: number;
+  openai_output_tokens?: number;
+  tts_chars?: number;
+}
+
 export interface SendOptions {
   showReplyBubble?: boolean;
 }
@@ -289,6 +300,7 @@ export interface ReactionsPort {
   onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play'): Promise<void>;
   startPerformance(api: ControllerApi, kind: string): void;
   stopPerformance(api: ControllerApi, emotion?: string): void;
+  performanceLine?(api: ControllerApi, phase: 'start' | 'finish', kind: string, seed: number): string;
   isPerforming(): boolean;
   // Random move, performance and their timers stopped (mute, unload).
   stopAll(api: ControllerApi): void;
@@ -310,6 +322,8 @@ export interface CloudPort {
   // The cloud state for the loaded preferences, or null.
   pullState(api: ControllerApi): Promise<CloudState | null>;
   sendUsageEvent(event: { event_name: string; event_data: Record<string, unknown> | null; user_name: string | null; companion_name: string; language: string }): void;
+  // The AI usage report of the signed-in account; a failure is the port's own business.
+  trackAiUsage?(api: ControllerApi, usage: AiUsage): Promise<void>;
 
   // What the account, leaderboard, flags and update views show; subscribe for changes.
   status(): CloudStatusSnapshot;

@@ -178,6 +178,19 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
     stopPerformance(emotion) {
       portsRef.current.reactions.stopPerformance(a, emotion);
     },
+    performanceLine(phase, kind, seed) {
+      return portsRef.current.reactions.performanceLine?.(a, phase, kind, seed) ?? '';
+    },
+    async reportAiUsage(usage) {
+      try {
+        await portsRef.current.cloud.trackAiUsage?.(a, usage);
+      } catch (error) {
+        console.warn('Cloud AI usage track skipped', error);
+      }
+    },
+    refreshFeatureFlags() {
+      portsRef.current.timers.featureFlags?.(a);
+    },
     sendChat(text, attachments, options = {}) {
       return portsRef.current.chat.sendChatTurn(a, text, attachments, options);
     },

@@ -49,6 +49,11 @@ function fakeController(over: Partial<ControllerSnapshot> = {}) {
     speak: (t: string) => log.push(`speak ${t}`),
     stopPerformance: () => {},
     startPerformance: (k: string) => log.push(`perform ${k}`),
+    performanceLine: (phase: string, kind: string) => `${phase} line of ${kind}`,
+    reportAiUsage: async (u: object) => {
+      log.push(`usage ${JSON.stringify(u)}`);
+    },
+    refreshFeatureFlags: () => log.push('flags'),
   } as unknown as ControllerApi;
   return { api, log, state: () => s };
 }
@@ -83,7 +88,10 @@ describe('sendChatTurn', () => {
       'bubble 5600: Hi Ana!',
       'speak Hi Ana!',
       'track chat_reply_ok',
+      'usage {"openai_input_tokens":2,"openai_output_tokens":3}',
       'sending false',
+      // The flags are fetched again once the usage report is done.
+      'flags',
     ]);
     expect(c.state().input).toBe('');
   });
@@ -134,6 +142,8 @@ describe('sendChatTurn', () => {
     sendChatMessage.mockResolvedValue(reply('Okay!'));
     await sendChatTurn(c.api, 'can you dance and sing', [], {}, flow());
     expect(c.log).toContain('perform sing_dance');
+    expect(c.log).toContain('bubble 4600: start line of sing_dance');
+    expect(c.state().messages.at(-1)?.content).toBe('start line of sing_dance');
     expect(c.log.some((l) => l.startsWith('speak'))).toBe(false);
     const d = fakeController();
     await sendChatTurn(d.api, 'open spotify and dance', [], {}, flow());
@@ -141,6 +151,8 @@ describe('sendChatTurn', () => {
     const e = fakeController({ messages: [{ id: 1, role: 'assistant', content: 'Want me to dance?', emotion: 'happy', created_at: '' }] });
     await sendChatTurn(e.api, 'yes!', [], {}, flow());
     expect(e.log).toContain('perform dance');
+    // An agreed offer keeps the reply's own words.
+    expect(e.log).toContain('bubble 4600: Okay!');
   });
 
   it('answers locally while the pet eats: soothed by please and sorry, locked after repeats', async () => {

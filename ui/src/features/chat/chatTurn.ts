@@ -10,7 +10,7 @@ import type { ChatAttachmentInput, ChatMessage } from '../../types/records';
 import type { BusyActivity } from './busyLines';
 import { BUSY_ACTIVITIES, idleTracker, pickBusyLine, stepBusyTracker, type BusyTracker, type LineMemory } from './busyReply';
 import { errorText, FAILURE, failureAnswer } from './failureAnswers';
-import { detectPerformanceIntent, isComputerOrToolRequest, isPerformanceOffer, isShortAgreement } from './performanceIntent';
+import { detectPerformanceIntent, estimateTokens, isComputerOrToolRequest, isPerformanceOffer, isShortAgreement } from './performanceIntent';
 
 export function attachmentLabel(language: string, attachments: ChatAttachmentInput[]): string {
   const parts = attachments.map((a) => `${attachmentKindWord(a.kind, language)}:${a.name}`);
@@ -123,12 +123,15 @@ export async function sendChatTurn(
     const payload = await bridge.sendChatMessage(t, attachments, prefs.language);
     const emotion = normalizeUiEmotion(payload.reply.emotion);
     const request = performanceRequest(t, lastAssistant);
-    api.appendMessages([{ ...payload.reply, emotion }], { cut: false });
+    // The user's own request is answered with the performance's start line.
+    const startLine = request.kind && request.own ? api.performanceLine('start', request.kind, Date.now()) : '';
+    const shown = startLine || payload.reply.content;
+    api.appendMessages([{ ...payload.reply, content: shown, emotion }], { cut: false });
     api.setProfile(payload.profile);
     if (request.kind) {
       api.setEmotion('excited');
       api.playSound('receive');
-      api.showBubble(payload.reply.content, 4_600);
+      api.showBubble(shown, 4_600);
       api.startPerformance(request.kind);
     } else {
       api.setEmotion(emotion);
@@ -138,6 +141,8 @@ export async function sendChatTurn(
     }
     api.setAttachments([]);
     api.track('chat_reply_ok', { performance_intent: request.kind, emotion });
+    const usage = { openai_input_tokens: estimateTokens(t), openai_output_tokens: estimateTokens(payload.reply.content) };
+    void api.reportAiUsage(usage).then(() => api.refreshFeatureFlags());
   } catch (error) {
     const raw = errorText(error);
     console.error('Failed to send chat message', error);
