@@ -78,6 +78,37 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
     assert.ok(panel.left >= pet.right, 'the panel lies beside the pet');
   });
 
+  test('Feed through the panel button changes the needs shown', async () => {
+    const { page } = app;
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    const [[before]] = sql(db, 'SELECT hunger FROM bexo_profile WHERE id = 1');
+    await page.click('[data-testid="kivoro-action-feed"]');
+    const [[until]] = await waitFor('the meal in the store', () => {
+      const rows = sql(db, "SELECT activity_until FROM bexo_profile WHERE id = 1 AND activity_state = 'feeding'");
+      return rows.length > 0 ? rows : null;
+    });
+    // The meal's effects come at its end; while the pet eats the panel shows the stored needs
+    // filled by the meal's progress (+42 hunger, +20 energy over 60 s) on a 250 ms clock.
+    const end = Date.parse(until);
+    const filled = (need, fill, at) => Math.min(100, Math.max(0, Math.round(need + fill * Math.min(1, Math.max(0, (at - (end - 60_000)) / 60_000)))));
+    const shown = new Set();
+    for (let i = 0; i < 6; i += 1) {
+      const seen = await page.evaluate(() => ({
+        now: Date.now(),
+        hunger: document.querySelector('[data-testid="kivoro-panel-hunger"]').textContent,
+        energy: document.querySelector('[data-testid="kivoro-panel-energy"]').textContent,
+      }));
+      const [[hunger, energy, state]] = sql(db, 'SELECT hunger, energy, activity_state FROM bexo_profile WHERE id = 1');
+      assert.deepEqual([hunger, state], [before, 'feeding']);
+      const at = [seen.now - 400, seen.now];
+      assert.ok(at.some((t) => seen.hunger === `Hunger: ${filled(hunger, 42, t)}`), `${seen.hunger} ${seen.now - (end - 60_000)} ms into the meal, stored ${hunger}`);
+      assert.ok(at.some((t) => seen.energy === `Energy: ${filled(energy, 20, t)}`), `${seen.energy} ${seen.now - (end - 60_000)} ms into the meal, stored ${energy}`);
+      shown.add(seen.hunger);
+      await sleep(800);
+    }
+    assert.ok(shown.size > 1, 'the hunger shown grows during the meal');
+  });
+
   test('the web view decodes MP3 speech audio', async () => {
     const result = await app.page.evaluate(async (hex) => {
       const a = document.createElement('audio');
