@@ -2,14 +2,14 @@
 import { evolutionStageName } from '../avatar/evolution';
 import { languageOf } from '../types/language';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
-import type { ActionResult, CloudAuthState, CompanionPanelProps, OnboardingProps } from './contracts';
+import type { ActionResult, AudioDevicesSnapshot, CloudAuthState, CompanionPanelProps, OnboardingProps } from './contracts';
 import type { HostActions } from './hooks/useHostActions';
 import type { ControllerCore } from './hooks/useControllerCore';
 
 const notOffered = async (): Promise<ActionResult> => ({ ok: false, message: '' });
 const SIGNED_OUT: CloudAuthState = { authenticated: false, mode: null, username: null, user_id: null };
 
-export function panelPropsOf(core: ControllerCore, actions: HostActions): CompanionPanelProps {
+export function panelPropsOf(core: ControllerCore, actions: HostActions, devices: AudioDevicesSnapshot): CompanionPanelProps {
   const { api, latest, ports, state: s, derived } = core;
   const { savePreferences } = actions;
   return {
@@ -28,11 +28,11 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions): Compan
     networkOnline: s.online,
     listening: s.listening,
     alwaysListeningMic: s.alwaysOnMic,
-    audioInputDevices: [],
-    audioOutputDevices: [],
-    audioInputDetectedCount: 0,
-    audioOutputDetectedCount: 0,
-    audioOutputSupported: false,
+    audioInputDevices: devices.inputs,
+    audioOutputDevices: devices.outputs,
+    audioInputDetectedCount: devices.inputCount,
+    audioOutputDetectedCount: devices.outputCount,
+    audioOutputSupported: devices.outputSupported,
     evolutionTier: derived.evolution.tier,
     evolutionName: evolutionStageName(derived.evolution.visual, s.config.language),
     nextEvolutionLevel: derived.evolution.nextTierLevel,
@@ -72,9 +72,11 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions): Compan
     onVoicePressStart: () => ports.voice.startVoiceTurn(api, 'manual'),
     onVoicePressEnd: () => ports.voice.endVoiceTurn(api),
     onToggleAlwaysListeningMic: () => ports.voice.setAlwaysOnMic(api, !latest.current.alwaysOnMic),
-    onChangeMicInputDevice: (id) => void savePreferences({ mic_input_device_id: id }, 'Failed to update mic input device'),
-    onChangeSpeakerOutputDevice: (id) => void savePreferences({ speaker_output_device_id: id }, 'Failed to update speaker output device'),
-    onRequestMicrophonePermission: () => {},
+    onChangeMicInputDevice: (id) =>
+      void (ports.voice.chooseMicrophone?.(api, id) ?? savePreferences({ mic_input_device_id: id }, 'Failed to update mic input device')),
+    onChangeSpeakerOutputDevice: (id) =>
+      void (ports.voice.chooseSpeaker?.(api, id) ?? savePreferences({ speaker_output_device_id: id }, 'Failed to update speaker output device')),
+    onRequestMicrophonePermission: () => void ports.voice.requestMicrophonePermission?.(api),
     onChangeOutputVolume: (volume) => void savePreferences({ output_volume: outputVolumeOf(volume) }, 'Failed to update output volume'),
     onChangeSpeechRate: (rate) => void savePreferences({ speech_rate: speechRateOf(rate) }, 'Failed to update speech rate'),
     onPanelSizeChange: actions.changePanelSize,
