@@ -2,10 +2,11 @@
 // the audio formats the web view decodes, push-to-talk through the fake microphone, and no
 // microphone for a page of another origin.
 import assert from 'node:assert/strict';
+import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
 
 const rect = (page, selector) =>
   page.$eval(selector, (el) => {
@@ -200,5 +201,68 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
       ),
     );
     assert.equal(own, 'granted');
+  });
+});
+
+describe('the voice shortcut in the real window', { timeout: 240000 }, () => {
+  let home;
+  let app;
+  let server;
+  const transcriptions = [];
+
+  before(async () => {
+    // The speech service: every transcription is counted and hears nothing.
+    server = http.createServer((request, response) => {
+      let bytes = 0;
+      request.on('data', (chunk) => (bytes += chunk.length));
+      request.on('end', () => {
+        if (request.url.endsWith('/audio/transcriptions')) transcriptions.push(bytes);
+        response.setHeader('content-type', 'application/json');
+        response.end(JSON.stringify({ text: '' }));
+      });
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    home = makeHome();
+    app = await startApp(home, {
+      env: {
+        OPENAI_API_KEY: 'sk-e2e',
+        OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1`,
+        QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu --use-fake-device-for-media-stream --use-fake-ui-for-media-stream',
+      },
+    });
+    const done = await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, muted: false });
+    assert.ok(done.ok, done.error);
+    await app.page.reload();
+    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 20000 });
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (home) removeHome(home);
+    if (server) server.close();
+  });
+
+  test('Alt+Space pressed and released quickly many times gives exactly one recording per press', async () => {
+    const { page } = app;
+    const state = () => page.$eval('[aria-label^="Kivoro state "]', (el) => el.getAttribute('aria-label').slice('Kivoro state '.length));
+    const presses = 6;
+    for (let i = 1; i <= presses; i += 1) {
+      xdotool('keydown', 'alt+space');
+      await sleep(150 + 60 * i);
+      xdotool('keyup', 'space');
+      xdotool('keyup', 'alt');
+      await waitFor(`the transcription of press ${i}`, () => transcriptions.length >= i, 15000).catch((e) => {
+        throw new Error(`${e.message}\n--- application log ---\n${app.log()}`);
+      });
+      // The empty transcript ends the turn with its notice; nothing keeps listening.
+      await waitFor(`the end of turn ${i}`, async () => (await state()) !== 'listening', 15000);
+      assert.equal(
+        await page.$eval('[data-testid="kivoro-bubble"]', (el) => el.textContent),
+        'I could not catch your voice. Please try again closer to the mic.',
+      );
+    }
+    await sleep(1500);
+    assert.equal(transcriptions.length, presses);
+    assert.ok(transcriptions.every((bytes) => bytes > 500), `request sizes ${transcriptions.join(', ')}`);
   });
 });
