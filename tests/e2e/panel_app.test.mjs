@@ -1,6 +1,7 @@
-// The companion panel in the real window: the pet's real numbers, the bubble beside the face,
-// the audio formats the web view decodes, push-to-talk through the fake microphone, and no
-// microphone for a page of another origin.
+// The companion panel in the real window: the pet's real numbers and a meal through the Feed
+// button against the store, the bubble beside the face, the audio formats the web view decodes,
+// push-to-talk through the fake microphone and the Alt+Space shortcut (against a loopback speech
+// service), and no microphone for a page of another origin.
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import path from 'node:path';
