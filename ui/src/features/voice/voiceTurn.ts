@@ -107,7 +107,6 @@ function chosenMicrophone(api: ControllerApi): string | null {
 function startRecognition(api: ControllerApi): boolean {
   const Rec = media.recognition();
   if (!Rec) return false;
-  const auto = turn.auto;
   let rec: Recognition;
   try {
     rec = new Rec();
@@ -139,6 +138,8 @@ function startRecognition(api: ControllerApi): boolean {
   };
   rec.onend = () => {
     if (failed || turn.recognition !== rec) return;
+    // A released press made the turn a manual one.
+    const auto = turn.auto;
     settle(api);
     const text = (finalText || interim).trim();
     if (text === '') {
@@ -275,7 +276,6 @@ async function startRecording(api: ControllerApi): Promise<void> {
     recorderUnavailable(api, error, false);
     return;
   }
-  const auto = turn.auto;
   recorder.ondataavailable = (e) => {
     if (e.data && e.data.size > 0) chunks.push(e.data);
   };
@@ -283,7 +283,7 @@ async function startRecording(api: ControllerApi): Promise<void> {
     if (turn.recorder === recorder) fail(api, 'Voice recording failed.', 2_400);
   };
   recorder.onstop = () => {
-    if (turn.recorder === recorder) void transcribe(api, chunks, recorder.mimeType || mimeType, auto);
+    if (turn.recorder === recorder) void transcribe(api, chunks, recorder.mimeType || mimeType, turn.auto);
   };
   turn.recorder = recorder;
   turn.phase = 'recording';
@@ -295,7 +295,7 @@ async function startRecording(api: ControllerApi): Promise<void> {
     return;
   }
   if (turn.stopWanted) recorder.stop();
-  else if (auto) {
+  else if (turn.auto) {
     turn.autoStop = window.setTimeout(() => {
       turn.autoStop = null;
       if (turn.recorder === recorder && recorder.state !== 'inactive') recorder.stop();
