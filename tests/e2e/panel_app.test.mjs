@@ -1,11 +1,13 @@
-// The companion panel in the real window: the pet's real numbers, the bubble beside the face,
-// the audio formats the web view decodes, push-to-talk through the fake microphone, and no
-// microphone for a page of another origin.
+// The companion panel in the real window: the pet's real numbers and a meal through the Feed
+// button against the store, the bubble beside the face, the audio formats the web view decodes,
+// push-to-talk through the fake microphone and the Alt+Space shortcut (against a loopback speech
+// service), and no microphone for a page of another origin.
 import assert from 'node:assert/strict';
+import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
 
 const rect = (page, selector) =>
   page.$eval(selector, (el) => {
@@ -76,6 +78,37 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
     const panel = await rect(page, '[data-testid="kivoro-panel"]');
     const pet = await rect(page, '[data-testid="kivoro-pet-slot"]');
     assert.ok(panel.left >= pet.right, 'the panel lies beside the pet');
+  });
+
+  test('Feed through the panel button changes the needs shown', async () => {
+    const { page } = app;
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    const [[before]] = sql(db, 'SELECT hunger FROM bexo_profile WHERE id = 1');
+    await page.click('[data-testid="kivoro-action-feed"]');
+    const [[until]] = await waitFor('the meal in the store', () => {
+      const rows = sql(db, "SELECT activity_until FROM bexo_profile WHERE id = 1 AND activity_state = 'feeding'");
+      return rows.length > 0 ? rows : null;
+    });
+    // The meal's effects come at its end; while the pet eats the panel shows the stored needs
+    // filled by the meal's progress (+42 hunger, +20 energy over 60 s) on a 250 ms clock.
+    const end = Date.parse(until);
+    const filled = (need, fill, at) => Math.min(100, Math.max(0, Math.round(need + fill * Math.min(1, Math.max(0, (at - (end - 60_000)) / 60_000)))));
+    const shown = new Set();
+    for (let i = 0; i < 6; i += 1) {
+      const seen = await page.evaluate(() => ({
+        now: Date.now(),
+        hunger: document.querySelector('[data-testid="kivoro-panel-hunger"]').textContent,
+        energy: document.querySelector('[data-testid="kivoro-panel-energy"]').textContent,
+      }));
+      const [[hunger, energy, state]] = sql(db, 'SELECT hunger, energy, activity_state FROM bexo_profile WHERE id = 1');
+      assert.deepEqual([hunger, state], [before, 'feeding']);
+      const at = [seen.now - 400, seen.now];
+      assert.ok(at.some((t) => seen.hunger === `Hunger: ${filled(hunger, 42, t)}`), `${seen.hunger} ${seen.now - (end - 60_000)} ms into the meal, stored ${hunger}`);
+      assert.ok(at.some((t) => seen.energy === `Energy: ${filled(energy, 20, t)}`), `${seen.energy} ${seen.now - (end - 60_000)} ms into the meal, stored ${energy}`);
+      shown.add(seen.hunger);
+      await sleep(800);
+    }
+    assert.ok(shown.size > 1, 'the hunger shown grows during the meal');
   });
 
   test('the web view decodes MP3 speech audio', async () => {
@@ -169,5 +202,68 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
       ),
     );
     assert.equal(own, 'granted');
+  });
+});
+
+describe('the voice shortcut in the real window', { timeout: 240000 }, () => {
+  let home;
+  let app;
+  let server;
+  const transcriptions = [];
+
+  before(async () => {
+    // The speech service: every transcription is counted and hears nothing.
+    server = http.createServer((request, response) => {
+      let bytes = 0;
+      request.on('data', (chunk) => (bytes += chunk.length));
+      request.on('end', () => {
+        if (request.url.endsWith('/audio/transcriptions')) transcriptions.push(bytes);
+        response.setHeader('content-type', 'application/json');
+        response.end(JSON.stringify({ text: '' }));
+      });
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    home = makeHome();
+    app = await startApp(home, {
+      env: {
+        OPENAI_API_KEY: 'sk-e2e',
+        OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1`,
+        QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu --use-fake-device-for-media-stream --use-fake-ui-for-media-stream',
+      },
+    });
+    const done = await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, muted: false });
+    assert.ok(done.ok, done.error);
+    await app.page.reload();
+    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 20000 });
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (home) removeHome(home);
+    if (server) server.close();
+  });
+
+  test('Alt+Space pressed and released quickly many times gives exactly one recording per press', async () => {
+    const { page } = app;
+    const state = () => page.$eval('[aria-label^="Kivoro state "]', (el) => el.getAttribute('aria-label').slice('Kivoro state '.length));
+    const presses = 6;
+    for (let i = 1; i <= presses; i += 1) {
+      xdotool('keydown', 'alt+space');
+      await sleep(150 + 60 * i);
+      xdotool('keyup', 'space');
+      xdotool('keyup', 'alt');
+      await waitFor(`the transcription of press ${i}`, () => transcriptions.length >= i, 15000).catch((e) => {
+        throw new Error(`${e.message}\n--- application log ---\n${app.log()}`);
+      });
+      // The empty transcript ends the turn with its notice; nothing keeps listening.
+      await waitFor(`the end of turn ${i}`, async () => (await state()) !== 'listening', 15000);
+      assert.equal(
+        await page.$eval('[data-testid="kivoro-bubble"]', (el) => el.textContent),
+        'I could not catch your voice. Please try again closer to the mic.',
+      );
+    }
+    await sleep(1500);
+    assert.equal(transcriptions.length, presses);
+    assert.ok(transcriptions.every((bytes) => bytes > 500), `request sizes ${transcriptions.join(', ')}`);
   });
 });

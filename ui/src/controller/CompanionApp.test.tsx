@@ -601,6 +601,25 @@ describe('periodic work', () => {
     expect(q('kivoro-feeding-badge')?.textContent).toMatch(/^Yum\.\.(Yum\.\.|\.)$/);
   });
 
+  it('keeps a profile set while a remark was asked for over the remark\'s older one', async () => {
+    let answer: (v: unknown) => void = () => {};
+    installShell(() => payload(), { generate_proactive_event: () => new Promise((resolve) => (answer = resolve)) });
+    const fed = profile({ hunger: 41, activity_state: 'feeding', activity_until: '2030-01-01T00:01:00.000Z' });
+    let petAction: ((a: 'feed') => void) | null = null;
+    const Panel = (props: { profile: BexoProfile | null; onPetAction(a: 'feed'): void }) => {
+      petAction = props.onPetAction;
+      return <span data-testid="panel-activity">{props.profile?.activity_state}</span>;
+    };
+    await mount({ Panel: Panel as unknown as ControllerPorts['Panel'], reactions: { ...quietReactions, onPetAction: async (api) => api.setProfile(fed) } });
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(45_000);
+    act(() => petAction!('feed'));
+    await advance(0);
+    answer({ event: null, profile: profile({ hunger: 41 }) });
+    await advance(0);
+    expect(q('panel-activity')?.textContent).toBe('feeding');
+  });
+
   it('never polls during onboarding', async () => {
     const busy = profile({ activity_state: 'resting', activity_until: '2030-01-01T00:02:00.000Z' });
     const shell = installShell(() => payload({ profile: busy, onboarding_needed: true }));

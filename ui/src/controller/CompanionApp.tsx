@@ -33,6 +33,7 @@ import { useUnload } from './hooks/useUnload';
 import { useVoiceShortcut } from './hooks/useVoiceShortcut';
 import { useWindowMode } from './hooks/useWindowMode';
 import { onboardingPropsOf, panelPropsOf } from './hostProps';
+import { useVoiceDevices } from './hooks/useVoiceDevices';
 import PetStatus from './PetStatus';
 import QuickChat from './QuickChat';
 import SparkLayer from './SparkLayer';
@@ -60,6 +61,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
   const cloud = useCloudWiring(core);
   const gestures = usePetGestures(core, setIgnore, openPanel);
   const actions = useHostActions(core);
+  const devices = useVoiceDevices(core, actions.savePreferences);
 
   const { api, latest, ports, refs, state } = core;
   const { petSize, characterScale, activity, activityIdle, evolution, feeding } = core.derived;
@@ -156,7 +158,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
           onSubmit={() => void actions.sendTurn(latest.current.input, [], true)}
         />
       )}
-      {panelOpen && <Panel {...panelPropsOf(core, actions, cloud)} petBox={{ left: petLeft, top: petTop, width: petSize, height: petSize }} />}
+      {panelOpen && <Panel {...panelPropsOf(core, actions, cloud, devices)} petBox={{ left: petLeft, top: petTop, width: petSize, height: petSize }} />}
       {onboardingNeeded && <Onboarding {...onboardingPropsOf(core, actions)} />}
     </main>
   );

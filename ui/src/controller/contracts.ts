@@ -85,6 +85,8 @@ export interface ControllerApi {
   // The performance music in the configured voice; it follows `muted` and the output volume.
   playPerformanceMusic(kind: string, variationIndex: number): { started: boolean; durationMs: number };
   stopPerformanceMusic(): void;
+  // A start or finish line of a performance kind ('' when no reactions flow can give one).
+  performanceLine(phase: 'start' | 'finish', kind: string, seed: number): string;
   sendChat(text: string, attachments: ChatAttachmentInput[], options?: SendOptions): Promise<void>;
   // A reply to the open chat challenge, answered locally; null (nothing done) when none is open.
   answerChallenge(text: string): Promise<void> | null;
@@ -279,6 +281,12 @@ export type MiniGameComponent = ComponentType<MiniGameCenterProps>;
 
 // ---- ports: the flows the features implement ----------------------------------------------
 
+export interface AiUsage {
+  openai_input_tokens?: number;
+  openai_output_tokens?: number;
+  tts_chars?: number;
+}
+
 export interface SendOptions {
   showReplyBubble?: boolean;
 }
@@ -316,6 +324,7 @@ export interface ReactionsPort {
   onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play'): Promise<void>;
   startPerformance(api: ControllerApi, kind: string): void;
   stopPerformance(api: ControllerApi, emotion?: string): void;
+  performanceLine?(api: ControllerApi, phase: 'start' | 'finish', kind: string, seed: number): string;
   isPerforming(): boolean;
   // Random move, performance and their timers stopped (mute, unload).
   stopAll(api: ControllerApi): void;
@@ -332,10 +341,38 @@ export interface ChallengePort {
   onActivityChange(api: ControllerApi, from: string, to: string): void;
 }
 
+export interface AudioDevice {
+  id: string;
+  label: string;
+}
+
+export interface AudioDevicesSnapshot {
+  inputs: AudioDevice[];
+  outputs: AudioDevice[];
+  // How many devices of the kind the web view reported.
+  inputCount: number;
+  outputCount: number;
+  // Audio can be routed to a chosen speaker.
+  outputSupported: boolean;
+}
+
+// Saves a preference change through the core; resolves to whether it was stored.
+export type PreferenceSaver = (change: Partial<AppConfig>) => Promise<boolean>;
+
 export interface VoicePort {
   startVoiceTurn(api: ControllerApi, mode: 'manual' | 'auto'): void;
   endVoiceTurn(api: ControllerApi): void;
   setAlwaysOnMic(api: ControllerApi, on: boolean): void;
+  // The device lists and their change events, with the preference saver the device choices
+  // use; returns the cleanup.
+  attach?(api: ControllerApi, save: PreferenceSaver): () => void;
+  devices?(): AudioDevicesSnapshot;
+  subscribeDevices?(listener: () => void): () => void;
+  chooseMicrophone?(api: ControllerApi, id: string | null): Promise<void>;
+  chooseSpeaker?(api: ControllerApi, id: string | null): Promise<void>;
+  requestMicrophonePermission?(api: ControllerApi, notify?: boolean): Promise<boolean>;
+  // The controller's state changed: the always-on microphone arms or cancels its next turn.
+  autoTurnCheck?(api: ControllerApi): void;
   // Recognition aborted and the recorder and its stream stopped.
   abort(api: ControllerApi): void;
   isTurnRunning(): boolean;

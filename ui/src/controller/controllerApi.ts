@@ -196,6 +196,9 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
     stopPerformanceMusic() {
       portsRef.current.sounds.stopPerformanceSounds();
     },
+    performanceLine(phase, kind, seed) {
+      return portsRef.current.reactions.performanceLine?.(a, phase, kind, seed) ?? '';
+    },
     sendChat(text, attachments, options = {}) {
       return portsRef.current.chat.sendChatTurn(a, text, attachments, options);
     },
@@ -207,7 +210,10 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
     },
     reportAiUsage(usage) {
       const cloud = portsRef.current.cloud;
-      void cloud.trackAiUsage(a, usage).then(() => portsRef.current.timers.featureFlags?.(a));
+      void cloud
+        .trackAiUsage(a, usage)
+        .catch((error: unknown) => console.warn('Cloud AI usage track skipped', error))
+        .then(() => portsRef.current.timers.featureFlags?.(a));
     },
     reportSocialActivity(activityType, metadata) {
       const cloud = portsRef.current.cloud;

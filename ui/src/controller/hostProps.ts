@@ -2,7 +2,7 @@
 import { evolutionStageName } from '../avatar/evolution';
 import { languageOf } from '../types/language';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
-import type { CloudSocialPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, OnboardingProps, SocialCalls } from './contracts';
+import type { AudioDevicesSnapshot, CloudSocialPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, OnboardingProps, SocialCalls } from './contracts';
 import type { HostActions } from './hooks/useHostActions';
 import type { ControllerCore } from './hooks/useControllerCore';
 
@@ -12,7 +12,7 @@ function bindSocial(social: CloudSocialPort, api: ControllerApi): SocialCalls {
   return bound as SocialCalls;
 }
 
-export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: CloudStatusSnapshot): CompanionPanelProps {
+export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: CloudStatusSnapshot, devices: AudioDevicesSnapshot): CompanionPanelProps {
   const { api, latest, ports, state: s, derived } = core;
   const { savePreferences } = actions;
   return {
@@ -31,11 +31,11 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     networkOnline: s.online,
     listening: s.listening,
     alwaysListeningMic: s.alwaysOnMic,
-    audioInputDevices: [],
-    audioOutputDevices: [],
-    audioInputDetectedCount: 0,
-    audioOutputDetectedCount: 0,
-    audioOutputSupported: false,
+    audioInputDevices: devices.inputs,
+    audioOutputDevices: devices.outputs,
+    audioInputDetectedCount: devices.inputCount,
+    audioOutputDetectedCount: devices.outputCount,
+    audioOutputSupported: devices.outputSupported,
     evolutionTier: derived.evolution.tier,
     evolutionName: evolutionStageName(derived.evolution.visual, s.config.language),
     nextEvolutionLevel: derived.evolution.nextTierLevel,
@@ -75,9 +75,11 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     onVoicePressStart: () => ports.voice.startVoiceTurn(api, 'manual'),
     onVoicePressEnd: () => ports.voice.endVoiceTurn(api),
     onToggleAlwaysListeningMic: () => ports.voice.setAlwaysOnMic(api, !latest.current.alwaysOnMic),
-    onChangeMicInputDevice: (id) => void savePreferences({ mic_input_device_id: id }, 'Failed to update mic input device'),
-    onChangeSpeakerOutputDevice: (id) => void savePreferences({ speaker_output_device_id: id }, 'Failed to update speaker output device'),
-    onRequestMicrophonePermission: () => {},
+    onChangeMicInputDevice: (id) =>
+      void (ports.voice.chooseMicrophone?.(api, id) ?? savePreferences({ mic_input_device_id: id }, 'Failed to update mic input device')),
+    onChangeSpeakerOutputDevice: (id) =>
+      void (ports.voice.chooseSpeaker?.(api, id) ?? savePreferences({ speaker_output_device_id: id }, 'Failed to update speaker output device')),
+    onRequestMicrophonePermission: () => void ports.voice.requestMicrophonePermission?.(api),
     onChangeOutputVolume: (volume) => void savePreferences({ output_volume: outputVolumeOf(volume) }, 'Failed to update output volume'),
     onChangeSpeechRate: (rate) => void savePreferences({ speech_rate: speechRateOf(rate) }, 'Failed to update speech rate'),
     onPanelSizeChange: actions.changePanelSize,

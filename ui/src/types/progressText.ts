@@ -1,10 +1,14 @@
 // Times and progress numbers as the panel and the social views show them.
 import { pickText } from './language';
 
+// One formatter for every card: building one per call (toLocaleTimeString) costs about 0.1 ms.
+let clockFormat: Intl.DateTimeFormat | null = null;
+
 export function formatClockTime(iso: string): string {
   const d = new Date(iso);
   if (Number.isNaN(d.getTime())) return '';
-  return d.toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+  clockFormat ??= new Intl.DateTimeFormat([], { hour: '2-digit', minute: '2-digit' });
+  return clockFormat.format(d);
 }
 
 export function formatDateTime(value: string | null | undefined, language: string): string {

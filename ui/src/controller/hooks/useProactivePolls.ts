@@ -16,9 +16,11 @@ export function useProactivePolls(core: ControllerCore): void {
     if (inFlight.current) return;
     inFlight.current = true;
     try {
+      const asked = latest.current.profile;
       const payload = await bridge.generateProactiveEvent(latest.current.config.language);
       if (!refs.alive.current) return;
-      api.setProfile(payload.profile);
+      // A profile set meanwhile (a pet action, a reply) is newer than this answer's.
+      if (latest.current.profile === asked) api.setProfile(payload.profile);
       if (!payload.event) return;
       const event = withUiEmotion(payload.event);
       api.appendMessages([event]);

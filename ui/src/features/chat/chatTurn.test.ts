@@ -51,6 +51,7 @@ function fakeController(over: Partial<ControllerSnapshot> = {}) {
     stopPerformance: () => {},
     startPerformance: (k: string) => log.push(`perform ${k}`),
     answerChallenge: () => null,
+    performanceLine: (phase: string, kind: string) => `${phase} line of ${kind}`,
   } as unknown as ControllerApi;
   return { api, log, state: () => s };
 }
@@ -137,6 +138,8 @@ describe('sendChatTurn', () => {
     sendChatMessage.mockResolvedValue(reply('Okay!'));
     await sendChatTurn(c.api, 'can you dance and sing', [], {}, flow());
     expect(c.log).toContain('perform sing_dance');
+    expect(c.log).toContain('bubble 4600: start line of sing_dance');
+    expect(c.state().messages.at(-1)?.content).toBe('start line of sing_dance');
     expect(c.log.some((l) => l.startsWith('speak'))).toBe(false);
     const d = fakeController();
     await sendChatTurn(d.api, 'open spotify and dance', [], {}, flow());
@@ -144,6 +147,8 @@ describe('sendChatTurn', () => {
     const e = fakeController({ messages: [{ id: 1, role: 'assistant', content: 'Want me to dance?', emotion: 'happy', created_at: '' }] });
     await sendChatTurn(e.api, 'yes!', [], {}, flow());
     expect(e.log).toContain('perform dance');
+    // An agreed offer keeps the reply's own words.
+    expect(e.log).toContain('bubble 4600: Okay!');
   });
 
   it('answers locally while the pet eats: soothed by please and sorry, locked after repeats', async () => {

@@ -126,12 +126,15 @@ export async function sendChatTurn(
     const payload = await bridge.sendChatMessage(t, attachments, prefs.language);
     const emotion = normalizeUiEmotion(payload.reply.emotion);
     const request = performanceRequest(t, lastAssistant);
-    api.appendMessages([{ ...payload.reply, emotion }], { cut: false });
+    // The user's own request is answered with the performance's start line.
+    const startLine = request.kind && request.own ? api.performanceLine('start', request.kind, Date.now()) : '';
+    const shown = startLine || payload.reply.content;
+    api.appendMessages([{ ...payload.reply, content: shown, emotion }], { cut: false });
     api.setProfile(payload.profile);
     if (request.kind) {
       api.setEmotion('excited');
       api.playSound('receive');
-      api.showBubble(payload.reply.content, 4_600);
+      api.showBubble(shown, 4_600);
       api.startPerformance(request.kind);
     } else {
       api.setEmotion(emotion);

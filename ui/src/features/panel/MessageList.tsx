@@ -1,5 +1,5 @@
 // The pet's thread: one card per message, its pictures, copy button and meta line.
-import { memo, useCallback, useEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { emotionLabel } from '../../types/emotions';
 import { pickText } from '../../types/language';
 import type { ChatMessage } from '../../types/records';
@@ -9,6 +9,8 @@ import { MessageText } from './MessageText';
 import { formatClockTime } from './panelText';
 
 const COPIED_MS = 1_400;
+// The newest cards drawn with the panel's first frame; the older ones join right after it.
+const FIRST_DRAW = 40;
 const COPY_FAILED_MS = 1_800;
 
 interface CardProps {
@@ -72,6 +74,25 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
 
   useEffect(() => () => window.clearTimeout(copyTimer.current), []);
 
+  const [drawAll, setDrawAll] = useState(messages.length <= FIRST_DRAW);
+  useEffect(() => {
+    if (drawAll) return undefined;
+    let timer: number | undefined;
+    const frame = window.requestAnimationFrame(() => {
+      timer = window.setTimeout(() => setDrawAll(true), 0);
+    });
+    return () => {
+      window.cancelAnimationFrame(frame);
+      window.clearTimeout(timer);
+    };
+  }, [drawAll]);
+  // The older cards go above the ones on screen: the thread stays at its end.
+  useLayoutEffect(() => {
+    const el = listRef.current;
+    if (drawAll && el && messages.length > FIRST_DRAW) el.scrollTop = el.scrollHeight;
+  }, [drawAll]);
+  const shown = drawAll ? messages : messages.slice(-FIRST_DRAW);
+
   // To the end on the next frame whenever the count or the pending state changes.
   useEffect(() => {
     const frame = window.requestAnimationFrame(() => {
@@ -98,7 +119,7 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
 
   return (
     <ol ref={listRef} data-testid="kivoro-thread" className="kivoro-thread min-h-0 flex-1 space-y-2 overflow-y-auto overscroll-contain px-1 py-2">
-      {messages.length === 0 ? (
+      {shown.length === 0 ? (
         <li className="rounded-2xl bg-white/10 px-3 py-2 text-[13px] text-sky-50">
           {pickText(
             language,
@@ -107,7 +128,7 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
           )}
         </li>
       ) : (
-        messages.map((m) => (
+        shown.map((m) => (
           <MessageCard
             key={m.id}
             message={m}

@@ -217,6 +217,10 @@ export const reactionsPort: ReactionsPort = {
   onPetAction,
   startPerformance,
   stopPerformance,
+  performanceLine: (api, phase, kind, seed) => {
+    const s = api.state();
+    return isKind(kind) ? performanceLine(s.config.language, phase, kind, s.petName, seed) : '';
+  },
   isPerforming: () => running !== null,
   stopAll: (api) => {
     stopPerformance(api);

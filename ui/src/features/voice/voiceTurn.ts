@@ -1,56 +1,65 @@
-// Push-to-talk: one turn at a time, recorded in the shell and transcribed by the core, or
-// recognised by the web view itself in a plain browser. The transcript is sent as a message.
-import { isShellPresent, transcribeAudio } from '../../bridge/core';
-import type { ControllerApi, VoicePort } from '../../controller/contracts';
+// Voice turns: push-to-talk and the always-on microphone's automatic turns, recorded in the
+// shell and transcribed by the core, or recognised by the web view itself where recording is
+// not possible (and as the fallback of a failed recording). The transcript is sent as a message.
+import { transcribeAudio } from '../../bridge/core';
+import type { ControllerApi, ControllerSnapshot, VoicePort } from '../../controller/contracts';
 import { flagNotice, notice } from '../../types/notices';
+import {
+  audioDevices,
+  chooseMicrophone,
+  chooseSpeaker,
+  isListed,
+  refreshAudioDevices,
+  requestMicrophonePermission,
+  savePreference,
+  setPreferenceSaver,
+  subscribeAudioDevices,
+  watchAudioDevices,
+} from './audioDevices';
+import { media, normalizeDeviceId, openMicrophone, stopTracks, type Recognition, type Recorder } from './media';
 import { isPermissionError, microphoneErrorText, recognitionErrorText } from './micErrors';
 
 type Phase = 'idle' | 'opening' | 'recording' | 'transcribing' | 'recognising';
 
-interface Recognition {
-  lang: string;
-  continuous: boolean;
-  interimResults: boolean;
-  maxAlternatives: number;
-  onresult: ((e: { resultIndex: number; results: ArrayLike<{ isFinal: boolean; 0: { transcript: string } }> }) => void) | null;
-  onerror: ((e: { error: string }) => void) | null;
-  onend: (() => void) | null;
-  start(): void;
-  stop(): void;
-  abort(): void;
-}
-
 interface Turn {
   phase: Phase;
+  // An automatic turn of the always-on microphone.
+  auto: boolean;
   // The press ended while the microphone was opening.
   stopWanted: boolean;
   stream: MediaStream | null;
-  recorder: MediaRecorder | null;
+  recorder: Recorder | null;
   recognition: Recognition | null;
+  autoStop: number | null;
 }
 
-const turn: Turn = { phase: 'idle', stopWanted: false, stream: null, recorder: null, recognition: null };
+const turn: Turn = { phase: 'idle', auto: false, stopWanted: false, stream: null, recorder: null, recognition: null, autoStop: null };
+const timers = { rearm: null as number | null, arm: null as number | null };
+
 const SLICE_MS = 200;
-
-function recognitionClass(): (new () => Recognition) | null {
-  const w = window as unknown as { SpeechRecognition?: new () => Recognition; webkitSpeechRecognition?: new () => Recognition };
-  return w.SpeechRecognition ?? w.webkitSpeechRecognition ?? null;
-}
-
-const canRecord = () =>
-  isShellPresent() && typeof MediaRecorder !== 'undefined' && typeof navigator !== 'undefined' && Boolean(navigator.mediaDevices?.getUserMedia);
+const AUTO_RECORD_MS = 5_200;
+const ARM_MS = 320;
+const LISTENING = 'I am listening to you...';
+const NO_STT = 'Speech-to-text is not available on this device.';
 
 export function captureAvailable(): boolean {
-  return canRecord() || recognitionClass() !== null;
+  return media.canRecord() || media.recognition() !== null;
 }
 
-function closeStream(): void {
-  turn.stream?.getTracks().forEach((t) => t.stop());
-  turn.stream = null;
+function clearTimer(key: keyof typeof timers): void {
+  if (timers[key] !== null) window.clearTimeout(timers[key]!);
+  timers[key] = null;
+}
+
+function clearAutoStop(): void {
+  if (turn.autoStop !== null) window.clearTimeout(turn.autoStop);
+  turn.autoStop = null;
 }
 
 function finish(api: ControllerApi): void {
-  closeStream();
+  stopTracks(turn.stream);
+  turn.stream = null;
+  clearAutoStop();
   turn.recorder = null;
   turn.recognition = null;
   turn.phase = 'idle';
@@ -65,107 +74,45 @@ function fail(api: ControllerApi, text: string, ms: number): void {
   api.playSound('error');
 }
 
-function micConstraints(api: ControllerApi): MediaStreamConstraints {
-  const id = api.state().config.mic_input_device_id?.trim() ?? '';
-  const chosen = id !== '' && id !== 'default' && id !== 'communications';
-  return { audio: chosen ? { deviceId: { exact: id } } : true };
+// Back to idle with the bubble cleared.
+function settle(api: ControllerApi): void {
+  finish(api);
+  api.setBubbleText(null);
+  api.setEmotion('idle');
 }
 
-async function openMicrophone(api: ControllerApi): Promise<MediaStream> {
-  const constraints = micConstraints(api);
+// The next automatic turn after `ms`, while the always-on microphone stays on.
+function rearm(api: ControllerApi, auto: boolean, ms: number): void {
+  if (!auto) return;
+  clearTimer('rearm');
+  timers.rearm = window.setTimeout(() => {
+    timers.rearm = null;
+    const s = api.state();
+    if (s.alwaysOnMic && !s.config.muted && !s.onboarding) startVoiceTurn(api, 'auto');
+  }, ms);
+}
+
+function send(api: ControllerApi, text: string): void {
+  api.setInput(text);
+  void api.sendChat(text, [], {});
+}
+
+function chosenMicrophone(api: ControllerApi): string | null {
+  return normalizeDeviceId(api.state().config.mic_input_device_id);
+}
+
+// ---- the web view's own recognition ------------------------------------------------------
+
+// Starts recognition for the running turn; false when it cannot start.
+function startRecognition(api: ControllerApi): boolean {
+  const Rec = media.recognition();
+  if (!Rec) return false;
+  let rec: Recognition;
   try {
-    return await navigator.mediaDevices.getUserMedia(constraints);
-  } catch (error) {
-    if (constraints.audio === true) throw error;
-    return navigator.mediaDevices.getUserMedia({ audio: true });
+    rec = new Rec();
+  } catch {
+    return false;
   }
-}
-
-function blobBase64(blob: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => {
-      const url = typeof reader.result === 'string' ? reader.result : '';
-      resolve(url.slice(url.indexOf(',') + 1));
-    };
-    reader.onerror = () => reject(reader.error ?? new Error('read failed'));
-    reader.readAsDataURL(blob);
-  });
-}
-
-async function transcribe(api: ControllerApi, chunks: Blob[], mimeType: string): Promise<void> {
-  closeStream();
-  if (chunks.length === 0) {
-    finish(api);
-    api.setBubbleText(null);
-    api.setEmotion('idle');
-    return;
-  }
-  turn.phase = 'transcribing';
-  const blob = new Blob(chunks, { type: mimeType });
-  try {
-    const audioBase64 = await blobBase64(blob);
-    const reply = await transcribeAudio({ audioBase64, mimeType, language: api.state().config.language });
-    finish(api);
-    api.setBubbleText(null);
-    api.setEmotion('idle');
-    const text = reply?.text?.trim() ?? '';
-    if (text === '') {
-      api.showBubble('I could not catch your voice. Please try again closer to the mic.', 2_600);
-      api.playSound('error');
-      return;
-    }
-    api.setInput(text);
-    void api.sendChat(text, [], {});
-  } catch (error) {
-    console.error('Cloud transcription failed', error);
-    fail(api, 'Voice transcription failed. Check OPENAI_API_KEY, internet connection, then try again.', 3_200);
-  }
-}
-
-async function startRecording(api: ControllerApi): Promise<void> {
-  let stream: MediaStream;
-  try {
-    stream = await openMicrophone(api);
-  } catch (error) {
-    if (isPermissionError(error)) api.setAlwaysOnMic(false);
-    const chosen = 'deviceId' in (micConstraints(api).audio as object);
-    fail(api, microphoneErrorText(error, chosen), 3_600);
-    return;
-  }
-  if (turn.phase !== 'opening') {
-    // Aborted meanwhile.
-    stream.getTracks().forEach((t) => t.stop());
-    return;
-  }
-  turn.stream = stream;
-  const mimeType = MediaRecorder.isTypeSupported('audio/webm;codecs=opus') ? 'audio/webm;codecs=opus' : 'audio/webm';
-  const chunks: Blob[] = [];
-  let recorder: MediaRecorder;
-  try {
-    recorder = new MediaRecorder(stream, { mimeType });
-  } catch (error) {
-    fail(api, microphoneErrorText(error, false), 3_600);
-    return;
-  }
-  recorder.ondataavailable = (e) => {
-    if (e.data && e.data.size > 0) chunks.push(e.data);
-  };
-  recorder.onerror = () => fail(api, 'Voice recording failed.', 2_400);
-  recorder.onstop = () => void transcribe(api, chunks, recorder.mimeType || mimeType);
-  turn.recorder = recorder;
-  turn.phase = 'recording';
-  recorder.start(SLICE_MS);
-  if (turn.stopWanted) recorder.stop();
-}
-
-function startRecognition(api: ControllerApi): void {
-  const Rec = recognitionClass();
-  if (!Rec) {
-    fail(api, 'Speech-to-text is not available on this device.', 2_600);
-    return;
-  }
-  const rec = new Rec();
   rec.lang = api.state().config.language === 'en' ? 'en-US' : 'id-ID';
   rec.continuous = false;
   rec.interimResults = true;
@@ -184,29 +131,184 @@ function startRecognition(api: ControllerApi): void {
     api.setInput(`${finalText} ${interim}`.trim());
   };
   rec.onerror = (e) => {
+    if (turn.recognition !== rec) return;
     failed = true;
-    if (e.error === 'not-allowed' || e.error === 'service-not-allowed') api.setAlwaysOnMic(false);
+    if (e.error === 'not-allowed' || e.error === 'service-not-allowed') setAlwaysOnMic(api, false);
     fail(api, recognitionErrorText(e.error), 2_400);
   };
   rec.onend = () => {
-    if (turn.recognition !== rec) return;
-    finish(api);
-    if (failed) return;
-    api.setBubbleText(null);
-    api.setEmotion('idle');
+    if (failed || turn.recognition !== rec) return;
+    // A released press made the turn a manual one.
+    const auto = turn.auto;
+    settle(api);
     const text = (finalText || interim).trim();
-    if (text === '') return;
-    api.setInput(text);
-    void api.sendChat(text, [], {});
+    if (text === '') {
+      rearm(api, auto, 600);
+      return;
+    }
+    send(api, text);
+    rearm(api, auto, 900);
   };
   turn.recognition = rec;
   turn.phase = 'recognising';
   try {
     rec.start();
-    if (turn.stopWanted) rec.stop();
   } catch {
-    fail(api, 'Speech-to-text is not available on this device.', 2_600);
+    turn.recognition = null;
+    return false;
   }
+  if (turn.stopWanted) rec.stop();
+  return true;
+}
+
+// No recorder: the microphone is opened once (so the permission and the device lists are
+// there), then the web view recognises.
+async function recogniseWithoutRecorder(api: ControllerApi): Promise<void> {
+  if (media.micAccess()) {
+    const chosen = chosenMicrophone(api);
+    turn.phase = 'opening';
+    try {
+      stopTracks(await openMicrophone(chosen));
+    } catch (error) {
+      setAlwaysOnMic(api, false);
+      fail(api, microphoneErrorText(error, chosen !== null), 3_600);
+      return;
+    }
+    if (turn.phase !== 'opening') return;
+    void refreshAudioDevices(api);
+  }
+  if (!startRecognition(api)) fail(api, NO_STT, 2_600);
+}
+
+// ---- the recorder path -------------------------------------------------------------------
+
+function blobBase64(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => {
+      const url = typeof reader.result === 'string' ? reader.result : '';
+      resolve(url.slice(url.indexOf(',') + 1));
+    };
+    reader.onerror = () => reject(reader.error ?? new Error('read failed'));
+    reader.readAsDataURL(blob);
+  });
+}
+
+async function transcribe(api: ControllerApi, chunks: Blob[], mimeType: string, auto: boolean): Promise<void> {
+  stopTracks(turn.stream);
+  turn.stream = null;
+  clearAutoStop();
+  if (chunks.length === 0) {
+    settle(api);
+    rearm(api, auto, 650);
+    return;
+  }
+  turn.phase = 'transcribing';
+  try {
+    const audioBase64 = await blobBase64(new Blob(chunks, { type: mimeType }));
+    const reply = await transcribeAudio({ audioBase64, mimeType, language: api.state().config.language });
+    settle(api);
+    const text = reply?.text?.trim() ?? '';
+    if (text === '') {
+      api.showBubble('I could not catch your voice. Please try again closer to the mic.', 2_600);
+      api.playSound('error');
+      rearm(api, auto, 650);
+      return;
+    }
+    send(api, text);
+    rearm(api, auto, 950);
+  } catch (error) {
+    console.error('Cloud transcription failed', error);
+    fail(api, 'Voice transcription failed. Check OPENAI_API_KEY, internet connection, then try again.', 3_200);
+    if (auto) {
+      rearm(api, auto, 900);
+      return;
+    }
+    const s = api.state();
+    if (media.recognition() && !s.config.muted && !s.onboarding && !s.sending) {
+      beginListening(api);
+      if (startRecognition(api)) api.showBubble('Local mic fallback is active.', 2_800);
+      else finish(api);
+    }
+  }
+}
+
+// The microphone or the recorder could not be set up: the web view's recognition takes over.
+function recorderUnavailable(api: ControllerApi, error: unknown, chosen: boolean): void {
+  stopTracks(turn.stream);
+  turn.stream = null;
+  if (isPermissionError(error)) setAlwaysOnMic(api, false);
+  if (startRecognition(api)) {
+    api.showBubble('Cloud recording is unavailable. Switching to local mic fallback.', 2_800);
+    return;
+  }
+  fail(api, microphoneErrorText(error, chosen), 3_600);
+}
+
+async function startRecording(api: ControllerApi): Promise<void> {
+  const devices = audioDevices();
+  let chosen = chosenMicrophone(api);
+  if (chosen && devices.inputs.length > 0 && !isListed(chosen, devices.inputs)) {
+    chosen = null;
+    void savePreference(api, { mic_input_device_id: null });
+    api.showBubble('Selected mic is no longer available. I switched to system default.', 3_200);
+  }
+  let stream: MediaStream;
+  try {
+    stream = await openMicrophone(chosen);
+  } catch (error) {
+    if (turn.phase === 'opening') recorderUnavailable(api, error, chosen !== null);
+    return;
+  }
+  if (turn.phase !== 'opening') {
+    // Aborted meanwhile.
+    stopTracks(stream);
+    return;
+  }
+  turn.stream = stream;
+  void refreshAudioDevices(api);
+  const mimeType = media.isTypeSupported('audio/webm;codecs=opus') ? 'audio/webm;codecs=opus' : 'audio/webm';
+  const chunks: Blob[] = [];
+  let recorder: Recorder;
+  try {
+    recorder = media.makeRecorder(stream, mimeType);
+  } catch (error) {
+    recorderUnavailable(api, error, false);
+    return;
+  }
+  recorder.ondataavailable = (e) => {
+    if (e.data && e.data.size > 0) chunks.push(e.data);
+  };
+  recorder.onerror = () => {
+    if (turn.recorder === recorder) fail(api, 'Voice recording failed.', 2_400);
+  };
+  recorder.onstop = () => {
+    if (turn.recorder === recorder) void transcribe(api, chunks, recorder.mimeType || mimeType, turn.auto);
+  };
+  turn.recorder = recorder;
+  turn.phase = 'recording';
+  try {
+    recorder.start(SLICE_MS);
+  } catch (error) {
+    turn.recorder = null;
+    recorderUnavailable(api, error, false);
+    return;
+  }
+  if (turn.stopWanted) recorder.stop();
+  else if (turn.auto) {
+    turn.autoStop = window.setTimeout(() => {
+      turn.autoStop = null;
+      if (turn.recorder === recorder && recorder.state !== 'inactive') recorder.stop();
+    }, AUTO_RECORD_MS);
+  }
+}
+
+// ---- turns -------------------------------------------------------------------------------
+
+function beginListening(api: ControllerApi): void {
+  api.setListening(true);
+  api.setEmotion('listening');
+  api.setBubbleText(LISTENING);
 }
 
 export function startVoiceTurn(api: ControllerApi, mode: 'manual' | 'auto'): void {
@@ -228,23 +330,26 @@ export function startVoiceTurn(api: ControllerApi, mode: 'manual' | 'auto'): voi
     }
     return;
   }
+  clearTimer('rearm');
+  clearTimer('arm');
   if (mode === 'manual') api.markInteraction();
   api.stopPerformance();
   api.stopSpeech();
-  api.playSound('listen_start');
-  api.setListening(true);
-  api.setEmotion('listening');
-  api.setBubbleText('I am listening to you...');
+  turn.auto = mode === 'auto';
   turn.stopWanted = false;
-  if (canRecord()) {
+  api.playSound('listen_start');
+  beginListening(api);
+  if (media.canRecord()) {
     turn.phase = 'opening';
     void startRecording(api);
   } else {
-    startRecognition(api);
+    void recogniseWithoutRecorder(api);
   }
 }
 
 export function endVoiceTurn(api: ControllerApi): void {
+  turn.auto = false;
+  clearAutoStop();
   if (turn.phase === 'idle' || turn.phase === 'transcribing') return;
   api.playSound('listen_end');
   if (turn.phase === 'opening') turn.stopWanted = true;
@@ -256,6 +361,8 @@ export function abortVoice(api: ControllerApi): void {
   const { recorder, recognition } = turn;
   turn.recorder = null;
   turn.recognition = null;
+  clearTimer('rearm');
+  clearTimer('arm');
   if (recorder) {
     recorder.onstop = null;
     if (recorder.state !== 'inactive') recorder.stop();
@@ -264,14 +371,91 @@ export function abortVoice(api: ControllerApi): void {
   if (turn.phase !== 'idle') finish(api);
 }
 
+// ---- the always-on microphone ------------------------------------------------------------
+
+export async function setAlwaysOnMic(api: ControllerApi, on: boolean): Promise<void> {
+  if (!on) {
+    const wasAuto = turn.auto && turn.phase !== 'idle';
+    api.setAlwaysOnMic(false);
+    clearTimer('rearm');
+    clearTimer('arm');
+    if (wasAuto) {
+      abortVoice(api);
+      api.setBubbleText(null);
+      api.setEmotion('idle');
+    }
+    return;
+  }
+  const s = api.state();
+  if (s.config.muted || s.onboarding || s.sending || !captureAvailable()) return;
+  if (!media.micAccess()) {
+    api.setAlwaysOnMic(true);
+    return;
+  }
+  const listed = audioDevices().inputs;
+  const id = chosenMicrophone(api);
+  const chosen = id !== null && (listed.length === 0 || isListed(id, listed)) ? id : null;
+  try {
+    stopTracks(await openMicrophone(chosen));
+  } catch (error) {
+    api.setAlwaysOnMic(false);
+    api.setEmotion('confused');
+    api.showBubble(microphoneErrorText(error, chosen !== null), 4_200);
+    api.playSound('error');
+    return;
+  }
+  await refreshAudioDevices(api);
+  api.setAlwaysOnMic(true);
+  api.showBubble('Always-on mic is now enabled.', 2_200);
+}
+
+// The conditions under which the always-on microphone starts its next turn.
+export function autoTurnAllowed(s: ControllerSnapshot): boolean {
+  return (
+    s.alwaysOnMic &&
+    !s.onboarding &&
+    !s.config.muted &&
+    !s.sending &&
+    !s.listening &&
+    s.emotion !== 'speaking' &&
+    s.online &&
+    s.featureFlags?.openai_enabled !== false
+  );
+}
+
+export function autoTurnCheck(api: ControllerApi): void {
+  if (!autoTurnAllowed(api.state()) || turn.phase !== 'idle') {
+    clearTimer('arm');
+    return;
+  }
+  if (timers.arm !== null) return;
+  timers.arm = window.setTimeout(() => {
+    timers.arm = null;
+    if (autoTurnAllowed(api.state())) startVoiceTurn(api, 'auto');
+  }, ARM_MS);
+}
+
 export const voicePort: VoicePort = {
   startVoiceTurn,
   endVoiceTurn,
-  // The always-on microphone is not offered yet: it stays off.
-  setAlwaysOnMic: (api, on) => {
-    if (!on) api.setAlwaysOnMic(false);
-  },
+  setAlwaysOnMic: (api, on) => void setAlwaysOnMic(api, on),
   abort: abortVoice,
   isTurnRunning: () => turn.phase !== 'idle',
   captureAvailable,
+  attach: (api, save) => {
+    setPreferenceSaver(save);
+    const unwatch = watchAudioDevices(api);
+    return () => {
+      unwatch();
+      setPreferenceSaver(null);
+      clearTimer('arm');
+      clearTimer('rearm');
+    };
+  },
+  devices: audioDevices,
+  subscribeDevices: subscribeAudioDevices,
+  chooseMicrophone,
+  chooseSpeaker,
+  requestMicrophonePermission,
+  autoTurnCheck,
 };

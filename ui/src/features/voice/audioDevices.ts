@@ -1,0 +1,183 @@
+// The microphone and speaker lists, the choice of either, and the microphone permission. A
+// chosen device that disappears falls back to the system default, once per device.
+import type { AudioDevicesSnapshot, ControllerApi, PreferenceSaver } from '../../controller/contracts';
+import { pickText } from '../../types/language';
+import { media, normalizeDeviceId, openMicrophone, stopTracks, type ReportedDevice } from './media';
+import { isPermissionError, microphoneErrorText } from './micErrors';
+
+const EMPTY: AudioDevicesSnapshot = { inputs: [], outputs: [], inputCount: 0, outputCount: 0, outputSupported: false };
+
+// The lists as the settings show them: no default entries, no repeats, a numbered word for a
+// device without a label.
+export function deviceLists(reported: readonly ReportedDevice[], language: string): Omit<AudioDevicesSnapshot, 'outputSupported'> {
+  const list = (kind: string, word: string) => {
+    const seen = new Set<string>();
+    const entries: Array<{ id: string; label: string }> = [];
+    let count = 0;
+    for (const d of reported) {
+      if (d.kind !== kind || !d.deviceId) continue;
+      count += 1;
+      if (d.deviceId === 'default' || d.deviceId === 'communications' || seen.has(d.deviceId)) continue;
+      seen.add(d.deviceId);
+      entries.push({ id: d.deviceId, label: d.label.trim() || `${word} ${entries.length + 1}` });
+    }
+    return { entries, count: Math.max(count, entries.length) };
+  };
+  const inputs = list('audioinput', pickText(language, 'Mikrofon', 'Microphone'));
+  const outputs = list('audiooutput', 'Speaker');
+  return { inputs: inputs.entries, outputs: outputs.entries, inputCount: inputs.count, outputCount: outputs.count };
+}
+
+interface DeviceState {
+  snapshot: AudioDevicesSnapshot;
+  listeners: Set<() => void>;
+  // The chosen devices already replaced by the default, so each is told once.
+  missingMic: string | null;
+  missingSpeaker: string | null;
+  save: PreferenceSaver | null;
+}
+
+const state: DeviceState = { snapshot: EMPTY, listeners: new Set(), missingMic: null, missingSpeaker: null, save: null };
+
+export const audioDevices = () => state.snapshot;
+
+export function subscribeAudioDevices(listener: () => void): () => void {
+  state.listeners.add(listener);
+  return () => state.listeners.delete(listener);
+}
+
+function publish(snapshot: AudioDevicesSnapshot): void {
+  state.snapshot = snapshot;
+  state.listeners.forEach((l) => l());
+}
+
+export function setPreferenceSaver(save: PreferenceSaver | null): void {
+  state.save = save;
+}
+
+export function savePreference(api: ControllerApi, change: Parameters<PreferenceSaver>[0]): Promise<boolean> {
+  if (state.save) return state.save(change);
+  api.setConfig({ ...api.state().config, ...change });
+  return Promise.resolve(true);
+}
+
+export const isListed = (id: string, list: ReadonlyArray<{ id: string }>) => list.some((d) => d.id === id);
+
+// A chosen device missing from a non-empty list becomes the default in the local preferences.
+function replaceMissing(api: ControllerApi): void {
+  const { inputs, outputs, outputSupported } = state.snapshot;
+  const c = api.state().config;
+  const mic = normalizeDeviceId(c.mic_input_device_id);
+  if (mic && inputs.length > 0 && !isListed(mic, inputs) && state.missingMic !== mic) {
+    state.missingMic = mic;
+    api.setConfig({ ...api.state().config, mic_input_device_id: null });
+    api.showBubble('Selected mic is no longer available. I switched to system default.', 3_200);
+  }
+  const speaker = normalizeDeviceId(c.speaker_output_device_id);
+  if (outputSupported && speaker && outputs.length > 0 && !isListed(speaker, outputs) && state.missingSpeaker !== speaker) {
+    state.missingSpeaker = speaker;
+    api.setConfig({ ...api.state().config, speaker_output_device_id: null });
+    api.showBubble('Selected speaker output is no longer available. I switched to system default.', 3_200);
+  }
+}
+
+export async function refreshAudioDevices(api: ControllerApi): Promise<void> {
+  const outputSupported = media.sinkSupported();
+  if (!media.canEnumerate()) {
+    publish({ ...EMPTY, outputSupported });
+    return;
+  }
+  try {
+    const reported = await media.enumerateDevices();
+    publish({ ...deviceLists(reported, api.state().config.language), outputSupported });
+  } catch (error) {
+    console.warn('Failed to enumerate audio devices', error);
+    publish({ ...EMPTY, outputSupported });
+    return;
+  }
+  replaceMissing(api);
+}
+
+// The device lists follow the system's device changes; returns the cleanup.
+export function watchAudioDevices(api: ControllerApi): () => void {
+  void refreshAudioDevices(api);
+  return media.onDeviceChange(() => void refreshAudioDevices(api));
+}
+
+function failNotice(api: ControllerApi, text: string, ms: number): void {
+  api.showBubble(text, ms);
+  api.playSound('error');
+}
+
+export async function chooseMicrophone(api: ControllerApi, choice: string | null): Promise<void> {
+  const id = normalizeDeviceId(choice);
+  if (id === null) {
+    await savePreference(api, { mic_input_device_id: null });
+    api.showBubble('Mic: using system default.', 1_800);
+    return;
+  }
+  if (!media.micAccess()) {
+    await savePreference(api, { mic_input_device_id: id });
+    return;
+  }
+  try {
+    stopTracks(await media.getUserMedia({ audio: { deviceId: { exact: id } } }));
+  } catch (error) {
+    failNotice(api, microphoneErrorText(error, true), 3_600);
+    await refreshAudioDevices(api);
+    return;
+  }
+  await savePreference(api, { mic_input_device_id: id });
+  await refreshAudioDevices(api);
+  api.showBubble('Mic input updated successfully.', 2_000);
+}
+
+export async function chooseSpeaker(api: ControllerApi, choice: string | null): Promise<void> {
+  const id = normalizeDeviceId(choice);
+  if (id === null) {
+    await savePreference(api, { speaker_output_device_id: null });
+    api.showBubble('Speaker: using system default.', 1_800);
+    return;
+  }
+  if (!media.sinkSupported()) {
+    api.showBubble('This browser/webview does not support selecting speaker output. Using system default.', 3_400);
+    return;
+  }
+  try {
+    await media.routeTestAudio(id);
+  } catch (error) {
+    console.error('Failed to set speaker output device', error);
+    failNotice(api, 'Speaker output cannot be used. Please choose another device or use system default.', 3_600);
+    await refreshAudioDevices(api);
+    return;
+  }
+  await savePreference(api, { speaker_output_device_id: id });
+  api.showBubble('Speaker output updated successfully.', 2_000);
+}
+
+export async function requestMicrophonePermission(api: ControllerApi, notify = true): Promise<boolean> {
+  if (!media.micAccess()) {
+    api.showBubble('Microphone access is not supported on this device.', 3_400);
+    return false;
+  }
+  const chosen = normalizeDeviceId(api.state().config.mic_input_device_id);
+  try {
+    stopTracks(await openMicrophone(chosen));
+  } catch (error) {
+    const hint = isPermissionError(error) ? ' If no prompt appears, open System Settings > Privacy & Security > Microphone and allow Kivoro.' : '';
+    failNotice(api, microphoneErrorText(error, chosen !== null) + hint, 5_200);
+    await refreshAudioDevices(api);
+    return false;
+  }
+  await refreshAudioDevices(api);
+  if (notify) api.showBubble('Microphone permission is active. Device list has been refreshed.', 2_600);
+  return true;
+}
+
+// Forgets the lists and the devices already replaced (tests).
+export function resetAudioDevices(): void {
+  state.snapshot = EMPTY;
+  state.missingMic = null;
+  state.missingSpeaker = null;
+  state.save = null;
+}
