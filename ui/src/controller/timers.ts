@@ -1,5 +1,5 @@
 // Small timer helpers for the controller: a period that restarts when its conditions change,
-// and a set of one-shot timeouts cleared together on unmount.
+// and (from types) a set of one-shot timeouts cleared together on unmount.
 import { useEffect, useRef } from 'react';
 
 // Runs `fn` every `periodMs` while `active` (and once at once when `immediate`). Changing
@@ -15,31 +15,4 @@ export function usePeriodic(active: boolean, periodMs: number, immediate: boolea
   }, [active, periodMs, immediate]);
 }
 
-export interface Timeouts {
-  later(fn: () => void, ms: number): number;
-  cancel(id: number | null | undefined): void;
-  clearAll(): void;
-}
-
-export function makeTimeouts(): Timeouts {
-  const pending = new Set<number>();
-  return {
-    later(fn, ms) {
-      const id = window.setTimeout(() => {
-        pending.delete(id);
-        fn();
-      }, ms);
-      pending.add(id);
-      return id;
-    },
-    cancel(id) {
-      if (id === null || id === undefined) return;
-      window.clearTimeout(id);
-      pending.delete(id);
-    },
-    clearAll() {
-      pending.forEach((id) => window.clearTimeout(id));
-      pending.clear();
-    },
-  };
-}
+export { makeTimeouts, type Timeouts } from '../types/timeouts';

@@ -6,6 +6,7 @@ import { normalizeUiEmotion } from '../../types/emotions';
 import { pickText } from '../../types/language';
 import { userNameOf } from '../../types/names';
 import type { ChatMessage } from '../../types/records';
+import { makeTimeouts } from '../../types/timeouts';
 import { LineMemory } from './chooser';
 import {
   activityEndLine,
@@ -76,7 +77,6 @@ export function makePetLife(deps: LifeDeps): PetLife {
   const int = (n: number) => Math.floor(random() * Math.max(1, n));
   const idleMemory = new LineMemory(8_000);
   const onlineMemory = new LineMemory(320);
-  const pending = new Set<number>();
   let lastIdleEmotion: string | null = null;
   let napUntil: number | null = null;
   let nextNapAt = 0;
@@ -88,18 +88,9 @@ export function makePetLife(deps: LifeDeps): PetLife {
   let move: Move | null = null;
   let moveTimers: number[] = [];
 
-  const later = (fn: () => void, ms: number): number => {
-    const id = window.setTimeout(() => {
-      pending.delete(id);
-      fn();
-    }, ms);
-    pending.add(id);
-    return id;
-  };
-  const cancel = (id: number) => {
-    window.clearTimeout(id);
-    pending.delete(id);
-  };
+  const timeouts = makeTimeouts();
+  const later = timeouts.later;
+  const cancel = (id: number) => timeouts.cancel(id);
   // A notice set without the bubble's own hide timer, cleared after `ms` if still shown.
   const notice = (api: ControllerApi, text: string, ms: number) => {
     api.setBubbleText(text);
@@ -264,8 +255,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
 
     stop(api) {
       cancelMove(api);
-      pending.forEach((id) => window.clearTimeout(id));
-      pending.clear();
+      timeouts.clearAll();
     },
 
     napping: () => napUntil !== null,
