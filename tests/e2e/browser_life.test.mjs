@@ -2,17 +2,13 @@
 // line is not stored as a chat turn. The page's clock and timers run 40 times faster and its
 // random numbers are seeded (both replaced in the page by the test, before the UI loads).
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { root, servePage, uiRequire } from './browser/page_server.mjs';
+import { root, uiRequire } from './browser/page_server.mjs';
+import { closeBrowserPage, openBrowserPage } from './browser/browser_page.mjs';
 
-const puppeteer = uiRequire('puppeteer-core');
 const esbuild = uiRequire('esbuild');
-const dist = process.env.KIVORO_UI_DIST ?? path.join(root, 'ui', 'dist');
-const chromium = process.env.KIVORO_CHROMIUM ?? '/usr/bin/chromium';
 const STATE_KEY = 'kivoro-fallback-state';
 const WAIT_MS = 20000;
 const SPEED = 40;
@@ -63,18 +59,7 @@ describe("the pet's own life in browser mode", { timeout: 120000 }, () => {
   const pageErrors = [];
 
   before(async () => {
-    assert.ok(existsSync(path.join(dist, 'index.html')), `no built UI in ${dist}`);
-    server = await servePage(dist);
-    dir = mkdtempSync(path.join(os.tmpdir(), 'kivoro-life-'));
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      timeout: 30000,
-      args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', `--user-data-dir=${path.join(dir, 'profile')}`],
-    });
-    page = await browser.newPage();
-    page.setDefaultTimeout(WAIT_MS);
-    page.on('pageerror', (error) => pageErrors.push(error.message));
+    ({ server, browser, page, dir } = await openBrowserPage('kivoro-life-', { pageErrors, waitMs: WAIT_MS }));
     await page.evaluateOnNewDocument(fastClock, SPEED);
     await page.goto(server.url, { waitUntil: 'load', timeout: WAIT_MS });
     await page.click('[data-testid="kivoro-onboarding-start"]');
@@ -82,9 +67,7 @@ describe("the pet's own life in browser mode", { timeout: 120000 }, () => {
   });
 
   after(async () => {
-    await browser?.close().catch(() => {});
-    await server?.close();
-    if (dir) rmSync(dir, { recursive: true, force: true });
+    await closeBrowserPage({ server, browser, dir });
   });
 
   test('left alone, the pet says an idle line that is not stored', async () => {

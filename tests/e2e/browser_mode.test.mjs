@@ -1,16 +1,11 @@
 // The built web UI in a plain browser: no window shell, so every core command is answered by the
 // browser-mode engine from browser storage. Headless Chromium, a fresh profile, 127.0.0.1 only.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { ENGINE_PROBE_PATH, root, servePage, uiRequire } from './browser/page_server.mjs';
+import { ENGINE_PROBE_PATH } from './browser/page_server.mjs';
+import { closeBrowserPage, openBrowserPage } from './browser/browser_page.mjs';
 
-const puppeteer = uiRequire('puppeteer-core');
-const dist = process.env.KIVORO_UI_DIST ?? path.join(root, 'ui', 'dist');
-const chromium = process.env.KIVORO_CHROMIUM ?? '/usr/bin/chromium';
 const STATE_KEY = 'kivoro-fallback-state';
 const WAIT_MS = 20000;
 
@@ -67,35 +62,12 @@ describe('browser mode', { timeout: 120000 }, () => {
   const pageErrors = [];
 
   before(async () => {
-    assert.ok(existsSync(path.join(dist, 'index.html')), `no built UI in ${dist}: run "cd ui && npm run build" first`);
-    server = await servePage(dist);
-    profileDir = mkdtempSync(path.join(os.tmpdir(), 'kivoro-browser-'));
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      timeout: 30000,
-      args: [
-        '--headless',
-        '--no-sandbox',
-        '--disable-gpu',
-        '--disable-quic',
-        '--no-first-run',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-        `--user-data-dir=${profileDir}`,
-      ],
-    });
-    page = await browser.newPage();
-    page.setDefaultTimeout(WAIT_MS);
-    page.on('pageerror', (error) => pageErrors.push(error.message));
+    ({ server, browser, page, dir: profileDir } = await openBrowserPage('kivoro-browser-', { pageErrors, waitMs: WAIT_MS }));
     await page.goto(server.url, { waitUntil: 'load', timeout: WAIT_MS });
   });
 
   after(async () => {
-    await browser?.close().catch(() => {});
-    await server?.close();
-    if (profileDir) rmSync(profileDir, { recursive: true, force: true });
+    await closeBrowserPage({ server, browser, dir: profileDir });
   });
 
   test('a fresh page starts in Indonesian and asks for onboarding', async () => {

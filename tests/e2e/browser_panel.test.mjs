@@ -1,16 +1,12 @@
 // The companion panel in a plain browser: the thread, the composer, attachments by input and by
 // drop, the offline composer, markup shown as text, and the bubble beside the pet's face.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, rmSync, writeFileSync, truncateSync } from 'node:fs';
-import os from 'node:os';
+import { writeFileSync, truncateSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { root, servePage, uiRequire } from './browser/page_server.mjs';
+import { closeBrowserPage, openBrowserPage } from './browser/browser_page.mjs';
 
-const puppeteer = uiRequire('puppeteer-core');
-const dist = process.env.KIVORO_UI_DIST ?? path.join(root, 'ui', 'dist');
-const chromium = process.env.KIVORO_CHROMIUM ?? '/usr/bin/chromium';
 const STATE_KEY = 'kivoro-fallback-state';
 const WAIT_MS = 20000;
 
@@ -45,28 +41,14 @@ describe('companion panel in browser mode', { timeout: 150000 }, () => {
   const pageErrors = [];
 
   before(async () => {
-    assert.ok(existsSync(path.join(dist, 'index.html')), `no built UI in ${dist}`);
-    server = await servePage(dist);
-    dir = mkdtempSync(path.join(os.tmpdir(), 'kivoro-panel-'));
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      timeout: 30000,
-      args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', `--user-data-dir=${path.join(dir, 'profile')}`],
-    });
-    page = await browser.newPage();
-    await page.setViewport({ width: 1200, height: 800 });
-    page.setDefaultTimeout(WAIT_MS);
-    page.on('pageerror', (error) => pageErrors.push(error.message));
+    ({ server, browser, page, dir } = await openBrowserPage('kivoro-panel-', { pageErrors, waitMs: WAIT_MS, viewport: { width: 1200, height: 800 } }));
     await page.goto(server.url, { waitUntil: 'load', timeout: WAIT_MS });
     await page.click('[data-testid="kivoro-onboarding-start"]');
     await page.waitForSelector('[data-testid="kivoro-onboarding"]', { hidden: true });
   });
 
   after(async () => {
-    await browser?.close().catch(() => {});
-    await server?.close();
-    if (dir) rmSync(dir, { recursive: true, force: true });
+    await closeBrowserPage({ server, browser, dir });
   });
 
   test('a quick-chat bubble sits above the pet, clear of its face', async () => {

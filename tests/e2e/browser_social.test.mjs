@@ -3,17 +3,11 @@
 // accepted, a friend thread with an attachment card, a message sent, and the leaderboard.
 // Needs a test build of the UI (KIVORO_TEST_OVERRIDES).
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { root, servePage, uiRequire } from './browser/page_server.mjs';
+import { closeBrowserPage, openBrowserPage } from './browser/browser_page.mjs';
 import { startCloudServer } from '../support/cloud_server.mjs';
 
-const puppeteer = uiRequire('puppeteer-core');
-const dist = process.env.KIVORO_UI_DIST ?? path.join(root, 'ui', 'dist');
-const chromium = process.env.KIVORO_CHROMIUM ?? '/usr/bin/chromium';
 const WAIT_MS = 20000;
 
 describe('social views in browser mode', { timeout: 150000 }, () => {
@@ -37,22 +31,10 @@ describe('social views in browser mode', { timeout: 150000 }, () => {
   };
 
   before(async () => {
-    assert.ok(existsSync(path.join(dist, 'index.html')), `no built UI in ${dist}`);
     stub = await startCloudServer();
     bo = stub.addUser('bo_web', 'password123', 'Bo');
     cy = stub.addUser('cy_web', 'password123', 'Cy');
-    server = await servePage(dist);
-    dir = mkdtempSync(path.join(os.tmpdir(), 'kivoro-social-'));
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      timeout: 30000,
-      args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', `--user-data-dir=${path.join(dir, 'profile')}`],
-    });
-    page = await browser.newPage();
-    await page.setViewport({ width: 1200, height: 800 });
-    page.setDefaultTimeout(WAIT_MS);
-    page.on('pageerror', (error) => pageErrors.push(error.message));
+    ({ server, browser, page, dir } = await openBrowserPage('kivoro-social-', { pageErrors, waitMs: WAIT_MS, viewport: { width: 1200, height: 800 } }));
     page.on('dialog', (d) => void d.accept());
     await page.evaluateOnNewDocument((settings) => {
       window.__KIVORO_CLOUD_SETTINGS__ = settings;
@@ -87,10 +69,8 @@ describe('social views in browser mode', { timeout: 150000 }, () => {
   });
 
   after(async () => {
-    await browser?.close().catch(() => {});
-    await server?.close();
+    await closeBrowserPage({ server, browser, dir });
     await stub?.close();
-    if (dir) rmSync(dir, { recursive: true, force: true });
   });
 
   test('the social view lists the stub\'s users and accepts a request', async () => {
