@@ -489,6 +489,26 @@ describe('pointer on the pet', () => {
   });
 });
 
+describe('spark bursts', () => {
+  it('draws a burst around the pet centre and drops each spark when its animation ends', async () => {
+    installShell();
+    await mount({ reactions: { ...quietReactions, onTap: (a) => a.burstSparks(3, 0.58, 0.5) } });
+    const slot = q('kivoro-pet-slot')!;
+    const [left, top, size] = [slot.style.left, slot.style.top, slot.style.width].map((v) => Number.parseFloat(v));
+    click(q('kivoro-pet')!, 'click');
+    await advance(230);
+    const sparks = () => Array.from(container.querySelectorAll<HTMLElement>('.kivoro-cursor-spark'));
+    expect(sparks()).toHaveLength(3);
+    for (const el of sparks()) {
+      expect(Math.abs(Number.parseFloat(el.style.left) - (left + size / 2))).toBeLessThanOrEqual(size * 0.29);
+      expect(Math.abs(Number.parseFloat(el.style.top) - (top + size / 2))).toBeLessThanOrEqual(size * 0.25);
+    }
+    // The longest life is 1,179 ms.
+    await advance(1_179);
+    expect(sparks()).toHaveLength(0);
+  });
+});
+
 describe('mouse pass-through', () => {
   it('lets the mouse through outside the pet and switches only on change', async () => {
     const shell = installShell();

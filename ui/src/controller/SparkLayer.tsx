@@ -1,4 +1,4 @@
-// The click-transparent layer of cursor sparks.
+// The click-transparent layer of sparks over the pet.
 import type { CSSProperties } from 'react';
 import type { Spark } from './sparks';
 

@@ -74,6 +74,9 @@ export interface ControllerApi {
   windowPlaced(): void;
   // Plays a sound when sound effects are on, at `factor` times the clamped output volume.
   playSound(name: string, factor?: number): void;
+  // `count` sparks at random points of the area `spreadX` of the pet's width by `spreadY` of its
+  // height around its centre; each goes when its animation ends.
+  burstSparks(count: number, spreadX: number, spreadY: number): void;
   track(eventName: string, eventData?: Record<string, unknown> | null, onceKey?: string): void;
   // The ports of other flows, reached through the controller.
   speak(text: string, emotion: string): void;

@@ -7,6 +7,7 @@ import type { AppAction, AppState, BubbleState } from './appState';
 import { bubbleHideMs, normalizeBubbleText } from './bubble';
 import { MESSAGES_KEPT } from './constants';
 import type { ControllerApi, ControllerPorts, ControllerSnapshot } from './contracts';
+import { sparkBurst, type Box } from './sparks';
 import type { Timeouts } from './timers';
 import type { Anchor } from './windowMode';
 
@@ -24,6 +25,8 @@ export interface ApiDeps {
   onceKeys: Set<string>;
   // Set by the window-mode job.
   windowPlaced: MutableRefObject<() => void>;
+  // The pet's box in the page, null before it is drawn.
+  petBox: () => Box | null;
 }
 
 export function putBubble(d: Pick<ApiDeps, 'dispatch' | 'bubbleNow'>, bubble: BubbleState | null): void {
@@ -149,6 +152,14 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
     playSound(name, factor = 1) {
       const c = latest.current.config;
       portsRef.current.sounds.playSound(name, c.sound_effects_enabled, factor * outputVolumeOf(c.output_volume));
+    },
+    burstSparks(count, spreadX, spreadY) {
+      const box = d.petBox();
+      if (!box) return;
+      for (const spark of sparkBurst(box, count, spreadX, spreadY)) {
+        dispatch({ type: 'sparkAdded', spark });
+        timeouts.later(() => dispatch({ type: 'sparkGone', id: spark.id }), spark.lifeMs);
+      }
     },
     track(eventName, eventData = null, onceKey) {
       if (onceKey) {

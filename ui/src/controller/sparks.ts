@@ -1,4 +1,4 @@
-// Cursor sparks over the pet.
+// Sparks over the pet: at the cursor, and in small bursts around the pet's centre.
 export const SPARK_KINDS = ['ring', 'star', 'ring', 'star', 'pulse', 'comet', 'pulse'] as const;
 export type SparkKind = (typeof SPARK_KINDS)[number];
 
@@ -30,4 +30,23 @@ export function makeSpark(x: number, y: number, random: () => number = Math.rand
 export function addSpark(list: Spark[], spark: Spark): Spark[] {
   const next = [...list, spark];
   return next.length > MAX_SPARKS ? next.slice(next.length - MAX_SPARKS) : next;
+}
+
+export interface Box {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+}
+
+// `count` sparks at random points of the area `spreadX` of the box's width by `spreadY` of its
+// height, centred on the box.
+export function sparkBurst(box: Box, count: number, spreadX: number, spreadY: number, random: () => number = Math.random): Spark[] {
+  const cx = box.left + box.width / 2;
+  const cy = box.top + box.height / 2;
+  return Array.from({ length: count }, () => {
+    const x = cx + (random() - 0.5) * box.width * spreadX;
+    const y = cy + (random() - 0.5) * box.height * spreadY;
+    return makeSpark(x, y, random);
+  });
 }

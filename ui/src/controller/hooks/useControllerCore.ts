@@ -12,6 +12,7 @@ import type { ControllerApi, ControllerPorts, ControllerSnapshot, PanelSide } fr
 import { makeControllerApi } from '../controllerApi';
 import { makeTimeouts, type Timeouts } from '../timers';
 import type { Anchor } from '../windowMode';
+import { boxOf } from './rects';
 
 export interface DragState {
   pointerId: number;
@@ -187,6 +188,7 @@ export function useControllerCore(overrides: Partial<ControllerPorts> | undefine
         anchor: refs.anchor,
         windowPlaced: refs.windowPlaced,
         onceKeys: onceKeys.current,
+        petBox: () => boxOf(refs.petSlot.current),
       }),
     // The refs and the dispatch never change.
     [timeouts],

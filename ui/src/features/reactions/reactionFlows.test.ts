@@ -45,6 +45,18 @@ describe('reaction choosers with a seeded random', () => {
     expect(busyTone(tracker, 'feeding', 40_000, () => 0.99).tracker.count).toBe(1);
   });
 
+  it('decides sparks on 56 % of tap lines and 62 % of drag lines', () => {
+    const share = (choose: (random: () => number) => boolean) => {
+      const random = seededRandom(11);
+      return Array.from({ length: 2_000 }, () => choose(random)).filter(Boolean).length / 2_000;
+    };
+    // A memory that keeps nothing, so no draw falls back to the fixed line.
+    const forgetful = new LineMemory(0);
+    const drag = { language: 'en', name: 'Bobo', user: 'Ana', distance: 50, activity: 'idle' };
+    expect(share((r) => chooseTapLine(tap, forgetful, r).sparks)).toBeCloseTo(0.56, 1);
+    expect(share((r) => chooseDragLine(drag, forgetful, r).sparks)).toBeCloseTo(0.62, 1);
+  });
+
   it('drag lines carry the distance phrase and the activity hint', () => {
     const line = chooseDragLine({ language: 'en', name: 'Bobo', user: 'Ana', distance: 300, activity: 'resting' }, new LineMemory(10), () => 0.1);
     expect(line.text).toContain('Big slide detected.');

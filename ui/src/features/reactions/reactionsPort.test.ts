@@ -49,6 +49,8 @@ function fakeController(musicMs = 0) {
     playSound: (n: string) => log.push(`sound ${n}`),
     track: () => {},
     speak: () => log.push('spoken'),
+    animateSpeaking: () => {},
+    burstSparks: (count: number, spreadX: number, spreadY: number) => log.push(`sparks ${count} ${spreadX} ${spreadY}`),
   } as unknown as ControllerApi;
   return { api, log, state: () => s };
 }
@@ -122,5 +124,32 @@ describe('play', () => {
     await reactionsPort.onPetAction(c.api, 'play');
     expect(c.state().performanceKind).toBeNull();
     expect(c.log).toEqual(['drop challenge 45000', 'bubble 3600: Yay!', 'sound receive', 'spoken']);
+  });
+});
+
+describe('tap and drag sparks', () => {
+  // The given draws in order, then 0.5.
+  const draws = (...values: number[]) => vi.spyOn(Math, 'random').mockImplementation(() => values.shift() ?? 0.5);
+
+  it('a tap line draws soft sparks and a drag line lively ones, only when their draw says so', () => {
+    const c = fakeController();
+    c.api.state().config.personality_style = 'heart';
+    c.api.state().config.communication_style = 'slang';
+    const rows = [
+      // prefix, opener, action, sparks
+      { run: () => reactionsPort.onTap(c.api), values: [0, 0, 0, 0.56], sparks: null },
+      { run: () => reactionsPort.onTap(c.api), values: [0.5, 0.5, 0.5, 0.55], sparks: 'sparks 2 0.4 0.36' },
+      // opener, motion, closer, distance phrase, sparks
+      { run: () => reactionsPort.onDrag(c.api, 300), values: [0, 0, 0, 0, 0.62], sparks: null },
+      { run: () => reactionsPort.onDrag(c.api, 300), values: [0.5, 0.5, 0.5, 0.5, 0.61], sparks: 'sparks 3 0.58 0.5' },
+    ];
+    for (const row of rows) {
+      const spy = draws(...row.values);
+      c.log.length = 0;
+      row.run();
+      spy.mockRestore();
+      expect(c.log.filter((l) => l.startsWith('sparks'))).toEqual(row.sparks ? [row.sparks] : []);
+      expect(c.log[0]).toMatch(/^bubble (6400|5000): /);
+    }
   });
 });

@@ -13,6 +13,10 @@ import { petLife } from './petLife';
 // How long each busy activity lasts, for the progress of a busy line.
 const ACTIVITY_LENGTH_MS: Record<string, number> = { feeding: 60_000, resting: 140_000, forced_sleep: 200_000 };
 
+// The sparks of a tap line (soft) and of a drag line (lively): count and spread around the pet.
+const SOFT_SPARKS = [2, 0.4, 0.36] as const;
+const LIVELY_SPARKS = [3, 0.58, 0.5] as const;
+
 const tapMemory = new LineMemory(2_400);
 const busyMemory = new LineMemory(1_200);
 const dragMemory = new LineMemory(1_400);
@@ -136,6 +140,7 @@ function onTap(api: ControllerApi): void {
     Math.random,
   );
   api.showBubble(line.text, 6_400);
+  if (line.sparks) api.burstSparks(...SOFT_SPARKS);
   api.playSound('tap');
   const pools: Record<string, string[]> = {
     work: ['focused', 'calm', 'happy', 'curious', 'proud'],
@@ -156,6 +161,7 @@ function onDrag(api: ControllerApi, distance: number): void {
   const activity = s.profile?.activity_state ?? 'idle';
   const line = chooseDragLine({ language: s.config.language, name, user: userNameOf(s.config), distance, activity }, dragMemory, Math.random);
   api.showBubble(line.text, 5_000);
+  if (line.sparks) api.burstSparks(...LIVELY_SPARKS);
   api.playSound('tap', 0.9);
   const pool =
     activity === 'feeding'
