@@ -93,6 +93,7 @@ function fakeController(over: Partial<ControllerSnapshot> = {}, config: Record<s
     alwaysOnMic: false,
     emotion: 'idle',
     featureFlags: null,
+    input: '',
     config: { ...defaultAppConfig(), language: 'en', muted: false, ...config },
     ...over,
   } as unknown as ControllerSnapshot;
@@ -105,7 +106,7 @@ function fakeController(over: Partial<ControllerSnapshot> = {}, config: Record<s
     setListening: (v: boolean) => set({ listening: v }),
     setAlwaysOnMic: (v: boolean) => set({ alwaysOnMic: v }),
     setConfig: (c: ControllerSnapshot['config']) => set({ config: c }),
-    setInput: () => {},
+    setInput: (t: string) => set({ input: t }),
     markInteraction: () => {},
     stopPerformance: () => {},
     stopSpeech: () => {},
@@ -347,5 +348,44 @@ describe('voice fallbacks', () => {
     expect(c.state().listening).toBe(true);
     endVoiceTurn(c.api);
     expect(c.state().listening).toBe(false);
+  });
+});
+
+describe('live transcript', () => {
+  const heard = (rec: Recognition, transcript: string) => rec.onresult!({ resultIndex: 0, results: [{ isFinal: false, 0: { transcript } }] });
+
+  it('a new turn starts without the half-heard words of a failed one, and keeps what the user typed', async () => {
+    const started: Recognition[] = [];
+    fakeMedia({ canRecord: () => false, micAccess: () => false, recognition: () => recognitionClass('', started) });
+    const c = fakeController();
+    startVoiceTurn(c.api, 'manual');
+    heard(started[0], 'hello wh');
+    expect(c.state().input).toBe('hello wh');
+    started[0].onerror!({ error: 'network' });
+    expect(c.state().input).toBe('hello wh');
+    startVoiceTurn(c.api, 'manual');
+    expect(c.state().input).toBe('');
+    // Nothing heard in this turn: the last turn's words are not sent.
+    endVoiceTurn(c.api);
+    expect(c.log.filter((l) => l.startsWith('send'))).toEqual([]);
+
+    startVoiceTurn(c.api, 'manual');
+    heard(started[2], 'good mor');
+    started[2].onerror!({ error: 'no-speech' });
+    c.set({ input: 'my own words' });
+    startVoiceTurn(c.api, 'manual');
+    expect(c.state().input).toBe('my own words');
+  });
+
+  it('an aborted turn (mute) clears its live transcript, and a late result never reaches the input', async () => {
+    const started: Recognition[] = [];
+    fakeMedia({ canRecord: () => false, micAccess: () => false, recognition: () => recognitionClass('', started) });
+    const c = fakeController();
+    startVoiceTurn(c.api, 'manual');
+    heard(started[0], 'half a sen');
+    abortVoice(c.api);
+    expect(c.state()).toMatchObject({ input: '', listening: false });
+    heard(started[0], 'half a sentence');
+    expect(c.state().input).toBe('');
   });
 });

@@ -34,6 +34,10 @@ interface Turn {
 }
 
 const turn: Turn = { phase: 'idle', auto: false, stopWanted: false, stream: null, recorder: null, recognition: null, autoStop: null };
+
+// The live transcript of the web view's recognition: its last interim text, and what it put in
+// the input (null once the turn sent it or nothing was heard).
+const live = { interim: '', shown: null as string | null };
 const timers = { rearm: null as number | null, arm: null as number | null };
 
 const SLICE_MS = 200;
@@ -92,6 +96,14 @@ function rearm(api: ControllerApi, auto: boolean, ms: number): void {
   }, ms);
 }
 
+// A live transcript left in the input by a turn that did not send it goes; the user's own
+// typing stays.
+function clearInterim(api: ControllerApi): void {
+  if (live.shown !== null && api.state().input === live.shown) api.setInput('');
+  live.interim = '';
+  live.shown = null;
+}
+
 function send(api: ControllerApi, text: string): void {
   api.setInput(text);
   void api.sendChat(text, [], {});
@@ -118,17 +130,18 @@ function startRecognition(api: ControllerApi): boolean {
   rec.interimResults = true;
   rec.maxAlternatives = 1;
   let finalText = '';
-  let interim = '';
   let failed = false;
   rec.onresult = (e) => {
+    if (turn.recognition !== rec) return;
     const parts: string[] = [];
     for (let i = e.resultIndex; i < e.results.length; i += 1) {
       const r = e.results[i];
       if (r.isFinal) finalText = `${finalText} ${r[0].transcript.trim()}`.trim();
       else parts.push(r[0].transcript);
     }
-    interim = parts.join(' ');
-    api.setInput(`${finalText} ${interim}`.trim());
+    live.interim = parts.join(' ');
+    live.shown = `${finalText} ${live.interim}`.trim();
+    api.setInput(live.shown);
   };
   rec.onerror = (e) => {
     if (turn.recognition !== rec) return;
@@ -141,7 +154,9 @@ function startRecognition(api: ControllerApi): boolean {
     // A released press made the turn a manual one.
     const auto = turn.auto;
     settle(api);
-    const text = (finalText || interim).trim();
+    const text = (finalText || live.interim).trim();
+    live.interim = '';
+    live.shown = null;
     if (text === '') {
       rearm(api, auto, 600);
       return;
@@ -338,6 +353,7 @@ export function startVoiceTurn(api: ControllerApi, mode: 'manual' | 'auto'): voi
   turn.auto = mode === 'auto';
   turn.stopWanted = false;
   api.playSound('listen_start');
+  clearInterim(api);
   beginListening(api);
   if (media.canRecord()) {
     turn.phase = 'opening';
@@ -368,6 +384,7 @@ export function abortVoice(api: ControllerApi): void {
     if (recorder.state !== 'inactive') recorder.stop();
   }
   recognition?.abort();
+  clearInterim(api);
   if (turn.phase !== 'idle') finish(api);
 }
 
