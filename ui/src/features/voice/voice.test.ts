@@ -353,12 +353,17 @@ describe('voice fallbacks', () => {
 
 describe('live transcript', () => {
   const heard = (rec: Recognition, transcript: string) => rec.onresult!({ resultIndex: 0, results: [{ isFinal: false, 0: { transcript } }] });
-
-  it('a new turn starts without the half-heard words of a failed one, and keeps what the user typed', async () => {
+  // A manual turn recognised by the web view, without a recorder.
+  const recognising = () => {
     const started: Recognition[] = [];
     fakeMedia({ canRecord: () => false, micAccess: () => false, recognition: () => recognitionClass('', started) });
     const c = fakeController();
     startVoiceTurn(c.api, 'manual');
+    return { c, started };
+  };
+
+  it('a new turn starts without the half-heard words of a failed one, and keeps what the user typed', async () => {
+    const { c, started } = recognising();
     heard(started[0], 'hello wh');
     expect(c.state().input).toBe('hello wh');
     started[0].onerror!({ error: 'network' });
@@ -378,10 +383,7 @@ describe('live transcript', () => {
   });
 
   it('an aborted turn (mute) clears its live transcript, and a late result never reaches the input', async () => {
-    const started: Recognition[] = [];
-    fakeMedia({ canRecord: () => false, micAccess: () => false, recognition: () => recognitionClass('', started) });
-    const c = fakeController();
-    startVoiceTurn(c.api, 'manual');
+    const { c, started } = recognising();
     heard(started[0], 'half a sen');
     abortVoice(c.api);
     expect(c.state()).toMatchObject({ input: '', listening: false });
