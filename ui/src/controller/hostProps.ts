@@ -87,7 +87,12 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     onRefreshLeaderboard: () => ports.timers.leaderboard?.(api),
     onExportBackup: () => ports.flows.exportBackup(api),
     onImportBackup: (file) => ports.flows.importBackup(api, file),
-    onResetAccount: () => ports.flows.resetAccount(api),
+    onResetAccount: async () => {
+      const result = await ports.flows.resetAccount(api);
+      // A reset switches the always-on microphone off like muting: a running automatic turn ends.
+      if (result.ok) ports.voice.setAlwaysOnMic(api, false);
+      return result;
+    },
     onSubmitFeedback: (feedback) => ports.cloud.submitFeedback(api, feedback),
     onCloudAuthRegister: (form) => ports.cloud.register(api, form),
     onCloudAuthLogin: (form) => ports.cloud.login(api, form),
