@@ -3,7 +3,7 @@
 // controller's callbacks; the friend threads come from the `friendChat` scope.
 import { useCallback, useEffect, useRef, useState, type CSSProperties, type DragEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { isShellPresent } from '../../bridge/core';
-import type { CompanionPanelProps, FriendChat, PanelOverlayName } from '../../controller/contracts';
+import type { ActiveFriendThread, CompanionPanelProps, FriendChat, PanelOverlayName } from '../../controller/contracts';
 import { emotionLabel } from '../../types/emotions';
 import { pickText } from '../../types/language';
 import { petNameOf } from '../../types/names';
@@ -129,7 +129,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
   const activityMood = ACTIVITY_MOODS[activity];
   const mood = activityMood ? text(activityMood[0], activityMood[1]) : emotionLabel(p.profile?.mood, language);
   const actionsDisabled = p.petActionLoading || p.thinking;
-  const holdToTalkHere = p.networkOnline && p.sttAvailable && !p.config.muted && !p.thinking && !p.alwaysListeningMic;
+  const holdToTalk = p.networkOnline && p.sttAvailable && !p.config.muted && !p.thinking && !p.alwaysListeningMic;
 
   const openOverlay = (name: PanelOverlayName) => {
     if (!p.overlays?.[name]) return;
@@ -200,142 +200,142 @@ export default function CompanionPanel(p: CompanionPanelProps) {
     miniGame: Boolean(p.overlays?.miniGame),
   };
 
-  const frame = (chat: FriendChat | null) => {
-    const friendThread = chat?.active ?? null;
-    const holdToTalk = holdToTalkHere && friendThread === null;
-    const placeholder = composerPlaceholder({
+  const holdToTalkIn = (friend: ActiveFriendThread | null) => holdToTalk && friend === null;
+  const placeholderIn = (friend: ActiveFriendThread | null) =>
+    composerPlaceholder({
       language,
       petName,
-      friendThread: friendThread !== null,
-      friendName: friendThread?.friend?.user_name ?? null,
+      friendThread: friend !== null,
+      friendName: friend?.friend?.user_name ?? null,
       online: p.networkOnline,
-      holdToTalk,
+      holdToTalk: holdToTalkIn(friend),
       alwaysOnMic: p.alwaysListeningMic,
     });
-    return (
-      <section
-        data-kivoro-chat-panel="true"
-        data-testid="kivoro-panel"
-        className="poddo-panel-enter absolute bottom-[2px] z-20 flex flex-col overflow-hidden rounded-3xl border border-sky-300/25 bg-slate-950/90 p-3 text-sky-50 shadow-2xl backdrop-blur"
-        style={frameStyle(p)}
-        onDragEnter={onDragOver}
-        onDragOver={onDragOver}
-        onDragLeave={onDragLeave}
-        onDrop={onDrop}
-      >
-        <PanelHeader language={language} online={p.networkOnline} inShell={inShell} n={n} available={available} onOpen={openOverlay} onClose={p.onClose} />
-        <div className="mt-2 flex flex-wrap gap-x-3 text-[11px] text-sky-100/80" data-testid="kivoro-panel-status">
-          <span>Mood: {mood}</span>
-          <span data-testid="kivoro-panel-hunger">
-            {text('Lapar', 'Hunger')}: {needs.hunger}
-          </span>
-          <span data-testid="kivoro-panel-energy">
-            {text('Energi', 'Energy')}: {needs.energy}
-          </span>
+
+  // The panel around the active thread: the pet's, or the friend's of `chat`.
+  const frame = (chat: FriendChat | null, friend = chat?.active ?? null) => (
+    <section
+      data-kivoro-chat-panel="true"
+      data-testid="kivoro-panel"
+      className="poddo-panel-enter absolute bottom-[2px] z-20 flex flex-col overflow-hidden rounded-3xl border border-sky-300/25 bg-slate-950/90 p-3 text-sky-50 shadow-2xl backdrop-blur"
+      style={frameStyle(p)}
+      onDragEnter={onDragOver}
+      onDragOver={onDragOver}
+      onDragLeave={onDragLeave}
+      onDrop={onDrop}
+    >
+      <PanelHeader language={language} online={p.networkOnline} inShell={inShell} n={n} available={available} onOpen={openOverlay} onClose={p.onClose} />
+      <div className="mt-2 flex flex-wrap gap-x-3 text-[11px] text-sky-100/80" data-testid="kivoro-panel-status">
+        <span>Mood: {mood}</span>
+        <span data-testid="kivoro-panel-hunger">
+          {text('Lapar', 'Hunger')}: {needs.hunger}
+        </span>
+        <span data-testid="kivoro-panel-energy">
+          {text('Energi', 'Energy')}: {needs.energy}
+        </span>
+      </div>
+      {!p.networkOnline && (
+        <p data-testid="kivoro-offline-banner" className="mt-1 rounded-xl bg-rose-500/20 px-2 py-1 text-[11px] text-rose-100">
+          {text(
+            `${petName} wajib online. Saat ini fitur chat AI, suara, dan analisis file dibatasi sampai koneksi internet kembali.`,
+            `${petName} requires internet. AI chat, voice, and file analysis are limited until your connection is back.`,
+          )}
+        </p>
+      )}
+      <div className="mt-1.5 space-y-1">
+        <div className="h-1 overflow-hidden rounded-full bg-slate-900/60">
+          <div className="h-full bg-gradient-to-r from-rose-400 via-orange-400 to-yellow-300" style={{ width: `${clampPercent(needs.hunger)}%` }} />
         </div>
-        {!p.networkOnline && (
-          <p data-testid="kivoro-offline-banner" className="mt-1 rounded-xl bg-rose-500/20 px-2 py-1 text-[11px] text-rose-100">
-            {text(
-              `${petName} wajib online. Saat ini fitur chat AI, suara, dan analisis file dibatasi sampai koneksi internet kembali.`,
-              `${petName} requires internet. AI chat, voice, and file analysis are limited until your connection is back.`,
-            )}
-          </p>
-        )}
-        <div className="mt-1.5 space-y-1">
-          <div className="h-1 overflow-hidden rounded-full bg-slate-900/60">
-            <div className="h-full bg-gradient-to-r from-rose-400 via-orange-400 to-yellow-300" style={{ width: `${clampPercent(needs.hunger)}%` }} />
-          </div>
-          <div className="h-1 overflow-hidden rounded-full bg-slate-900/60">
-            <div className="h-full bg-gradient-to-r from-sky-400 via-cyan-300 to-indigo-400" style={{ width: `${clampPercent(needs.energy)}%` }} />
-          </div>
+        <div className="h-1 overflow-hidden rounded-full bg-slate-900/60">
+          <div className="h-full bg-gradient-to-r from-sky-400 via-cyan-300 to-indigo-400" style={{ width: `${clampPercent(needs.energy)}%` }} />
         </div>
-        <div className="mt-2 grid grid-cols-4 gap-1.5">
-          {(
-            [
-              ['feed', 'Makan', 'Feed'],
-              ['rest', 'Istirahat', 'Rest'],
-              ['play', 'Main', 'Play'],
-            ] as const
-          ).map(([action, id, en]) => (
-            <button
-              key={action}
-              type="button"
-              data-testid={`kivoro-action-${action}`}
-              disabled={actionsDisabled}
-              className="rounded-xl bg-white/10 py-1.5 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
-              onClick={() => p.onPetAction(action)}
-            >
-              {text(id, en)}
-            </button>
-          ))}
+      </div>
+      <div className="mt-2 grid grid-cols-4 gap-1.5">
+        {(
+          [
+            ['feed', 'Makan', 'Feed'],
+            ['rest', 'Istirahat', 'Rest'],
+            ['play', 'Main', 'Play'],
+          ] as const
+        ).map(([action, id, en]) => (
           <button
+            key={action}
             type="button"
-            disabled={actionsDisabled || !available.miniGame}
+            data-testid={`kivoro-action-${action}`}
+            disabled={actionsDisabled}
             className="rounded-xl bg-white/10 py-1.5 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
-            onClick={() => openOverlay('miniGame')}
+            onClick={() => p.onPetAction(action)}
           >
-            {text('Game', 'Games')}
+            {text(id, en)}
           </button>
+        ))}
+        <button
+          type="button"
+          disabled={actionsDisabled || !available.miniGame}
+          className="rounded-xl bg-white/10 py-1.5 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
+          onClick={() => openOverlay('miniGame')}
+        >
+          {text('Game', 'Games')}
+        </button>
+      </div>
+      <ThreadTabs chat={chat} petName={petName} language={language} />
+      {notice !== null && (
+        <p data-testid="kivoro-panel-notice" className="pointer-events-none absolute inset-x-4 top-2 z-40 rounded-xl bg-slate-800/95 px-3 py-1.5 text-center text-[11px] shadow">
+          {notice}
+        </p>
+      )}
+      {friend ? (
+        <FriendThread thread={friend} language={language} myUserId={p.cloudAuthState.user_id} showNotice={showNotice} />
+      ) : (
+        <MessageList messages={p.messages} language={language} userLabel={n.userLabel} petName={petName} thinking={p.thinking} showNotice={showNotice} />
+      )}
+      <Composer
+        language={language}
+        input={p.input}
+        placeholder={placeholderIn(friend)}
+        attachments={p.attachments}
+        attachmentsBusy={p.attachmentsBusy}
+        thinking={p.thinking}
+        online={p.networkOnline}
+        holdToTalk={holdToTalkIn(friend)}
+        listening={p.listening}
+        dragOver={dragOver}
+        onInputChange={p.onInputChange}
+        sending={friend !== null && chat?.sending === true}
+        onSubmit={friend && chat ? chat.send : p.onSubmit}
+        onPickAttachments={p.onPickAttachments}
+        onRemoveAttachment={p.onRemoveAttachment}
+        onVoicePressStart={p.onVoicePressStart}
+        onVoicePressEnd={p.onVoicePressEnd}
+      />
+      {inShell && (
+        <button
+          type="button"
+          title="Resize panel"
+          aria-label="Resize panel"
+          className="absolute bottom-1 right-1 h-5 w-5 cursor-nwse-resize touch-none text-[11px] text-sky-100/50"
+          onPointerDown={resizeStart}
+          onPointerMove={resizeMove}
+          onPointerUp={resizeEnd}
+          onPointerCancel={resizeEnd}
+        >
+          ↘
+        </button>
+      )}
+      {Overlay && (
+        <div className="absolute inset-0 z-30 overflow-y-auto rounded-3xl bg-slate-950/97 p-3">
+          <Overlay {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} />
         </div>
-        <ThreadTabs chat={chat} petName={petName} language={language} />
-        {notice !== null && (
-          <p data-testid="kivoro-panel-notice" className="pointer-events-none absolute inset-x-4 top-2 z-40 rounded-xl bg-slate-800/95 px-3 py-1.5 text-center text-[11px] shadow">
-            {notice}
-          </p>
-        )}
-        {friendThread ? (
-          <FriendThread thread={friendThread} language={language} myUserId={p.cloudAuthState.user_id} showNotice={showNotice} />
-        ) : (
-          <MessageList messages={p.messages} language={language} userLabel={n.userLabel} petName={petName} thinking={p.thinking} showNotice={showNotice} />
-        )}
-        <Composer
-          language={language}
-          input={p.input}
-          placeholder={placeholder}
-          attachments={p.attachments}
-          attachmentsBusy={p.attachmentsBusy}
-          thinking={p.thinking}
-          online={p.networkOnline}
-          holdToTalk={holdToTalk}
-          listening={p.listening}
-          dragOver={dragOver}
-          onInputChange={p.onInputChange}
-          sending={friendThread !== null && chat!.sending}
-          onSubmit={friendThread ? chat!.send : p.onSubmit}
-          onPickAttachments={p.onPickAttachments}
-          onRemoveAttachment={p.onRemoveAttachment}
-          onVoicePressStart={p.onVoicePressStart}
-          onVoicePressEnd={p.onVoicePressEnd}
-        />
-        {inShell && (
-          <button
-            type="button"
-            title="Resize panel"
-            aria-label="Resize panel"
-            className="absolute bottom-1 right-1 h-5 w-5 cursor-nwse-resize touch-none text-[11px] text-sky-100/50"
-            onPointerDown={resizeStart}
-            onPointerMove={resizeMove}
-            onPointerUp={resizeEnd}
-            onPointerCancel={resizeEnd}
-          >
-            ↘
-          </button>
-        )}
-        {Overlay && (
-          <div className="absolute inset-0 z-30 overflow-y-auto rounded-3xl bg-slate-950/97 p-3">
-            <Overlay {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} />
-          </div>
-        )}
-        {chat?.layer}
-      </section>
-    );
-  };
+      )}
+      {chat?.layer}
+    </section>
+  );
 
   const Scope = p.friendChat;
   if (!Scope) return frame(null);
   return (
     <Scope {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} socialViewOpen={overlay === 'social'}>
-      {frame}
+      {(chat) => frame(chat)}
     </Scope>
   );
 }
