@@ -98,9 +98,8 @@ export function useSocial(p: FriendChatScopeProps) {
     void social?.pingPresence({ online: true });
     setLoading(true);
     void social!.fetchSocialSnapshot(SNAPSHOT_LIMITS).then((snapshot) => {
-      if (!live()) return;
       setLoading(false);
-      if (snapshot) takeSnapshot(snapshot);
+      if (live() && snapshot) takeSnapshot(snapshot);
     });
   });
 
