@@ -1,5 +1,5 @@
 // Import structure of the web UI: who may import whom. Nothing stylistic.
-const FEATURES = ['chat', 'voice', 'speech', 'reactions', 'cloud', 'settings', 'games', 'onboarding', 'panel', 'attachments'];
+const FEATURES = ['chat', 'voice', 'speech', 'reactions', 'cloud', 'settings', 'games', 'onboarding', 'panel', 'attachments', 'social'];
 
 // Whatever sits above the shared folders: the features, the controller's own modules, the composition.
 const ABOVE_SHARED = ['./src/features', './src/controller', './src/composition.ts', './src/panelOverlays.tsx', './src/App.tsx', './src/main.tsx'];

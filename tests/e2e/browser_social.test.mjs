@@ -1,6 +1,7 @@
 // The social views in a plain browser against the loopback cloud stub (a page of another origin,
 // so every call goes through CORS): an account registered in onboarding, a friend request
-// accepted, a friend thread with an attachment card, a message sent, and the leaderboard.
+// accepted, a friend thread in the panel's chat area with a link and an attachment card, a message
+// sent through the panel's composer, and the leaderboard.
 // Needs a test build of the UI (KIVORO_TEST_OVERRIDES).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -61,7 +62,7 @@ describe('social views in browser mode', { timeout: 150000 }, () => {
       {
         id: 1,
         sender_user_id: cy.id,
-        message_text: 'hi from Cy',
+        message_text: 'hi from Cy, see https://example.com/docs.',
         attachments: [{ id: 'a1', name: 'cat.png', kind: 'image', mime_type: 'image/png', size_bytes: 2048, preview_image_data_url: 'data:image/png;base64,iVBORw0KGgo=' }],
         created_at: '2030-01-01T10:00:00Z',
       },
@@ -107,34 +108,56 @@ describe('social views in browser mode', { timeout: 150000 }, () => {
     }
   });
 
-  test('a friend thread shows the friend\'s message and sends one', async () => {
+  const tabs = () =>
+    page.$$eval('[data-testid="kivoro-friend-tab"]', (els) => els.map((el) => `${el.dataset.thread} ${el.querySelector('button.truncate').textContent}`));
+
+  test('a friend opens as a tab of the main room, and the panel\'s composer sends to the friend', async () => {
     await (await button('Friends (2)')).click();
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="kivoro-social-entry"]').length === 2);
     await page.evaluate(() => {
       const row = [...document.querySelectorAll('[data-testid="kivoro-social-entry"]')].find((el) => el.textContent.includes('Cy'));
       [...row.querySelectorAll('button')].find((b) => b.textContent === 'Open').click();
     });
-    await page.waitForSelector('[data-testid="kivoro-friend-thread"]');
+    // The social view closes; the friend's thread takes the panel's chat area under a new tab.
+    await page.waitForSelector('[data-testid="kivoro-social"]', { hidden: true });
+    await page.waitForSelector('[data-testid="kivoro-panel"] [data-testid="kivoro-friend-thread"]');
+    assert.equal(await page.$('[data-testid="kivoro-thread"]'), null);
+    assert.deepEqual(await tabs(), [`friend:${cy.id} Cy`]);
     await page.waitForFunction(() => document.querySelector('[data-testid="kivoro-friend-message"]')?.textContent.includes('hi from Cy'));
     const card = await page.$eval('[data-testid="kivoro-friend-message"]', (el) => el.textContent);
     assert.match(card, /cat\.png/);
     assert.match(card, /IMAGE • 2\.0 KB/);
+    assert.match(card, /Cy • /);
     assert.equal(await page.$eval('[data-testid="kivoro-friend-message"] img', (el) => el.alt), 'cat.png');
+    // The text is drawn like the pet's: the address is a link, the full stop after it stays text.
+    const link = await page.$eval('[data-testid="kivoro-friend-message"] a', (el) => ({ href: el.getAttribute('href'), text: el.textContent, rel: el.rel }));
+    assert.deepEqual(link, { href: 'https://example.com/docs', text: 'https://example.com/docs', rel: 'noopener noreferrer' });
+    assert.equal(await page.$eval('[data-testid="kivoro-composer-input"]', (el) => el.placeholder), 'Send a message to Cy...');
+    assert.equal(await page.$eval('[data-testid="kivoro-hold-to-talk"]', (el) => el.disabled), true);
 
-    await page.type('[data-testid="kivoro-friend-thread"] input', '  hello Cy  ');
-    await page.click('[data-testid="kivoro-friend-thread"] button[type="submit"]');
+    await page.type('[data-testid="kivoro-composer-input"]', '  hello Cy  ');
+    await page.click('[data-testid="kivoro-send"]');
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="kivoro-friend-message"]').length === 2);
     const sent = stub.callsTo(`POST /v1/social/chat/${cy.id}/send`);
     assert.equal(sent.length, 1);
     assert.deepEqual(sent[0].body, { message: 'hello Cy', attachments: [] });
-    assert.equal(await page.$eval('[data-testid="kivoro-friend-thread"] input', (el) => el.value), '');
-    const tabs = await page.$$eval('[data-testid="kivoro-friend-tab"]', (els) => els.map((el) => el.textContent));
-    assert.deepEqual(tabs, ['Cy×']);
+    assert.equal(await page.$eval('[data-testid="kivoro-composer-input"]', (el) => el.value), '');
+    assert.match(await page.$eval('[data-testid="kivoro-friend-message"]:last-child', (el) => el.textContent), /hello Cy.*You • /);
+
+    // The tab outlives the social view: opened and closed again, the thread is still there.
+    await page.click('[data-testid="kivoro-open-social"]');
+    await (await button('Close')).click();
+    await page.waitForSelector('[data-testid="kivoro-social"]', { hidden: true });
+    assert.deepEqual(await tabs(), [`friend:${cy.id} Cy`]);
+    assert.equal(await page.$$eval('[data-testid="kivoro-friend-message"]', (els) => els.length), 2);
   });
 
   test('the leaderboard shows the stub\'s entries and finds one by name', async () => {
-    await (await button('Kivoro')).click();
+    await page.click('[data-testid="kivoro-pet-tab"]');
     await page.waitForSelector('[data-testid="kivoro-friend-thread"]', { hidden: true });
+    await page.waitForSelector('[data-testid="kivoro-thread"]');
+    assert.deepEqual(await tabs(), [`friend:${cy.id} Cy`]);
+    assert.doesNotMatch(await page.$eval('[data-testid="kivoro-thread"]', (el) => el.textContent), /hello Cy/);
     await page.click('[data-testid="kivoro-open-leaderboard"]');
     await page.waitForSelector('[data-testid="kivoro-leaderboard"]');
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="kivoro-leaderboard-entry"]').length === 3);

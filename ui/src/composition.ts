@@ -8,6 +8,7 @@ import { Onboarding, submitOnboardingWith } from './features/onboarding';
 import { Panel } from './features/panel';
 import { reactionsPort, reactionTimers } from './features/reactions';
 import { accountFlowsWith } from './features/settings';
+import { FriendChatScope } from './features/social';
 import { soundPort, speechPort } from './features/speech';
 import { voicePort } from './features/voice';
 import { panelOverlays } from './panelOverlays';
@@ -28,6 +29,7 @@ export const appPorts: ControllerPorts = {
   Panel,
   Onboarding,
   overlays: panelOverlays,
+  friendChat: FriendChatScope,
 };
 
 // The app's ports with some replaced (tests, later stand-ins).

@@ -1,7 +1,7 @@
 // What the main controller shares with the screens and flows it hosts: the state snapshot, the
 // shared operations, the ports the features implement, and the inputs and callbacks of the
 // panel and the onboarding screen.
-import type { ComponentType } from 'react';
+import type { ComponentType, ReactNode } from 'react';
 import type { CompanionEvolution } from '../avatar/evolution';
 import { withUiEmotion } from '../types/emotions';
 import type {
@@ -207,6 +207,8 @@ export interface CompanionPanelProps {
   overlays?: PanelOverlays;
   // The cloud's social calls for the social views, bound to the controller.
   social?: SocialCalls;
+  // The friend threads of the chat area; without it the panel has the pet's thread only.
+  friendChat?: FriendChatScope;
 }
 
 // The settings screen takes the panel's values and callbacks; "Done" closes it. Notices also
@@ -236,6 +238,65 @@ export interface PanelOverlayProps extends CompanionPanelProps {
 }
 
 export type PanelOverlays = Partial<Record<PanelOverlayName, ComponentType<PanelOverlayProps>>>;
+
+// ---- friend chat in the panel's chat area ---------------------------------------------------
+
+export interface FriendChatAttachment {
+  id: string;
+  name: string;
+  kind: string;
+  size_bytes: number;
+  text_excerpt?: string | null;
+  preview_image_data_url?: string | null;
+}
+
+export interface FriendChatMessage {
+  id: number;
+  sender_user_id: number;
+  message_text: string;
+  attachments: FriendChatAttachment[];
+  created_at: string;
+}
+
+export interface FriendTab {
+  id: number;
+  // The friend's name, or "Friend #{id}" without data.
+  name: string;
+  // The friend's avatar button, which opens the friend profile.
+  avatar: ReactNode;
+}
+
+export interface ActiveFriendThread {
+  id: number;
+  // The selected friend's record; null until the friend list or a load gives one.
+  friend: CloudRecord | null;
+  messages: FriendChatMessage[];
+  loading: boolean;
+}
+
+// What the panel draws of the friend threads; the social feature keeps them for the panel's life.
+export interface FriendChat {
+  tabs: FriendTab[];
+  // null: the pet's thread is active.
+  active: ActiveFriendThread | null;
+  sending: boolean;
+  selectTab(id: number): void;
+  closeTab(id: number): void;
+  showPetThread(): void;
+  // The composer's submit while a friend thread is active: the input and attachments go to the friend.
+  send(): void;
+  // Drawn over the whole panel (the friend profile card), or null.
+  layer: ReactNode;
+}
+
+// Mounted by the panel around its content for the panel's life; `onCloseOverlay` closes the view
+// over the chat when a friend thread opens.
+export interface FriendChatScopeProps extends PanelOverlayProps {
+  socialViewOpen: boolean;
+  children(chat: FriendChat): ReactNode;
+}
+
+export type FriendChatScope = ComponentType<FriendChatScopeProps>;
 
 export interface CloudAuthState {
   authenticated: boolean;
@@ -492,5 +553,6 @@ export interface ControllerPorts {
   Panel: PanelComponent;
   // The panel's full-panel views, when built.
   overlays?: PanelOverlays;
+  friendChat?: FriendChatScope;
   Onboarding: OnboardingComponent;
 }

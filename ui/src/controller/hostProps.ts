@@ -101,6 +101,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     onMiniGameOpenChange: (open) => core.patch({ miniGameOpen: open }),
     onClose: () => api.setPanelOpen(false),
     overlays: ports.overlays,
+    friendChat: ports.friendChat,
     social: bindSocial(ports.cloud.social, api),
   };
 }

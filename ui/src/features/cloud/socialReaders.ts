@@ -1,5 +1,6 @@
 // Readers of the cloud's social records and leaderboard entries: numbers rounded, texts
 // trimmed, defaults filled, invalid entries dropped.
+import type { FriendChatAttachment as ShownAttachment, FriendChatMessage as ShownMessage } from '../../controller/contracts';
 import { positiveWhole } from './account';
 import { isRecord } from './cloudRequest';
 
@@ -103,12 +104,8 @@ export function readActivity(v: unknown): SocialActivity | null {
   };
 }
 
-export interface FriendChatAttachment {
-  id: string;
-  name: string;
-  kind: string;
+export interface FriendChatAttachment extends ShownAttachment {
   mime_type: string;
-  size_bytes: number;
   text_excerpt: string | null;
   preview_image_data_url: string | null;
   video_duration_sec: number | null;
@@ -116,12 +113,8 @@ export interface FriendChatAttachment {
   video_height: number | null;
 }
 
-export interface FriendChatMessage {
-  id: number;
-  sender_user_id: number;
-  message_text: string;
+export interface FriendChatMessage extends ShownMessage {
   attachments: FriendChatAttachment[];
-  created_at: string;
 }
 
 const wholeOrNull = (v: unknown) => (num(v) === null ? null : Math.round(v as number));

@@ -1,17 +1,20 @@
-// The companion panel: header, needs, pet actions, the pet's thread, the composer, drops,
-// resizing and the notice line. Every action goes through the controller's callbacks.
+// The companion panel: header, needs, pet actions, the thread tabs with the pet's or a friend's
+// thread, the composer, drops, resizing and the notice line. Every action goes through the
+// controller's callbacks; the friend threads come from the `friendChat` scope.
 import { useCallback, useEffect, useRef, useState, type CSSProperties, type DragEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { isShellPresent } from '../../bridge/core';
-import type { CompanionPanelProps, PanelOverlayName } from '../../controller/contracts';
+import type { ActiveFriendThread, CompanionPanelProps, FriendChat, PanelOverlayName } from '../../controller/contracts';
 import { emotionLabel } from '../../types/emotions';
 import { pickText } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
 import { Composer } from './Composer';
 import { dragHasFiles, filesFromDrop } from './dropData';
+import { FriendThread } from './FriendThread';
 import { MessageList } from './MessageList';
 import { PanelHeader, type HeaderNumbers } from './PanelHeader';
 import { clampPercent, composerPlaceholder, liveNeeds } from './panelText';
+import { ThreadTabs } from './ThreadTabs';
 
 export const NOTICE_DEFAULT_MS = 2_200;
 const DROP_UNREADABLE_MS = 3_200;
@@ -127,15 +130,6 @@ export default function CompanionPanel(p: CompanionPanelProps) {
   const mood = activityMood ? text(activityMood[0], activityMood[1]) : emotionLabel(p.profile?.mood, language);
   const actionsDisabled = p.petActionLoading || p.thinking;
   const holdToTalk = p.networkOnline && p.sttAvailable && !p.config.muted && !p.thinking && !p.alwaysListeningMic;
-  const placeholder = composerPlaceholder({
-    language,
-    petName,
-    friendThread: false,
-    friendName: null,
-    online: p.networkOnline,
-    holdToTalk,
-    alwaysOnMic: p.alwaysListeningMic,
-  });
 
   const openOverlay = (name: PanelOverlayName) => {
     if (!p.overlays?.[name]) return;
@@ -206,7 +200,20 @@ export default function CompanionPanel(p: CompanionPanelProps) {
     miniGame: Boolean(p.overlays?.miniGame),
   };
 
-  return (
+  const holdToTalkIn = (friend: ActiveFriendThread | null) => holdToTalk && friend === null;
+  const placeholderIn = (friend: ActiveFriendThread | null) =>
+    composerPlaceholder({
+      language,
+      petName,
+      friendThread: friend !== null,
+      friendName: friend?.friend?.user_name ?? null,
+      online: p.networkOnline,
+      holdToTalk: holdToTalkIn(friend),
+      alwaysOnMic: p.alwaysListeningMic,
+    });
+
+  // The panel around the active thread: the pet's, or the friend's of `chat`.
+  const frame = (chat: FriendChat | null, friend = chat?.active ?? null) => (
     <section
       data-kivoro-chat-panel="true"
       data-testid="kivoro-panel"
@@ -271,30 +278,31 @@ export default function CompanionPanel(p: CompanionPanelProps) {
           {text('Game', 'Games')}
         </button>
       </div>
-      <nav className="mt-2 flex gap-1 overflow-x-auto">
-        <button type="button" className="whitespace-nowrap rounded-full bg-sky-500/30 px-3 py-1 text-[11px] font-semibold">
-          🤖 {petName}
-        </button>
-      </nav>
+      <ThreadTabs chat={chat} petName={petName} language={language} />
       {notice !== null && (
         <p data-testid="kivoro-panel-notice" className="pointer-events-none absolute inset-x-4 top-2 z-40 rounded-xl bg-slate-800/95 px-3 py-1.5 text-center text-[11px] shadow">
           {notice}
         </p>
       )}
-      <MessageList messages={p.messages} language={language} userLabel={n.userLabel} petName={petName} thinking={p.thinking} showNotice={showNotice} />
+      {friend ? (
+        <FriendThread thread={friend} language={language} myUserId={p.cloudAuthState.user_id} showNotice={showNotice} />
+      ) : (
+        <MessageList messages={p.messages} language={language} userLabel={n.userLabel} petName={petName} thinking={p.thinking} showNotice={showNotice} />
+      )}
       <Composer
         language={language}
         input={p.input}
-        placeholder={placeholder}
+        placeholder={placeholderIn(friend)}
         attachments={p.attachments}
         attachmentsBusy={p.attachmentsBusy}
         thinking={p.thinking}
         online={p.networkOnline}
-        holdToTalk={holdToTalk}
+        holdToTalk={holdToTalkIn(friend)}
         listening={p.listening}
         dragOver={dragOver}
         onInputChange={p.onInputChange}
-        onSubmit={p.onSubmit}
+        sending={friend !== null && chat?.sending === true}
+        onSubmit={friend && chat ? chat.send : p.onSubmit}
         onPickAttachments={p.onPickAttachments}
         onRemoveAttachment={p.onRemoveAttachment}
         onVoicePressStart={p.onVoicePressStart}
@@ -319,6 +327,15 @@ export default function CompanionPanel(p: CompanionPanelProps) {
           <Overlay {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} />
         </div>
       )}
+      {chat?.layer}
     </section>
+  );
+
+  const Scope = p.friendChat;
+  if (!Scope) return frame(null);
+  return (
+    <Scope {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} socialViewOpen={overlay === 'social'}>
+      {(chat) => frame(chat)}
+    </Scope>
   );
 }

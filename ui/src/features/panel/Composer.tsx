@@ -40,6 +40,8 @@ interface Props {
   holdToTalk: boolean;
   listening: boolean;
   dragOver: boolean;
+  // A message to a friend is on its way.
+  sending?: boolean;
   onInputChange(text: string): void;
   onSubmit(): void;
   onPickAttachments(files: File[]): void;
@@ -53,7 +55,7 @@ export function Composer(p: Props) {
   const pressed = useRef<number | null>(null);
   const text = (id: string, en: string) => pickText(p.language, id, en);
   const attachDisabled = !p.online || p.thinking || p.attachmentsBusy || p.attachments.length >= ATTACHMENTS_PER_MESSAGE;
-  const sendDisabled = !p.online || p.thinking || p.attachmentsBusy || (p.input.trim() === '' && p.attachments.length === 0);
+  const sendDisabled = !p.online || p.thinking || p.attachmentsBusy || p.sending === true || (p.input.trim() === '' && p.attachments.length === 0);
 
   const pressStart = (e: ReactPointerEvent<HTMLButtonElement>) => {
     if (pressed.current !== null) return;

@@ -4,8 +4,7 @@ import { emotionLabel } from '../../types/emotions';
 import { pickText } from '../../types/language';
 import type { ChatMessage } from '../../types/records';
 import { copyTextToClipboard } from './clipboard';
-import { extractInlineImages, isPictureSource } from './messageText';
-import { MessageText } from './MessageText';
+import { InlinePictures, MessageText } from './MessageText';
 import { formatClockTime } from './panelText';
 
 const COPIED_MS = 1_400;
@@ -24,7 +23,6 @@ interface CardProps {
 
 const MessageCard = memo(function MessageCard({ message, language, userLabel, petName, copied, onCopy }: CardProps) {
   const user = message.role === 'user';
-  const pictures = extractInlineImages(message.content).filter(isPictureSource);
   return (
     <li
       data-testid="kivoro-message"
@@ -46,11 +44,7 @@ const MessageCard = memo(function MessageCard({ message, language, userLabel, pe
       <div data-testid="kivoro-message-text" className="select-text">
         <MessageText content={message.content} />
       </div>
-      {pictures.map((src) => (
-        <a key={src} href={src} target="_blank" rel="noopener noreferrer" className="mt-2 block">
-          <img src={src} alt="search result" loading="lazy" className="max-h-[220px] rounded-lg object-contain" />
-        </a>
-      ))}
+      <InlinePictures content={message.content} />
       <div className="mt-1 text-[10px] opacity-60">
         {user ? userLabel : petName} • {emotionLabel(message.emotion, language)} • {formatClockTime(message.created_at)}
       </div>

@@ -1,5 +1,6 @@
-// A message's text with its links, drawn as text nodes and anchors only.
-import { isWebLink, maskInlineImageData, messageLines } from './messageText';
+// A message's text with its links, drawn as text nodes and anchors only, and the pictures it
+// links to.
+import { extractInlineImages, isPictureSource, isWebLink, maskInlineImageData, messageLines } from './messageText';
 
 export function MessageText({ content }: { content: string }) {
   const lines = messageLines(maskInlineImageData(content));
@@ -20,5 +21,19 @@ export function MessageText({ content }: { content: string }) {
         </span>
       ))}
     </span>
+  );
+}
+
+export function InlinePictures({ content }: { content: string }) {
+  return (
+    <>
+      {extractInlineImages(content)
+        .filter(isPictureSource)
+        .map((src) => (
+          <a key={src} href={src} target="_blank" rel="noopener noreferrer" className="mt-2 block">
+            <img src={src} alt="search result" loading="lazy" className="max-h-[220px] rounded-lg object-contain" />
+          </a>
+        ))}
+    </>
   );
 }

@@ -4,10 +4,9 @@ import type { CloudRecord, PanelOverlayProps } from '../../controller/contracts'
 import { evolutionStageName } from '../../avatar/evolution';
 import { pickText } from '../../types/language';
 import { clamp } from '../../types/numbers';
-import { FriendProfileCard } from './FriendProfileCard';
+import { useSocialSession } from './FriendChatScope';
 import { SocialAvatar } from './SocialAvatar';
 import {
-  friendProfileOf,
   LEADERBOARD_PAGE_SIZE,
   leaderboardTier,
   matchesLeaderboard,
@@ -15,7 +14,6 @@ import {
   pageOf,
   POLL_MS,
   socialEvolution,
-  type FriendProfile,
 } from './socialRules';
 
 const small = 'rounded-md bg-sky-500/30 px-2 py-0.5 text-[10px] font-semibold disabled:opacity-50';
@@ -25,7 +23,7 @@ export function LeaderboardView(p: PanelOverlayProps) {
   const say = (id: string, en: string) => pickText(lang, id, en);
   const [search, setSearch] = useState('');
   const [page, setPage] = useState(1);
-  const [profile, setProfile] = useState<FriendProfile | null>(null);
+  const session = useSocialSession();
   const refresh = p.onRefreshLeaderboard;
   useEffect(() => {
     refresh();
@@ -38,7 +36,7 @@ export function LeaderboardView(p: PanelOverlayProps) {
   const matched = entries.filter((e) => matchesLeaderboard(e, q));
   const shown = pageOf(matched, page, LEADERBOARD_PAGE_SIZE);
   const petName = p.config.poddo_name || 'Kivoro';
-  const open = (e: CloudRecord) => setProfile(friendProfileOf({ ...e, is_online: false }, lang, e.avatar_seed));
+  const open = (e: CloudRecord) => session?.showProfile({ ...e, is_online: false }, e.avatar_seed);
 
   return (
     <div className="relative flex h-full flex-col gap-2 text-xs" data-testid="kivoro-leaderboard">
@@ -107,7 +105,6 @@ export function LeaderboardView(p: PanelOverlayProps) {
         </span>
         <button type="button" className={small} disabled={shown.page >= shown.pages} onClick={() => setPage(shown.page + 1)}>Next</button>
       </div>
-      {profile && <FriendProfileCard profile={profile} language={lang} online={false} isFriend={false} onOpenChat={() => {}} onClose={() => setProfile(null)} />}
     </div>
   );
 }

@@ -1,13 +1,10 @@
-// The social overlay: the social view and the friend threads opened from it. Without a cloud or
-// a sign-in it only says why and closes.
-import { useEffect, useState } from 'react';
-import type { CloudRecord, PanelOverlayProps } from '../../controller/contracts';
+// The social overlay: the social view over the panel. Without a cloud or a sign-in it only says
+// why and closes. Friend threads open in the panel's chat area.
+import { useEffect } from 'react';
+import type { PanelOverlayProps } from '../../controller/contracts';
 import { pickText } from '../../types/language';
-import { FriendProfileCard } from './FriendProfileCard';
-import { FriendThread } from './FriendThread';
+import { useSocialSession } from './FriendChatScope';
 import { SocialListView } from './SocialListView';
-import { friendProfileOf, type FriendProfile } from './socialRules';
-import { useSocial } from './useSocial';
 
 // The notice the social button gives instead of opening, or null when it may open.
 export function socialButtonNotice(p: Pick<PanelOverlayProps, 'cloudConfigured' | 'cloudAuthState' | 'config'>): string | null {
@@ -21,43 +18,8 @@ export function socialButtonNotice(p: Pick<PanelOverlayProps, 'cloudConfigured' 
   return null;
 }
 
-function SocialBody(p: PanelOverlayProps) {
-  const s = useSocial(p);
-  const lang = p.config.language;
-  const [profile, setProfile] = useState<{ card: FriendProfile; online: boolean; id: number } | null>(null);
-  const petThread = !s.viewOpen && s.activeFriend === null;
-  useEffect(() => {
-    if (petThread) p.onCloseOverlay();
-  }, [petThread]);
-
-  const showProfile = (e: CloudRecord) => setProfile({ card: friendProfileOf(e, lang), online: e.is_online === true, id: e.user_id });
-  const friendOf = (id: number) => s.lists.friends.find((f) => f.user_id === id);
-  return (
-    <div className="relative h-full">
-      {s.viewOpen ? (
-        <SocialListView s={s} language={lang} myUserId={p.cloudAuthState.user_id} onProfile={showProfile} onClose={() => s.setViewOpen(false)} />
-      ) : (
-        <FriendThread s={s} p={p} onPetThread={s.showPetThread} onOpenSocial={() => s.setViewOpen(true)} />
-      )}
-      {profile && (
-        <FriendProfileCard
-          profile={profile.card}
-          language={lang}
-          online={profile.online}
-          isFriend={friendOf(profile.id) !== undefined}
-          onOpenChat={() => {
-            const f = friendOf(profile.id);
-            setProfile(null);
-            if (f) s.openThread(f);
-          }}
-          onClose={() => setProfile(null)}
-        />
-      )}
-    </div>
-  );
-}
-
 export function SocialOverlay(p: PanelOverlayProps) {
+  const s = useSocialSession();
   const refusal = socialButtonNotice(p);
   useEffect(() => {
     if (refusal !== null) {
@@ -65,5 +27,10 @@ export function SocialOverlay(p: PanelOverlayProps) {
       p.onCloseOverlay();
     }
   }, [refusal]);
-  return refusal === null ? <SocialBody {...p} /> : null;
+  if (refusal !== null || s === null) return null;
+  return (
+    <div className="relative h-full">
+      <SocialListView s={s} language={p.config.language} myUserId={p.cloudAuthState.user_id} onProfile={(e) => s.showProfile(e)} onClose={p.onCloseOverlay} />
+    </div>
+  );
 }

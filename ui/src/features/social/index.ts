@@ -1,2 +1,3 @@
+export { FriendChatScope } from './FriendChatScope';
 export { LeaderboardView } from './LeaderboardView';
 export { SocialOverlay } from './SocialOverlay';

@@ -1,8 +1,7 @@
-// The social views' rules: avatar moods, error and activity texts, search and pages, friend
-// tabs, the friend profile and the limits of friend chat.
+// The social views' rules: avatar moods, error and activity texts, search and pages, the friend
+// profile and the limits of friend chat.
 import { deriveEvolution, evolutionStageName } from '../../avatar/evolution';
 import type { CloudRecord } from '../../controller/contracts';
-import { formatByteSize } from '../../types/attachments';
 import { pickText } from '../../types/language';
 import { clamp } from '../../types/numbers';
 import { ageInDays, xpRequiredForLevel } from '../../types/progressText';
@@ -13,7 +12,7 @@ export const MAX_FRIEND_TABS = 5;
 export const FRIEND_MESSAGES_KEPT = 300;
 export const SNAPSHOT_LIMITS = { online_limit: 120, friend_limit: 200, request_limit: 150, activity_limit: 180 };
 export const FRIEND_CHAT_LIMIT = 80;
-export const POLL_MS = { social: 15_000, friendChat: 8_000, leaderboard: 15_000 };
+export const POLL_MS = { presence: 25_000, social: 15_000, friendChat: 8_000, leaderboard: 15_000 };
 
 export const SOCIAL_AVATAR_MOODS = ['proud', 'excited', 'happy', 'playful', 'focused', 'curious', 'calm'] as const;
 
@@ -128,13 +127,6 @@ export function pageOf<T>(list: readonly T[], page: number, size: number): Page<
   return { items: list.slice((p - 1) * size, p * size), page: p, pages };
 }
 
-// Friend tabs, oldest first: a new friend is appended, dropping the oldest when five are open.
-export function openFriendTab(tabs: readonly number[], friendId: number): number[] {
-  if (tabs.includes(friendId)) return [...tabs];
-  const kept = tabs.length >= MAX_FRIEND_TABS ? tabs.slice(tabs.length - MAX_FRIEND_TABS + 1) : tabs;
-  return [...kept, friendId];
-}
-
 export function keepLastMessages<T>(list: readonly T[]): T[] {
   return list.length > FRIEND_MESSAGES_KEPT ? list.slice(list.length - FRIEND_MESSAGES_KEPT) : [...list];
 }
@@ -171,11 +163,3 @@ export function friendProfileOf(entry: CloudRecord, language: string, seedTime?:
 }
 
 export const xpPercent = (xp: number, required: number) => clamp(Math.round((xp / Math.max(1, required)) * 100), 0, 100);
-
-// The copy button's text: the message and one line per attachment.
-export function friendMessageCopyText(message: CloudRecord): string {
-  const lines: string[] = [];
-  if (message?.message_text) lines.push(String(message.message_text));
-  for (const a of message?.attachments ?? []) lines.push(`${a.name} (${formatByteSize(a.size_bytes)})`);
-  return lines.join('\n');
-}

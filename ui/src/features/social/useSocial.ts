@@ -1,17 +1,10 @@
-// The social views' state while they are open: the five lists and their poll, the friend tabs
-// and threads with their poll, presence, and the actions with their notices.
+// The social state for the panel's life: the five lists and their poll, presence, the friend
+// tabs and threads with their poll, and the actions with their notices.
 import { useEffect, useRef, useState } from 'react';
-import type { CloudRecord, PanelOverlayProps } from '../../controller/contracts';
+import type { CloudRecord, FriendChatMessage, FriendChatScopeProps, PanelOverlayProps } from '../../controller/contracts';
 import { pickText } from '../../types/language';
-import {
-  FRIEND_CHAT_LIMIT,
-  keepLastMessages,
-  openFriendTab,
-  POLL_MS,
-  SNAPSHOT_LIMITS,
-  socialErrorText,
-  type SocialTab,
-} from './socialRules';
+import { friendIdOf, nextFriendTabs, NO_FRIEND_TABS, type FriendTabEvent } from './friendTabs';
+import { FRIEND_CHAT_LIMIT, keepLastMessages, POLL_MS, SNAPSHOT_LIMITS, socialErrorText, type SocialTab } from './socialRules';
 
 export interface SocialLists {
   online_users: CloudRecord[];
@@ -44,7 +37,7 @@ function usePoll(on: boolean, ms: number, run: (live: () => boolean) => void, ke
   }, [on, ms, key]);
 }
 
-export function useSocial(p: PanelOverlayProps) {
+export function useSocial(p: FriendChatScopeProps) {
   const lang = p.config.language;
   const say = (id: string, en: string) => pickText(lang, id, en);
   const social = p.social;
@@ -52,20 +45,38 @@ export function useSocial(p: PanelOverlayProps) {
 
   const [lists, setLists] = useState<SocialLists>(EMPTY);
   const [loading, setLoading] = useState(false);
-  const [viewOpen, setViewOpen] = useState(true);
   const [tab, setTab] = useState<SocialTab>('online');
   const [search, setSearchText] = useState('');
   const [pages, setPages] = useState<Record<SocialTab, number>>({ online: 1, requests: 1, friends: 1, activity: 1 });
-  const [friendTabs, setFriendTabs] = useState<number[]>([]);
-  const [activeFriend, setActiveFriend] = useState<number | null>(null);
+  const [tabs, setTabs] = useState(NO_FRIEND_TABS);
   const [selected, setSelected] = useState<CloudRecord | null>(null);
-  const [chatLoading, setChatLoading] = useState(false);
-  const [threads, setThreads] = useState<Record<number, CloudRecord[]>>({});
+  // The friend whose first load is running.
+  const [loadingFor, setLoadingFor] = useState<number | null>(null);
+  const [threads, setThreads] = useState<Record<number, FriendChatMessage[]>>({});
   const [sending, setSending] = useState(false);
-  const activeRef = useRef(activeFriend);
-  activeRef.current = activeFriend;
+  const sendingRef = useRef(false);
+  const tabsRef = useRef(tabs);
+  tabsRef.current = tabs;
   const listsRef = useRef(lists);
   listsRef.current = lists;
+  const activeFriend = tabs.active;
+  const firstLoad = useRef(true);
+
+  // Every change of the tabs goes through here; the pet thread active means no selection.
+  const move = (event: FriendTabEvent, record?: CloudRecord | null) => {
+    const next = nextFriendTabs(tabsRef.current, event);
+    if (next.active !== tabsRef.current.active) firstLoad.current = true;
+    tabsRef.current = next;
+    setTabs(next);
+    if (next.active === null) setSelected(null);
+    else if (record !== undefined) setSelected(record);
+    if (event.kind === 'close')
+      setThreads((t) => {
+        const kept = { ...t };
+        delete kept[event.id];
+        return kept;
+      });
+  };
 
   const setSearch = (text: string) => {
     setSearchText(text);
@@ -74,26 +85,21 @@ export function useSocial(p: PanelOverlayProps) {
 
   const takeSnapshot = (snapshot: SocialLists) => {
     setLists(snapshot);
-    const id = activeRef.current;
-    if (id === null) return;
-    const friend = snapshot.friends.find((f) => f.user_id === id);
+    // A friend gone from the list loses the selection; the tab stays until closed.
+    move({ kind: 'friends', ids: snapshot.friends.map((f) => f.user_id) });
+    const id = tabsRef.current.active;
+    const friend = id === null ? undefined : snapshot.friends.find((f) => f.user_id === id);
     if (friend) setSelected((s: CloudRecord | null) => ({ ...s, ...friend }));
-    else {
-      // Gone from the friend list: the pet thread becomes active; the tab stays until closed.
-      setSelected(null);
-      setActiveFriend(null);
-      setViewOpen(false);
-    }
   };
 
-  const polling = ready && (viewOpen || activeFriend !== null);
-  usePoll(polling, POLL_MS.social, (live) => {
+  usePoll(ready, POLL_MS.presence, () => void social?.pingPresence({ online: true }));
+
+  usePoll(ready && (p.socialViewOpen || activeFriend !== null), POLL_MS.social, (live) => {
     void social?.pingPresence({ online: true });
     setLoading(true);
     void social!.fetchSocialSnapshot(SNAPSHOT_LIMITS).then((snapshot) => {
-      if (!live()) return;
       setLoading(false);
-      if (snapshot) takeSnapshot(snapshot);
+      if (live() && snapshot) takeSnapshot(snapshot);
     });
   });
 
@@ -109,26 +115,22 @@ export function useSocial(p: PanelOverlayProps) {
     else takeSnapshot(snapshot);
   };
 
-  const loadChat = (id: number, live: () => boolean, first: boolean) => {
-    if (first) setChatLoading(true);
-    void social!.loadFriendChat(id, { limit: FRIEND_CHAT_LIMIT }).then((chat) => {
-      if (first) setChatLoading(false);
-      if (!live() || activeRef.current !== id || !chat) return;
-      setSelected((s: CloudRecord | null) => ({ ...s, ...chat.friend_user, friendship_id: chat.friendship_id }));
-      setThreads((t) => ({ ...t, [id]: keepLastMessages(chat.messages) }));
-    });
-  };
-  const firstLoad = useRef(true);
-  useEffect(() => {
-    firstLoad.current = true;
-  }, [activeFriend]);
+  // The first load of a thread shows the loading text; each poll after it replaces the messages.
   usePoll(
     ready && activeFriend !== null,
     POLL_MS.friendChat,
     (live) => {
-      if (activeFriend === null) return;
-      loadChat(activeFriend, live, firstLoad.current);
+      const id = activeFriend;
+      if (id === null) return;
+      const first = firstLoad.current;
       firstLoad.current = false;
+      if (first) setLoadingFor(id);
+      void social!.loadFriendChat(id, { limit: FRIEND_CHAT_LIMIT }).then((chat) => {
+        if (first) setLoadingFor((f) => (f === id ? null : f));
+        if (!live() || tabsRef.current.active !== id || !chat) return;
+        setSelected((s: CloudRecord | null) => ({ ...s, ...chat.friend_user, friendship_id: chat.friendship_id }));
+        setThreads((t) => ({ ...t, [id]: keepLastMessages(chat.messages) }));
+      });
     },
     activeFriend,
   );
@@ -145,31 +147,13 @@ export function useSocial(p: PanelOverlayProps) {
   };
 
   const openThread = (friend: CloudRecord) => {
-    const id = Number(friend.user_id);
-    setSelected(friend);
-    setFriendTabs((tabs) => openFriendTab(tabs, id));
-    setActiveFriend(id);
-    setViewOpen(false);
+    const id = friendIdOf(friend?.user_id);
+    if (id === null) return;
+    move({ kind: 'open', id }, friend);
+    p.onCloseOverlay();
   };
 
-  const selectTab = (id: number) => {
-    setActiveFriend(id);
-    setSelected(listsRef.current.friends.find((f) => f.user_id === id) ?? { user_id: id });
-    setViewOpen(false);
-  };
-
-  const forget = (id: number) => {
-    setFriendTabs((tabs) => tabs.filter((t) => t !== id));
-    setThreads((t) => {
-      const next = { ...t };
-      delete next[id];
-      return next;
-    });
-    if (activeRef.current === id) {
-      setActiveFriend(null);
-      setSelected(null);
-    }
-  };
+  const selectTab = (id: number) => move({ kind: 'select', id }, listsRef.current.friends.find((f) => f.user_id === id) ?? null);
 
   const actions = {
     request: (user: CloudRecord) =>
@@ -187,24 +171,27 @@ export function useSocial(p: PanelOverlayProps) {
       if (!window.confirm(say('Hapus teman ini dari friend list?', 'Remove this friend from your friend list?'))) return;
       const id = Number(friend.user_id);
       const done = await act(() => social!.removeFriend(id), () => say('Teman berhasil dihapus.', 'Friend removed.'));
-      if (done) forget(id);
+      if (done) move({ kind: 'close', id });
     },
     send: async () => {
-      const id = activeRef.current;
+      const id = tabsRef.current.active;
       const text = p.input.trim();
-      if (id === null || sending || (text === '' && p.attachments.length === 0)) return;
+      const attachments = p.attachments;
+      if (!ready || id === null || sendingRef.current || (text === '' && attachments.length === 0)) return;
+      sendingRef.current = true;
       setSending(true);
       try {
-        const result: CloudRecord = await social!.sendFriendChatMessage(id, text, p.attachments);
+        const result: CloudRecord = await social!.sendFriendChatMessage(id, text, attachments);
         if (!result?.ok || !result.message) {
           p.showNotice(socialErrorText(lang, result?.code));
           return;
         }
-        setThreads((t) => ({ ...t, [id]: keepLastMessages([...(t[id] ?? []), result.message]) }));
+        if (tabsRef.current.tabs.includes(id)) setThreads((t) => ({ ...t, [id]: keepLastMessages([...(t[id] ?? []), result.message]) }));
         p.onInputChange('');
-        for (const a of p.attachments) p.onRemoveAttachment(a.id);
+        for (const a of attachments) p.onRemoveAttachment(a.id);
         await refresh();
       } finally {
+        sendingRef.current = false;
         setSending(false);
       }
     },
@@ -214,28 +201,23 @@ export function useSocial(p: PanelOverlayProps) {
     ready,
     lists,
     loading,
-    viewOpen,
-    setViewOpen,
     tab,
     setTab,
     search,
     setSearch,
     pages,
     setPage: (t: SocialTab, page: number) => setPages((ps) => ({ ...ps, [t]: page })),
-    friendTabs,
+    friendTabs: tabs.tabs,
     activeFriend,
     selected,
-    chatLoading,
+    chatLoading: activeFriend !== null && loadingFor === activeFriend,
     threads,
     sending,
     refresh,
     openThread,
     selectTab,
-    closeTab: forget,
-    showPetThread: () => {
-      setActiveFriend(null);
-      setSelected(null);
-    },
+    closeTab: (id: number) => move({ kind: 'close', id }),
+    showPetThread: () => move({ kind: 'pet' }),
     actions,
   };
 }
