@@ -156,7 +156,16 @@ describe('friend chat in the panel', () => {
       expect(notice()).toBe(text);
       expect(byId('kivoro-social')).toBeNull();
       expect(calls.fetchSocialSnapshot).not.toHaveBeenCalled();
+      expect(calls.pingPresence).not.toHaveBeenCalled();
     }
+  });
+
+  it('pings presence at once and every 25 s while signed in with the panel open', async () => {
+    const { calls } = fakeSocial();
+    await render({ social: calls });
+    expect(calls.pingPresence).toHaveBeenCalledTimes(1);
+    await settle(25_000);
+    expect(calls.pingPresence).toHaveBeenCalledTimes(2);
   });
 
   it('opens friends as tabs of the main room, five at most, and polls the active thread', async () => {

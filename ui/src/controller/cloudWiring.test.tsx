@@ -140,13 +140,6 @@ describe('the controller and the cloud port', () => {
     expect(panel!.leaderboard).toEqual([{ rank: 1 }]);
     // The flags reach the controller's state, which the chat and speech flows read.
     expect(panel!.featureFlags).toEqual({ openai_enabled: false });
-    // Signed in with the panel open: presence at once and every 25 s.
-    expect(cloud.port.social.pingPresence).toHaveBeenCalledTimes(1);
-    await act(async () => {
-      await vi.advanceTimersByTimeAsync(25_000);
-    });
-    expect(cloud.port.social.pingPresence).toHaveBeenCalledTimes(2);
-
     const form = { username: 'ana', password: 'secret-pass' };
     await act(async () => void (await panel!.onCloudAuthLogin(form)));
     await act(async () => void (await panel!.onCloudAuthRegister(form)));

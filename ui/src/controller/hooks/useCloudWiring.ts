@@ -1,19 +1,16 @@
 // The controller's side of the cloud: the status the panel shows, the feature flags taken into
 // the state, the account status recomputed when the preferences change, and a push scheduled
-// after every change of what the push sends, and presence while the panel is open and signed in.
+// after every change of what the push sends. Presence belongs to the social views.
 import { useEffect, useSyncExternalStore } from 'react';
 import type { FeatureFlags } from '../../types/records';
 import type { CloudStatusSnapshot } from '../contracts';
 import type { ControllerCore } from './useControllerCore';
 
-const PRESENCE_MS = 25_000;
-
 export function useCloudWiring(core: ControllerCore): CloudStatusSnapshot {
   const { api, ports, patch, state } = core;
   const cloud = ports.cloud;
   const status = useSyncExternalStore(cloud.subscribe, cloud.status);
-  const { loading, config, online, messages, profile, settings, onboardingNeeded, panelOpen } = state;
-  const socialReady = panelOpen && online && cloud.isConfigured() && status.account.authenticated;
+  const { loading, config, online, messages, profile, settings, onboardingNeeded } = state;
 
   useEffect(() => {
     patch({ featureFlags: status.featureFlags as FeatureFlags | null });
@@ -27,14 +24,6 @@ export function useCloudWiring(core: ControllerCore): CloudStatusSnapshot {
     // A change while a push waits restarts the wait; unmounting drops it.
     return loading ? undefined : cloud.schedulePush(api);
   }, [loading, config, online, messages, profile, settings, onboardingNeeded]);
-
-  useEffect(() => {
-    if (!socialReady) return undefined;
-    const ping = () => void cloud.social.pingPresence(api, { online: true });
-    ping();
-    const timer = window.setInterval(ping, PRESENCE_MS);
-    return () => window.clearInterval(timer);
-  }, [socialReady]);
 
   return status;
 }

@@ -51,6 +51,7 @@ function fakeController(musicMs = 0) {
     speak: () => log.push('spoken'),
     animateSpeaking: () => {},
     burstSparks: (count: number, spreadX: number, spreadY: number) => log.push(`sparks ${count} ${spreadX} ${spreadY}`),
+    reportSocialActivity: () => {},
   } as unknown as ControllerApi;
   return { api, log, state: () => s };
 }
