@@ -1,6 +1,6 @@
 // The pet: a vector robot whose face follows the emotion and whose eyes follow the pointer.
 // Motion lives in the style sheet (keyframes); the component only picks classes and variables.
-import { useEffect, useId, useMemo, useRef, useState } from 'react';
+import { useContext, useEffect, useId, useMemo, useRef, useState } from 'react';
 import type { CSSProperties, RefObject } from 'react';
 import { clamp } from '../types/numbers';
 import { mixColor } from './colors';
@@ -10,7 +10,9 @@ import { avatarTier, describeAvatar, isSleepingActivity, tierMotionClass } from 
 import type { AvatarModel } from './avatarModel';
 import { CENTER_X, avatarShapeIndex, bodyLayout, eyeGeometry, lookTarget } from './geometry';
 import type { BodyLayout } from './geometry';
+import { drawGlowLayers, GLOW_PAD } from './glowLayers';
 import { avatarMotionSet, pickOtherIndex } from './motion';
+import { RenderPathContext } from './renderPath';
 
 export interface CompanionAvatarProps {
   emotion: string;
@@ -128,6 +130,31 @@ function useLookTracking(boxRef: RefObject<HTMLDivElement>, enabled: boolean): v
       box.style.removeProperty('--kivoro-look-y');
     };
   }, [boxRef, enabled]);
+}
+
+// Low power: draws the glow's still layers again whenever what they show changes (`key`), and
+// marks the box with the key once they are drawn.
+function useGlowLayers(
+  boxRef: RefObject<HTMLDivElement>,
+  svgRef: RefObject<SVGSVGElement>,
+  layerRefs: readonly [RefObject<HTMLCanvasElement>, RefObject<HTMLCanvasElement>],
+  edge: number,
+  key: string | null,
+): void {
+  useEffect(() => {
+    const box = boxRef.current;
+    const svg = svgRef.current;
+    const rest = layerRefs[0].current;
+    const peak = layerRefs[1].current;
+    if (key === null || !box || !svg || !rest || !peak) return undefined;
+    let current = true;
+    void drawGlowLayers(box, svg, [rest, peak], edge).then((drawn) => {
+      if (current && drawn) box.dataset.kivoroGlow = key;
+    });
+    return () => {
+      current = false;
+    };
+  }, [boxRef, svgRef, layerRefs, edge, key]);
 }
 
 function lookTransform(active: boolean, ux: number, uy: number): CSSProperties | undefined {
@@ -465,6 +492,11 @@ export function CompanionAvatar({
   trackCursor = true,
 }: CompanionAvatarProps) {
   const boxRef = useRef<HTMLDivElement>(null);
+  const svgRef = useRef<SVGSVGElement>(null);
+  const restRef = useRef<HTMLCanvasElement>(null);
+  const peakRef = useRef<HTMLCanvasElement>(null);
+  const layerRefs = useMemo(() => [restRef, peakRef] as const, []);
+  const lowPower = useContext(RenderPathContext) === 'low-power';
   const uid = useId().replace(/[^A-Za-z0-9_-]/g, '');
   const ids = useMemo(() => {
     const names = ['shell', 'rim', 'screen', 'screenGlow', 'earRim', 'earAccent', 'lamp'];
@@ -512,6 +544,12 @@ export function CompanionAvatar({
   const classes = ['relative', 'poddo-glow', `poddo-glow-${lamp.mode}`, 'kivoro-no-select'];
   if (model.motionClass) classes.push(model.motionClass);
   if (tier >= 1) classes.push(`poddo-tier-aura-${(shapeIndex % 3) + 1}`);
+  // What the glow layers show: the outline of the pet and the glow's colours.
+  const glowKey = lowPower
+    ? [edge, classes.join(' '), shapeIndex, tier, ears.leftAngle, ears.rightAngle, sleeping, feeding].join('|')
+    : null;
+  useGlowLayers(boxRef, svgRef, layerRefs, edge, glowKey);
+  const glowLayerStyle: CSSProperties = { left: -GLOW_PAD, top: -GLOW_PAD, width: edge + 2 * GLOW_PAD, height: edge + 2 * GLOW_PAD };
 
   return (
     <div
@@ -530,7 +568,14 @@ export function CompanionAvatar({
       role="img"
       aria-label={`Kivoro state ${emotion}`}
     >
+      {lowPower && (
+        <>
+          <canvas ref={restRef} className="kivoro-glow-layer kivoro-glow-rest" style={glowLayerStyle} aria-hidden="true" />
+          <canvas ref={peakRef} className="kivoro-glow-layer kivoro-glow-peak" style={glowLayerStyle} aria-hidden="true" />
+        </>
+      )}
       <svg
+        ref={svgRef}
         viewBox="0 -34 260 238"
         width="100%"
         height="100%"
