@@ -2,7 +2,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CompanionAvatar } from './CompanionAvatar';
-import { GLOW_PAD, glowFilters } from './glowLayers';
+import { easeInOut, GLOW_PAD, glowFilters, glowTone, toneMatrix } from './glowLayers';
 import { RenderPathContext, type RenderPath } from './renderPath';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -38,6 +38,16 @@ describe('the glow of the low-power path', () => {
       'drop-shadow(0 8px 22px #38bdf847) drop-shadow(0 0 14px #38bdf847)',
       'drop-shadow(0 12px 34px #3b82f66b) drop-shadow(0 0 22px #3b82f66b)',
     ]);
+  });
+
+  it('gives the pet the tone of the glow keyframes: rest at the ends, peak half way, eased alike both ways', () => {
+    expect([easeInOut(0), easeInOut(0.5), easeInOut(1)].map((x) => Math.round(x * 1e6) / 1e6)).toEqual([0, 0.5, 1]);
+    expect(easeInOut(0.25)).toBeCloseTo(0.129, 3); // cubic-bezier(0.42, 0, 0.58, 1)
+    expect(glowTone(0, 1.1)).toBe(toneMatrix(1.08 * 1.1));
+    expect(glowTone(1, 1.1)).toBe(toneMatrix(1.08 * 1.1));
+    expect(glowTone(0.5, 1.1)).toBe(toneMatrix(1.24 * 1.1, 1.02 * 1.1));
+    expect(glowTone(0.2, 1)).toBe(glowTone(0.8, 1));
+    expect(toneMatrix(1)).toBe('1 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 1 0');
   });
 
   it('puts two still layers under the drawing in low power and none in the full path', () => {

@@ -1,6 +1,41 @@
 // The low-power glow: the glow's two drop-shadow pairs (its rest and its peak), drawn once into
 // two canvases from a still copy of the pet, with the style sheet's own filter texts and colours.
-// The style sheet then only fades the two layers, so no frame computes a blur.
+// The style sheet then only fades the two layers, so no frame computes a blur. The pet's own
+// saturation and brightness are a colour matrix inside its drawing (glowTone), set on the
+// animation clock's tick from where the glow layers are in their cycle.
+
+// The colour matrix of CSS saturate(amount) brightness(bright), as feColorMatrix values.
+export function toneMatrix(amount: number, bright = 1): string {
+  const s = amount;
+  const rows = [
+    [0.213 + 0.787 * s, 0.715 - 0.715 * s, 0.072 - 0.072 * s],
+    [0.213 - 0.213 * s, 0.715 + 0.285 * s, 0.072 - 0.072 * s],
+    [0.213 - 0.213 * s, 0.715 - 0.715 * s, 0.072 + 0.928 * s],
+  ];
+  const fmt = (x: number) => String(Math.round(x * bright * 1e6) / 1e6);
+  return [...rows.map((r) => [...r.map(fmt), '0', '0'].join(' ')), '0 0 0 1 0'].join(' ');
+}
+
+// CSS ease-in-out, cubic-bezier(0.42, 0, 0.58, 1), at x in 0..1.
+export function easeInOut(x: number): number {
+  const bezier = (t: number, p1: number, p2: number) => 3 * (1 - t) * (1 - t) * t * p1 + 3 * (1 - t) * t * t * p2 + t * t * t;
+  let lo = 0;
+  let hi = 1;
+  for (let i = 0; i < 30; i++) {
+    const mid = (lo + hi) / 2;
+    if (bezier(mid, 0.42, 0.58) < x) lo = mid;
+    else hi = mid;
+  }
+  return bezier((lo + hi) / 2, 0, 1);
+}
+
+// The pet's tone at a point of the glow's cycle (0..1): saturate and brightness of the glow
+// keyframes (rest at 0 and 1, peak at 0.5, eased per half).
+export function glowTone(progress: number, strength: number): string {
+  const p = Math.min(1, Math.max(0, progress));
+  const e = easeInOut(p < 0.5 ? p / 0.5 : (1 - p) / 0.5);
+  return toneMatrix(1.08 * strength + (1.24 - 1.08) * strength * e, 1 + (1.02 * strength - 1) * e);
+}
 
 // Room around the box for the shadows' blur, in CSS pixels.
 export const GLOW_PAD = 72;

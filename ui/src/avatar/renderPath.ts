@@ -5,3 +5,6 @@ import { createContext } from 'react';
 export type RenderPath = 'full' | 'low-power';
 
 export const RenderPathContext = createContext<RenderPath>('full');
+
+// Sent on the document after each tick of the low-power animation clock.
+export const ANIMATION_TICK_EVENT = 'kivoro-animation-tick';

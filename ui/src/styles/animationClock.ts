@@ -23,10 +23,12 @@ function isCssAnimation(a: Animation): boolean {
   return typeof CSSAnimation === 'undefined' || a instanceof CSSAnimation;
 }
 
+// `onTick` runs after each tick, with every animation set.
 export function startAnimationClock(
   doc: ClockDocument = document,
   fps: number = LOW_POWER_FPS,
   now: () => number = () => performance.now(),
+  onTick: () => void = () => {},
 ): AnimationClock {
   // When each animation was first seen: its time is the clock's time since then.
   const startedAt = new WeakMap<Animation, number>();
@@ -47,6 +49,7 @@ export function startAnimationClock(
       if (typeof end === 'number' && Number.isFinite(end) && Number(animation.currentTime ?? 0) >= end) continue;
       animation.currentTime = typeof end === 'number' && Number.isFinite(end) ? Math.min(time, end) : time;
     }
+    onTick();
   };
   const run = () => {
     if (timer !== undefined) clearInterval(timer);
