@@ -29,11 +29,15 @@ export function easeInOut(x: number): number {
   return bezier((lo + hi) / 2, 0, 1);
 }
 
+// Steps of the tone between rest and peak: a change of tone draws the whole pet again, and a
+// step of 1/12 (about 1 % saturation) does not show.
+export const GLOW_TONE_STEPS = 12;
+
 // The pet's tone at a point of the glow's cycle (0..1): saturate and brightness of the glow
-// keyframes (rest at 0 and 1, peak at 0.5, eased per half).
+// keyframes (rest at 0 and 1, peak at 0.5, eased per half), in GLOW_TONE_STEPS steps.
 export function glowTone(progress: number, strength: number): string {
   const p = Math.min(1, Math.max(0, progress));
-  const e = easeInOut(p < 0.5 ? p / 0.5 : (1 - p) / 0.5);
+  const e = Math.round(easeInOut(p < 0.5 ? p / 0.5 : (1 - p) / 0.5) * GLOW_TONE_STEPS) / GLOW_TONE_STEPS;
   return toneMatrix(1.08 * strength + (1.24 - 1.08) * strength * e, 1 + (1.02 * strength - 1) * e);
 }
 
