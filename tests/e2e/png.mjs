@@ -1,5 +1,5 @@
-// Decodes the PNG screenshots of the test browser (8-bit RGB or RGBA, not interlaced) and
-// compares two of them.
+// Decodes the PNG screenshots of the test browser (8-bit RGB or RGBA, not interlaced) into
+// {width, height, rgba} and compares two of them.
 import { inflateSync } from 'node:zlib';
 
 export function decodePng(buffer) {
@@ -47,7 +47,12 @@ export function decodePng(buffer) {
       pixels[y * stride + i] = (line[i] + predicted) & 255;
     }
   }
-  return { width, height, channels, pixels };
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let p = 0; p < width * height; p++) {
+    for (let c = 0; c < 3; c++) rgba[p * 4 + c] = pixels[p * channels + c];
+    rgba[p * 4 + 3] = channels === 4 ? pixels[p * channels + 3] : 255;
+  }
+  return { width, height, rgba };
 }
 
 // Per pixel the largest difference of the premultiplied channels (0..255): its mean and the
@@ -56,17 +61,14 @@ export function comparePng(first, second, visible = 24) {
   const a = decodePng(first);
   const b = decodePng(second);
   if (a.width !== b.width || a.height !== b.height) throw new Error('the images differ in size');
-  const premultiplied = (img, i, c) => {
-    const alpha = img.channels === 4 ? img.pixels[i + 3] : 255;
-    return c === 3 ? alpha : (img.pixels[i + c] * alpha) / 255;
-  };
+  const premultiplied = (img, i, c) => (c === 3 ? img.rgba[i + 3] : (img.rgba[i + c] * img.rgba[i + 3]) / 255);
   let sum = 0;
   let over = 0;
   const n = a.width * a.height;
   for (let p = 0; p < n; p++) {
     let d = 0;
     for (let c = 0; c < 4; c++) {
-      d = Math.max(d, Math.abs(premultiplied(a, p * a.channels, c) - premultiplied(b, p * b.channels, c)));
+      d = Math.max(d, Math.abs(premultiplied(a, p * 4, c) - premultiplied(b, p * 4, c)));
     }
     sum += d;
     if (d > visible) over++;
