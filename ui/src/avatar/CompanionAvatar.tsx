@@ -132,8 +132,8 @@ function useLookTracking(boxRef: RefObject<HTMLDivElement>, enabled: boolean): v
   }, [boxRef, enabled]);
 }
 
-// Low power: draws the glow's still layers again whenever what they show changes (`key`), and
-// marks the box with the key once they are drawn.
+// Low power: draws the glow's still layers again whenever what they show changes (`key`; while
+// the page is hidden, once it shows), and marks the box with the key once they are drawn.
 function useGlowLayers(
   boxRef: RefObject<HTMLDivElement>,
   svgRef: RefObject<SVGSVGElement>,
@@ -148,11 +148,18 @@ function useGlowLayers(
     const peak = layerRefs[1].current;
     if (key === null || !box || !svg || !rest || !peak) return undefined;
     let current = true;
-    void drawGlowLayers(box, svg, [rest, peak], edge).then((drawn) => {
-      if (current && drawn) box.dataset.kivoroGlow = key;
-    });
+    const draw = () => {
+      if (document.hidden) return; // drawn once the page shows again
+      document.removeEventListener('visibilitychange', draw);
+      void drawGlowLayers(box, svg, [rest, peak], edge).then((drawn) => {
+        if (current && drawn) box.dataset.kivoroGlow = key;
+      });
+    };
+    document.addEventListener('visibilitychange', draw);
+    draw();
     return () => {
       current = false;
+      document.removeEventListener('visibilitychange', draw);
     };
   }, [boxRef, svgRef, layerRefs, edge, key]);
 }
@@ -571,9 +578,9 @@ export function CompanionAvatar({
   const classes = ['relative', 'poddo-glow', `poddo-glow-${lamp.mode}`, 'kivoro-no-select'];
   if (model.motionClass) classes.push(model.motionClass);
   if (tier >= 1) classes.push(`poddo-tier-aura-${(shapeIndex % 3) + 1}`);
-  // What the glow layers show: the outline of the pet and the glow's colours.
+  // What the glow layers show: the outline of the pet and the glow's colours (its classes).
   const glowKey = lowPower
-    ? [edge, classes.join(' '), shapeIndex, tier, ears.leftAngle, ears.rightAngle, sleeping, feeding].join('|')
+    ? [edge, classes.filter((c) => c.startsWith('poddo-glow-') || c.startsWith('poddo-tier-aura-')).join(' '), shapeIndex, tier, ears.leftAngle, ears.rightAngle, sleeping, feeding].join('|')
     : null;
   useGlowLayers(boxRef, svgRef, layerRefs, edge, glowKey);
   useGlowTone(peakRef, toneRef, model.glowStrength, lowPower);
