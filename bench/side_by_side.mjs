@@ -7,13 +7,13 @@
 // KIVORO_APP is the application (else build/kivoro), KIVORO_BARE_PAGE the bare page (else
 // build/bench/kivoro_bare_page). Per run: start to the load event; total PSS and USS of the process
 // tree 10 s after start (the onboarding screen) and 10 s after the onboarding (the compact pet);
-// idle CPU of the compact pet over 20 s with no debugger attached; round trips through the bridge
+// idle CPU of the compact pet over 20 s with no debugger attached and the pointer far away; round trips through the bridge
 // (the bare page answers every call with its echo).
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { appBinary, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp } from '../tests/e2e/harness.mjs';
+import { appBinary, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp, xdotool } from '../tests/e2e/harness.mjs';
 import { treeCpuTicks, treePssKiB, treeUssKiB } from './process_tree.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -51,6 +51,8 @@ async function roundTrips(page, commands) {
 }
 
 async function idleCpu(app) {
+  // The pointer rests far from the window, as while the user works elsewhere.
+  xdotool('mousemove', 1270, 790);
   app.browser.disconnect();
   app.browser = null;
   await sleep(3000);
