@@ -53,3 +53,17 @@ export function treeCpuTicks(pid) {
   }
   return total;
 }
+
+// Unique set size (private clean + private dirty) of the process tree, in KiB.
+export function treeUssKiB(pid) {
+  let total = 0;
+  for (const p of descendants(pid)) {
+    try {
+      const rollup = readFileSync(`/proc/${p}/smaps_rollup`, 'utf8');
+      for (const key of ['Private_Clean', 'Private_Dirty']) {
+        total += Number(new RegExp(`^${key}:\\s+(\\d+)`, 'm').exec(rollup)[1]);
+      }
+    } catch {}
+  }
+  return total;
+}

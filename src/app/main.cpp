@@ -15,6 +15,7 @@
 #include "lib/app/embedded_assets.hpp"
 #include "lib/app/setup.hpp"
 #include "shell/asset_scheme.hpp"
+#include "shell/render_path.hpp"
 #include "shell/shell_app.hpp"
 #include "shell/single_instance.hpp"
 
@@ -73,7 +74,10 @@ int run(char* program) {
         }
     }
 
-    kivoro::shell::ShellApp shell(std::move(*context));
+    // Before the first web view: the web engine and Qt Quick read it once.
+    const auto render = kivoro::shell::choose_render_path();
+    kivoro::shell::apply_render_path(render);
+    kivoro::shell::ShellApp shell(std::move(*context), render);
     if (instance) {
         QObject::connect(instance.get(), &kivoro::shell::SingleInstance::raise_requested, &shell,
                          &kivoro::shell::ShellApp::raise_window);

@@ -50,6 +50,10 @@ MainWindow::MainWindow(const WindowConfig& config, QWebEngineProfile* profile) {
     setMinimumSize(static_cast<int>(config.min_width), static_cast<int>(config.min_height));
     resize(static_cast<int>(config.width), static_cast<int>(config.height));
     winId();  // create the native window now, so window-level flags can change in place
+    if (QWindow* w = windowHandle()) {
+        w->installEventFilter(this);
+        connect(w, &QWindow::visibilityChanged, this, [this] { update_page_visibility(); });
+    }
     // A window manager's move may swallow the button release; the page learns the move ended
     // from this signal instead.
     move_settle_.setSingleShot(true);
@@ -149,7 +153,18 @@ bool MainWindow::start_dragging() {
     return true;
 }
 
+void MainWindow::update_page_visibility() {
+    const QWindow* w = windowHandle();
+    const bool shown = w != nullptr && w->isVisible() && w->isExposed() &&
+                       !w->windowStates().testFlag(Qt::WindowMinimized);
+    if (page_->isVisible() != shown) page_->setVisible(shown);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() &&
+        (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange)) {
+        update_page_visibility();
+    }
     if (manual_drag_) {
         if (event->type() == QEvent::MouseMove) {
             move(QCursor::pos() - drag_offset_);

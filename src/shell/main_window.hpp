@@ -47,6 +47,9 @@ class MainWindow : public QWebEngineView {
 
   private:
     void end_manual_drag();
+    // The page draws only while the window is on screen: minimised, unmapped or hidden, the page
+    // is hidden (no frames, and the page's visibilitychange).
+    void update_page_visibility();
 
     KivoroPage* page_ = nullptr;
     bool manual_drag_ = false;

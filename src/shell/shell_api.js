@@ -1,9 +1,11 @@
-// Defines window.__KIVORO_SHELL__ on the application's own pages: invoke(name, args) and
-// listen(event, callback). Runs at document creation, after qwebchannel.js.
+// Defines window.__KIVORO_SHELL__ on the application's own pages: invoke(name, args),
+// listen(event, callback) and renderPath ("full" or "low-power", filled in by the shell). Runs at
+// document creation, after qwebchannel.js.
 (function () {
   'use strict';
   if (window.location.protocol !== 'kivoro:' || window.__KIVORO_SHELL__) return;
 
+  var renderPath = '@KIVORO_RENDER_PATH@' === 'low-power' ? 'low-power' : 'full';
   var pending = new Map();
   var listeners = new Map();
   var nextCall = 1;
@@ -74,7 +76,7 @@
   }
 
   Object.defineProperty(window, '__KIVORO_SHELL__', {
-    value: Object.freeze({ invoke: invoke, listen: listen }),
+    value: Object.freeze({ invoke: invoke, listen: listen, renderPath: renderPath }),
     writable: false,
     configurable: false,
     enumerable: false,

@@ -40,12 +40,14 @@ QString read_resource(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-QWebEngineScript shell_api_script() {
+// The page learns the render path from the shell API's `renderPath`.
+QWebEngineScript shell_api_script(RenderPath render) {
     QWebEngineScript script;
     script.setName(QStringLiteral("kivoro-shell-api"));
+    QString api = read_resource(QStringLiteral(":/kivoro/shell_api.js"));
+    api.replace(QStringLiteral("@KIVORO_RENDER_PATH@"), QLatin1String(render_path_name(render)));
     script.setSourceCode(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
-                         QStringLiteral("\n") +
-                         read_resource(QStringLiteral(":/kivoro/shell_api.js")));
+                         QStringLiteral("\n") + api);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
@@ -71,7 +73,8 @@ void show_setup_failure(const std::string& product_name, const SetupFailure& fai
 
 }  // namespace
 
-ShellApp::ShellApp(AppContext context) : context_(std::move(context)) {
+ShellApp::ShellApp(AppContext context, RenderPath render)
+    : context_(std::move(context)), render_(render) {
     init_shell_resources();
 }
 
@@ -109,7 +112,7 @@ void ShellApp::on_ready() {
         profile_->setCachePath(QString::fromStdString((*data_dir / "webview-cache").string()));
     }
     profile_->installUrlSchemeHandler(kScheme, new AssetSchemeHandler(context_.assets, profile_));
-    profile_->scripts()->insert(shell_api_script());
+    profile_->scripts()->insert(shell_api_script(render_));
 
     if (config != nullptr) {
         window_ = new MainWindow(*config, profile_);

@@ -7,6 +7,7 @@
 #include "lib/app/app_context.hpp"
 #include "lib/app/host.hpp"
 #include "lib/app/task_runtime.hpp"
+#include "shell/render_path.hpp"
 
 class QWebChannel;
 class QWebEngineProfile;
@@ -26,7 +27,7 @@ class ShellBridge;
 class ShellApp : public QObject {
     Q_OBJECT
   public:
-    explicit ShellApp(AppContext context);
+    ShellApp(AppContext context, RenderPath render);
     ~ShellApp() override;
 
     // Called once the event loop runs: creates the window, runs the setup step and loads the
@@ -38,6 +39,7 @@ class ShellApp : public QObject {
 
   private:
     AppContext context_;
+    RenderPath render_;
     QWebEngineProfile* profile_ = nullptr;
     QPointer<MainWindow> window_;
     ShellBridge* bridge_ = nullptr;

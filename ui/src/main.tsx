@@ -1,13 +1,24 @@
 import React from 'react';
 import ReactDOM from 'react-dom/client';
 import App from './App';
+import { ANIMATION_TICK_EVENT, RenderPathContext } from './avatar/renderPath';
+import { shellRenderPath } from './shell/shell';
+import { startAnimationClock } from './styles/animationClock';
 import './styles/index.css';
+
+// Without a GPU the shell asks for the low-power path: one animation clock at a low frame rate.
+const renderPath = shellRenderPath();
+if (renderPath === 'low-power') {
+  startAnimationClock(document, undefined, undefined, () => document.dispatchEvent(new Event(ANIMATION_TICK_EVENT)));
+}
 
 const root = document.getElementById('root');
 if (root) {
   ReactDOM.createRoot(root).render(
     <React.StrictMode>
-      <App />
+      <RenderPathContext.Provider value={renderPath}>
+        <App />
+      </RenderPathContext.Provider>
     </React.StrictMode>,
   );
 }

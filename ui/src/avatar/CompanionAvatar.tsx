@@ -1,6 +1,6 @@
 // The pet: a vector robot whose face follows the emotion and whose eyes follow the pointer.
 // Motion lives in the style sheet (keyframes); the component only picks classes and variables.
-import { useEffect, useId, useMemo, useRef, useState } from 'react';
+import { useContext, useEffect, useId, useMemo, useRef, useState } from 'react';
 import type { CSSProperties, RefObject } from 'react';
 import { clamp } from '../types/numbers';
 import { mixColor } from './colors';
@@ -10,7 +10,9 @@ import { avatarTier, describeAvatar, isSleepingActivity, tierMotionClass } from 
 import type { AvatarModel } from './avatarModel';
 import { CENTER_X, avatarShapeIndex, bodyLayout, eyeGeometry, lookTarget } from './geometry';
 import type { BodyLayout } from './geometry';
+import { drawGlowLayers, GLOW_PAD, glowTone } from './glowLayers';
 import { avatarMotionSet, pickOtherIndex } from './motion';
+import { ANIMATION_TICK_EVENT, RenderPathContext } from './renderPath';
 
 export interface CompanionAvatarProps {
   emotion: string;
@@ -128,6 +130,64 @@ function useLookTracking(boxRef: RefObject<HTMLDivElement>, enabled: boolean): v
       box.style.removeProperty('--kivoro-look-y');
     };
   }, [boxRef, enabled]);
+}
+
+// Low power: draws the glow's still layers again whenever what they show changes (`key`; while
+// the page is hidden, once it shows), and marks the box with the key once they are drawn.
+function useGlowLayers(
+  boxRef: RefObject<HTMLDivElement>,
+  svgRef: RefObject<SVGSVGElement>,
+  layerRefs: readonly [RefObject<HTMLCanvasElement>, RefObject<HTMLCanvasElement>],
+  edge: number,
+  key: string | null,
+): void {
+  useEffect(() => {
+    const box = boxRef.current;
+    const svg = svgRef.current;
+    const rest = layerRefs[0].current;
+    const peak = layerRefs[1].current;
+    if (key === null || !box || !svg || !rest || !peak) return undefined;
+    let current = true;
+    const draw = () => {
+      if (document.hidden) return; // drawn once the page shows again
+      document.removeEventListener('visibilitychange', draw);
+      void drawGlowLayers(box, svg, [rest, peak], edge).then((drawn) => {
+        if (current && drawn) box.dataset.kivoroGlow = key;
+      });
+    };
+    document.addEventListener('visibilitychange', draw);
+    draw();
+    return () => {
+      current = false;
+      document.removeEventListener('visibilitychange', draw);
+    };
+  }, [boxRef, svgRef, layerRefs, edge, key]);
+}
+
+// Low power: on each tick of the animation clock, the pet's tone follows the glow's cycle, read
+// from the peak layer's animation (so it keeps the clock's phase).
+function useGlowTone(
+  peakRef: RefObject<HTMLCanvasElement>,
+  toneRef: RefObject<SVGFEColorMatrixElement>,
+  strength: number,
+  active: boolean,
+): void {
+  useEffect(() => {
+    if (!active) return undefined;
+    let shown = '';
+    const onTick = () => {
+      const peak = peakRef.current;
+      const tone = toneRef.current;
+      const progress = peak?.getAnimations()[0]?.effect?.getComputedTiming().progress;
+      if (!tone || typeof progress !== 'number') return;
+      const values = glowTone(progress, strength);
+      if (values === shown) return;
+      shown = values;
+      tone.setAttribute('values', values);
+    };
+    document.addEventListener(ANIMATION_TICK_EVENT, onTick);
+    return () => document.removeEventListener(ANIMATION_TICK_EVENT, onTick);
+  }, [peakRef, toneRef, strength, active]);
 }
 
 function lookTransform(active: boolean, ux: number, uy: number): CSSProperties | undefined {
@@ -465,9 +525,15 @@ export function CompanionAvatar({
   trackCursor = true,
 }: CompanionAvatarProps) {
   const boxRef = useRef<HTMLDivElement>(null);
+  const svgRef = useRef<SVGSVGElement>(null);
+  const restRef = useRef<HTMLCanvasElement>(null);
+  const peakRef = useRef<HTMLCanvasElement>(null);
+  const toneRef = useRef<SVGFEColorMatrixElement>(null);
+  const layerRefs = useMemo(() => [restRef, peakRef] as const, []);
+  const lowPower = useContext(RenderPathContext) === 'low-power';
   const uid = useId().replace(/[^A-Za-z0-9_-]/g, '');
   const ids = useMemo(() => {
-    const names = ['shell', 'rim', 'screen', 'screenGlow', 'earRim', 'earAccent', 'lamp'];
+    const names = ['shell', 'rim', 'screen', 'screenGlow', 'earRim', 'earAccent', 'lamp', 'tone'];
     return Object.fromEntries(names.map((name) => [name, `kivoro-avatar-${uid}-${name}`]));
   }, [uid]);
 
@@ -512,6 +578,13 @@ export function CompanionAvatar({
   const classes = ['relative', 'poddo-glow', `poddo-glow-${lamp.mode}`, 'kivoro-no-select'];
   if (model.motionClass) classes.push(model.motionClass);
   if (tier >= 1) classes.push(`poddo-tier-aura-${(shapeIndex % 3) + 1}`);
+  // What the glow layers show: the outline of the pet and the glow's colours (its classes).
+  const glowKey = lowPower
+    ? [edge, classes.filter((c) => c.startsWith('poddo-glow-') || c.startsWith('poddo-tier-aura-')).join(' '), shapeIndex, tier, ears.leftAngle, ears.rightAngle, sleeping, feeding].join('|')
+    : null;
+  useGlowLayers(boxRef, svgRef, layerRefs, edge, glowKey);
+  useGlowTone(peakRef, toneRef, model.glowStrength, lowPower);
+  const glowLayerStyle: CSSProperties = { left: -GLOW_PAD, top: -GLOW_PAD, width: edge + 2 * GLOW_PAD, height: edge + 2 * GLOW_PAD };
 
   return (
     <div
@@ -530,7 +603,14 @@ export function CompanionAvatar({
       role="img"
       aria-label={`Kivoro state ${emotion}`}
     >
+      {lowPower && (
+        <>
+          <canvas ref={restRef} className="kivoro-glow-layer kivoro-glow-rest" style={glowLayerStyle} aria-hidden="true" />
+          <canvas ref={peakRef} className="kivoro-glow-layer kivoro-glow-peak" style={glowLayerStyle} aria-hidden="true" />
+        </>
+      )}
       <svg
+        ref={svgRef}
         viewBox="0 -34 260 238"
         width="100%"
         height="100%"
@@ -540,52 +620,60 @@ export function CompanionAvatar({
         focusable="false"
       >
         <Defs model={model} palette={palette} ids={ids} />
-        <Lamp model={model} ids={ids} />
-        <Ears model={model} layout={layout} ids={ids} />
-        <Shell model={model} layout={layout} palette={palette} ids={ids} />
-        <Brows model={model} layout={layout} eyeX={eyeX} />
-        {sleeping ? (
-          <g>
-            {eyeX.map((x) => (
-              <path
-                key={x}
-                className="poddo-sleep-eyes"
-                d={`M${x - 18} ${eyeY} Q${x} ${eyeY - 9} ${x + 18} ${eyeY}`}
-                fill="none"
-                stroke="#9ec7f5"
-                strokeWidth={5}
-                strokeLinecap="round"
-                opacity={0.92}
-              />
-            ))}
-          </g>
-        ) : (
-          <g>
-            {eyeX.map((x, i) => (
-              <AvatarEye
-                key={i === 0 ? 'left' : 'right'}
-                cx={x}
-                cy={eyeY}
-                width={face.eyeWidth * eyeScale}
-                height={face.eyeHeight * eyeScale}
-                scale={i === 0 ? face.leftEyeScale : face.rightEyeScale}
-                glow={face.glow}
-                iris={eyeIris}
-                look={look}
-              />
-            ))}
-          </g>
+        {lowPower && (
+          // The glow's saturation and brightness, drawn with the pet (no layer of its own).
+          <filter id={ids.tone} filterUnits="userSpaceOnUse" x={-130} y={-170} width={520} height={510} colorInterpolationFilters="sRGB">
+            <feColorMatrix ref={toneRef} type="matrix" values={glowTone(0, model.glowStrength)} />
+          </filter>
         )}
-        <g className={model.feeding ? 'poddo-mouth-chew' : undefined}>
-          <MouthShape mode={face.mouth} glow={face.glow} />
+        <g className={lowPower ? 'kivoro-glow-tone' : undefined} filter={lowPower ? `url(#${ids.tone})` : undefined}>
+          <Lamp model={model} ids={ids} />
+          <Ears model={model} layout={layout} ids={ids} />
+          <Shell model={model} layout={layout} palette={palette} ids={ids} />
+          <Brows model={model} layout={layout} eyeX={eyeX} />
+          {sleeping ? (
+            <g>
+              {eyeX.map((x) => (
+                <path
+                  key={x}
+                  className="poddo-sleep-eyes"
+                  d={`M${x - 18} ${eyeY} Q${x} ${eyeY - 9} ${x + 18} ${eyeY}`}
+                  fill="none"
+                  stroke="#9ec7f5"
+                  strokeWidth={5}
+                  strokeLinecap="round"
+                  opacity={0.92}
+                />
+              ))}
+            </g>
+          ) : (
+            <g>
+              {eyeX.map((x, i) => (
+                <AvatarEye
+                  key={i === 0 ? 'left' : 'right'}
+                  cx={x}
+                  cy={eyeY}
+                  width={face.eyeWidth * eyeScale}
+                  height={face.eyeHeight * eyeScale}
+                  scale={i === 0 ? face.leftEyeScale : face.rightEyeScale}
+                  glow={face.glow}
+                  iris={eyeIris}
+                  look={look}
+                />
+              ))}
+            </g>
+          )}
+          <g className={model.feeding ? 'poddo-mouth-chew' : undefined}>
+            <MouthShape mode={face.mouth} glow={face.glow} />
+          </g>
+          {model.feeding && (
+            <>
+              <circle className="poddo-crumb" cx={146} cy={156} r={2.6} fill="#facc15" />
+              <circle className="poddo-crumb poddo-crumb-delay" cx={151} cy={148} r={2.1} fill="#fb923c" />
+            </>
+          )}
+          {sleeping && <SleepMarks />}
         </g>
-        {model.feeding && (
-          <>
-            <circle className="poddo-crumb" cx={146} cy={156} r={2.6} fill="#facc15" />
-            <circle className="poddo-crumb poddo-crumb-delay" cx={151} cy={148} r={2.1} fill="#fb923c" />
-          </>
-        )}
-        {sleeping && <SleepMarks />}
       </svg>
     </div>
   );

@@ -7,3 +7,5 @@ export * from './motion';
 export * from './geometry';
 export * from './avatarModel';
 export * from './size';
+export * from './renderPath';
+export * from './glowLayers';

@@ -10,6 +10,8 @@ export const CLOCK_TICK_MS = 250;
 export const FEEDING_BADGE_MS = 320;
 export const ACTIVITY_LABEL_MS = 22_000;
 export const PASS_THROUGH_POLL_MS = 70;
+// The cursor poll's slowest pace, with the cursor far from the window.
+export const PASS_THROUGH_MAX_POLL_MS = 400;
 export const TAP_DELAY_MS = 230;
 export const DRAG_THRESHOLD_PX = 6;
 

@@ -1,6 +1,7 @@
 // Mouse pass-through: the window takes the mouse only over the pet and the quick-chat field.
 import type { Rect } from './bubble';
 import type { Point } from '../types/window';
+import { PASS_THROUGH_MAX_POLL_MS, PASS_THROUGH_POLL_MS } from './constants';
 
 export interface HitAreas {
   pet: Rect | null;
@@ -38,4 +39,17 @@ export interface PassThroughState {
 // True when the window must take every mouse event whatever the cursor does.
 export function holdsMouse(s: PassThroughState): boolean {
   return s.panelOpen || s.onboarding || s.loading || s.pointerHeld;
+}
+
+// The fastest a pointer is taken to travel, in CSS pixels per millisecond.
+const POINTER_SPEED_PX_PER_MS = 2;
+
+// When to read the cursor again: at once-a-frame pace while it is over the window, and the
+// later the farther it is from the window (it cannot reach the pet sooner), up to a ceiling.
+export function nextPollDelay(p: Point, viewport: { width: number; height: number }): number {
+  const dx = Math.max(0, -p.x, p.x - viewport.width);
+  const dy = Math.max(0, -p.y, p.y - viewport.height);
+  const away = Math.hypot(dx, dy);
+  if (!Number.isFinite(away)) return PASS_THROUGH_POLL_MS;
+  return Math.round(Math.min(PASS_THROUGH_MAX_POLL_MS, Math.max(PASS_THROUGH_POLL_MS, away / POINTER_SPEED_PX_PER_MS)));
 }

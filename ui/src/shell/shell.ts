@@ -10,6 +10,8 @@ export interface ShellEvent<T = unknown> {
 export interface KivoroShell {
   invoke<T>(name: string, args?: Record<string, unknown>): Promise<T>;
   listen<T = unknown>(event: string, cb: (event: ShellEvent<T>) => void): Promise<() => void>;
+  // How the shell wants the page drawn: "low-power" without a GPU, else "full".
+  readonly renderPath?: string;
 }
 
 declare global {
@@ -40,6 +42,11 @@ export function isShellPresent(): boolean {
 
 export function shell(): KivoroShell | null {
   return isShellPresent() ? (injected() as KivoroShell) : null;
+}
+
+// The shell's render path; "full" outside the shell or for any other value.
+export function shellRenderPath(): 'full' | 'low-power' {
+  return shell()?.renderPath === 'low-power' ? 'low-power' : 'full';
 }
 
 // The one road to the shell: its invoke, or a rejection when there is no shell.

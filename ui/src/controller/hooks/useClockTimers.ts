@@ -1,16 +1,19 @@
-// The controller's own ticks: the activity clock, the window save, the feeding badge and the
+// The controller's own ticks: the activity clock (while the page is on screen), the window save, the feeding badge and the
 // end of a shown activity label.
 import { useEffect } from 'react';
 import { ACTIVITY_LABEL_MS, CLOCK_TICK_MS, FEEDING_BADGE_MS, WINDOW_SAVE_MS } from '../constants';
 import { usePeriodic } from '../timers';
 import type { ControllerCore } from './useControllerCore';
+import { useDocumentVisible } from './useDocumentVisible';
 
 export function useClockTimers(core: ControllerCore): void {
   const { api, latest, timeouts, dispatch, patch, saveWindowState } = core;
   const { settings, activityLabel } = core.state;
   const { activityIdle, feeding } = core.derived;
 
-  usePeriodic(!activityIdle, CLOCK_TICK_MS, true, () => patch({ clock: Date.now() }));
+  // The activity clock only moves the shown progress: not while the page is hidden.
+  const visible = useDocumentVisible();
+  usePeriodic(!activityIdle && visible, CLOCK_TICK_MS, true, () => patch({ clock: Date.now() }));
 
   usePeriodic(settings !== null, WINDOW_SAVE_MS, false, saveWindowState);
 

@@ -7,6 +7,7 @@ import { outputVolumeOf } from '../../types/preferences';
 import { EMOTION_HOLD_MS, MOOD_VARIATION_MS, SPEAKING_WATCHDOG_MS } from '../constants';
 import { usePeriodic } from '../timers';
 import type { ControllerCore } from './useControllerCore';
+import { useDocumentVisible } from './useDocumentVisible';
 
 const HOLD_EXEMPT = new Set(['idle', 'blink', 'speaking', 'listening']);
 const SILENT_EMOTIONS = new Set(['idle', 'blink', 'thinking', 'listening', 'speaking']);
@@ -39,7 +40,9 @@ export function useEmotionLife(core: ControllerCore): void {
     return () => timeouts.cancel(id);
   }, [api, emotion, timeouts]);
 
-  usePeriodic(!loading && !onboardingNeeded, MOOD_VARIATION_MS, false, () => {
+  // The idle mood variation is only seen: it rests while the page is hidden.
+  const visible = useDocumentVisible();
+  usePeriodic(!loading && !onboardingNeeded && visible, MOOD_VARIATION_MS, false, () => {
     const s = latest.current;
     if ((s.profile?.activity_state || 'idle') !== 'idle' || s.sending || s.emotion !== 'idle') return;
     const m = varyIdleMood(s.profile?.mood ?? 'idle');

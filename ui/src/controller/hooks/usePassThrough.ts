@@ -1,18 +1,21 @@
-// Mouse pass-through: every 70 ms the cursor is read and the window lets the mouse through
-// unless it is over the pet or the quick chat; over the pet it sometimes leaves a spark.
+// Mouse pass-through: the cursor is read (every 70 ms over the window, less often the farther
+// away it is, never while the page is hidden) and the window lets the mouse through unless it is
+// over the pet or the quick chat; over the pet it sometimes leaves a spark.
 import { useCallback, useEffect, useRef } from 'react';
 import { windowOps } from '../../bridge/window';
 import type { Point } from '../../types/window';
 import { PASS_THROUGH_POLL_MS } from '../constants';
-import { cursorInWindow, cursorOverPet, holdsMouse } from '../passThrough';
+import { cursorInWindow, cursorOverPet, holdsMouse, nextPollDelay } from '../passThrough';
 import { makeSpark, SPARK_CHANCE, SPARK_MIN_GAP_MS } from '../sparks';
 import { rectOf } from './rects';
+import { useDocumentVisible } from './useDocumentVisible';
 import type { SetIgnore } from './useCursorIgnore';
 import type { ControllerCore } from './useControllerCore';
 
 export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void {
   const { inShell, latest, layout, refs, timeouts, dispatch } = core;
   const lastSparkAt = useRef(0);
+  const visible = useDocumentVisible();
 
   const maybeSpark = useCallback(
     (p: Point) => {
@@ -27,7 +30,7 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
   );
 
   useEffect(() => {
-    if (!inShell) return undefined;
+    if (!inShell || !visible) return undefined;
     let stopped = false;
     let timer: number | undefined;
     const held = () => {
@@ -35,12 +38,14 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
       return holdsMouse({ panelOpen: s.panelOpen, onboarding: s.onboarding, loading: s.loading, pointerHeld: refs.drag.current !== null });
     };
     const run = async () => {
+      let delay = PASS_THROUGH_POLL_MS;
       try {
         if (held()) {
           await setIgnore(false);
         } else {
           const [cursor, outer, sf] = await Promise.all([windowOps.cursorPosition(), windowOps.outerPosition(), windowOps.scaleFactor()]);
           const p = cursorInWindow(cursor, outer, sf);
+          delay = nextPollDelay(p, { width: window.innerWidth, height: window.innerHeight });
           const over = cursorOverPet(p, {
             pet: rectOf(refs.petSlot.current),
             quickChat: rectOf(refs.quickChat.current),
@@ -54,7 +59,7 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
       } catch (error) {
         console.error('Failed to poll cursor pass-through', error);
       }
-      if (!stopped) timer = window.setTimeout(run, PASS_THROUGH_POLL_MS);
+      if (!stopped) timer = window.setTimeout(run, delay);
     };
     void run();
     return () => {
@@ -62,5 +67,5 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
       window.clearTimeout(timer);
       void setIgnore(false);
     };
-  }, [inShell, maybeSpark, setIgnore]);
+  }, [inShell, visible, maybeSpark, setIgnore]);
 }

@@ -1,0 +1,103 @@
+// The two render paths of the real window: the low-power path (no GPU) draws the pet at rest as
+// the full path does, and the shell hides the page while the window is off screen.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { after, describe, it } from 'node:test';
+import { dataDir, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { comparePng } from './png.mjs';
+
+// The same pet in both runs: the same profile (its looks come from its creation time) and the
+// same draws of Math.random (its motion variant).
+const SEEDED_RANDOM = `(() => {
+  let s = 20260102;
+  Math.random = () => ((s = (Math.imul(s, 1664525) + 1013904223) >>> 0) / 4294967296);
+})()`;
+
+async function petApp(render) {
+  const home = makeHome();
+  const app = await startApp(home, { env: { KIVORO_RENDER: render } });
+  app.removeHome = () => removeHome(home);
+  const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+  assert.ok(done.ok, done.error);
+  sql(path.join(dataDir(home), 'poddo.sqlite3'), "UPDATE bexo_profile SET created_at = '2026-01-02T03:04:05Z'");
+  await app.page.evaluateOnNewDocument(SEEDED_RANDOM);
+  await app.page.reload();
+  await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 20000 });
+  if (render === 'low-power') await app.page.waitForSelector('.poddo-glow[data-kivoro-glow]', { timeout: 10000 });
+  return app;
+}
+
+// Holds every animation at `ms` (the low-power clock finds none to move any more) and takes
+// the pet's part of the window.
+async function petAt(app, ms) {
+  const pose = await app.page.evaluate((t) => {
+    const animations = Document.prototype.getAnimations.call(document);
+    document.getAnimations = () => [];
+    const style = document.createElement('style');
+    style.textContent = '*, *::before, *::after { animation-play-state: paused !important; transition: none !important; }';
+    document.head.append(style);
+    for (const a of animations) {
+      a.pause();
+      a.currentTime = t;
+    }
+    const box = document.querySelector('.poddo-glow');
+    const slot = document.querySelector('[data-testid="kivoro-pet-slot"]').getBoundingClientRect();
+    return { classes: `${box.parentElement.className} / ${box.className}`, label: box.getAttribute('aria-label'), top: slot.top, height: slot.height };
+  }, ms);
+  await sleep(300);
+  const top = Math.max(0, pose.top - 60);
+  const width = await app.page.evaluate(() => window.innerWidth);
+  const shot = await app.page.screenshot({ clip: { x: 0, y: top, width, height: pose.height + 120 }, omitBackground: true });
+  return { ...pose, shot };
+}
+
+describe('render paths in the real window', { timeout: 240000 }, () => {
+  const apps = [];
+  after(async () => {
+    for (const app of apps) {
+      await stopApp(app);
+      app.removeHome();
+    }
+  });
+
+  it('draws the pet at rest, and at the glow peak, as the full path does', async () => {
+    xdotool('mousemove', 1270, 790); // no pointer over the pet: no sparks, the eyes at rest
+    const shots = {};
+    for (const render of ['full', 'low-power']) {
+      const app = await petApp(render);
+      apps.push(app);
+      assert.equal(await app.page.evaluate(() => window.__KIVORO_SHELL__.renderPath), render);
+      assert.equal(await app.page.evaluate(() => document.documentElement.classList.contains('kivoro-low-power')), render === 'low-power');
+      // The glow's peak is half its 4.2 s cycle.
+      shots[render] = [await petAt(app, 0), await petAt(app, 2100)];
+    }
+    for (const i of [0, 1]) {
+      const [full, low] = [shots.full[i], shots['low-power'][i]];
+      assert.equal(low.classes, full.classes, 'both runs show the same motion');
+      assert.equal(low.label, full.label);
+      const diff = comparePng(full.shot, low.shot);
+      assert.ok(diff.mean < 2 && diff.share < 0.005, `pixel difference at ${i === 0 ? 'rest' : 'the glow peak'}: ${JSON.stringify(diff)}`);
+    }
+  });
+
+  it('hides the page while the window is unmapped and shows it again, with the clock resting between', async () => {
+    const app = await petApp('low-power');
+    apps.push(app);
+    await app.page.evaluate(() => {
+      window.__visibility = [];
+      document.addEventListener('visibilitychange', () => window.__visibility.push(document.visibilityState));
+    });
+    const ids = execFileSync('xdotool', ['search', '--pid', String(app.child.pid)]).toString().trim().split('\n');
+    const glowTime = () => app.page.evaluate(() => document.querySelector('.kivoro-glow-rest').getAnimations()[0].currentTime);
+    for (const id of ids) xdotool('windowunmap', id);
+    await waitFor('the page to be hidden', () => app.page.evaluate(() => document.visibilityState === 'hidden'), 10000);
+    const heldAt = await glowTime();
+    await sleep(1000);
+    assert.equal(await glowTime(), heldAt, 'no animation moves while the page is hidden');
+    for (const id of ids) xdotool('windowmap', id);
+    await waitFor('the page to be visible', () => app.page.evaluate(() => document.visibilityState === 'visible'), 10000);
+    await waitFor('the clock to move again', async () => (await glowTime()) > heldAt, 5000);
+    assert.deepEqual(await app.page.evaluate(() => window.__visibility), ['hidden', 'visible']);
+  });
+});

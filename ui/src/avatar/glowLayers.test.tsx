@@ -1,0 +1,65 @@
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { CompanionAvatar } from './CompanionAvatar';
+import { easeInOut, GLOW_PAD, glowFilters, glowTone, toneMatrix } from './glowLayers';
+import { RenderPathContext, type RenderPath } from './renderPath';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let container: HTMLDivElement;
+let root: Root;
+
+beforeEach(() => {
+  container = document.createElement('div');
+  document.body.appendChild(container);
+  root = createRoot(container);
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+});
+
+function renderIn(path: RenderPath) {
+  act(() => {
+    root.render(
+      <RenderPathContext.Provider value={path}>
+        <CompanionAvatar emotion="idle" size={176} />
+      </RenderPathContext.Provider>,
+    );
+  });
+  return container.querySelector('.poddo-glow') as HTMLElement;
+}
+
+describe('the glow of the low-power path', () => {
+  it('takes the rest and peak drop shadows of the glow keyframes, without saturation', () => {
+    expect(glowFilters({ glowA: '#38bdf847', glowB: '#3b82f66b', blurA: '22px', blurB: '34px' })).toEqual([
+      'drop-shadow(0 8px 22px #38bdf847) drop-shadow(0 0 14px #38bdf847)',
+      'drop-shadow(0 12px 34px #3b82f66b) drop-shadow(0 0 22px #3b82f66b)',
+    ]);
+  });
+
+  it('gives the pet the tone of the glow keyframes: rest at the ends, peak half way, eased alike both ways', () => {
+    expect([easeInOut(0), easeInOut(0.5), easeInOut(1)].map((x) => Math.round(x * 1e6) / 1e6)).toEqual([0, 0.5, 1]);
+    expect(easeInOut(0.25)).toBeCloseTo(0.129, 3); // cubic-bezier(0.42, 0, 0.58, 1)
+    expect(glowTone(0, 1.1)).toBe(toneMatrix(1.08 * 1.1));
+    expect(glowTone(1, 1.1)).toBe(toneMatrix(1.08 * 1.1));
+    expect(glowTone(0.5, 1.1)).toBe(toneMatrix(1.24 * 1.1, 1.02 * 1.1));
+    expect(glowTone(0.2, 1)).toBe(glowTone(0.8, 1));
+    expect(toneMatrix(1)).toBe('1 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 1 0');
+  });
+
+  it('puts two still layers under the drawing in low power and none in the full path', () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {}); // jsdom draws no images
+    const low = renderIn('low-power');
+    const layers = [...low.children].filter((el) => el.tagName === 'CANVAS') as HTMLCanvasElement[];
+    expect(layers.map((el) => el.className)).toEqual(['kivoro-glow-layer kivoro-glow-rest', 'kivoro-glow-layer kivoro-glow-peak']);
+    expect(low.lastElementChild?.tagName.toLowerCase()).toBe('svg');
+    expect(layers[0].style.left).toBe(`${-GLOW_PAD}px`);
+    expect(layers[0].style.width).toBe(`${176 + 2 * GLOW_PAD}px`);
+
+    const full = renderIn('full');
+    expect(full.querySelector('canvas')).toBeNull();
+  });
+});
