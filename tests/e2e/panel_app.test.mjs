@@ -233,6 +233,16 @@ describe('the voice shortcut in the real window', { timeout: 240000 }, () => {
     });
     const done = await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, muted: false });
     assert.ok(done.ok, done.error);
+    // Counts the recordings the page starts, so a press is released only once its recording runs
+    // (a press released before the microphone opened records nothing, as it should).
+    await app.page.evaluateOnNewDocument(() => {
+      const start = MediaRecorder.prototype.start;
+      window.__kivoroRecordings = 0;
+      MediaRecorder.prototype.start = function (...rest) {
+        window.__kivoroRecordings += 1;
+        return start.apply(this, rest);
+      };
+    });
     await app.page.reload();
     await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 20000 });
   });
@@ -249,6 +259,7 @@ describe('the voice shortcut in the real window', { timeout: 240000 }, () => {
     const presses = 6;
     for (let i = 1; i <= presses; i += 1) {
       xdotool('keydown', 'alt+space');
+      await waitFor(`the recording of press ${i}`, async () => (await page.evaluate(() => window.__kivoroRecordings)) >= i, 15000);
       await sleep(150 + 60 * i);
       xdotool('keyup', 'space');
       xdotool('keyup', 'alt');
@@ -264,6 +275,7 @@ describe('the voice shortcut in the real window', { timeout: 240000 }, () => {
     }
     await sleep(1500);
     assert.equal(transcriptions.length, presses);
+    assert.equal(await page.evaluate(() => window.__kivoroRecordings), presses);
     assert.ok(transcriptions.every((bytes) => bytes > 500), `request sizes ${transcriptions.join(', ')}`);
   });
 });
