@@ -76,8 +76,11 @@ describe('render paths in the real window', { timeout: 240000 }, () => {
       const [full, low] = [shots.full[i], shots['low-power'][i]];
       assert.equal(low.classes, full.classes, 'both runs show the same motion');
       assert.equal(low.label, full.label);
+      // The low-power glow follows the motion's translation but not its small turn (a turned glow
+      // layer costs every frame a resampling), which shows at the pet's outline: at most about
+      // 1 % on average, in under 1 % of the pixels.
       const diff = comparePng(full.shot, low.shot);
-      assert.ok(diff.mean < 2 && diff.share < 0.005, `pixel difference at ${i === 0 ? 'rest' : 'the glow peak'}: ${JSON.stringify(diff)}`);
+      assert.ok(diff.mean < 3 && diff.share < 0.01, `pixel difference at ${i === 0 ? 'rest' : 'the glow peak'}: ${JSON.stringify(diff)}`);
     }
   });
 

@@ -4,11 +4,13 @@ import App from './App';
 import { ANIMATION_TICK_EVENT, RenderPathContext } from './avatar/renderPath';
 import { shellRenderPath } from './shell/shell';
 import { startAnimationClock } from './styles/animationClock';
+import { installMotionSplit } from './styles/motionSplit';
 import './styles/index.css';
 
 // Without a GPU the shell asks for the low-power path: one animation clock at a low frame rate.
 const renderPath = shellRenderPath();
 if (renderPath === 'low-power') {
+  if (!installMotionSplit()) window.addEventListener('load', () => installMotionSplit(), { once: true });
   startAnimationClock(document, undefined, undefined, () => document.dispatchEvent(new Event(ANIMATION_TICK_EVENT)));
 }
 

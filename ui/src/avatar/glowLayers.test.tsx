@@ -2,7 +2,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CompanionAvatar } from './CompanionAvatar';
-import { easeInOut, GLOW_PAD, glowFilters, glowTone, toneMatrix } from './glowLayers';
+import { easeInOut, GLOW_PAD, glowShadows, glowTone, toneMatrix } from './glowLayers';
 import { RenderPathContext, type RenderPath } from './renderPath';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -34,9 +34,15 @@ function renderIn(path: RenderPath) {
 
 describe('the glow of the low-power path', () => {
   it('takes the rest and peak drop shadows of the glow keyframes, without saturation', () => {
-    expect(glowFilters({ glowA: '#38bdf847', glowB: '#3b82f66b', blurA: '22px', blurB: '34px' })).toEqual([
-      'drop-shadow(0 8px 22px #38bdf847) drop-shadow(0 0 14px #38bdf847)',
-      'drop-shadow(0 12px 34px #3b82f66b) drop-shadow(0 0 22px #3b82f66b)',
+    expect(glowShadows({ glowA: '#38bdf847', glowB: '#3b82f66b', blurA: '22px', blurB: '34px' })).toEqual([
+      [
+        { dy: 8, blur: 22, color: '#38bdf847' },
+        { dy: 0, blur: 14, color: '#38bdf847' },
+      ],
+      [
+        { dy: 12, blur: 34, color: '#3b82f66b' },
+        { dy: 0, blur: 22, color: '#3b82f66b' },
+      ],
     ]);
   });
 

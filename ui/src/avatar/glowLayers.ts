@@ -1,5 +1,5 @@
 // The low-power glow: the glow's two drop-shadow pairs (its rest and its peak), drawn once into
-// two canvases from a still copy of the pet, with the style sheet's own filter texts and colours.
+// two canvases from a still copy of the pet, with the style sheet's own blurs and colours.
 // The style sheet then only fades the two layers, so no frame computes a blur. The pet's own
 // saturation and brightness are a colour matrix inside its drawing (glowTone), set on the
 // animation clock's tick from where the glow layers are in their cycle.
@@ -51,12 +51,26 @@ export interface GlowVars {
   blurB: string;
 }
 
-// The filters of the glow keyframes at 0 % and at 50 %, without their saturation and brightness
-// (the pet's own layer carries those).
-export function glowFilters(v: GlowVars): [string, string] {
+// One drop-shadow of the glow keyframes, in CSS pixels.
+export interface GlowShadow {
+  dy: number;
+  blur: number;
+  color: string;
+}
+
+// The drop shadows of the glow keyframes at 0 % and at 50 %, in the order they are applied,
+// without their saturation and brightness (the pet's own layer carries those).
+export function glowShadows(v: GlowVars): [GlowShadow[], GlowShadow[]] {
+  const px = (length: string) => Number.parseFloat(length) || 0;
   return [
-    `drop-shadow(0 8px ${v.blurA} ${v.glowA}) drop-shadow(0 0 14px ${v.glowA})`,
-    `drop-shadow(0 12px ${v.blurB} ${v.glowB}) drop-shadow(0 0 22px ${v.glowB})`,
+    [
+      { dy: 8, blur: px(v.blurA), color: v.glowA },
+      { dy: 0, blur: 14, color: v.glowA },
+    ],
+    [
+      { dy: 12, blur: px(v.blurB), color: v.glowB },
+      { dy: 0, blur: 22, color: v.glowB },
+    ],
   ];
 }
 
@@ -106,21 +120,56 @@ async function loadImage(svgText: string): Promise<HTMLImageElement> {
   }
 }
 
-// Draws the shadow of `img` under `filter` and cuts the pet itself out, leaving the glow.
-function drawShadow(canvas: HTMLCanvasElement, img: HTMLImageElement, side: number, filter: string): void {
-  const dpr = window.devicePixelRatio || 1;
+function canvasOf(side: number, dpr: number): [HTMLCanvasElement, CanvasRenderingContext2D] | null {
+  const canvas = document.createElement('canvas');
   canvas.width = Math.round(side * dpr);
   canvas.height = Math.round(side * dpr);
   const ctx = canvas.getContext('2d');
-  if (!ctx) return;
+  if (!ctx) return null;
   ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
-  ctx.clearRect(0, 0, side, side);
-  ctx.filter = filter;
-  ctx.drawImage(img, 0, 0, side, side);
-  ctx.filter = 'none';
-  ctx.globalCompositeOperation = 'destination-out';
-  ctx.drawImage(img, 0, 0, side, side);
-  ctx.globalCompositeOperation = 'source-over';
+  return [canvas, ctx];
+}
+
+// Draws only the shadow of `source`: the source itself lands far outside the canvas and its
+// shadow is offset back in (shadow offsets and blur are in device pixels). A canvas shadow blurs
+// half as wide as a drop-shadow filter of the same length: twice the length draws the same.
+function castShadow(ctx: CanvasRenderingContext2D, source: CanvasImageSource, side: number, shadow: GlowShadow, dpr: number): void {
+  const far = 4 * side;
+  ctx.save();
+  ctx.shadowColor = shadow.color;
+  ctx.shadowBlur = 2 * shadow.blur * dpr;
+  ctx.shadowOffsetX = far * dpr;
+  ctx.shadowOffsetY = shadow.dy * dpr;
+  ctx.drawImage(source, -far, 0, side, side);
+  ctx.restore();
+}
+
+// Draws into `canvas` what a chain of drop-shadows draws under `img`: each shadow is cast by the
+// image with the shadows before it, and lies under them. With the image drawn over this layer
+// the result is the filter chain's, also where the image is partly transparent.
+function drawShadows(canvas: HTMLCanvasElement, img: HTMLImageElement, side: number, shadows: readonly GlowShadow[]): void {
+  const dpr = window.devicePixelRatio || 1;
+  let below: HTMLCanvasElement | null = null;
+  for (const shadow of shadows) {
+    let caster: CanvasImageSource = img;
+    if (below) {
+      const made = canvasOf(side, dpr);
+      if (!made) return;
+      made[1].drawImage(below, 0, 0, side, side);
+      made[1].drawImage(img, 0, 0, side, side);
+      caster = made[0];
+    }
+    const next = canvasOf(side, dpr);
+    if (!next) return;
+    castShadow(next[1], caster, side, shadow, dpr);
+    if (below) next[1].drawImage(below, 0, 0, side, side);
+    below = next[0];
+  }
+  canvas.width = Math.round(side * dpr);
+  canvas.height = Math.round(side * dpr);
+  const ctx = canvas.getContext('2d');
+  if (!ctx || !below) return;
+  ctx.drawImage(below, 0, 0);
 }
 
 // Draws both layers for the box's current drawing; false when the copy could not be made.
@@ -139,8 +188,8 @@ export async function drawGlowLayers(
     console.error('Failed to draw the glow', error);
     return false;
   }
-  const [rest, peak] = glowFilters(glowVarsOf(box));
-  drawShadow(layers[0], img, side, rest);
-  drawShadow(layers[1], img, side, peak);
+  const [rest, peak] = glowShadows(glowVarsOf(box));
+  drawShadows(layers[0], img, side, rest);
+  drawShadows(layers[1], img, side, peak);
   return true;
 }
