@@ -149,18 +149,25 @@ function castShadow(ctx: CanvasRenderingContext2D, source: CanvasImageSource, si
 // the result is the filter chain's, also where the image is partly transparent.
 function drawShadows(canvas: HTMLCanvasElement, img: HTMLImageElement, side: number, shadows: readonly GlowShadow[]): void {
   const dpr = window.devicePixelRatio || 1;
+  // Scratch canvases give their pixels back at once rather than when they are collected.
+  const scratch: HTMLCanvasElement[] = [];
+  const made = () => {
+    const c = canvasOf(side, dpr);
+    if (c) scratch.push(c[0]);
+    return c;
+  };
   let below: HTMLCanvasElement | null = null;
   for (const shadow of shadows) {
     let caster: CanvasImageSource = img;
     if (below) {
-      const made = canvasOf(side, dpr);
-      if (!made) return;
-      made[1].drawImage(below, 0, 0, side, side);
-      made[1].drawImage(img, 0, 0, side, side);
-      caster = made[0];
+      const both = made();
+      if (!both) break;
+      both[1].drawImage(below, 0, 0, side, side);
+      both[1].drawImage(img, 0, 0, side, side);
+      caster = both[0];
     }
-    const next = canvasOf(side, dpr);
-    if (!next) return;
+    const next = made();
+    if (!next) break;
     castShadow(next[1], caster, side, shadow, dpr);
     if (below) next[1].drawImage(below, 0, 0, side, side);
     below = next[0];
@@ -168,8 +175,11 @@ function drawShadows(canvas: HTMLCanvasElement, img: HTMLImageElement, side: num
   canvas.width = Math.round(side * dpr);
   canvas.height = Math.round(side * dpr);
   const ctx = canvas.getContext('2d');
-  if (!ctx || !below) return;
-  ctx.drawImage(below, 0, 0);
+  if (ctx && below) ctx.drawImage(below, 0, 0);
+  for (const c of scratch) {
+    c.width = 0;
+    c.height = 0;
+  }
 }
 
 // Draws both layers for the box's current drawing; false when the copy could not be made.
