@@ -1,39 +1,126 @@
-// Where the idle CPU goes: measures the app's CPU for 20 s in each of a few page states.
-//   xvfb-run -a node bench/cpu_probe.mjs
+// Where the idle CPU goes: changes of the running page measured against the page as it is, in
+// one app run, interleaved (as is, changed, as is, changed ...) so that load falls on both alike.
+//
+//   xvfb-run -a node bench/cpu_probe.mjs [variants.mjs]
+//
+// A variants module exports default [{ label, apply, revert }], `apply` and `revert` being page
+// scripts (strings); without one the built-in variants below run. KIVORO_PROBE_REPS pairs per
+// variant (default 3), KIVORO_PROBE_SECS seconds per measurement (default 8);
+// KIVORO_PROBE_RANDOM fixes the page's Math.random, so that the pet keeps one motion variant.
+// Each figure is the process tree's CPU in % of one core, median over the pairs, split into the
+// display compositor, the renderer's main thread and its raster workers.
 import { execFileSync } from 'node:child_process';
-import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp } from '../tests/e2e/harness.mjs';
-import { treeCpuTicks } from './process_tree.mjs';
+import { readFileSync, readdirSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp, xdotool } from '../tests/e2e/harness.mjs';
+import { descendants } from './process_tree.mjs';
 
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const puppeteer = createRequire(path.join(root, 'ui', 'package.json'))('puppeteer-core');
+const reps = Number(process.env.KIVORO_PROBE_REPS ?? 3);
+const secs = Number(process.env.KIVORO_PROBE_SECS ?? 8);
 const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
-const home = makeHome();
-const app = await startApp(home, { env: { QTWEBENGINE_CHROMIUM_FLAGS: process.env.KIVORO_PROBE_FLAGS ?? '--disable-gpu', ...(process.env.QT_QUICK_BACKEND ? { QT_QUICK_BACKEND: process.env.QT_QUICK_BACKEND } : {}) } });
-async function measure(label) {
-  await sleep(3000);
-  const t0 = treeCpuTicks(app.child.pid);
-  await sleep(20000);
-  console.log(`${label}: ${(((treeCpuTicks(app.child.pid) - t0) / hz / 20) * 100).toFixed(1)}% CPU`);
+
+const style = (text) => `(() => { const s = document.createElement('style'); s.dataset.probe = ''; s.textContent = ${JSON.stringify(text)}; document.head.append(s); })()`;
+const unstyle = `document.querySelectorAll('style[data-probe]').forEach((s) => s.remove())`;
+const BUILT_IN = [
+  { label: 'nothing moves', apply: style('.kivoro-low-power * { animation: none !important; }'), revert: unstyle },
+  { label: 'glow layers hidden', apply: style('.kivoro-glow-layer { display: none !important; }'), revert: unstyle },
+  {
+    label: 'lamp and ears still',
+    apply: style('.kivoro-low-power .poddo-lamp-core, .kivoro-low-power .poddo-lamp-halo, .kivoro-low-power .poddo-ear { animation-name: none !important; }'),
+    revert: unstyle,
+  },
+];
+const variants = process.argv[2] ? (await import(pathToFileURL(path.resolve(process.argv[2])).href)).default : BUILT_IN;
+
+const group = (name) => (name.includes('VizCompositor') ? 'viz' : name === 'QtWebEngineProc' ? 'main' : name.startsWith('CompositorTileW') ? 'tiles' : 'other');
+
+// CPU ticks per thread of the process tree.
+function threadTicks(pid) {
+  const out = new Map();
+  for (const p of descendants(pid)) {
+    let tids = [];
+    try {
+      tids = readdirSync(`/proc/${p}/task`);
+    } catch {
+      continue;
+    }
+    for (const t of tids) {
+      try {
+        const stat = readFileSync(`/proc/${p}/task/${t}/stat`, 'utf8');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        out.set(`${p}/${t}`, { group: group(stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))), ticks: Number(fields[11]) + Number(fields[12]) });
+      } catch {}
+    }
+  }
+  return out;
 }
+
+async function measure(app) {
+  await sleep(2500);
+  const before = threadTicks(app.child.pid);
+  const t0 = Date.now();
+  await sleep(secs * 1000);
+  const after = threadTicks(app.child.pid);
+  const dt = (Date.now() - t0) / 1000;
+  const r = { total: 0, viz: 0, main: 0, tiles: 0, other: 0 };
+  for (const [id, v] of after) {
+    const d = ((v.ticks - (before.get(id)?.ticks ?? 0)) / hz / dt) * 100;
+    r.total += d;
+    r[v.group] += d;
+  }
+  return r;
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const show = (runs) =>
+  `${median(runs.map((r) => r.total)).toFixed(1)} (viz ${median(runs.map((r) => r.viz)).toFixed(1)}, main ${median(runs.map((r) => r.main)).toFixed(1)}, tiles ${median(runs.map((r) => r.tiles)).toFixed(1)})`;
+
+const home = makeHome();
+const app = await startApp(home);
+const connect = async () => {
+  if (app.browser) return;
+  app.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${app.port}`, defaultViewport: null });
+  app.page = (await app.browser.pages()).find((p) => p.url().startsWith('kivoro://'));
+};
+const disconnect = () => {
+  if (app.browser) app.browser.disconnect();
+  app.browser = null;
+};
+const run = async (script) => {
+  if (!script) return;
+  await connect();
+  await app.page.evaluate(script);
+};
 try {
-  await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+  const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+  if (!done.ok) throw new Error(done.error);
+  if (process.env.KIVORO_PROBE_RANDOM) {
+    await app.page.evaluateOnNewDocument((r) => {
+      Math.random = () => r;
+    }, Number(process.env.KIVORO_PROBE_RANDOM));
+  }
   await app.page.reload();
   await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
-  await measure('animated pet');
-  if (process.env.KIVORO_PROBE_QUICK) process.exit(0);
-  const variants = [
-    ['no filters at all', '[class*="poddo-"], [class*="kivoro-"] { filter: none !important; }'],
-    ['filters back, glow layer without animation', '.poddo-glow, [class*="poddo-glow-"] { animation: none !important; }'],
-  ];
-  for (const [label, css] of variants) {
-    const handle = await app.page.addStyleTag({ content: css });
-    await measure(label);
-    await handle.evaluate((el) => el.remove());
+  xdotool('mousemove', 1270, 790); // the pointer far from the window
+  for (const v of variants) {
+    const base = [];
+    const changed = [];
+    for (let i = 0; i < reps; i++) {
+      disconnect(); // no debugger attached while measuring
+      base.push(await measure(app));
+      await run(v.apply);
+      disconnect();
+      changed.push(await measure(app));
+      await run(v.revert);
+    }
+    console.log(`${v.label}: ${show(changed)}  as is: ${show(base)}`);
   }
-  await app.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
-  await measure('reduced motion');
-  await app.page.emulateMediaFeatures([]);
-  await app.page.addStyleTag({ content: '*{animation-play-state: paused !important; transition: none !important}' });
-  await measure('animations paused');
 } finally {
+  disconnect();
   await stopApp(app);
   removeHome(home);
 }
