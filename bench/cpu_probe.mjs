@@ -9,19 +9,16 @@
 // KIVORO_PROBE_RANDOM fixes the page's Math.random, so that the pet keeps one motion variant.
 // Each figure is the process tree's CPU in % of one core, median over the pairs, split into the
 // display compositor, the renderer's main thread and its raster workers.
-import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp, xdotool } from '../tests/e2e/harness.mjs';
-import { descendants } from './process_tree.mjs';
+import { TICKS_PER_SECOND, treeThreadTicks } from './process_tree.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const puppeteer = createRequire(path.join(root, 'ui', 'package.json'))('puppeteer-core');
 const reps = Number(process.env.KIVORO_PROBE_REPS ?? 3);
 const secs = Number(process.env.KIVORO_PROBE_SECS ?? 8);
-const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
 
 const style = (text) => `(() => { const s = document.createElement('style'); s.dataset.probe = ''; s.textContent = ${JSON.stringify(text)}; document.head.append(s); })()`;
 const unstyle = `document.querySelectorAll('style[data-probe]').forEach((s) => s.remove())`;
@@ -38,39 +35,18 @@ const variants = process.argv[2] ? (await import(pathToFileURL(path.resolve(proc
 
 const group = (name) => (name.includes('VizCompositor') ? 'viz' : name === 'QtWebEngineProc' ? 'main' : name.startsWith('CompositorTileW') ? 'tiles' : 'other');
 
-// CPU ticks per thread of the process tree.
-function threadTicks(pid) {
-  const out = new Map();
-  for (const p of descendants(pid)) {
-    let tids = [];
-    try {
-      tids = readdirSync(`/proc/${p}/task`);
-    } catch {
-      continue;
-    }
-    for (const t of tids) {
-      try {
-        const stat = readFileSync(`/proc/${p}/task/${t}/stat`, 'utf8');
-        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        out.set(`${p}/${t}`, { group: group(stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))), ticks: Number(fields[11]) + Number(fields[12]) });
-      } catch {}
-    }
-  }
-  return out;
-}
-
 async function measure(app) {
   await sleep(2500);
-  const before = threadTicks(app.child.pid);
+  const before = treeThreadTicks(app.child.pid);
   const t0 = Date.now();
   await sleep(secs * 1000);
-  const after = threadTicks(app.child.pid);
+  const after = treeThreadTicks(app.child.pid);
   const dt = (Date.now() - t0) / 1000;
   const r = { total: 0, viz: 0, main: 0, tiles: 0, other: 0 };
   for (const [id, v] of after) {
-    const d = ((v.ticks - (before.get(id)?.ticks ?? 0)) / hz / dt) * 100;
+    const d = ((v.ticks - (before.get(id)?.ticks ?? 0)) / TICKS_PER_SECOND / dt) * 100;
     r.total += d;
-    r[v.group] += d;
+    r[group(v.name)] += d;
   }
   return r;
 }

@@ -3,13 +3,11 @@
 // and prints the memory growth per hour and the mean CPU.
 //
 //   xvfb-run -a node bench/idle_soak.mjs [minutes]
-import { execFileSync } from 'node:child_process';
 import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp } from '../tests/e2e/harness.mjs';
-import { treeCpuTicks, treePssKiB, treeUssKiB } from './process_tree.mjs';
+import { treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } from './process_tree.mjs';
 
 const minutes = Number(process.argv[2] ?? 10);
 const everyMs = 30000;
-const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
 
 const home = makeHome();
 const app = await startApp(home);
@@ -30,7 +28,7 @@ try {
     await sleep(everyMs);
     const ticks = treeCpuTicks(app.child.pid);
     const at = Date.now();
-    const cpu = ((ticks - lastTicks) / ticksPerSecond) / ((at - lastAt) / 1000);
+    const cpu = ((ticks - lastTicks) / TICKS_PER_SECOND) / ((at - lastAt) / 1000);
     lastTicks = ticks;
     lastAt = at;
     const pss = treePssKiB(app.child.pid);

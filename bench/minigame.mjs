@@ -3,12 +3,10 @@
 // (after a collection) before and after ten games opened, played and closed.
 //
 //   xvfb-run -a node bench/minigame.mjs [seconds]
-import { execFileSync } from 'node:child_process';
 import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp } from '../tests/e2e/harness.mjs';
-import { treeCpuTicks } from './process_tree.mjs';
+import { treeCpuTicks, TICKS_PER_SECOND } from './process_tree.mjs';
 
 const seconds = Number(process.argv[2] ?? 60);
-const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
 const home = makeHome();
 const app = await startApp(home);
 const { page } = app;
@@ -19,7 +17,7 @@ async function cpuOver(ms, during = async () => {}) {
   await during(ms);
   const left = ms - (Date.now() - at);
   if (left > 0) await sleep(left);
-  return ((treeCpuTicks(app.child.pid) - t0) / hz / ((Date.now() - at) / 1000)) * 100;
+  return ((treeCpuTicks(app.child.pid) - t0) / TICKS_PER_SECOND / ((Date.now() - at) / 1000)) * 100;
 }
 
 async function heapMiB(cdp) {

@@ -9,18 +9,16 @@
 // tree 10 s after start (the onboarding screen) and 10 s after the onboarding (the compact pet);
 // idle CPU of the compact pet over 20 s with no debugger attached and the pointer far away; round trips through the bridge
 // (the bare page answers every call with its echo).
-import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { appBinary, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp, xdotool } from '../tests/e2e/harness.mjs';
-import { treeCpuTicks, treePssKiB, treeUssKiB } from './process_tree.mjs';
+import { treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } from './process_tree.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const puppeteer = createRequire(path.join(root, 'ui', 'package.json'))('puppeteer-core');
 const pairs = Number(process.argv[2] ?? 5);
 const bareBinary = process.env.KIVORO_BARE_PAGE ?? path.join(root, 'build', 'bench', 'kivoro_bare_page');
-const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
 const calls = 200;
 
 const median = (xs) => {
@@ -59,7 +57,7 @@ async function idleCpu(app) {
   const t0 = treeCpuTicks(app.child.pid);
   const at = Date.now();
   await sleep(20000);
-  return ((treeCpuTicks(app.child.pid) - t0) / hz / ((Date.now() - at) / 1000)) * 100;
+  return ((treeCpuTicks(app.child.pid) - t0) / TICKS_PER_SECOND / ((Date.now() - at) / 1000)) * 100;
 }
 
 async function runOnce(kind) {

@@ -120,14 +120,19 @@ async function loadImage(svgText: string): Promise<HTMLImageElement> {
   }
 }
 
-function canvasOf(side: number, dpr: number): [HTMLCanvasElement, CanvasRenderingContext2D] | null {
-  const canvas = document.createElement('canvas');
+// Sizes `canvas` to `side` CSS pixels (cleared) and returns its context drawing in CSS pixels.
+function sizedContext(canvas: HTMLCanvasElement, side: number, dpr: number): CanvasRenderingContext2D | null {
   canvas.width = Math.round(side * dpr);
   canvas.height = Math.round(side * dpr);
   const ctx = canvas.getContext('2d');
-  if (!ctx) return null;
-  ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
-  return [canvas, ctx];
+  ctx?.setTransform(dpr, 0, 0, dpr, 0, 0);
+  return ctx;
+}
+
+function canvasOf(side: number, dpr: number): [HTMLCanvasElement, CanvasRenderingContext2D] | null {
+  const canvas = document.createElement('canvas');
+  const ctx = sizedContext(canvas, side, dpr);
+  return ctx ? [canvas, ctx] : null;
 }
 
 // Draws only the shadow of `source`: the source itself lands far outside the canvas and its
@@ -172,10 +177,8 @@ function drawShadows(canvas: HTMLCanvasElement, img: HTMLImageElement, side: num
     if (below) next[1].drawImage(below, 0, 0, side, side);
     below = next[0];
   }
-  canvas.width = Math.round(side * dpr);
-  canvas.height = Math.round(side * dpr);
-  const ctx = canvas.getContext('2d');
-  if (ctx && below) ctx.drawImage(below, 0, 0);
+  const ctx = sizedContext(canvas, side, dpr);
+  if (ctx && below) ctx.drawImage(below, 0, 0, side, side);
   for (const c of scratch) {
     c.width = 0;
     c.height = 0;

@@ -10,8 +10,8 @@
 // halves in --kivoro-motion-shift and --kivoro-motion-turn (the style sheet uses them there).
 import { LOW_POWER_CLASS } from './animationClock';
 
-export const SHIFT_SUFFIX = '--shift';
-export const TURN_SUFFIX = '--turn';
+const SHIFT_SUFFIX = '--shift';
+const TURN_SUFFIX = '--turn';
 
 const TRANSLATIONS = new Set(['translate', 'translatex', 'translatey', 'translatez', 'translate3d']);
 
@@ -36,7 +36,7 @@ export function splitTransform(value: string): { shift: string; turn: string } |
   return { shift: shift.join(' ') || 'none', turn: turn.join(' ') || 'none' };
 }
 
-export interface KeyframeText {
+interface KeyframeText {
   key: string;
   transform: string;
   // Other declarations of the keyframe ("name: value"), kept with the translation half.
@@ -45,7 +45,7 @@ export interface KeyframeText {
 }
 
 // The two halves of one @keyframes rule, or null when one of its transforms cannot be split.
-export function splitKeyframes(name: string, frames: readonly KeyframeText[]): string | null {
+function splitKeyframes(name: string, frames: readonly KeyframeText[]): string | null {
   const shift: string[] = [];
   const turn: string[] = [];
   for (const frame of frames) {
@@ -59,10 +59,13 @@ export function splitKeyframes(name: string, frames: readonly KeyframeText[]): s
   return `@keyframes ${name}${SHIFT_SUFFIX} { ${shift.join(' ')} }\n@keyframes ${name}${TURN_SUFFIX} { ${turn.join(' ')} }`;
 }
 
-// The low-power halves of one --kivoro-motion value ("name duration easing ..." or "none").
-export function motionHalves(value: string, splittable: ReadonlySet<string>): { shift: string; turn: string } {
+// The keyframes name of a --kivoro-motion value ("name duration easing ..." or "none").
+const motionName = (value: string) => value.trim().split(/\s+/)[0] ?? '';
+
+// The low-power halves of one --kivoro-motion value.
+function motionHalves(value: string, splittable: ReadonlySet<string>): { shift: string; turn: string } {
   const text = value.trim();
-  const name = text.split(/\s+/)[0] ?? '';
+  const name = motionName(text);
   if (!splittable.has(name)) return { shift: text || 'none', turn: 'none' };
   const rest = text.slice(name.length);
   return { shift: `${name}${SHIFT_SUFFIX}${rest}`, turn: `${name}${TURN_SUFFIX}${rest}` };
@@ -132,7 +135,7 @@ export function motionSplitCss(sheets: Iterable<CSSStyleSheet>): string {
     }
     collect(rules, null, keyframes, motions);
   }
-  const used = new Set(motions.map((m) => m.value.trim().split(/\s+/)[0] ?? ''));
+  const used = new Set(motions.map((m) => motionName(m.value)));
   const out: string[] = [];
   const splittable = new Set<string>();
   for (const name of used) {
