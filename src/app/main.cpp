@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "lib/app/app_context.hpp"
 #include "lib/app/context_thread.hpp"
@@ -15,6 +17,7 @@
 #include "lib/app/embedded_assets.hpp"
 #include "lib/app/setup.hpp"
 #include "shell/asset_scheme.hpp"
+#include "shell/engine_switches.hpp"
 #include "shell/render_path.hpp"
 #include "shell/shell_app.hpp"
 #include "shell/single_instance.hpp"
@@ -53,10 +56,13 @@ int run(char* program) {
     }
 
     kivoro::shell::register_asset_scheme();
-    // The application reads no arguments of its own.
-    int argc = 1;
-    char* argv[] = {program, nullptr};
-    QApplication app(argc, argv);
+    // The application reads no arguments of its own; the web engine reads its switches there.
+    std::vector<std::string> arguments = kivoro::shell::take_application_arguments(program);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(arguments.size());
+    QApplication app(argc, argv.data());
     QApplication::setApplicationName(QString::fromStdString(context->identifier));
     QApplication::setApplicationDisplayName(QString::fromStdString(context->product_name));
     QApplication::setApplicationVersion(QString::fromStdString(context->version));

@@ -4,6 +4,8 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
@@ -73,8 +75,9 @@ RenderPath choose_render_path() {
 }
 
 void apply_render_path(RenderPath path) {
+    // Through the API rather than QT_QUICK_BACKEND, which programs the app starts would inherit.
     if (path == RenderPath::low_power && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
-        qputenv("QT_QUICK_BACKEND", "software");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
 }
 

@@ -3,7 +3,7 @@
 // tick, so every part keeps its keyframes, durations and easing and stays in phase with the
 // others. It rests while the page is hidden.
 export const LOW_POWER_CLASS = 'kivoro-low-power';
-export const LOW_POWER_FPS = 10;
+export const LOW_POWER_FPS = 8;
 
 export interface AnimationClock {
   stop(): void;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivoro::shell {
+
+// The QApplication's arguments: the program, then the web engine's switches after the marker
+// the web engine looks for, ours first and then `user_flags` (the QTWEBENGINE_CHROMIUM_FLAGS the
+// user set), so that the user's win where both name one.
+std::vector<std::string> application_arguments(std::string_view program,
+                                               std::optional<std::string_view> user_flags);
+
+// The same for this start; moves QTWEBENGINE_CHROMIUM_FLAGS into the arguments and clears it
+// (the web engine would otherwise drop the arguments, and programs the app starts inherit the
+// environment). Runs before the QApplication exists.
+std::vector<std::string> take_application_arguments(std::string_view program);
+
+}  // namespace kivoro::shell

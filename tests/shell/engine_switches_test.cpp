@@ -1,0 +1,38 @@
+// The web engine's switches in the program's arguments, the user's own flags after ours.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "shell/engine_switches.hpp"
+
+namespace kivoro::shell {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(EngineSwitches, UserFlagsFollowOursAfterTheMarker) {
+    const Args ours = application_arguments("kivoro", std::nullopt);
+    ASSERT_GE(ours.size(), 3u);
+    EXPECT_EQ(ours[0], "kivoro");
+    EXPECT_EQ(ours[1], "--webEngineArgs");
+    EXPECT_EQ(application_arguments("kivoro", ""), ours);
+
+    Args expected = ours;
+    expected.insert(expected.end(),
+                    {"--disable-gpu", "--user-agent=a b", "--js-flags=--no-lite-mode"});
+    EXPECT_EQ(application_arguments(
+                  "kivoro", "  --disable-gpu \"--user-agent=a b\"\t--js-flags=--no-lite-mode "),
+              expected);
+}
+
+TEST(EngineSwitches, TakingTheFlagsClearsTheEnvironment) {
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
+    const Args args = take_application_arguments("kivoro");
+    EXPECT_EQ(args.back(), "--disable-gpu");
+    EXPECT_EQ(std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"), nullptr);
+    EXPECT_EQ(take_application_arguments("kivoro"), application_arguments("kivoro", std::nullopt));
+}
+
+}  // namespace
+}  // namespace kivoro::shell
