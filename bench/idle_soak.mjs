@@ -1,6 +1,7 @@
 // Idle soak of the real application: runs it idle (the pet animating) on the current display,
 // samples the total PSS, the private memory (USS) and the CPU use of all its processes every 30 s,
-// and prints the memory growth per hour and the mean CPU.
+// and prints the memory growth per hour and the mean CPU. Run it alone: while another Qt WebEngine
+// program runs, the two share the library pages both have read, and both figures drop.
 //
 //   xvfb-run -a node bench/idle_soak.mjs [minutes]
 import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp } from '../tests/e2e/harness.mjs';

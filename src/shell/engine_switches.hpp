@@ -13,9 +13,8 @@ namespace kivoro::shell {
 std::vector<std::string> application_arguments(std::string_view program,
                                                std::optional<std::string_view> user_flags);
 
-// The same for this start; moves QTWEBENGINE_CHROMIUM_FLAGS into the arguments and clears it
-// (the web engine would otherwise drop the arguments, and programs the app starts inherit the
-// environment). Runs before the QApplication exists.
+// The same for this start; moves QTWEBENGINE_CHROMIUM_FLAGS into the arguments and clears it,
+// so that programs the app starts do not inherit it. Runs before the QApplication exists.
 std::vector<std::string> take_application_arguments(std::string_view program);
 
 }  // namespace kivoro::shell
