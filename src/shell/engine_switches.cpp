@@ -10,6 +10,11 @@ namespace {
 
 constexpr char kFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 constexpr char kMarker[] = "--webEngineArgs";
+constexpr char kTunablesVariable[] = "GLIBC_TUNABLES";
+// glibc's own starting values, held fixed: without them a large block once freed raises both
+// thresholds for good, and memory freed later stays with the process.
+constexpr char kAllocatorTunables[] =
+    "glibc.malloc.trim_threshold=131072:glibc.malloc.mmap_threshold=131072";
 
 constexpr std::string_view kSwitches[] = {
     // Sound effects play from the browser process: no audio service process of its own, which
@@ -42,6 +47,15 @@ std::vector<std::string> take_application_arguments(std::string_view program) {
     if (flags != nullptr) user = flags;
     ::unsetenv(kFlagsVariable);
     return application_arguments(program, user);
+}
+
+bool begin_engine_allocator() {
+    if (std::getenv(kTunablesVariable) != nullptr) return false;
+    return ::setenv(kTunablesVariable, kAllocatorTunables, 0) == 0;
+}
+
+void end_engine_allocator(bool began) {
+    if (began) ::unsetenv(kTunablesVariable);
 }
 
 }  // namespace kivoro::shell

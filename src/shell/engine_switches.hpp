@@ -17,4 +17,12 @@ std::vector<std::string> application_arguments(std::string_view program,
 // so that programs the app starts do not inherit it. Runs before the QApplication exists.
 std::vector<std::string> take_application_arguments(std::string_view program);
 
+// Malloc settings for the web engine's helper processes, read when they start: freed memory goes
+// back to the system at once instead of the renderer keeping its peak (tens of MiB after each
+// redraw of the glow). `begin` sets GLIBC_TUNABLES unless the user set it, and says whether it
+// did; `end` takes it away again once the web engine has started its helpers, so that programs
+// the app starts later do not inherit it.
+bool begin_engine_allocator();
+void end_engine_allocator(bool began);
+
 }  // namespace kivoro::shell

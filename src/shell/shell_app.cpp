@@ -19,6 +19,7 @@
 #include "lib/window/push_to_talk.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/bridge.hpp"
+#include "shell/engine_switches.hpp"
 #include "shell/global_shortcut.hpp"
 #include "shell/main_window.hpp"
 #include "shell/web_page.hpp"
@@ -105,6 +106,7 @@ void ShellApp::on_ready() {
                                                 handle_shortcut(host_.send_event, s, st);
                                             });
     };
+    const bool tuned = begin_engine_allocator();
     profile_ = new QWebEngineProfile(QStringLiteral("kivoro"), this);
     if (data_dir) {
         profile_->setPersistentStoragePath(
@@ -127,6 +129,7 @@ void ShellApp::on_ready() {
         });
         window_->show();
     }
+    end_engine_allocator(tuned);
 
     auto state = run_setup(host_);
     if (!state) {

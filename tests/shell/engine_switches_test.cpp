@@ -34,5 +34,23 @@ TEST(EngineSwitches, TakingTheFlagsClearsTheEnvironment) {
     EXPECT_EQ(take_application_arguments("kivoro"), application_arguments("kivoro", std::nullopt));
 }
 
+TEST(EngineSwitches, AllocatorSettingsOnlyWhileTheEngineStartsAndNeverOverTheUsers) {
+    ::unsetenv("GLIBC_TUNABLES");
+    const bool began = begin_engine_allocator();
+    EXPECT_TRUE(began);
+    ASSERT_NE(std::getenv("GLIBC_TUNABLES"), nullptr);
+    EXPECT_NE(std::string(std::getenv("GLIBC_TUNABLES")).find("glibc.malloc.trim_threshold="),
+              std::string::npos);
+    end_engine_allocator(began);
+    EXPECT_EQ(std::getenv("GLIBC_TUNABLES"), nullptr);
+
+    ::setenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=1", 1);
+    const bool again = begin_engine_allocator();
+    EXPECT_FALSE(again);
+    end_engine_allocator(again);
+    EXPECT_STREQ(std::getenv("GLIBC_TUNABLES"), "glibc.malloc.arena_max=1");
+    ::unsetenv("GLIBC_TUNABLES");
+}
+
 }  // namespace
 }  // namespace kivoro::shell
