@@ -29,9 +29,10 @@ async function petApp(render) {
 }
 
 // Holds every animation at `ms` (the low-power clock finds none to move any more) and takes
-// the pet's part of the window.
-async function petAt(app, ms) {
-  const pose = await app.page.evaluate((t) => {
+// the pet's part of the window; `bodyMotion` puts a motion on the pet's body first.
+async function petAt(app, ms, bodyMotion = null) {
+  const pose = await app.page.evaluate((t, motion) => {
+    if (motion) document.querySelector('[data-testid="kivoro-pet-body"]').className = `kivoro-outer-motion h-full w-full ${motion}`;
     const animations = Document.prototype.getAnimations.call(document);
     document.getAnimations = () => [];
     const style = document.createElement('style');
@@ -44,7 +45,7 @@ async function petAt(app, ms) {
     const box = document.querySelector('.poddo-glow');
     const slot = document.querySelector('[data-testid="kivoro-pet-slot"]').getBoundingClientRect();
     return { classes: `${box.parentElement.className} / ${box.className}`, label: box.getAttribute('aria-label'), top: slot.top, height: slot.height };
-  }, ms);
+  }, ms, bodyMotion);
   await sleep(300);
   const top = Math.max(0, pose.top - 60);
   const width = await app.page.evaluate(() => window.innerWidth);
@@ -81,6 +82,24 @@ describe('render paths in the real window', { timeout: 240000 }, () => {
       // 1 % on average, in under 1 % of the pixels.
       const diff = comparePng(full.shot, low.shot);
       assert.ok(diff.mean < 3 && diff.share < 0.01, `pixel difference at ${i === 0 ? 'rest' : 'the glow peak'}: ${JSON.stringify(diff)}`);
+    }
+  });
+
+  it('turns the pet during a performance as the full path does', async () => {
+    xdotool('mousemove', 1270, 790);
+    // The show turns the body by 8 degrees at this time (its glow does not turn: about 2 % of the
+    // pixels differ at the outline); the spin, a quarter turn, turns the glow with it.
+    const poses = [['poddo-show', 132, 5, 0.04], ['poddo-spin', 300, 3, 0.01]];
+    for (const [motion, ms, mean, share] of poses) {
+      const shots = [];
+      for (const render of ['full', 'low-power']) {
+        const app = await petApp(render);
+        apps.push(app);
+        shots.push(await petAt(app, ms, motion));
+      }
+      assert.equal(shots[1].classes, shots[0].classes);
+      const diff = comparePng(shots[0].shot, shots[1].shot);
+      assert.ok(diff.mean < mean && diff.share < share, `pixel difference in ${motion}: ${JSON.stringify(diff)}`);
     }
   });
 

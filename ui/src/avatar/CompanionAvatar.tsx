@@ -1,7 +1,7 @@
 // The pet: a vector robot whose face follows the emotion and whose eyes follow the pointer.
 // Motion lives in the style sheet (keyframes); the component only picks classes and variables.
 import { useContext, useEffect, useId, useMemo, useRef, useState } from 'react';
-import type { CSSProperties, RefObject } from 'react';
+import type { CSSProperties, ReactNode, RefObject } from 'react';
 import { clamp } from '../types/numbers';
 import { mixColor } from './colors';
 import type { EvolutionVisual } from './evolution';
@@ -10,7 +10,7 @@ import { avatarTier, describeAvatar, isSleepingActivity, tierMotionClass } from 
 import type { AvatarModel } from './avatarModel';
 import { CENTER_X, avatarShapeIndex, bodyLayout, eyeGeometry, lookTarget } from './geometry';
 import type { BodyLayout } from './geometry';
-import { drawGlowLayers, GLOW_PAD, glowTone } from './glowLayers';
+import { clearGlow, drawGlowLayers, GLOW_PAD, type GlowLayerPair, glowTone, keepGlow, newGlowCache, showGlowLayers, takeGlow } from './glowLayers';
 import { avatarMotionSet, pickOtherIndex } from './motion';
 import { ANIMATION_TICK_EVENT, RenderPathContext } from './renderPath';
 
@@ -132,8 +132,11 @@ function useLookTracking(boxRef: RefObject<HTMLDivElement>, enabled: boolean): v
   }, [boxRef, enabled]);
 }
 
-// Low power: draws the glow's still layers again whenever what they show changes (`key`; while
-// the page is hidden, once it shows), and marks the box with the key once they are drawn.
+// Low power: shows the glow's still layers for what they show (`key`; while the page is hidden,
+// once it shows) and marks the box with the key once they are shown. Pairs drawn before are
+// kept until GLOW_KEEP_MS after the last change.
+const GLOW_KEEP_MS = 20_000;
+
 function useGlowLayers(
   boxRef: RefObject<HTMLDivElement>,
   svgRef: RefObject<SVGSVGElement>,
@@ -141,6 +144,8 @@ function useGlowLayers(
   edge: number,
   key: string | null,
 ): void {
+  const [cache] = useState(newGlowCache);
+  useEffect(() => () => clearGlow(cache), [cache]);
   useEffect(() => {
     const box = boxRef.current;
     const svg = svgRef.current;
@@ -148,20 +153,34 @@ function useGlowLayers(
     const peak = layerRefs[1].current;
     if (key === null || !box || !svg || !rest || !peak) return undefined;
     let current = true;
+    const show = (pair: GlowLayerPair) => {
+      showGlowLayers([rest, peak], pair);
+      box.dataset.kivoroGlow = key;
+    };
     const draw = () => {
       if (document.hidden) return; // drawn once the page shows again
       document.removeEventListener('visibilitychange', draw);
-      void drawGlowLayers(box, svg, [rest, peak], edge).then((drawn) => {
-        if (current && drawn) box.dataset.kivoroGlow = key;
+      const kept = `${key}|${window.devicePixelRatio || 1}`;
+      const pair = takeGlow(cache, kept);
+      if (pair) {
+        show(pair);
+        return;
+      }
+      void drawGlowLayers(box, svg, edge).then((drawn) => {
+        if (!drawn) return;
+        keepGlow(cache, kept, drawn);
+        if (current) show(drawn);
       });
     };
     document.addEventListener('visibilitychange', draw);
     draw();
+    const trim = window.setTimeout(() => clearGlow(cache), GLOW_KEEP_MS);
     return () => {
       current = false;
+      window.clearTimeout(trim);
       document.removeEventListener('visibilitychange', draw);
     };
-  }, [boxRef, svgRef, layerRefs, edge, key]);
+  }, [boxRef, svgRef, layerRefs, edge, key, cache]);
 }
 
 // Low power: on each tick of the animation clock, the pet's tone follows the glow's cycle, read
@@ -188,6 +207,16 @@ function useGlowTone(
     document.addEventListener(ANIMATION_TICK_EVENT, onTick);
     return () => document.removeEventListener(ANIMATION_TICK_EVENT, onTick);
   }, [peakRef, toneRef, strength, active]);
+}
+
+// Low power: the layer that turns the drawing by the motion of an element around the box.
+function OuterTurn({ active, children }: { active: boolean; children: ReactNode }) {
+  if (!active) return <>{children}</>;
+  return (
+    <div className="kivoro-outer-turn" style={{ width: '100%', height: '100%', pointerEvents: 'none' }}>
+      {children}
+    </div>
+  );
 }
 
 function lookTransform(active: boolean, ux: number, uy: number): CSSProperties | undefined {
@@ -609,72 +638,74 @@ export function CompanionAvatar({
           <canvas ref={peakRef} className="kivoro-glow-layer kivoro-glow-peak" style={glowLayerStyle} aria-hidden="true" />
         </>
       )}
-      <svg
-        ref={svgRef}
-        viewBox="0 -34 260 238"
-        width="100%"
-        height="100%"
-        overflow="visible"
-        style={{ display: 'block', overflow: 'visible', pointerEvents: 'none' }}
-        aria-hidden="true"
-        focusable="false"
-      >
-        <Defs model={model} palette={palette} ids={ids} />
-        {lowPower && (
-          // The glow's saturation and brightness, drawn with the pet (no layer of its own).
-          <filter id={ids.tone} filterUnits="userSpaceOnUse" x={-130} y={-170} width={520} height={510} colorInterpolationFilters="sRGB">
-            <feColorMatrix ref={toneRef} type="matrix" values={glowTone(0, model.glowStrength)} />
-          </filter>
-        )}
-        <g className={lowPower ? 'kivoro-glow-tone' : undefined} filter={lowPower ? `url(#${ids.tone})` : undefined}>
-          <Lamp model={model} ids={ids} />
-          <Ears model={model} layout={layout} ids={ids} />
-          <Shell model={model} layout={layout} palette={palette} ids={ids} />
-          <Brows model={model} layout={layout} eyeX={eyeX} />
-          {sleeping ? (
-            <g>
-              {eyeX.map((x) => (
-                <path
-                  key={x}
-                  className="poddo-sleep-eyes"
-                  d={`M${x - 18} ${eyeY} Q${x} ${eyeY - 9} ${x + 18} ${eyeY}`}
-                  fill="none"
-                  stroke="#9ec7f5"
-                  strokeWidth={5}
-                  strokeLinecap="round"
-                  opacity={0.92}
-                />
-              ))}
-            </g>
-          ) : (
-            <g>
-              {eyeX.map((x, i) => (
-                <AvatarEye
-                  key={i === 0 ? 'left' : 'right'}
-                  cx={x}
-                  cy={eyeY}
-                  width={face.eyeWidth * eyeScale}
-                  height={face.eyeHeight * eyeScale}
-                  scale={i === 0 ? face.leftEyeScale : face.rightEyeScale}
-                  glow={face.glow}
-                  iris={eyeIris}
-                  look={look}
-                />
-              ))}
-            </g>
+      <OuterTurn active={lowPower}>
+        <svg
+          ref={svgRef}
+          viewBox="0 -34 260 238"
+          width="100%"
+          height="100%"
+          overflow="visible"
+          style={{ display: 'block', overflow: 'visible', pointerEvents: 'none' }}
+          aria-hidden="true"
+          focusable="false"
+        >
+          <Defs model={model} palette={palette} ids={ids} />
+          {lowPower && (
+            // The glow's saturation and brightness, drawn with the pet (no layer of its own).
+            <filter id={ids.tone} filterUnits="userSpaceOnUse" x={-130} y={-170} width={520} height={510} colorInterpolationFilters="sRGB">
+              <feColorMatrix ref={toneRef} type="matrix" values={glowTone(0, model.glowStrength)} />
+            </filter>
           )}
-          <g className={model.feeding ? 'poddo-mouth-chew' : undefined}>
-            <MouthShape mode={face.mouth} glow={face.glow} />
+          <g className={lowPower ? 'kivoro-glow-tone' : undefined} filter={lowPower ? `url(#${ids.tone})` : undefined}>
+            <Lamp model={model} ids={ids} />
+            <Ears model={model} layout={layout} ids={ids} />
+            <Shell model={model} layout={layout} palette={palette} ids={ids} />
+            <Brows model={model} layout={layout} eyeX={eyeX} />
+            {sleeping ? (
+              <g>
+                {eyeX.map((x) => (
+                  <path
+                    key={x}
+                    className="poddo-sleep-eyes"
+                    d={`M${x - 18} ${eyeY} Q${x} ${eyeY - 9} ${x + 18} ${eyeY}`}
+                    fill="none"
+                    stroke="#9ec7f5"
+                    strokeWidth={5}
+                    strokeLinecap="round"
+                    opacity={0.92}
+                  />
+                ))}
+              </g>
+            ) : (
+              <g>
+                {eyeX.map((x, i) => (
+                  <AvatarEye
+                    key={i === 0 ? 'left' : 'right'}
+                    cx={x}
+                    cy={eyeY}
+                    width={face.eyeWidth * eyeScale}
+                    height={face.eyeHeight * eyeScale}
+                    scale={i === 0 ? face.leftEyeScale : face.rightEyeScale}
+                    glow={face.glow}
+                    iris={eyeIris}
+                    look={look}
+                  />
+                ))}
+              </g>
+            )}
+            <g className={model.feeding ? 'poddo-mouth-chew' : undefined}>
+              <MouthShape mode={face.mouth} glow={face.glow} />
+            </g>
+            {model.feeding && (
+              <>
+                <circle className="poddo-crumb" cx={146} cy={156} r={2.6} fill="#facc15" />
+                <circle className="poddo-crumb poddo-crumb-delay" cx={151} cy={148} r={2.1} fill="#fb923c" />
+              </>
+            )}
+            {sleeping && <SleepMarks />}
           </g>
-          {model.feeding && (
-            <>
-              <circle className="poddo-crumb" cx={146} cy={156} r={2.6} fill="#facc15" />
-              <circle className="poddo-crumb poddo-crumb-delay" cx={151} cy={148} r={2.1} fill="#fb923c" />
-            </>
-          )}
-          {sleeping && <SleepMarks />}
-        </g>
-      </svg>
+        </svg>
+      </OuterTurn>
     </div>
   );
 }

@@ -2,7 +2,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CompanionAvatar } from './CompanionAvatar';
-import { easeInOut, GLOW_PAD, glowShadows, glowTone, toneMatrix } from './glowLayers';
+import { clearGlow, easeInOut, GLOW_PAD, type GlowLayerPair, glowShadows, glowTone, keepGlow, newGlowCache, takeGlow, toneMatrix } from './glowLayers';
 import { RenderPathContext, type RenderPath } from './renderPath';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -61,7 +61,9 @@ describe('the glow of the low-power path', () => {
     const low = renderIn('low-power');
     const layers = [...low.children].filter((el) => el.tagName === 'CANVAS') as HTMLCanvasElement[];
     expect(layers.map((el) => el.className)).toEqual(['kivoro-glow-layer kivoro-glow-rest', 'kivoro-glow-layer kivoro-glow-peak']);
-    expect(low.lastElementChild?.tagName.toLowerCase()).toBe('svg');
+    // The drawing sits in the layer that takes an outer element's turn.
+    expect(low.lastElementChild?.className).toBe('kivoro-outer-turn');
+    expect(low.lastElementChild?.firstElementChild?.tagName.toLowerCase()).toBe('svg');
     expect(layers[0].style.left).toBe(`${-GLOW_PAD}px`);
     expect(layers[0].style.width).toBe(`${176 + 2 * GLOW_PAD}px`);
 
@@ -69,3 +71,32 @@ describe('the glow of the low-power path', () => {
     expect(full.querySelector('canvas')).toBeNull();
   });
 });
+
+describe('the kept glow layers', () => {
+  const pair = (): GlowLayerPair => {
+    const make = () => Object.assign(document.createElement('canvas'), { width: 332, height: 332 });
+    return [make(), make()];
+  };
+  const released = (p: GlowLayerPair) => p.every((c) => c.width === 0 && c.height === 0);
+
+  it('keeps the pairs used last and gives back the pixels of those it drops', () => {
+    const cache = newGlowCache(2);
+    const [a, b, c] = [pair(), pair(), pair()];
+    keepGlow(cache, 'a', a);
+    keepGlow(cache, 'b', b);
+    expect(takeGlow(cache, 'a')).toBe(a); // now the newest
+    keepGlow(cache, 'c', c);
+    expect([...cache.pairs.keys()]).toEqual(['a', 'c']);
+    expect(released(b)).toBe(true);
+    expect(released(a) || released(c)).toBe(false);
+    expect(takeGlow(cache, 'b')).toBeUndefined();
+
+    const again = pair();
+    keepGlow(cache, 'a', again); // drawn again for the same key: the old pair goes
+    expect(released(a)).toBe(true);
+    clearGlow(cache);
+    expect(cache.pairs.size).toBe(0);
+    expect(released(again) && released(c)).toBe(true);
+  });
+});
+

@@ -149,60 +149,109 @@ function castShadow(ctx: CanvasRenderingContext2D, source: CanvasImageSource, si
   ctx.restore();
 }
 
-// Draws into `canvas` what a chain of drop-shadows draws under `img`: each shadow is cast by the
+// A new canvas holding what a chain of drop-shadows draws under `img`: each shadow is cast by the
 // image with the shadows before it, and lies under them. With the image drawn over this layer
 // the result is the filter chain's, also where the image is partly transparent.
-function drawShadows(canvas: HTMLCanvasElement, img: HTMLImageElement, side: number, shadows: readonly GlowShadow[]): void {
-  const dpr = window.devicePixelRatio || 1;
+function drawShadows(img: HTMLImageElement, side: number, shadows: readonly GlowShadow[], dpr: number): HTMLCanvasElement | null {
   // Scratch canvases give their pixels back at once rather than when they are collected.
   const scratch: HTMLCanvasElement[] = [];
-  const made = () => {
-    const c = canvasOf(side, dpr);
-    if (c) scratch.push(c[0]);
-    return c;
-  };
   let below: HTMLCanvasElement | null = null;
   for (const shadow of shadows) {
     let caster: CanvasImageSource = img;
     if (below) {
-      const both = made();
+      const both = canvasOf(side, dpr);
       if (!both) break;
+      scratch.push(both[0]);
       both[1].drawImage(below, 0, 0, side, side);
       both[1].drawImage(img, 0, 0, side, side);
       caster = both[0];
     }
-    const next = made();
+    const next = canvasOf(side, dpr);
     if (!next) break;
     castShadow(next[1], caster, side, shadow, dpr);
-    if (below) next[1].drawImage(below, 0, 0, side, side);
+    if (below) {
+      next[1].drawImage(below, 0, 0, side, side);
+      scratch.push(below);
+    }
     below = next[0];
   }
-  const ctx = sizedContext(canvas, side, dpr);
-  if (ctx && below) ctx.drawImage(below, 0, 0, side, side);
-  for (const c of scratch) {
-    c.width = 0;
-    c.height = 0;
-  }
+  scratch.forEach(release);
+  return below;
 }
 
-// Draws both layers for the box's current drawing; false when the copy could not be made.
-export async function drawGlowLayers(
-  box: HTMLElement,
-  svg: SVGSVGElement,
-  layers: readonly [HTMLCanvasElement, HTMLCanvasElement],
-  edge: number,
-  pad: number = GLOW_PAD,
-): Promise<boolean> {
+// Gives a canvas's pixels back.
+export function release(canvas: HTMLCanvasElement): void {
+  canvas.width = 0;
+  canvas.height = 0;
+}
+
+export type GlowLayerPair = readonly [HTMLCanvasElement, HTMLCanvasElement];
+
+// The rest and peak layers for the box's current drawing, as two new canvases; null when they
+// could not be drawn.
+export async function drawGlowLayers(box: HTMLElement, svg: SVGSVGElement, edge: number, pad: number = GLOW_PAD): Promise<GlowLayerPair | null> {
   const side = edge + 2 * pad;
   let img: HTMLImageElement;
   try {
     img = await loadImage(stillCopy(svg, edge, pad));
   } catch (error) {
     console.error('Failed to draw the glow', error);
-    return false;
+    return null;
   }
+  const dpr = window.devicePixelRatio || 1;
   const [rest, peak] = glowShadows(glowVarsOf(box));
-  drawShadows(layers[0], img, side, rest);
-  drawShadows(layers[1], img, side, peak);
-  return true;
+  const layers = [drawShadows(img, side, rest, dpr), drawShadows(img, side, peak, dpr)];
+  if (layers[0] && layers[1]) return [layers[0], layers[1]];
+  layers.forEach((c) => c && release(c));
+  return null;
+}
+
+// Copies a drawn pair into the box's layer canvases.
+export function showGlowLayers(into: GlowLayerPair, drawn: GlowLayerPair): void {
+  into.forEach((canvas, i) => {
+    canvas.width = drawn[i].width;
+    canvas.height = drawn[i].height;
+    canvas.getContext('2d')?.drawImage(drawn[i], 0, 0);
+  });
+}
+
+// Drawn pairs by what they show, newest last. A performance changes the pet's emotion several
+// times a second among a few, and drawing a pair costs more than everything else in a frame.
+export interface GlowCache {
+  pairs: Map<string, GlowLayerPair>;
+  limit: number;
+}
+
+export const GLOW_CACHE_PAIRS = 8;
+
+export function newGlowCache(limit: number = GLOW_CACHE_PAIRS): GlowCache {
+  return { pairs: new Map(), limit };
+}
+
+// The pair kept for `key`, made the newest.
+export function takeGlow(cache: GlowCache, key: string): GlowLayerPair | undefined {
+  const pair = cache.pairs.get(key);
+  if (pair) {
+    cache.pairs.delete(key);
+    cache.pairs.set(key, pair);
+  }
+  return pair;
+}
+
+// Keeps `pair` for `key`, giving back the oldest pairs beyond the limit.
+export function keepGlow(cache: GlowCache, key: string, pair: GlowLayerPair): void {
+  const old = cache.pairs.get(key);
+  if (old && old !== pair) old.forEach(release);
+  cache.pairs.delete(key);
+  cache.pairs.set(key, pair);
+  for (const [oldest, kept] of cache.pairs) {
+    if (cache.pairs.size <= cache.limit) break;
+    cache.pairs.delete(oldest);
+    kept.forEach(release);
+  }
+}
+
+export function clearGlow(cache: GlowCache): void {
+  for (const pair of cache.pairs.values()) pair.forEach(release);
+  cache.pairs.clear();
 }

@@ -126,7 +126,10 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
           onDoubleClick={gestures.onDoubleClick}
           onDragStart={(e) => e.preventDefault()}
         >
-          <div className={`h-full w-full ${bodyAnimationClass(state.performanceKind, state.moveKind, activity)}`} data-testid="kivoro-pet-body">
+          <div
+            className={`kivoro-outer-motion h-full w-full ${bodyAnimationClass(state.performanceKind, state.moveKind, activity)}`}
+            data-testid="kivoro-pet-body"
+          >
             <CompanionAvatar emotion={shown} size={petSize} activityState={activity} evolution={evolution.visual} />
           </div>
         </button>

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
-import { installMotionSplit, motionSplitCss, splitTransform } from './motionSplit';
+import { installMotionSplit, motionSplitCss, splitTransform, turnsLittle } from './motionSplit';
 
 const css = readFileSync(join(__dirname, 'index.css'), 'utf8');
 
@@ -32,6 +32,21 @@ describe('splitTransform', () => {
   });
 });
 
+describe('turnsLittle', () => {
+  it.each([
+    ['rotate(9deg) scale(1.04)', true],
+    ['rotate(-10deg)', true],
+    ['none', true],
+    ['rotate(10.5deg)', false],
+    ['rotate(180deg) scale(1.05)', false],
+    ['rotate(0.05turn)', false],
+    ['rotate(0.1rad)', true],
+    ['rotate(var(--a))', false],
+  ])('%s', (value, expected) => {
+    expect(turnsLittle(value)).toBe(expected);
+  });
+});
+
 describe('motionSplitCss', () => {
   it('splits every motion of the style sheet, keeping its timing and the reduced-motion rules', () => {
     const out = motionSplitCss([sheetOf(css)]);
@@ -53,13 +68,17 @@ describe('motionSplitCss', () => {
       }
     }
 
-    // Every motion named in the sheet has both halves (none falls back to the whole motion).
+    // Every motion named in the sheet has both halves, but the spin, which stays whole.
     const motions = Array.from(css.matchAll(/--kivoro-motion:\s*([\w-]+)\s/g), (m) => m[1]).filter((n) => n !== 'none');
     expect(motions.length).toBeGreaterThan(15);
+    const whole = ['poddo-spin'];
     for (const name of motions) {
-      expect(byName.has(`${name}--shift`), name).toBe(true);
-      expect(byName.has(`${name}--turn`), name).toBe(true);
+      expect(byName.has(`${name}--shift`), name).toBe(!whole.includes(name));
+      expect(byName.has(`${name}--turn`), name).toBe(!whole.includes(name));
     }
+    const spin = mapped.get('.kivoro-low-power .poddo-spin')!.at(-1)!;
+    expect(spin.getPropertyValue('--kivoro-motion-shift').trim()).toBe('poddo-spin 1.35s cubic-bezier(0.35, 0.05, 0.25, 1) infinite');
+    expect(spin.getPropertyValue('--kivoro-motion-turn').trim()).toBe('none');
 
     const frame = (name: string, key: string) =>
       (Array.from(byName.get(name)!.cssRules) as CSSKeyframeRule[]).find((f) => f.keyText === key)!.style;

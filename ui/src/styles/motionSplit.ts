@@ -44,13 +44,30 @@ interface KeyframeText {
   timing: string;
 }
 
-// The two halves of one @keyframes rule, or null when one of its transforms cannot be split.
+// A motion that turns further than this (a spin) stays whole: its glow turns with the drawing,
+// whose outline it follows. Smaller turns do not show in the blurred glow.
+export const SPLIT_MAX_TURN_DEG = 10;
+
+const DEGREES_PER: Readonly<Record<string, number>> = { deg: 1, turn: 360, rad: 180 / Math.PI, grad: 0.9 };
+
+// Whether every rotation of a transform list stays within SPLIT_MAX_TURN_DEG.
+export function turnsLittle(value: string): boolean {
+  for (const fn of value.match(/rotate[a-zA-Z]*\([^)]*\)/gi) ?? []) {
+    const m = /^rotatez?\(\s*(-?[\d.]+)(deg|turn|rad|grad)\s*\)$/i.exec(fn);
+    if (!m) return false;
+    if (Math.abs(Number(m[1]) * DEGREES_PER[m[2].toLowerCase()]) > SPLIT_MAX_TURN_DEG) return false;
+  }
+  return true;
+}
+
+// The two halves of one @keyframes rule, or null when one of its transforms cannot be split or
+// turns far.
 function splitKeyframes(name: string, frames: readonly KeyframeText[]): string | null {
   const shift: string[] = [];
   const turn: string[] = [];
   for (const frame of frames) {
     const parts = splitTransform(frame.transform);
-    if (!parts) return null;
+    if (!parts || !turnsLittle(parts.turn)) return null;
     const timing = frame.timing ? ` animation-timing-function: ${frame.timing};` : '';
     const rest = frame.rest.map((d) => ` ${d};`).join('');
     shift.push(`${frame.key} { transform: ${parts.shift};${rest}${timing} }`);
