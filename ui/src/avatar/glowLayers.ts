@@ -180,7 +180,7 @@ function drawShadows(img: HTMLImageElement, side: number, shadows: readonly Glow
 }
 
 // Gives a canvas's pixels back.
-export function release(canvas: HTMLCanvasElement): void {
+function release(canvas: HTMLCanvasElement): void {
   canvas.width = 0;
   canvas.height = 0;
 }
