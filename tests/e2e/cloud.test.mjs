@@ -3,36 +3,14 @@
 // of its own), a pet action reaches the stub as state, signing out removes the session, and a
 // refused password or session signs the user out. Needs a test build (KIVORO_TEST_OVERRIDES).
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { readFileSync, writeFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { dataDir, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { startKeyring } from './keyring.mjs';
 import { startCloudServer } from '../support/cloud_server.mjs';
 
 const SESSION = 'kivoro-cloud-session-v1';
-
-// A D-Bus session with an unlocked gnome-keyring; stop() ends both (the group we started).
-async function startKeyring(home) {
-  const addressFile = path.join(home, 'bus-address');
-  const script = `printf '%s\\n' "$DBUS_SESSION_BUS_ADDRESS" > "${addressFile}"; printf 'test-password' | gnome-keyring-daemon --foreground --unlock --components=secrets`;
-  const child = spawn('dbus-run-session', ['--', 'sh', '-c', script], {
-    env: { PATH: process.env.PATH, HOME: home, XDG_RUNTIME_DIR: home, XDG_DATA_HOME: path.join(home, '.local', 'share') },
-    stdio: 'ignore',
-    detached: true,
-  });
-  const address = await waitFor('the session bus', () => existsSync(addressFile) && readFileSync(addressFile, 'utf8').trim(), 10000);
-  return {
-    address,
-    stop: async () => {
-      try {
-        process.kill(-child.pid, 'SIGTERM');
-      } catch {}
-      await sleep(200);
-    },
-  };
-}
 
 describe('the cloud account in the real window', { timeout: 300000 }, () => {
   let home;
