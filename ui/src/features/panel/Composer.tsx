@@ -1,4 +1,5 @@
 // The composer: attachment chips and hint, hold-to-talk, the text field, attach and send.
+import { Mic, Paperclip } from 'lucide-react';
 import { useRef, type PointerEvent as ReactPointerEvent } from 'react';
 import { ATTACHMENT_LIMITS, ATTACHMENTS_PER_MESSAGE, formatByteSize } from '../../types/attachments';
 import { pickText } from '../../types/language';
@@ -143,7 +144,7 @@ export function Composer(p: Props) {
           onPointerCancel={pressEnd}
           onPointerLeave={(e) => p.listening && pressEnd(e)}
         >
-          <span className={p.listening ? 'inline-block animate-pulse' : ''}>🎙</span>
+          <Mic size={16} className={`mx-auto block${p.listening ? ' animate-pulse' : ''}`} />
         </button>
         <input
           data-testid="kivoro-composer-input"
@@ -160,7 +161,7 @@ export function Composer(p: Props) {
           className="h-9 w-9 shrink-0 rounded-full bg-white/10 disabled:opacity-40"
           onClick={() => fileInput.current?.click()}
         >
-          <span className={p.attachmentsBusy ? 'inline-block animate-pulse' : ''}>📎</span>
+          <Paperclip size={16} className={`mx-auto block${p.attachmentsBusy ? ' animate-pulse' : ''}`} />
         </button>
         <button
           type="submit"

@@ -1,5 +1,6 @@
 // A friend's thread in the chat area: one card per message with its text, links, pictures and
 // attachments, a copy button and a meta line.
+import { Copy } from 'lucide-react';
 import { useEffect, useRef } from 'react';
 import type { ActiveFriendThread, FriendChatMessage } from '../../controller/contracts';
 import { formatByteSize } from '../../types/attachments';
@@ -72,7 +73,7 @@ export function FriendThread({ thread, language, myUserId, showNotice }: Props) 
           className="float-right ml-2 rounded-md px-1 text-[11px] opacity-50 hover:opacity-100"
           onClick={() => void copy(m)}
         >
-          ⧉
+          <Copy size={12} />
         </button>
         {text !== '' && (
           <div data-testid="kivoro-message-text" className="select-text">

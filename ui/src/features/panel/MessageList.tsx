@@ -1,4 +1,5 @@
 // The pet's thread: one card per message, its pictures, copy button and meta line.
+import { Check, Copy } from 'lucide-react';
 import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { emotionLabel } from '../../types/emotions';
 import { pickText } from '../../types/language';
@@ -39,7 +40,7 @@ const MessageCard = memo(function MessageCard({ message, language, userLabel, pe
         className="float-right ml-2 rounded-md px-1 text-[11px] opacity-50 hover:opacity-100"
         onClick={() => onCopy(message)}
       >
-        {copied ? '✓' : '⧉'}
+        {copied ? <Check size={12} /> : <Copy size={12} />}
       </button>
       <div data-testid="kivoro-message-text" className="select-text">
         <MessageText content={message.content} />

@@ -1,4 +1,5 @@
 // The panel's header: the pet's name and numbers, the XP bar and the round buttons.
+import { Gamepad2, Settings, Trophy, Users, type LucideIcon } from 'lucide-react';
 import type { PointerEvent as ReactPointerEvent } from 'react';
 import { windowOps } from '../../bridge/window';
 import type { PanelOverlayName } from '../../controller/contracts';
@@ -30,11 +31,11 @@ interface Props {
 
 const NO_DRAG = 'button, input, textarea, select, a, label';
 
-const BUTTONS: ReadonlyArray<{ name: PanelOverlayName; icon: string; id: string; en: string }> = [
-  { name: 'social', icon: '👥', id: 'Teman Online', en: 'Online Friends' },
-  { name: 'leaderboard', icon: '🏆', id: 'Leaderboard', en: 'Leaderboard' },
-  { name: 'miniGame', icon: '🎮', id: 'Mini Game', en: 'Mini Game' },
-  { name: 'settings', icon: '⚙', id: 'Pengaturan', en: 'Settings' },
+const BUTTONS: ReadonlyArray<{ name: PanelOverlayName; icon: LucideIcon; id: string; en: string }> = [
+  { name: 'social', icon: Users, id: 'Teman Online', en: 'Online Friends' },
+  { name: 'leaderboard', icon: Trophy, id: 'Leaderboard', en: 'Leaderboard' },
+  { name: 'miniGame', icon: Gamepad2, id: 'Mini Game', en: 'Mini Game' },
+  { name: 'settings', icon: Settings, id: 'Pengaturan', en: 'Settings' },
 ];
 
 function Tile({ label, value }: { label: string; value: string }) {
@@ -80,7 +81,7 @@ export function PanelHeader({ language, online, inShell, n, available, onOpen, o
               className="h-7 w-7 rounded-full bg-white/10 text-[12px] hover:bg-white/20 disabled:opacity-35"
               onClick={() => onOpen(b.name)}
             >
-              {b.icon}
+              <b.icon size={14} className="mx-auto block" />
             </button>
           ))}
           <button

@@ -1,4 +1,5 @@
 // The thread tabs above the chat area: the pet's thread, then the open friend threads.
+import { Bot } from 'lucide-react';
 import type { FriendChat } from '../../controller/contracts';
 import { pickText } from '../../types/language';
 
@@ -10,7 +11,8 @@ export function ThreadTabs({ chat, petName, language }: { chat: FriendChat | nul
   return (
     <nav className="mt-2 flex gap-1 overflow-x-auto" data-testid="kivoro-thread-tabs">
       <button type="button" data-testid="kivoro-pet-tab" className={`${tabClass} px-3 ${shade(active === null)}`} onClick={() => chat?.showPetThread()}>
-        🤖 {petName}
+        <Bot size={13} />
+        {petName}
       </button>
       {chat?.tabs.map((tab) => (
         <span key={tab.id} data-testid="kivoro-friend-tab" data-thread={`friend:${tab.id}`} className={`${tabClass} ${shade(active === tab.id)}`}>
