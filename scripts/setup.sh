@@ -10,7 +10,7 @@ packages=(
   libasio-dev libcurl4-openssl-dev libcpp-httplib-dev libarchive-dev
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev libx11-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool fonts-dejavu-core clang-format chromium
+  xvfb xauth xdotool fonts-dejavu-core fonts-noto-color-emoji clang-format chromium
   dbus gnome-keyring libsecret-1-0
 )
 

@@ -4,8 +4,8 @@ export default {
   theme: {
     extend: {
       fontFamily: {
-        // Bundled locally (see src/styles/fonts.css); the rest are system fallbacks.
-        sans: ['Sora', '"Avenir Next"', '"Segoe UI"', 'sans-serif'],
+        // Bundled locally (see src/styles/fonts.css); the rest are system fallbacks, emoji among them.
+        sans: ['Sora', '"Avenir Next"', '"Segoe UI"', '"Kivoro Emoji"', 'sans-serif', '"Noto Color Emoji"'],
       },
     },
   },

@@ -18,10 +18,13 @@ const MODEL_REPLY = 'Siap! 😺 ❤️ 👍🏽 👨‍👩‍👧 🇮🇩 ✨ 
 const FRIEND_LINE = 'Halo dari Cy 🌈 🐶 ✌️';
 
 // Runs in the page: the graphemes with a code point above U+2000 in the visible text (text nodes,
-// field values and placeholders, ::before/::after content) with the font each is drawn in, and
-// those of them that draw like U+E000 in the same font. `probes` are drawn in the body's font as
-// well (the check's own proof that it finds a missing glyph).
-async function glyphReport(probes = []) {
+// field values and placeholders, ::before/::after content) with the font each is drawn in, those
+// of them that draw like U+E000 in the same font, and those drawn in colour; only inside `scope`
+// (a full-panel view covers the panel under it). `probes` are drawn in the body's font as well
+// (the check's own proof that it finds a missing glyph).
+async function glyphReport(scope, probes = []) {
+  const top = document.querySelector(scope);
+  if (!top) throw new Error(`nothing matches ${scope}`);
   const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
   const wide = (g) => [...g].some((c) => c.codePointAt(0) > 0x2000) && !/^[\p{White_Space}\p{Cf}\p{M}]+$/u.test(g);
   const shown = (el) => {
@@ -39,12 +42,12 @@ async function glyphReport(probes = []) {
   const take = (text, font) => {
     for (const { segment } of segmenter.segment(text)) if (wide(segment)) found.set(`${segment}\u0000${font}`, { text: segment, font });
   };
-  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  const walker = document.createTreeWalker(top, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     const el = node.parentElement;
     if (el && node.data.trim() !== '' && shown(el)) take(node.data, fontOf(el));
   }
-  for (const el of document.body.querySelectorAll('*')) {
+  for (const el of [top, ...top.querySelectorAll('*')]) {
     if ((el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement) && shown(el)) {
       take(`${el.value} ${el.placeholder}`, fontOf(el));
     }
@@ -70,22 +73,32 @@ async function glyphReport(probes = []) {
   };
   const checked = [];
   const missing = [];
+  const coloured = [];
   const likeBox = (font, text) => {
     const drawn = pixels(font, text);
     const box = pixels(font, '\uE000');
     for (let i = 0; i < drawn.length; i += 1) if (drawn[i] !== box[i]) return false;
     return true;
   };
+  // Drawn in black, only a colour glyph has pixels whose channels differ.
+  const inColour = (font, text) => {
+    const drawn = pixels(font, text);
+    for (let i = 0; i < drawn.length; i += 4) {
+      if (drawn[i + 3] > 0 && (Math.abs(drawn[i] - drawn[i + 1]) > 24 || Math.abs(drawn[i + 1] - drawn[i + 2]) > 24)) return true;
+    }
+    return false;
+  };
   for (const { text, font } of found.values()) {
     await document.fonts.load(font, `${text}\uE000`).catch(() => []);
     // A sequence without its font falls apart into one box per part: each part is checked too.
     const parts = [...text].length > 1 ? [...text].filter(wide) : [];
     checked.push(text);
+    if (inColour(font, text)) coloured.push(text);
     if ([text, ...parts].some((t) => likeBox(font, t))) {
       missing.push(`${text} (${[...text].map((c) => `U+${c.codePointAt(0).toString(16).toUpperCase()}`).join(' ')}) in ${font}`);
     }
   }
-  return { checked, missing };
+  return { checked, missing, coloured };
 }
 
 describe('every character of the real window has a glyph', { timeout: 300000 }, () => {
@@ -99,9 +112,9 @@ describe('every character of the real window has a glyph', { timeout: 300000 }, 
   const missing = [];
   const page = () => app.page;
 
-  // Checks what the page shows now, under the name of the view.
-  const check = async (view) => {
-    const report = await page().evaluate(glyphReport);
+  // Checks what the page shows now in `scope`, under the name of the view.
+  const check = async (view, scope = 'body') => {
+    const report = await page().evaluate(glyphReport, scope);
     for (const g of report.checked) seen.add(g);
     for (const m of report.missing) missing.push(`${view}: ${m}`);
     return report;
@@ -151,7 +164,7 @@ describe('every character of the real window has a glyph', { timeout: 300000 }, 
   });
 
   test('the check finds a glyph no font has, and none where a font has one', async () => {
-    const report = await page().evaluate(glyphReport, ['\u{10FFFD}', '\u2192']);
+    const report = await page().evaluate(glyphReport, 'body', ['\u{10FFFD}', '\u2192']);
     assert.ok(report.missing.some((m) => m.startsWith('\u{10FFFD}')), JSON.stringify(report));
     assert.ok(!report.missing.some((m) => m.startsWith('\u2192')), JSON.stringify(report));
   });
@@ -170,7 +183,9 @@ describe('every character of the real window has a glyph', { timeout: 300000 }, 
     await input.type('halo 👋');
     await input.press('Enter');
     await page().waitForFunction((t) => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent.includes(t), { timeout: 30000 }, MODEL_REPLY);
-    await check('compact window');
+    const report = await check('compact window');
+    // Pictographs come from the colour emoji font, also those that sans-serif has in black.
+    for (const g of ['😺', '👍🏽', '🇮🇩', '🎉']) assert.ok(report.coloured.includes(g), `${g} is not drawn in colour`);
     for (const g of ['😺', '❤️', '👍🏽', '👨‍👩‍👧', '🇮🇩', '→', '✓', '★', '♥', '…']) assert.ok(seen.has(g), `${g} was not among the checked graphemes`);
     assert.deepEqual(missing.splice(0), []);
   });
@@ -189,15 +204,15 @@ describe('every character of the real window has a glyph', { timeout: 300000 }, 
 
     await page().click('[data-testid="kivoro-open-settings"]');
     await page().waitForSelector('[data-testid="kivoro-settings"]');
-    await check('settings');
+    await check('settings', '[data-testid="kivoro-settings"]');
     await page().click('[data-testid="kivoro-settings-done"]');
 
     await page().click('[data-testid="kivoro-open-games"]');
     await page().waitForSelector('[data-testid="kivoro-mini-games"]');
-    await check('mini games');
+    await check('mini games', '[data-testid="kivoro-mini-games"]');
     await page().click('[data-testid="kivoro-games-start"]');
     await page().waitForSelector('[data-testid="kivoro-game-prompt"]');
-    await check('mini game round');
+    await check('mini game round', '[data-testid="kivoro-mini-games"]');
     await page().click('[data-testid="kivoro-games-close"]');
 
     // The implicit cloud account; Cy is a friend online with a message waiting.
@@ -211,12 +226,12 @@ describe('every character of the real window has a glyph', { timeout: 300000 }, 
     await page().click('[data-testid="kivoro-open-leaderboard"]');
     await page().waitForSelector('[data-testid="kivoro-leaderboard"]');
     await page().waitForFunction(() => document.querySelectorAll('[data-testid="kivoro-leaderboard-entry"]').length >= 2, { timeout: 20000 });
-    await check('leaderboard');
+    await check('leaderboard', '[data-testid="kivoro-leaderboard"]');
     await clickText('[data-testid="kivoro-leaderboard"] button', 'Close');
 
     await page().click('[data-testid="kivoro-open-social"]');
     await page().waitForSelector('[data-testid="kivoro-social-entry"]', { timeout: 20000 });
-    await check('social');
+    await check('social', '[data-testid="kivoro-social"]');
     await clickText('[data-testid="kivoro-social"] button', 'Friends (1)');
     await clickText('[data-testid="kivoro-social-entry"] button', 'Open');
     await page().waitForFunction((t) => document.querySelector('[data-testid="kivoro-friend-message"]')?.textContent.includes(t), { timeout: 20000 }, FRIEND_LINE);

@@ -113,7 +113,7 @@ describe('style sheet', () => {
     }
     expect(fonts.match(/font-display: swap;/g)).toHaveLength(10);
     for (const sheet of [css, fonts]) expect(sheet).not.toMatch(/https?:\/\//);
-    expect(css).toMatch(/font-family: Sora, 'Avenir Next', 'Segoe UI', sans-serif;/);
+    expect(css).toMatch(/font-family: Sora, 'Avenir Next', 'Segoe UI', 'Kivoro Emoji', sans-serif, 'Noto Color Emoji';/);
   });
 
   it('uses nothing the Chromium 102 web view lacks', () => {
