@@ -141,6 +141,26 @@ afterEach(() => {
 });
 
 describe('friend chat in the panel', () => {
+  it('draws its icons as bundled pictures, never as characters a font may lack', async () => {
+    Object.defineProperty(navigator, 'clipboard', { configurable: true, value: { writeText: vi.fn(async () => {}) } });
+    const { calls, state } = fakeSocial([1]);
+    state.messages.set(1, [message(1, 1, 'hey')]);
+    const pet = { id: 7, role: 'assistant', content: 'hello', emotion: 'happy', created_at: '2030-01-01T10:00:00Z' };
+    await render({ social: calls, messages: [pet] as CompanionPanelProps['messages'] });
+    const drawn = (b: HTMLElement) => [b.querySelector('svg') !== null, [...(b.textContent ?? '')].filter((c) => c.codePointAt(0)! > 0x2000).join('')];
+    const titled = (title: string) => container.querySelector<HTMLElement>(`button[title="${title}"]`)!;
+    const icons = ['Online Friends', 'Leaderboard', 'Mini Game', 'Settings', 'Hold to talk', 'Attach file/image/video', 'Copy message'];
+    for (const title of icons) expect([title, ...drawn(titled(title))]).toEqual([title, true, '']);
+    expect(drawn(byId('kivoro-pet-tab')!)).toEqual([true, '']);
+    // The check mark after a copy.
+    await press(titled('Copy message'));
+    expect(titled('Copy message').querySelector('svg')?.getAttribute('class')).toContain('lucide-check');
+    await openFriend(1);
+    expect(drawn(titled('Copy message'))).toEqual([true, '']);
+    for (const b of container.querySelectorAll<HTMLElement>('button')) expect([b.title, drawn(b)[1]]).toEqual([b.title, '']);
+    delete (navigator as { clipboard?: unknown }).clipboard;
+  });
+
   it('refuses the social view without a cloud or a sign-in, with the reason on the notice line', async () => {
     const cases: Array<[Partial<CompanionPanelProps>, string]> = [
       [{ cloudConfigured: false }, 'Cloud is not enabled yet, so social features are unavailable.'],
@@ -290,24 +310,5 @@ describe('friend chat in the panel', () => {
     // Selected again, the next snapshot still lacks the friend: back to the pet's thread.
     await press(all('kivoro-friend-tab')[1].querySelector<HTMLElement>('button.truncate'));
     expect(byId('kivoro-thread')).not.toBeNull();
-  });
-
-  it('draws its icons as bundled pictures, never as characters a font may lack', async () => {
-    Object.defineProperty(navigator, 'clipboard', { configurable: true, value: { writeText: vi.fn(async () => {}) } });
-    const { calls, state } = fakeSocial([1]);
-    state.messages.set(1, [message(1, 1, 'hey')]);
-    const pet = { id: 7, role: 'assistant', content: 'hello', emotion: 'happy', created_at: '2030-01-01T10:00:00Z' };
-    await render({ social: calls, messages: [pet] as CompanionPanelProps['messages'] });
-    const drawn = (b: HTMLElement) => [b.querySelector('svg') !== null, [...(b.textContent ?? '')].filter((c) => c.codePointAt(0)! > 0x2000).join('')];
-    const titled = (title: string) => container.querySelector<HTMLElement>(`button[title="${title}"]`)!;
-    const icons = ['Online Friends', 'Leaderboard', 'Mini Game', 'Settings', 'Hold to talk', 'Attach file/image/video', 'Copy message'];
-    for (const title of icons) expect([title, ...drawn(titled(title))]).toEqual([title, true, '']);
-    expect(drawn(byId('kivoro-pet-tab')!)).toEqual([true, '']);
-    // The check mark after a copy.
-    await press(titled('Copy message'));
-    expect(titled('Copy message').querySelector('svg')?.getAttribute('class')).toContain('lucide-check');
-    await openFriend(1);
-    expect(drawn(titled('Copy message'))).toEqual([true, '']);
-    for (const b of container.querySelectorAll<HTMLElement>('button')) expect([b.title, drawn(b)[1]]).toEqual([b.title, '']);
   });
 });
