@@ -13,6 +13,7 @@
 
 #include "ai/config/ai_config.hpp"
 #include "db/sqlite.hpp"
+#include "lib/computer/music_follow_up.hpp"
 #include "records/result.hpp"
 
 namespace kivoro {
@@ -47,6 +48,7 @@ struct AppState {
 
     LockedDatabase db_conn;
     AiConfig ai_config;  // read without the lock; never changed
+    MusicReplyRecord music_replies;  // replies of the music actions that ran; its own lock
 };
 
 namespace detail {
