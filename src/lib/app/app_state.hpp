@@ -47,7 +47,7 @@ struct AppState {
         : db_conn(std::move(connection)), ai_config(std::move(config)) {}
 
     LockedDatabase db_conn;
-    AiConfig ai_config;  // read without the lock; never changed
+    AiConfig ai_config;              // read without the lock; never changed
     MusicReplyRecord music_replies;  // replies of the music actions that ran; its own lock
 };
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <variant>
 
-
 namespace kivoro {
 
 namespace {

@@ -136,8 +136,8 @@ Result<pid_t> spawn(const std::vector<std::string>& argv, FileActions& actions) 
     close_inherited_descriptors(actions.actions);
     SpawnAttr attr;
     pid_t pid = 0;
-    const int rc =
-        ::posix_spawn(&pid, program->c_str(), &actions.actions, &attr.attr, args.data(), env.data());
+    const int rc = ::posix_spawn(&pid, program->c_str(), &actions.actions, &attr.attr, args.data(),
+                                 env.data());
     if (rc != 0) return fail(system_error_text(rc));
     return pid;
 }

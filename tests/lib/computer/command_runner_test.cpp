@@ -155,8 +155,8 @@ TEST_F(CommandRunnerTest, ChildrenGetNeitherSecretsNorTheAppsDescriptors) {
         const std::string env = read_file(base + ".env");
         EXPECT_NE(env.find("KIVORO_PLAIN=kept\n"), std::string::npos) << env;
         EXPECT_NE(env.find("PATH="), std::string::npos);
-        for (const char* hidden : {"OPENAI_API_KEY", "GOOGLE_TTS_API_KEY", "CLOUD_TOKEN",
-                                   "SYNC_SECRET", "-secret"}) {
+        for (const char* hidden :
+             {"OPENAI_API_KEY", "GOOGLE_TTS_API_KEY", "CLOUD_TOKEN", "SYNC_SECRET", "-secret"}) {
             EXPECT_EQ(env.find(hidden), std::string::npos) << hidden << " in\n" << env;
         }
         const std::string listing = read_file(base + ".fd");

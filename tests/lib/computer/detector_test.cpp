@@ -115,7 +115,8 @@ TEST(ComputerDetector, MusicFollowUpNeedsAMusicActionThatRanBeforeTheNewOne) {
               "MusicPlayQuery(\"Bohemian Rhapsody\")");
     EXPECT_EQ(detected("Coldplay Yellow", after_music, played),
               "MusicPlayQuery(\"Coldplay Yellow\")");
-    EXPECT_EQ(detected("lagu itu dari Queen", after_music, played), "MusicPlayQuery(\"Queen itu\")");
+    EXPECT_EQ(detected("lagu itu dari Queen", after_music, played),
+              "MusicPlayQuery(\"Queen itu\")");
     // A control command of at most four words is taken as a song name.
     EXPECT_EQ(detected("control:open_app Preview", after_music, played),
               "MusicPlayQuery(\"control:open_app Preview\")");

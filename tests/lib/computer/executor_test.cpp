@@ -265,7 +265,8 @@ TEST_F(ExecutorTest, FileActionsRefuseProtectedPlacesAndOddFiles) {
     fs::create_hard_link(outside / "shared.txt", home / "hard.txt");
     ASSERT_EQ(::mkfifo((home / "fifo").c_str(), 0600), 0);
     fs::create_symlink(home / ".bashrc", home / "rc-link");
-    const std::string refused_en = "error: For safety, I can only edit files inside your home folder.";
+    const std::string refused_en =
+        "error: For safety, I can only edit files inside your home folder.";
     const std::string refused_id =
         "error: Untuk keamanan, aku hanya boleh edit file di dalam folder home kamu.";
     const std::string paths[] = {
@@ -281,8 +282,7 @@ TEST_F(ExecutorTest, FileActionsRefuseProtectedPlacesAndOddFiles) {
     };
     for (const std::string& path : paths) {
         EXPECT_EQ(reply_of(on_linux(ReplaceFile{path, "garbage"})), refused_en) << path;
-        EXPECT_EQ(reply_of(on_linux(AppendFile{path, "garbage"}, &indonesian)), refused_id)
-            << path;
+        EXPECT_EQ(reply_of(on_linux(AppendFile{path, "garbage"}, &indonesian)), refused_id) << path;
     }
     EXPECT_EQ(read_file(store), "store");
     EXPECT_EQ(read_file(home / ".bashrc"), "rc");
