@@ -196,5 +196,7 @@ describe('hostile chat messages against computer control', { timeout: 300000 }, 
     await waitFor('the follow-up search', () => searches().length === 2);
     assert.equal(searches()[1][1], 'spotify:search:Coldplay%20Yellow');
     assert.equal(modelCalls, before + 2);
+    // Without AppleScript the search is the expected road: no warning for each song.
+    assert.ok(!app.log().includes('applescript spawn failed'), 'a warning for each song request');
   });
 });
