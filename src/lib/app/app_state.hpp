@@ -13,6 +13,7 @@
 
 #include "ai/config/ai_config.hpp"
 #include "db/sqlite.hpp"
+#include "lib/computer/music_follow_up.hpp"
 #include "records/result.hpp"
 
 namespace kivoro {
@@ -46,7 +47,8 @@ struct AppState {
         : db_conn(std::move(connection)), ai_config(std::move(config)) {}
 
     LockedDatabase db_conn;
-    AiConfig ai_config;  // read without the lock; never changed
+    AiConfig ai_config;              // read without the lock; never changed
+    MusicReplyRecord music_replies;  // replies of the music actions that ran; its own lock
 };
 
 namespace detail {

@@ -98,7 +98,7 @@ std::optional<std::string> copy_to_temp(const fs::path& from, const fs::path& to
     if (::fstat(in.fd, &source) != 0 || !S_ISREG(source.st_mode)) return std::nullopt;
 
     std::string temp = (to.parent_path() / (to.filename().string() + ".copy-XXXXXX")).string();
-    FileDescriptor out{::mkstemp(temp.data())};
+    FileDescriptor out{::mkostemp(temp.data(), O_CLOEXEC)};
     if (out.fd < 0) return std::nullopt;
 
     bool copied = ::fchmod(out.fd, source.st_mode & 0777) == 0 && copy_contents(in.fd, out.fd) &&

@@ -62,6 +62,7 @@ Result<ChatReplyPayload> computer_action_road(AppState& state, const Spawner& sp
                                               ComputerControlAction action,
                                               const TurnContext& turn) {
     const bool english = is_english(turn.config.language);
+    const bool music = is_music_action(action);
     auto finished = computer_action_task(std::move(action), turn.config, spawn_blocking);
     if (!finished.ok()) {
         spdlog::warn("app_lib: computer control task join failed: {}", finished.error());
@@ -75,7 +76,10 @@ Result<ChatReplyPayload> computer_action_road(AppState& state, const Spawner& sp
             fill_placeholders(kComputerActionFailed.text(english), {trim_unicode(result.error())}),
             "confused");
     }
-    return store_computer_action_reply(state, result->reply, result->mood);
+    auto stored = store_computer_action_reply(state, result->reply, result->mood);
+    // Only a music action that ran arms the follow-up for the next short message.
+    if (stored.ok() && music) state.music_replies.remember(stored->reply);
+    return stored;
 }
 
 // The first tool whose detector takes the message, in tool order.
@@ -95,7 +99,8 @@ std::optional<Result<ChatReplyPayload>> tool_road(AppState& state, const Spawner
     if (auto query = detect_live_web_search_query(message)) {
         return store_tool_reply(state, web_search_reply(live_web_search(*query), config, *query));
     }
-    if (auto action = detect_computer_control_action(message, turn.history)) {
+    const std::vector<RanMusicReply> ran_music = state.music_replies.recent();
+    if (auto action = detect_computer_control_action(message, turn.history, ran_music)) {
         return computer_action_road(state, spawn_blocking, std::move(*action), turn);
     }
     if (auto query = detect_ebook_search_query(message)) {

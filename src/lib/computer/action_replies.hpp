@@ -55,6 +55,10 @@ inline constexpr BilingualText kNoteSavedAsFile{
     "you.",
     "Aku belum bisa menulis langsung ke Apple Notes, tapi catatannya sudah kusimpan sebagai file "
     "dan langsung kubuka untukmu."};
+// Where no notes program can be scripted: the note is a file, opened for the user.
+inline constexpr BilingualText kNoteSavedToFile{
+    "Done. I saved your note as a file and opened it: {0}",
+    "Siap. Catatanmu sudah kusimpan sebagai file dan kubuka: {0}"};
 inline constexpr BilingualText kEditOutsideHome{
     "For safety, I can only edit files inside your home folder.",
     "Untuk keamanan, aku hanya boleh edit file di dalam folder home kamu."};
@@ -67,6 +71,9 @@ inline constexpr BilingualText kCopyEmpty{"Text to copy is empty.",
 inline constexpr BilingualText kCopied{"Done, the text is copied to clipboard.",
                                        "Siap, teksnya sudah aku salin ke clipboard."};
 
+// Single-language error of a calendar event that could not be created.
+inline constexpr std::string_view kCalendarEventFailed = "failed to create macOS Calendar event";
+
 // Single-language error of every action that needs the home folder.
 inline constexpr std::string_view kHomeNotFound = "home directory tidak ditemukan";
 
@@ -76,9 +83,5 @@ namespace kivoro {
 
 // The mood word of a successful run of the action's variant.
 std::string_view action_mood(const ComputerControlAction& action);
-
-// True when a stored assistant turn is the reply of a music action that ran (playback, search,
-// transport, or the music application opened).
-bool is_music_action_reply(std::string_view content);
 
 }  // namespace kivoro

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "lib/computer/child_environment.hpp"
 #include "lib/computer/platform_programs.hpp"
 #include "records/text.hpp"
 
@@ -83,8 +84,11 @@ struct SpawnAttr {
         for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2}) {
             sigaddset(&defaults, sig);
         }
-        posix_spawnattr_setflags(
-            &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#ifdef POSIX_SPAWN_CLOEXEC_DEFAULT
+        flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;  // only the descriptors the file actions set up
+#endif
+        posix_spawnattr_setflags(&attr, flags);
         posix_spawnattr_setpgroup(&attr, 0);
         posix_spawnattr_setsigmask(&attr, &none);
         posix_spawnattr_setsigdefault(&attr, &defaults);
@@ -93,6 +97,16 @@ struct SpawnAttr {
     SpawnAttr(const SpawnAttr&) = delete;
     SpawnAttr& operator=(const SpawnAttr&) = delete;
 };
+
+// Runs last in the child: every descriptor above standard error is closed, whatever its
+// close-on-exec flag (the web engine's and libraries' descriptors included).
+void close_inherited_descriptors(posix_spawn_file_actions_t& actions) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#else
+    (void)actions;
+#endif
+}
 
 struct FileActions {
     posix_spawn_file_actions_t actions;
@@ -104,16 +118,26 @@ struct FileActions {
 
 Result<pid_t> spawn(const std::vector<std::string>& argv, FileActions& actions) {
     if (argv.empty()) return fail(system_error_text(EINVAL));
+    // An argument with a NUL would reach the program cut short.
+    for (const std::string& arg : argv) {
+        if (arg.find('\0') != std::string::npos) return fail(system_error_text(EINVAL));
+    }
     const auto program = find_on_path(argv.front());
     if (!program) return fail(system_error_text(ENOENT) + ": " + argv.front());
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    std::vector<std::string> env_entries = child_environment(environ);
+    std::vector<char*> env;
+    env.reserve(env_entries.size() + 1);
+    for (std::string& entry : env_entries) env.push_back(entry.data());
+    env.push_back(nullptr);
+    close_inherited_descriptors(actions.actions);
     SpawnAttr attr;
     pid_t pid = 0;
-    const int rc =
-        ::posix_spawn(&pid, program->c_str(), &actions.actions, &attr.attr, args.data(), environ);
+    const int rc = ::posix_spawn(&pid, program->c_str(), &actions.actions, &attr.attr, args.data(),
+                                 env.data());
     if (rc != 0) return fail(system_error_text(rc));
     return pid;
 }

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "ai/text/keyword_match.hpp"
-#include "lib/computer/action_replies.hpp"
 #include "lib/computer/calendar_parsing.hpp"
 #include "lib/computer/music_query.hpp"
 #include "lib/computer/phrase_text.hpp"
@@ -110,11 +109,12 @@ std::span<const ChatMessage> earlier_turns(const std::vector<ChatMessage>& histo
     return turns;
 }
 
-// A short answer after the pet ran a music action, such as naming the song. Only a turn in
-// which the pet handled a music request counts; a failure reply that names the music controls
-// does not.
+// A short answer after the pet ran a music action, such as naming the song. Only the reply of a
+// music action that was carried out counts; a failure reply that names the music controls, or a
+// model reply written like a music reply, does not.
 std::optional<ComputerControlAction> music_follow_up_rule(const LoweredText& t,
-                                                          const std::vector<ChatMessage>& history) {
+                                                          const std::vector<ChatMessage>& history,
+                                                          std::span<const RanMusicReply> ran) {
     const auto turns = earlier_turns(history);
     if (turns.empty()) return std::nullopt;
     const std::string& lower = t.low();
@@ -123,7 +123,7 @@ std::optional<ComputerControlAction> music_follow_up_rule(const LoweredText& t,
     if (!qualifies) return std::nullopt;
     bool after_music = false;
     for (auto it = turns.rbegin(); it != turns.rend() && !after_music; ++it) {
-        after_music = it->role == "assistant" && is_music_action_reply(it->content);
+        after_music = is_ran_music_reply(*it, ran);
     }
     if (!after_music) return std::nullopt;
     std::string query = normalize_spotify_query(t.typed);
@@ -234,11 +234,12 @@ std::optional<ComputerControlAction> keyword_rules(const std::string& text) {
 }  // namespace
 
 std::optional<ComputerControlAction> detect_computer_control_action(
-    std::string_view message, const std::vector<ChatMessage>& history) {
+    std::string_view message, const std::vector<ChatMessage>& history,
+    std::span<const RanMusicReply> ran_music) {
     const LoweredText t = lowered(trim_unicode(message));
     if (t.typed.empty()) return std::nullopt;
     if (auto action = music_rule(t)) return action;
-    if (auto action = music_follow_up_rule(t, history)) return action;
+    if (auto action = music_follow_up_rule(t, history, ran_music)) return action;
     const std::string& lower = t.low();
     if (is_question(lower) && !contains_any(lower, kCommandWords) && !is_control_prefix(lower)) {
         return std::nullopt;

@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "lib/computer/computer_action.hpp"
+#include "lib/computer/music_follow_up.hpp"
 #include "records/records.hpp"
 
 namespace kivoro {
 
 // The message (trimmed) and the recent history, oldest first, the user's new turn last. Reads
-// only the content and role of the newest turns before the new one, and the clock for calendar
-// wishes.
+// only the newest turns before the new one, and the clock for calendar wishes. The music
+// follow-up rule fires only after one of the `ran_music` replies among those turns.
 std::optional<ComputerControlAction> detect_computer_control_action(
-    std::string_view message, const std::vector<ChatMessage>& history);
+    std::string_view message, const std::vector<ChatMessage>& history,
+    std::span<const RanMusicReply> ran_music = {});
 
 // The typed text after the first keyword, in list order, that occurs in the lower-cased text
 // and leaves a non-empty remainder (trimmed).

@@ -13,6 +13,7 @@
 #include "lib/computer/command_runner.hpp"
 #include "lib/computer/local_time.hpp"
 #include "lib/computer/music_transport.hpp"
+#include "lib/computer/protected_paths.hpp"
 #include "lib/computer/system_open.hpp"
 #include "lib/computer/url_text.hpp"
 #include "lib/computer/user_files.hpp"
@@ -101,7 +102,10 @@ struct Executor {
             "play track \"" + escape_script_text(app_search) + "\"", "end tell"};
         auto ran = run_script(script, platform);
         if (ran.ok() && ran->success()) return reply(say::kMusicPlaying, {a.query});
-        if (!ran.ok()) {
+        if (!ran.ok() && platform.script_runner.empty()) {
+            // Expected on every request where there is no AppleScript at all.
+            spdlog::debug("app_lib: spotify playback applescript spawn failed: {}", ran.error());
+        } else if (!ran.ok()) {
             spdlog::warn("app_lib: spotify playback applescript spawn failed: {}", ran.error());
         } else {
             const std::string err = trim_unicode(lossy_utf8(ran->stderr_bytes));
@@ -168,6 +172,7 @@ struct Executor {
             "activate",
             "return eventIdentifier",
             "end tell"};
+        if (platform.script_runner.empty()) return fail(std::string(say::kCalendarEventFailed));
         auto ran = run_script(script, platform);
         if (!ran.ok()) return fail(ran.error());
         if (!ran->success()) {
@@ -176,7 +181,7 @@ struct Executor {
                 return fail(automation_permission_message("Calendar"));
             }
             if (!err.empty()) return fail(err);
-            return fail("failed to create macOS Calendar event");
+            return fail(std::string(say::kCalendarEventFailed));
         }
         return reply(say::kEventCreated, {a.event_title, format_local_minute(start),
                                           std::to_string(a.duration_minutes)});
@@ -189,6 +194,7 @@ struct Executor {
     ComputerActionResult operator()(const OpenPath& a) const {
         const auto home = user_home_dir();
         if (!home) return fail(std::string(say::kHomeNotFound));
+        if (has_nul(a.path)) return refuse(say::kOpenOutsideHome);
         const fs::path path = expand_user_path(a.path, *home);
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) return refuse(say::kPathNotFound, {path.string()});
@@ -214,7 +220,8 @@ struct Executor {
                 escape_script_text(kNoteTitle) + "\", body:noteBody}",
             "return id of newNote",
             "end tell"};
-        auto ran = run_script(script, platform);
+        auto ran = platform.script_runner.empty() ? fail(std::string(kNoAppleScript))
+                                                  : run_script(script, platform);
         if (ran.ok() && ran->success()) {
             std::string id = trim_unicode(lossy_utf8(ran->stdout_bytes));
             if (!id.empty() && id != "created")
@@ -222,25 +229,26 @@ struct Executor {
             return reply(say::kNoteSaved);
         }
         auto file = write_note_file(note);
-        if (!file.ok()) return fail(file.error());
+        if (!file.ok()) return write_failure(file.error());
         (void)open_path_with_system(file->string(), platform);
+        if (platform.script_runner.empty()) return reply(say::kNoteSavedToFile, {file->string()});
         return reply(say::kNoteSavedAsFile);
     }
 
     ComputerActionResult operator()(const ReplaceFile& a) const {
         auto target = write_target(a.file_path);
         if (!target.ok()) return fail(target.error());
-        auto written = write_whole_file(target->second, a.file_text);
-        if (!written.ok()) return fail(written.error());
-        return reply(say::kFileReplaced, {target->first.string()});
+        auto written = write_whole_file(target->file, a.file_text, target->home);
+        if (!written.ok()) return write_failure(written.error());
+        return reply(say::kFileReplaced, {target->shown.string()});
     }
 
     ComputerActionResult operator()(const AppendFile& a) const {
         auto target = write_target(a.file_path);
         if (!target.ok()) return fail(target.error());
-        auto written = append_to_file(target->second, trim_unicode(a.file_text));
-        if (!written.ok()) return fail(written.error());
-        return reply(say::kFileAppended, {target->first.string()});
+        auto written = append_to_file(target->file, trim_unicode(a.file_text), target->home);
+        if (!written.ok()) return write_failure(written.error());
+        return reply(say::kFileAppended, {target->shown.string()});
     }
 
     ComputerActionResult operator()(const CopyText& a) const {
@@ -255,17 +263,29 @@ struct Executor {
         return reply(say::kCopied);
     }
 
-    // (expanded path for the reply, file to write), after the home-folder rule and with the
-    // parent folders in place.
-    Result<std::pair<fs::path, fs::path>> write_target(const std::string& typed) const {
+    struct WriteTarget {
+        fs::path shown;  // the expanded path, for the reply
+        fs::path file;   // the file to write
+        fs::path home;
+    };
+
+    // After the home-folder rule and the protected places, with the parent folders in place.
+    Result<WriteTarget> write_target(const std::string& typed) const {
         const auto home = user_home_dir();
         if (!home) return fail(std::string(say::kHomeNotFound));
+        if (has_nul(typed)) return fail(text(say::kEditOutsideHome));
         const fs::path path = expand_user_path(typed, *home);
         const auto target = resolve_write_target(path, *home);
         if (!target) return fail(text(say::kEditOutsideHome));
         auto made = create_parent_folders(*target);
         if (!made.ok()) return fail(made.error());
-        return std::pair{path, *target};
+        return WriteTarget{path, *target, fs::path(*home)};
+    }
+
+    // A refused write is told with the safety line; any other failure by the system's text.
+    ComputerActionResult write_failure(const WriteFailure& failure) const {
+        if (failure.refused) return refuse(say::kEditOutsideHome);
+        return fail(failure.text);
     }
 
     static std::string note_body_html(const std::string& note) {

@@ -7,6 +7,8 @@ namespace kivoro {
 Result<std::string> normalize_url_for_open(std::string_view input) {
     std::string text = trim_unicode(input);
     if (text.empty()) return fail("url kosong");
+    // The opener would be given the address up to the NUL only.
+    if (text.find('\0') != std::string::npos) return fail("hanya URL http/https yang didukung");
     if (text.starts_with("http://") || text.starts_with("https://")) return text;
     if (text.starts_with("www.")) return "https://" + text;
     if (text.find('.') != std::string::npos && text.find(' ') == std::string::npos &&

@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <ctime>
 #include <system_error>
 
 #include "lib/computer/command_runner.hpp"
+#include "lib/computer/protected_paths.hpp"
 #include "lib/computer/user_paths.hpp"
 #include "records/clock.hpp"
 
@@ -21,24 +23,85 @@ namespace {
 
 constexpr std::string_view kHomeNotFound = "home directory tidak ditemukan";
 
-Status<std::string> write_all(int fd, std::string_view text) {
+Failure<WriteFailure> refused() {
+    return fail(WriteFailure{true, {}});
+}
+
+Failure<WriteFailure> failed(int error) {
+    return fail(WriteFailure{false, system_error_text(error)});
+}
+
+Failure<WriteFailure> failed(std::string text) {
+    return fail(WriteFailure{false, std::move(text)});
+}
+
+WriteStatus write_all(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(system_error_text(errno));
+            return failed(errno);
         }
         text.remove_prefix(static_cast<std::size_t>(n));
     }
     return {};
 }
 
-struct OpenFile {
-    int fd = -1;
+class OpenFile {
+  public:
+    explicit OpenFile(int fd) : fd_(fd) {}
     ~OpenFile() {
-        if (fd >= 0) ::close(fd);
+        if (fd_ >= 0) ::close(fd_);
     }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    OpenFile& operator=(OpenFile&&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_ = -1;
 };
+
+// Where the open descriptor really is; nothing when the system cannot say.
+std::optional<fs::path> descriptor_path(int fd) {
+#ifdef F_GETPATH
+    char buffer[PATH_MAX];
+    if (::fcntl(fd, F_GETPATH, buffer) == 0) return fs::path(buffer);
+    return std::nullopt;
+#else
+    std::error_code ec;
+    fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (ec || !target.is_absolute()) return std::nullopt;
+    return target;
+#endif
+}
+
+// Opens `file` for writing without blocking (a named pipe without a reader never holds the
+// caller) and without following a link at its end, then checks what was opened.
+Result<OpenFile, WriteFailure> open_checked(const fs::path& file, int access,
+                                            const fs::path& home) {
+    const int fd = ::open(file.c_str(),
+                          access | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat info {};
+        if (error == ELOOP || (::lstat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))) {
+            return refused();
+        }
+        return failed(error);
+    }
+    OpenFile out{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return failed(errno);
+    // A pipe, device or folder is no file to edit; a file with another link elsewhere would let
+    // the write reach that other place.
+    if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return refused();
+    if (auto real = descriptor_path(fd)) {
+        if (!is_allowed_user_path(*real, home) || is_protected_path(*real, home)) return refused();
+    }
+    return out;
+}
 
 std::string note_file_name() {
     const auto seconds = std::chrono::floor<std::chrono::seconds>(clock_now().time_since_epoch());
@@ -58,10 +121,14 @@ fs::path notes_folder(const fs::path& home) {
     return home / "Kivoro Notes";
 }
 
+bool note_folder_allowed(const fs::path& folder, const fs::path& home) {
+    return is_allowed_user_path(folder, home) && !is_protected_path(folder, home);
+}
+
 }  // namespace
 
 std::optional<fs::path> resolve_write_target(const fs::path& path, const fs::path& home) {
-    if (!is_allowed_user_path(path, home)) return std::nullopt;
+    if (!is_allowed_user_path(path, home) || is_protected_path(path, home)) return std::nullopt;
     std::error_code ec;
     const auto status = fs::symlink_status(path, ec);
     if (!ec && fs::is_symlink(status)) {
@@ -69,7 +136,9 @@ std::optional<fs::path> resolve_write_target(const fs::path& path, const fs::pat
         const fs::path target = fs::canonical(path, ec);
         if (ec) return std::nullopt;
         const fs::path base = fs::canonical(home, ec);
-        if (ec || !path_is_within(target, base)) return std::nullopt;
+        if (ec || !path_is_within(target, base) || is_protected_path(target, home)) {
+            return std::nullopt;
+        }
         return target;
     }
     return path;
@@ -84,42 +153,48 @@ Status<std::string> create_parent_folders(const fs::path& file) {
     return {};
 }
 
-Status<std::string> write_whole_file(const fs::path& file, std::string_view text) {
-    OpenFile out{::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)};
-    if (out.fd < 0) return fail(system_error_text(errno));
-    return write_all(out.fd, text);
+WriteStatus write_whole_file(const fs::path& file, std::string_view text, const fs::path& home) {
+    auto out = open_checked(file, O_WRONLY, home);
+    if (!out.ok()) return fail(std::move(out).error());
+    // Emptied only now that the file passed its checks.
+    if (::ftruncate(out->get(), 0) != 0) return failed(errno);
+    return write_all(out->get(), text);
 }
 
-Status<std::string> append_to_file(const fs::path& file, std::string_view text) {
-    OpenFile out{::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666)};
-    if (out.fd < 0) return fail(system_error_text(errno));
+WriteStatus append_to_file(const fs::path& file, std::string_view text, const fs::path& home) {
+    auto out = open_checked(file, O_RDWR | O_APPEND, home);
+    if (!out.ok()) return fail(std::move(out).error());
+    const int fd = out->get();
     struct stat info {};
-    if (::fstat(out.fd, &info) != 0) return fail(system_error_text(errno));
+    if (::fstat(fd, &info) != 0) return failed(errno);
     if (info.st_size > 0) {
         char last = 0;
-        const ssize_t n = ::pread(out.fd, &last, 1, info.st_size - 1);
-        if (n < 0) return fail(system_error_text(errno));
+        const ssize_t n = ::pread(fd, &last, 1, info.st_size - 1);
+        if (n < 0) return failed(errno);
         if (n == 1 && last != '\n') {
-            auto done = write_all(out.fd, "\n");
+            auto done = write_all(fd, "\n");
             if (!done.ok()) return done;
         }
     }
-    return write_all(out.fd, text);
+    return write_all(fd, text);
 }
 
-Result<fs::path> write_note_file(std::string_view text) {
+Result<fs::path, WriteFailure> write_note_file(std::string_view text) {
     const auto home_text = user_home_dir();
-    if (!home_text) return fail(std::string(kHomeNotFound));
+    if (!home_text) return failed(std::string(kHomeNotFound));
     const fs::path home{*home_text};
     // An empty or relative home folder would put the note below the current folder.
-    if (home.empty() || !home.is_absolute()) return fail(std::string(kHomeNotFound));
+    if (home.empty() || !home.is_absolute()) return failed(std::string(kHomeNotFound));
     const fs::path folder = notes_folder(home);
+    // Judged before anything is created: a Desktop that links elsewhere gets no new folder.
+    if (!note_folder_allowed(folder, home)) return refused();
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return fail(system_error_text(ec.value()));
+    if (ec) return failed(ec.value());
+    if (!note_folder_allowed(folder, home)) return refused();
     const fs::path file = folder / note_file_name();
-    auto written = write_whole_file(file, text);
-    if (!written.ok()) return fail(written.error());
+    auto written = write_whole_file(file, text, home);
+    if (!written.ok()) return fail(std::move(written).error());
     return file;
 }
 

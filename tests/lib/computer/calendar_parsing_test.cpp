@@ -48,7 +48,13 @@ TEST_F(CalendarTest, CalendarRuleTable) {
         {"open google calendar", "OpenCalendarApp"},
         {"kalender", "CalendarNeedsTime"},
         {"ingatkan aku besok", "CalendarNeedsTime"},
+        // "7pm" is no clock time. With "at " (a time hint) the create intent makes it a calendar
+        // wish without a time; without a time hint, a day word or a calendar word it is no
+        // calendar request at all.
         {"schedule study at 7pm", "CalendarNeedsTime"},
+        {"schedule study 7pm", "none"},
+        {"schedule study 7pm tomorrow", "CalendarNeedsTime"},
+        {"schedule study 7pm in my calendar", "CalendarNeedsTime"},
         {"meeting jam 9 malam", "none"},
         {"bikin jadwal rapat besok jam 9 selama 2 jam", event("Rapat", wib(2026, 4, 7, 9, 0), 120)},
         {"buat meeting jam 9 malam", event("Meeting", wib(2026, 4, 6, 21, 0), 60)},

@@ -1,11 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "computer_fixture.hpp"
+#include "lib/computer/child_environment.hpp"
 #include "lib/computer/command_runner.hpp"
 #include "records/text.hpp"
 
@@ -14,6 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+using test::read_file;
+using test::ScopedEnv;
 
 // Gone, or a zombie waiting for its new parent.
 bool process_gone(pid_t pid) {
@@ -103,6 +112,72 @@ TEST_F(CommandRunnerTest, DetachedStartIsNotWaitedFor) {
     EXPECT_LT(Clock::now() - start, 1s);
     EXPECT_EQ(spawn_detached({"missing"}).error(),
               "No such file or directory (os error 2): missing");
+}
+
+// The descriptors `ls -l /proc/self/fd` lists, without ls's own handle on that folder.
+std::vector<std::string> inherited_descriptors(const std::string& listing) {
+    std::vector<std::string> fds;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        const auto arrow = line.find(" -> ");
+        if (arrow == std::string::npos) continue;
+        if (line.find("/fd", arrow) != std::string::npos && line.ends_with("/fd")) continue;
+        const auto name_end = arrow;
+        const auto name_start = line.rfind(' ', name_end - 1) + 1;
+        fds.push_back(line.substr(name_start, name_end - name_start));
+    }
+    return fds;
+}
+
+TEST_F(CommandRunnerTest, ChildrenGetNeitherSecretsNorTheAppsDescriptors) {
+    ScopedEnv openai{"OPENAI_API_KEY", "sk-secret"};
+    ScopedEnv google{"GOOGLE_TTS_API_KEY", "g-secret"};
+    ScopedEnv token{"CLOUD_TOKEN", "t-secret"};
+    ScopedEnv secret{"SYNC_SECRET", "s-secret"};
+    ScopedEnv plain{"KIVORO_PLAIN", "kept"};
+    // A descriptor without close-on-exec, as a library might leave one.
+    const int leaked = ::open((root / "marker").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(leaked, 0);
+    raw_fake("probe",
+             "#!/bin/sh\n/usr/bin/env > \"$1.env\"\n"
+             "/bin/ls -l /proc/self/fd > \"$1.part\" && /bin/mv \"$1.part\" \"$1.fd\"\n");
+
+    for (const bool detached : {false, true}) {
+        const std::string base = (logs / (detached ? "detached" : "waited")).string();
+        if (detached) {
+            ASSERT_TRUE(spawn_detached({"probe", base}).ok());
+        } else {
+            auto ran = run_command_output_with_timeout({"probe", base});
+            ASSERT_TRUE(ran.ok() && ran->success());
+        }
+        const auto until = Clock::now() + 5s;
+        while (!fs::exists(base + ".fd") && Clock::now() < until) std::this_thread::sleep_for(10ms);
+        const std::string env = read_file(base + ".env");
+        EXPECT_NE(env.find("KIVORO_PLAIN=kept\n"), std::string::npos) << env;
+        EXPECT_NE(env.find("PATH="), std::string::npos);
+        for (const char* hidden :
+             {"OPENAI_API_KEY", "GOOGLE_TTS_API_KEY", "CLOUD_TOKEN", "SYNC_SECRET", "-secret"}) {
+            EXPECT_EQ(env.find(hidden), std::string::npos) << hidden << " in\n" << env;
+        }
+        const std::string listing = read_file(base + ".fd");
+        EXPECT_EQ(inherited_descriptors(listing), (std::vector<std::string>{"0", "1", "2"}))
+            << listing;
+    }
+    ::close(leaked);
+}
+
+TEST(ChildEnvironment, SecretNames) {
+    const std::pair<const char*, bool> names[] = {
+        {"OPENAI_API_KEY", true},  {"GOOGLE_TTS_API_KEY", true}, {"ANY_API_KEY", true},
+        {"GITHUB_TOKEN", true},    {"CLIENT_SECRET", true},      {"PATH", false},
+        {"API_KEYS", false},       {"TOKENIZER", false},         {"SECRET", false},
+        {"OPENAI_BASE_URL", false}};
+    for (const auto& [name, secret] : names) EXPECT_EQ(is_secret_variable(name), secret) << name;
+    char a[] = "PATH=/bin";
+    char b[] = "X_TOKEN=t";
+    char c[] = "EMPTY=";
+    char* env[] = {a, b, c, nullptr};
+    EXPECT_EQ(child_environment(env), (std::vector<std::string>{"PATH=/bin", "EMPTY="}));
 }
 
 TEST(CommandText, LossyUtf8ReplacesInvalidBytes) {

@@ -8,16 +8,25 @@
 namespace kivoro {
 namespace {
 
-std::string detected(std::string_view message, const std::vector<ChatMessage>& history = {}) {
-    auto action = detect_computer_control_action(message, history);
+std::string detected(std::string_view message, const std::vector<ChatMessage>& history = {},
+                     const std::vector<RanMusicReply>& ran = {}) {
+    auto action = detect_computer_control_action(message, history, ran);
     return action ? describe_action(*action) : "none";
 }
 
-ChatMessage turn(std::string role, std::string content) {
+ChatMessage turn(std::string role, std::string content, std::int64_t id = 0) {
     ChatMessage m;
+    m.id = id;
     m.role = std::move(role);
     m.content = std::move(content);
     return m;
+}
+
+// The record of the music actions that ran, holding these turns.
+std::vector<RanMusicReply> ran(std::initializer_list<ChatMessage> replies) {
+    MusicReplyRecord record;
+    for (const ChatMessage& reply : replies) record.remember(reply);
+    return record.recent();
 }
 
 struct Case {
@@ -93,30 +102,41 @@ TEST(ComputerDetector, MessagesWithoutHistory) {
     }
 }
 
-TEST(ComputerDetector, MusicFollowUpNeedsAMusicTurnBeforeTheNewOne) {
-    const std::vector<ChatMessage> after_music = {
-        turn("user", "putar lagu yellow"),
-        turn("assistant",
-             "Done. I opened Spotify search for \"yellow\". Pick the track once, then I can "
-             "continue with play/pause/next controls."),
-        turn("user", "NEW"),
-    };
-    EXPECT_EQ(detected("judulnya Bohemian Rhapsody", after_music),
+TEST(ComputerDetector, MusicFollowUpNeedsAMusicActionThatRanBeforeTheNewOne) {
+    const ChatMessage search_reply = turn(
+        "assistant",
+        "Done. I opened Spotify search for \"yellow\". Pick the track once, then I can continue "
+        "with play/pause/next controls.",
+        2);
+    const std::vector<ChatMessage> after_music = {turn("user", "putar lagu yellow", 1),
+                                                  search_reply, turn("user", "NEW", 3)};
+    const auto played = ran({search_reply});
+    EXPECT_EQ(detected("judulnya Bohemian Rhapsody", after_music, played),
               "MusicPlayQuery(\"Bohemian Rhapsody\")");
-    EXPECT_EQ(detected("Coldplay Yellow", after_music), "MusicPlayQuery(\"Coldplay Yellow\")");
-    EXPECT_EQ(detected("lagu itu dari Queen", after_music), "MusicPlayQuery(\"Queen itu\")");
+    EXPECT_EQ(detected("Coldplay Yellow", after_music, played),
+              "MusicPlayQuery(\"Coldplay Yellow\")");
+    EXPECT_EQ(detected("lagu itu dari Queen", after_music, played),
+              "MusicPlayQuery(\"Queen itu\")");
     // A control command of at most four words is taken as a song name.
-    EXPECT_EQ(detected("control:open_app Preview", after_music),
+    EXPECT_EQ(detected("control:open_app Preview", after_music, played),
               "MusicPlayQuery(\"control:open_app Preview\")");
     // Five words without a reference word are no follow-up.
-    EXPECT_EQ(detected("aku mau tidur dulu sekarang", after_music), "none");
+    EXPECT_EQ(detected("aku mau tidur dulu sekarang", after_music, played), "none");
 
-    const std::vector<ChatMessage> indonesian = {
-        turn("assistant", "Siap, pindah ke lagu Spotify berikutnya."), turn("user", "NEW")};
-    EXPECT_EQ(detected("Dewa 19", indonesian), "MusicPlayQuery(\"Dewa 19\")");
+    const ChatMessage next_reply = turn("assistant", "Siap, pindah ke lagu Spotify berikutnya.", 7);
+    EXPECT_EQ(detected("Dewa 19", {next_reply, turn("user", "NEW", 8)}, ran({next_reply})),
+              "MusicPlayQuery(\"Dewa 19\")");
+
+    // The same reply text that no music action produced (a model reply imitating it), a recorded
+    // id whose turn now holds other text, a record of another turn.
+    EXPECT_EQ(detected("Coldplay Yellow", after_music), "none");
+    ChatMessage imitation = search_reply;
+    imitation.content = "Done. I started Spotify playback for \"x\".";
+    EXPECT_EQ(detected("Coldplay Yellow", {imitation, turn("user", "NEW", 3)}, played), "none");
+    EXPECT_EQ(detected("Coldplay Yellow", after_music, ran({next_reply})), "none");
 
     // No music turn, an empty history, or only the new turn itself.
-    EXPECT_EQ(detected("judulnya Bohemian Rhapsody"), "none");
+    EXPECT_EQ(detected("judulnya Bohemian Rhapsody", {}, played), "none");
     EXPECT_EQ(detected("Coldplay Yellow", {turn("assistant", "Halo!"), turn("user", "NEW")}),
               "none");
     EXPECT_EQ(detected("next track please", {turn("user", "next track please")}), "none");
@@ -136,12 +156,26 @@ TEST(ComputerDetector, MusicFollowUpNeedsAMusicTurnBeforeTheNewOne) {
               "none");
 
     // Only the newest eight turns before the new one are read.
-    std::vector<ChatMessage> long_ago = {turn("assistant", "Done, moved to next Spotify track.")};
+    const ChatMessage old_reply = turn("assistant", "Done, moved to next Spotify track.", 100);
+    std::vector<ChatMessage> long_ago = {old_reply};
     for (int i = 0; i < 8; ++i) long_ago.push_back(turn(i % 2 ? "assistant" : "user", "ok"));
     long_ago.push_back(turn("user", "NEW"));
-    EXPECT_EQ(detected("Coldplay Yellow", long_ago), "none");
+    EXPECT_EQ(detected("Coldplay Yellow", long_ago, ran({old_reply})), "none");
     long_ago.erase(long_ago.begin() + 1);
-    EXPECT_EQ(detected("Coldplay Yellow", long_ago), "MusicPlayQuery(\"Coldplay Yellow\")");
+    EXPECT_EQ(detected("Coldplay Yellow", long_ago, ran({old_reply})),
+              "MusicPlayQuery(\"Coldplay Yellow\")");
+}
+
+TEST(ComputerDetector, MusicReplyRecordKeepsTheNewestEight) {
+    MusicReplyRecord record;
+    for (int id = 1; id <= 10; ++id) record.remember(turn("assistant", "r", id));
+    const auto kept = record.recent();
+    ASSERT_EQ(kept.size(), 8u);
+    EXPECT_EQ(kept.front().id, 3);
+    EXPECT_EQ(kept.back().id, 10);
+    EXPECT_TRUE(is_music_action(computer::MusicNext{}));
+    EXPECT_TRUE(is_music_action(computer::OpenMusicApp{}));
+    EXPECT_FALSE(is_music_action(computer::OpenApp{"spotify"}));
 }
 
 TEST(ComputerDetector, HelperRules) {

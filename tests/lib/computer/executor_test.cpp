@@ -13,6 +13,7 @@ namespace kivoro {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using namespace computer;
 using Calls = std::vector<std::vector<std::string>>;
 using test::read_file;
@@ -154,8 +155,9 @@ TEST_F(ExecutorTest, CalendarOnLinux) {
     EXPECT_EQ(
         needs->reply,
         R"(Aku bisa bikin langsung di kalender, tapi butuh waktu yang jelas dulu. Contoh: "Bikin jadwal kalender \"Meeting dengan Riko\" besok jam 09:00 selama 60 menit" atau `/control create_calendar_event "Meeting dengan Riko" | 2026-04-07 09:00 | 60`.)");
+    // No calendar script here: the event fails with the calendar action's own failure text.
     EXPECT_EQ(reply_of(on_linux(CreateCalendarEvent{"X", clock_now(), 30})),
-              "error: AppleScript is not available on this system");
+              "error: failed to create macOS Calendar event");
 
     fake("gtk-launch");
     desktop_entry("org.gnome.Calendar");
@@ -171,13 +173,14 @@ TEST_F(ExecutorTest, NotesFallBackToAFileThatIsOpened) {
     ScopedClock clock{TimePoint(std::chrono::seconds(1775469600))};
     auto saved = on_linux(WriteNote{"  beli susu\n"});
     ASSERT_TRUE(saved.ok()) << saved.error();
-    EXPECT_EQ(saved->reply,
-              "I could not save directly to Apple Notes, but I saved the note as a file and opened "
-              "it for you.");
-    EXPECT_EQ(saved->mood, "focused");
     const fs::path file = home / "Desktop" / "Kivoro Notes" / "kivoro-note-20260406-100000.txt";
+    // No notes program to script: the reply names the file, not the macOS program.
+    EXPECT_EQ(saved->reply, "Done. I saved your note as a file and opened it: " + file.string());
+    EXPECT_EQ(saved->mood, "focused");
     EXPECT_EQ(read_file(file), "beli susu");
     EXPECT_EQ(await_calls("xdg-open"), (Calls{{file.string()}}));
+    EXPECT_EQ(reply_of(on_linux(WriteNote{"susu"}, &indonesian)),
+              "Siap. Catatanmu sudah kusimpan sebagai file dan kubuka: " + file.string());
     EXPECT_EQ(reply_of(on_linux(WriteNote{" \n "}, &indonesian)),
               "error: Isi catatan masih kosong.");
 }
@@ -248,6 +251,58 @@ TEST_F(ExecutorTest, FileWritesStayInsideTheHomeFolder) {
     ScopedEnv no_home{"HOME", std::nullopt};
     EXPECT_EQ(reply_of(on_linux(AppendFile{"~/a.txt", "x"})),
               "error: home directory tidak ditemukan");
+}
+
+TEST_F(ExecutorTest, FileActionsRefuseProtectedPlacesAndOddFiles) {
+    fake("xdg-open");
+    const fs::path store = home / ".local" / "share" / "com.kivoro.desktop" / "poddo.sqlite3";
+    fs::create_directories(store.parent_path());
+    write_file(store, "store");
+    fs::create_directories(home / ".local" / "share" / "applications");
+    fs::create_directories(home / ".config" / "autostart");
+    write_file(home / ".bashrc", "rc");
+    write_file(outside / "shared.txt", "outside");
+    fs::create_hard_link(outside / "shared.txt", home / "hard.txt");
+    ASSERT_EQ(::mkfifo((home / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(home / ".bashrc", home / "rc-link");
+    const std::string refused_en =
+        "error: For safety, I can only edit files inside your home folder.";
+    const std::string refused_id =
+        "error: Untuk keamanan, aku hanya boleh edit file di dalam folder home kamu.";
+    const std::string paths[] = {
+        "~/.local/share/com.kivoro.desktop/poddo.sqlite3",
+        "~/.local/share/applications/x.desktop",
+        "~/.config/autostart/x.desktop",
+        "~/.bashrc",
+        "~/rc-link",
+        "~/hard.txt",
+        "~/fifo",
+        "~/.local/share/com.kivoro.desktop",
+        "~/a.txt\0.bashrc"s,
+    };
+    for (const std::string& path : paths) {
+        EXPECT_EQ(reply_of(on_linux(ReplaceFile{path, "garbage"})), refused_en) << path;
+        EXPECT_EQ(reply_of(on_linux(AppendFile{path, "garbage"}, &indonesian)), refused_id) << path;
+    }
+    EXPECT_EQ(read_file(store), "store");
+    EXPECT_EQ(read_file(home / ".bashrc"), "rc");
+    EXPECT_EQ(read_file(outside / "shared.txt"), "outside");
+    EXPECT_FALSE(fs::exists(home / "a.txt"));
+    EXPECT_TRUE(fs::is_empty(home / ".config" / "autostart"));
+    EXPECT_TRUE(fs::is_empty(home / ".local" / "share" / "applications"));
+
+    // A NUL in a path or address to open: nothing is started.
+    EXPECT_EQ(reply_of(on_linux(OpenPath{"~/\0/etc"s})),
+              "error: For safety, I can only open paths inside your home folder.");
+    EXPECT_EQ(reply_of(on_linux(OpenUrl{"https://a.org\0.evil"s})),
+              "error: hanya URL http/https yang didukung");
+    EXPECT_EQ(reply_of(on_linux(OpenBrowser{"a.org\0b"s})),
+              "error: hanya URL http/https yang didukung");
+    // A note whose folder a link puts outside home.
+    fs::create_symlink(outside, home / "Desktop");
+    EXPECT_EQ(reply_of(on_linux(WriteNote{"x"})), refused_en);
+    EXPECT_FALSE(fs::exists(outside / "Kivoro Notes"));
+    EXPECT_TRUE(calls("xdg-open").empty());
 }
 
 TEST_F(ExecutorTest, ClipboardCopiesTheTextAsCarriedAndChecksTheExitStatus) {

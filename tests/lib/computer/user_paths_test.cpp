@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "computer_fixture.hpp"
+#include "lib/computer/protected_paths.hpp"
 #include "lib/computer/url_text.hpp"
 #include "lib/computer/user_files.hpp"
 #include "lib/computer/user_paths.hpp"
@@ -13,6 +16,7 @@ namespace kivoro {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using test::read_file;
 using test::ScopedEnv;
 using test::write_file;
@@ -74,8 +78,8 @@ TEST_F(UserPathsTest, WriteTargetsNeverLeaveTheHomeFolder) {
     EXPECT_EQ(resolve_write_target(home / "outside-link.txt", home), std::nullopt);
 
     // Even called directly, the writers do not follow a link at the end.
-    EXPECT_FALSE(write_whole_file(home / "dangling-link.txt", "x").ok());
-    EXPECT_FALSE(append_to_file(home / "dangling-link.txt", "x").ok());
+    EXPECT_FALSE(write_whole_file(home / "dangling-link.txt", "x", home).ok());
+    EXPECT_FALSE(append_to_file(home / "dangling-link.txt", "x", home).ok());
     EXPECT_FALSE(fs::exists(outside / "planted.txt"));
 }
 
@@ -96,7 +100,7 @@ TEST_F(UserPathsTest, AppendAddsALineFeedOnlyWhereNeeded) {
     for (const Case& c : cases) {
         const fs::path file = home / ("f" + std::to_string(n++) + ".txt");
         if (c.before) write_file(file, *c.before);
-        ASSERT_TRUE(append_to_file(file, "new").ok());
+        ASSERT_TRUE(append_to_file(file, "new", home).ok());
         EXPECT_EQ(read_file(file), c.after);
     }
 }
@@ -104,7 +108,7 @@ TEST_F(UserPathsTest, AppendAddsALineFeedOnlyWhereNeeded) {
 TEST_F(UserPathsTest, NoteFilesGoToTheDesktopThenDocumentsThenHome) {
     ScopedClock clock{TimePoint(std::chrono::seconds(1775469600))};  // 2026-04-06 10:00:00 UTC
     auto first = write_note_file("one");
-    ASSERT_TRUE(first.ok()) << first.error();
+    ASSERT_TRUE(first.ok()) << first.error().text;
     EXPECT_EQ(*first, home / "Kivoro Notes" / "kivoro-note-20260406-100000.txt");
 
     fs::create_directories(home / "Documents");
@@ -119,9 +123,117 @@ TEST_F(UserPathsTest, NoteFilesGoToTheDesktopThenDocumentsThenHome) {
     EXPECT_EQ(again->parent_path(), home / "Desktop" / "Kivoro Notes");
 
     ScopedEnv relative{"HOME", "relative/home"};
-    EXPECT_EQ(write_note_file("x").error(), "home directory tidak ditemukan");
+    EXPECT_EQ(write_note_file("x").error().text, "home directory tidak ditemukan");
     ScopedEnv none{"HOME", std::nullopt};
-    EXPECT_EQ(write_note_file("x").error(), "home directory tidak ditemukan");
+    EXPECT_EQ(write_note_file("x").error().text, "home directory tidak ditemukan");
+}
+
+TEST_F(UserPathsTest, ProtectedPlacesBelowHome) {
+    ScopedEnv config{"XDG_CONFIG_HOME", (home / "conf").string()};
+    ScopedEnv cache{"XDG_CACHE_HOME", (root / "cache").string()};
+    fs::create_directories(home / "conf" / "com.kivoro.desktop");
+    fs::create_directories(home / "docs");
+    fs::create_directories(home / ".ssh");
+    fs::create_symlink(home / ".ssh", home / "keys");
+    fs::create_symlink(home / "conf", home / "settings");
+    struct Case {
+        fs::path path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {home / "a.txt", false},
+        {home / "docs" / "a.txt", false},
+        {home / "docs" / "x.bashrc", false},
+        {home / "conf" / "other-app" / "a.txt", false},
+        // Hidden components below home: start files, autostart, application entries, keys.
+        {home / ".bashrc", true},
+        {home / ".config" / "autostart" / "x.desktop", true},
+        {home / ".local" / "share" / "applications" / "x.desktop", true},
+        {home / "docs" / ".hidden" / "a.txt", true},
+        {home / "docs" / "." / ".." / ".profile", true},
+        // Through a link whose target is hidden.
+        {home / "keys" / "authorized_keys", true},
+        // The app's own folders: data, config and cache, wherever the environment puts them.
+        {home / ".local" / "share" / "com.kivoro.desktop" / "poddo.sqlite3", true},
+        {home / "conf" / "com.kivoro.desktop" / "settings.json", true},
+        {home / "conf" / "com.kivoro.desktop", true},
+        {home / "settings" / "com.kivoro.desktop" / "x", true},
+        {root / "cache" / "com.kivoro.desktop" / "x", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_protected_path(c.path, home), c.refused) << c.path;
+        if (c.refused) {
+            EXPECT_EQ(resolve_write_target(c.path, home), std::nullopt) << c.path;
+        }
+    }
+    // A hidden folder above home is no reason to refuse.
+    const fs::path hidden_home = root / ".sandbox" / "home";
+    fs::create_directories(hidden_home);
+    EXPECT_FALSE(is_protected_path(hidden_home / "a.txt", hidden_home));
+    EXPECT_TRUE(has_nul("a\0b"s));
+    EXPECT_FALSE(has_nul("a b"));
+}
+
+TEST_F(UserPathsTest, WritersCheckWhatTheyOpened) {
+    write_file(outside / "shared.txt", "outside");
+    fs::create_hard_link(outside / "shared.txt", home / "hard.txt");
+    write_file(home / "twin-a.txt", "twin");
+    fs::create_hard_link(home / "twin-a.txt", home / "twin-b.txt");
+    ASSERT_EQ(::mkfifo((home / "pipe").c_str(), 0600), 0);
+    fs::create_directories(home / "folder");
+    for (const char* name : {"hard.txt", "twin-a.txt", "pipe", "folder"}) {
+        const fs::path file = home / name;
+        auto replaced = write_whole_file(file, "x", home);
+        ASSERT_FALSE(replaced.ok()) << name;
+        EXPECT_TRUE(replaced.error().refused) << name << ": " << replaced.error().text;
+        auto appended = append_to_file(file, "x", home);
+        ASSERT_FALSE(appended.ok()) << name;
+        EXPECT_TRUE(appended.error().refused) << name << ": " << appended.error().text;
+    }
+    EXPECT_EQ(read_file(outside / "shared.txt"), "outside");
+    EXPECT_EQ(read_file(home / "twin-b.txt"), "twin");
+
+    // A pipe with a reader: opened at once, refused, and the reader gets nothing.
+    const int reader = ::open((home / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(write_whole_file(home / "pipe", "x", home).error().refused);
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+
+    // A file the system cannot open is its error, not a refusal.
+    write_file(home / "locked.txt", "l");
+    ::chmod((home / "locked.txt").c_str(), 0400);
+    if (::geteuid() != 0) {
+        auto locked = write_whole_file(home / "locked.txt", "x", home);
+        ASSERT_FALSE(locked.ok());
+        EXPECT_FALSE(locked.error().refused);
+        EXPECT_EQ(locked.error().text, "Permission denied (os error 13)");
+    }
+}
+
+TEST_F(UserPathsTest, NoteFolderReachedThroughALinkStaysInsideHome) {
+    ScopedClock clock{TimePoint(std::chrono::seconds(1775469600))};
+    fs::create_symlink(outside, home / "Desktop");
+    auto refused = write_note_file("one");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().refused);
+    EXPECT_FALSE(fs::exists(outside / "Kivoro Notes"));
+
+    fs::remove(home / "Desktop");
+    fs::create_directories(home / ".config" / "autostart");
+    fs::create_symlink(home / ".config" / "autostart", home / "Desktop");
+    EXPECT_TRUE(write_note_file("two").error().refused);
+    EXPECT_FALSE(fs::exists(home / ".config" / "autostart" / "Kivoro Notes"));
+
+    // A Desktop that links to another folder inside home is fine.
+    fs::remove(home / "Desktop");
+    fs::create_directories(home / "Schreibtisch");
+    fs::create_symlink(home / "Schreibtisch", home / "Desktop");
+    auto saved = write_note_file("three");
+    ASSERT_TRUE(saved.ok()) << saved.error().text;
+    EXPECT_EQ(read_file(home / "Schreibtisch" / "Kivoro Notes" / "kivoro-note-20260406-100000.txt"),
+              "three");
 }
 
 TEST(UrlText, NormaliseAndEncode) {
@@ -135,6 +247,9 @@ TEST(UrlText, NormaliseAndEncode) {
     EXPECT_EQ(normalize_url_for_open("HTTPS://A.COM").error(),
               "hanya URL http/https yang didukung");
     EXPECT_EQ(normalize_url_for_open("ftp://a").error(), "hanya URL http/https yang didukung");
+    // The opener would see only the part before the NUL.
+    EXPECT_EQ(normalize_url_for_open("https://a.com\0.evil"s).error(),
+              "hanya URL http/https yang didukung");
 
     EXPECT_EQ(encode_uri_component_simple("a b-._~é/&"), "a%20b-._~%C3%A9%2F%26");
     EXPECT_EQ(encode_uri_component_simple(""), "");

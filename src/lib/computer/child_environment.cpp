@@ -1,0 +1,35 @@
+#include "lib/computer/child_environment.hpp"
+
+#include <array>
+
+namespace kivoro {
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kSecretNames = {"OPENAI_API_KEY", "GOOGLE_TTS_API_KEY"};
+constexpr std::array<std::string_view, 3> kSecretEndings = {"_API_KEY", "_TOKEN", "_SECRET"};
+
+}  // namespace
+
+bool is_secret_variable(std::string_view name) {
+    for (std::string_view secret : kSecretNames) {
+        if (name == secret) return true;
+    }
+    for (std::string_view ending : kSecretEndings) {
+        if (name.ends_with(ending)) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> child_environment(char* const* env) {
+    std::vector<std::string> out;
+    if (env == nullptr) return out;
+    for (char* const* entry = env; *entry != nullptr; ++entry) {
+        const std::string_view text{*entry};
+        const std::string_view name = text.substr(0, text.find('='));
+        if (!is_secret_variable(name)) out.emplace_back(text);
+    }
+    return out;
+}
+
+}  // namespace kivoro

@@ -1,0 +1,19 @@
+#pragma once
+
+// What a program the app starts inherits: the app's environment without the secrets it read.
+// Descriptors are the runner's job (only standard input, output and error reach the child).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivoro {
+
+// True for the names of the keys and tokens the app reads or may hold: OPENAI_API_KEY,
+// GOOGLE_TTS_API_KEY and any name ending in _API_KEY, _TOKEN or _SECRET.
+bool is_secret_variable(std::string_view name);
+
+// The "NAME=value" entries of `env` (a NULL-ended list, as `environ`) without the secret ones.
+std::vector<std::string> child_environment(char* const* env);
+
+}  // namespace kivoro
