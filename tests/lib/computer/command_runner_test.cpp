@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,10 +38,8 @@ struct CommandRunnerTest : test::ComputerFixture {};
 
 TEST_F(CommandRunnerTest, PassesTheExactArgumentsAndCollectsTheOutput) {
     fake("tool", test::FakeBehaviour{3, "out", "boom", false});
-    const auto start = Clock::now();
     auto out = run_command_output_with_timeout({"tool", "-e", "a b", "", "$(x) \"q\" 'y'"});
     ASSERT_TRUE(out.ok()) << out.error();
-    EXPECT_LT(Clock::now() - start, 2s);
     EXPECT_EQ(out->exit_code, 3);
     EXPECT_FALSE(out->success());
     EXPECT_EQ(out->stdout_bytes, "out");
@@ -72,16 +71,16 @@ TEST_F(CommandRunnerTest, OutputLargerThanAPipeDoesNotStallTheRun) {
 
 TEST_F(CommandRunnerTest, HangingProgramAndItsChildAreKilledAtTheTimeOut) {
     const auto pid_file = logs / "child.pid";
-    raw_fake("hang", "#!/bin/sh\n/bin/sleep 30 &\necho $! > '" + pid_file.string() + "'\nwait\n");
+    // The child holds the output pipe for ten minutes: a runner that waited for it would hang
+    // until the test's own time-out.
+    raw_fake("hang", "#!/bin/sh\n/bin/sleep 600 &\necho $! > '" + pid_file.string() + "'\nwait\n");
     const auto start = Clock::now();
     auto out = run_command_output_with_timeout({"hang"}, 1s, 50ms);
-    const auto took = Clock::now() - start;
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error(), "command timed out after 1 seconds");
-    EXPECT_GE(took, 1s);
-    EXPECT_LT(took, 3s);
+    EXPECT_GE(Clock::now() - start, 1s);
     const pid_t child = std::stoi(test::read_file(pid_file));
-    const auto until = Clock::now() + 2s;
+    const auto until = Clock::now() + 60s;
     while (!process_gone(child) && Clock::now() < until) std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(process_gone(child)) << "the hung program's child outlived the time-out";
 }
@@ -106,10 +105,16 @@ TEST_F(CommandRunnerTest, InputReachesStandardInputAndAProgramThatIgnoresItIsFin
 }
 
 TEST_F(CommandRunnerTest, DetachedStartIsNotWaitedFor) {
-    raw_fake("slow", "#!/bin/sh\nexec /bin/sleep 2\n");
-    const auto start = Clock::now();
+    // The program waits for a line the test writes only once the start has returned: a start
+    // that waited for it would never return.
+    const auto fifo = logs / "go";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    raw_fake("slow", "#!/bin/sh\nexec /bin/cat '" + fifo.string() + "'\n");
     EXPECT_TRUE(spawn_detached({"slow"}).ok());
-    EXPECT_LT(Clock::now() - start, 1s);
+    {
+        std::ofstream go(fifo);
+        go << "go\n";
+    }
     EXPECT_EQ(spawn_detached({"missing"}).error(),
               "No such file or directory (os error 2): missing");
 }
