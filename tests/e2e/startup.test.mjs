@@ -108,7 +108,7 @@ describe('first start', { timeout: 120000 }, () => {
     assert.equal(bad.ok, false);
   });
 
-  test('a page that cannot be loaded gives way to the pet's own page', async () => {
+  test("a page that cannot be loaded gives way to the pet's own page", async () => {
     const { page } = app;
     await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
     for (const address of ['kivoro://localhost/no-such-page.html', 'kivoro://elsewhere/index.html']) {
