@@ -9,10 +9,10 @@
 namespace kivoro {
 namespace {
 
-std::string repeat(std::string_view piece, std::size_t times) {
+std::string repeat(std::string_view chunk, std::size_t times) {
     std::string out;
-    out.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) out += piece;
+    out.reserve(chunk.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += chunk;
     return out;
 }
 
