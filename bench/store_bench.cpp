@@ -182,6 +182,29 @@ void BM_QuietProactiveCommand(benchmark::State& state) {
     run_command(state, "generate_proactive_event");
 }
 
+// The small store plus one 60 MB turn stored whole by an earlier version: the snapshot shows
+// it at the text bound, so it should cost little more than BM_BootstrapCommand/1000.
+void BM_BootstrapWithOversizedOldTurn(benchmark::State& state) {
+    static BenchStore* store = [] {
+        static BenchStore made(kSmallHistory);
+        auto added = made.db.exec(
+            "INSERT INTO messages (role, content, emotion, created_at) VALUES ('assistant', "
+            "printf('%.60000000c', 'x'), 'happy', '')");
+        if (!added.ok()) die("oversized turn", added.error());
+        return &made;
+    }();
+    const Host host;
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        dispatch_command(store->state(), host, "bootstrap_bexo", "{}",
+                         [&](Result<std::string, std::string> reply) {
+                             if (reply.ok()) bytes = reply->size();
+                         });
+        if (bytes == 0) state.SkipWithError("bootstrap_bexo");
+        state.counters["reply_bytes"] = static_cast<double>(bytes);
+    }
+}
+
 #define KIVORO_STORE_BENCH(fn) \
     BENCHMARK(fn)->Arg(kSmallHistory)->Arg(kLargeHistory)->Unit(benchmark::kMicrosecond)
 
@@ -192,6 +215,7 @@ KIVORO_STORE_BENCH(BM_ImportantMemories12);
 KIVORO_STORE_BENCH(BM_TopMemoryTypeKeys8);
 KIVORO_STORE_BENCH(BM_BootstrapCommand);
 KIVORO_STORE_BENCH(BM_QuietProactiveCommand);
+BENCHMARK(BM_BootstrapWithOversizedOldTurn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kivoro

@@ -18,11 +18,44 @@
 #include "lib/app/setup.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/engine_switches.hpp"
+#include "shell/failure_box.hpp"
 #include "shell/render_path.hpp"
 #include "shell/shell_app.hpp"
 #include "shell/single_instance.hpp"
 
 namespace {
+
+// Why this start does not go on: the text told and the exit status.
+struct RefusedStart {
+    std::string text;
+    int status = 0;
+};
+
+std::optional<RefusedStart> refused_start(kivoro::shell::SingleInstance& instance,
+                                          const kivoro::AppContext& context,
+                                          const std::filesystem::path& data_dir) {
+    using kivoro::shell::Claim;
+    const std::string& name = context.product_name;
+    const std::string folder = data_dir.string();
+    switch (instance.claim()) {
+        case Claim::Held:
+            return std::nullopt;
+        case Claim::FolderReadOnly:
+            return RefusedStart{name + " cannot start: its data folder " + folder +
+                                    " is read-only, so it cannot be used.",
+                                1};
+        case Claim::TakenByRunning:
+            break;
+    }
+    if (instance.ask_holder_to_raise() == kivoro::shell::RaiseAnswer::Raised) {
+        return RefusedStart{name + " is already running for " + folder + "; its window was raised",
+                            0};
+    }
+    return RefusedStart{name + " is already running for " + folder +
+                            " but does not answer. Close it (or end its process), then start " +
+                            name + " again.",
+                        1};
+}
 
 int run(char* program) {
     std::error_code ec;
@@ -72,11 +105,12 @@ int run(char* program) {
     std::unique_ptr<kivoro::shell::SingleInstance> instance;
     if (auto data_dir = kivoro::default_app_data_dir(context->identifier)) {
         instance = std::make_unique<kivoro::shell::SingleInstance>(*data_dir);
-        if (!instance->claim()) {
-            const bool raised = instance->ask_holder_to_raise();
-            std::fprintf(stderr, "%s is already running for %s%s\n", context->product_name.c_str(),
-                         data_dir->string().c_str(), raised ? "; its window was raised" : "");
-            return 0;
+        if (auto refused = refused_start(*instance, *context, *data_dir)) {
+            std::fprintf(stderr, "%s\n", refused->text.c_str());
+            if (refused->status != 0) {
+                kivoro::shell::show_failure_box(context->product_name, refused->text);
+            }
+            return refused->status;
         }
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "records/message_bound.hpp"
 #include "records/shared.hpp"
 
 namespace kivoro {
@@ -25,9 +26,10 @@ constexpr std::string_view kSelectRecent =
 DbResult<ChatMessage> append_message(Database& db, std::string_view role, std::string_view content,
                                      std::string_view emotion) {
     std::string created_at = now_iso();
-    auto inserted = db.execute(kInsertMessage, role, content, emotion, created_at);
+    std::string text = bound_message_text(content);
+    auto inserted = db.execute(kInsertMessage, role, text, emotion, created_at);
     if (!inserted.ok()) return fail(std::move(inserted).error());
-    return ChatMessage{db.last_insert_rowid(), std::string(role), std::string(content),
+    return ChatMessage{db.last_insert_rowid(), std::string(role), std::move(text),
                        std::string(emotion), std::move(created_at)};
 }
 
@@ -43,6 +45,8 @@ DbResult<std::vector<ChatMessage>> recent_messages(Database& db, std::uint32_t l
         RowReader r(*st);
         ChatMessage m{r.i64(0), r.text(1), r.text(2), r.text(3), r.text(4)};
         if (!r.ok()) return fail(r.status().error());
+        // A turn stored before the bound existed is shown at the bound too.
+        if (m.content.size() > kMaxMessageChars) m.content = bound_message_text(m.content);
         messages.push_back(std::move(m));
     }
     std::reverse(messages.begin(), messages.end());
@@ -54,7 +58,7 @@ DbStatus replace_messages(Database& db, const std::vector<ChatMessage>& messages
     auto st = db.prepare(kInsertWholeMessage);
     if (!st.ok()) return fail(std::move(st).error());
     for (const ChatMessage& m : messages) {
-        st->bind_all(m.id, m.role, m.content, m.emotion, m.created_at);
+        st->bind_all(m.id, m.role, bound_message_text(m.content), m.emotion, m.created_at);
         auto done = st->run();
         st->reset();
         if (!done.ok()) return done;

@@ -12,6 +12,9 @@
 
 namespace kivoro {
 
+// Every text is stored and read at the bound of bound_message_text (32,000 characters, a
+// picture address apart).
+
 // Stores one turn with created_at = now and returns it with its new row id.
 DbResult<ChatMessage> append_message(Database& db, std::string_view role, std::string_view content,
                                      std::string_view emotion);
@@ -19,7 +22,7 @@ DbResult<ChatMessage> append_message(Database& db, std::string_view role, std::s
 // The newest `limit` turns by id, oldest first.
 DbResult<std::vector<ChatMessage>> recent_messages(Database& db, std::uint32_t limit);
 
-// Deletes every turn and stores the given ones as they are, ids included.
+// Deletes every turn and stores the given ones as they are (texts bounded), ids included.
 DbStatus replace_messages(Database& db, const std::vector<ChatMessage>& messages);
 
 }  // namespace kivoro

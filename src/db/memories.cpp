@@ -36,6 +36,9 @@ constexpr std::string_view kInsertWholeMemory =
     "INSERT INTO memories (memory_type, content, importance_score, created_at, updated_at) "
     "VALUES (?1, ?2, ?3, ?4, ?5)";
 
+// A stored score as read: held to 0..1, the column's default when it is no number.
+constexpr RealRange kStoredScoreRange{0.0, 1.0, 0.5};
+
 // NaN counts as the lower bound.
 double clamp_fact_score(double score) {
     if (!(score >= kMinFactScore)) return kMinFactScore;
@@ -96,7 +99,7 @@ DbStatus upsert_memory_fact(Database& db, std::string_view memory_type, std::str
 
     RowReader r(*lookup);
     const std::int64_t id = r.i64(0);
-    const double score = r.f64(1);
+    const double score = r.f64_within(1, kStoredScoreRange);
     if (!r.ok()) return r.status();
     auto updated = db.execute(kRaiseFact, text, clamp_fact_score(score + step), now_iso(), id);
     if (!updated.ok()) return fail(std::move(updated).error());
@@ -122,7 +125,8 @@ DbResult<std::vector<MemoryRow>> newest_memory_rows(Database& db, std::uint32_t 
         if (!more.ok()) return fail(std::move(more).error());
         if (!more.value()) break;
         RowReader r(*st);
-        MemoryRow row{r.text(0), r.text(1), r.f64(2), r.text(3), r.text(4)};
+        MemoryRow row{r.text(0), r.text(1), r.f64_within(2, kStoredScoreRange), r.text(3),
+                      r.text(4)};
         if (auto status = r.status(); !status.ok()) return fail(std::move(status).error());
         rows.push_back(std::move(row));
     }

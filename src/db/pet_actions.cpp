@@ -65,6 +65,8 @@ constexpr std::string_view kUpsertWindow =
     "ON CONFLICT(action) DO UPDATE SET window_started_at = excluded.window_started_at, "
     "window_count = excluded.window_count";
 
+constexpr std::int64_t kCountMax = std::numeric_limits<std::uint32_t>::max();
+
 struct RateWindow {
     std::string started_at;
     std::uint32_t count = 0;
@@ -78,7 +80,7 @@ DbResult<RateWindow> read_window(Database& db, std::string_view action) {
     if (!row.ok()) return fail(std::move(row).error());
     if (!row.value()) return RateWindow{};
     RowReader r(*st);
-    RateWindow window{r.text(0), r.u32(1)};
+    RateWindow window{r.text(0), r.u32_within(1, {0, kCountMax, 0})};
     if (!r.ok()) return fail(r.status().error());
     return window;
 }

@@ -1,6 +1,8 @@
 #include "db/pet_state.hpp"
 #include "db/meter.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -327,16 +329,42 @@ void advance_profile(BexoProfile& p, TimePoint now) {
     sync_level_fields(p);
 }
 
-DbResult<BexoProfile> refresh_profile(Database& db) {
+namespace {
+
+// Loads and advances the profile; `stored` gets the outcome of persisting it.
+DbResult<BexoProfile> advance_and_store(Database& db, DbStatus& stored) {
     auto loaded = load_profile(db);
     if (!loaded.ok()) return loaded;
     BexoProfile profile = std::move(loaded).value();
     advance_profile(profile, clock_now());
     // The time step is the lazy clock's own bookkeeping, redone by the next refresh from
     // whatever was stored before: it is not worth a disk sync per read of the pet.
-    auto stored = write_without_sync(db, [&] { return persist_profile_changes(db, profile); });
+    stored = write_without_sync(db, [&] { return persist_profile_changes(db, profile); });
+    return profile;
+}
+
+}  // namespace
+
+DbResult<BexoProfile> refresh_profile(Database& db) {
+    DbStatus stored;
+    auto profile = advance_and_store(db, stored);
+    if (!profile.ok()) return profile;
+    if (!stored.ok()) return fail(std::move(stored).error());
+    return profile;
+}
+
+DbResult<BexoProfile> refresh_profile_for_reading(Database& db) {
+    // A failed statement may end a transaction of the caller's; then the error must stop it.
+    const bool in_transaction = db.in_transaction();
+    DbStatus stored;
+    auto profile = advance_and_store(db, stored);
+    if (!profile.ok()) return profile;
     if (!stored.ok()) {
-        return fail(std::move(stored).error());
+        if (in_transaction || !stored.error().is_storage_failure()) {
+            return fail(std::move(stored).error());
+        }
+        spdlog::warn("app_lib: the pet's time step was not stored: {}",
+                     stored.error().display());
     }
     return profile;
 }

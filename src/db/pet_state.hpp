@@ -69,4 +69,9 @@ void advance_profile(BexoProfile& profile, TimePoint now);
 // is returned.
 DbResult<BexoProfile> refresh_profile(Database& db);
 
+// refresh_profile for a command that only reads: when the disk refuses the write (full,
+// read-only, an I/O error) the advanced profile is still returned and the failure logged; the
+// next refresh redoes the step from what is stored. Inside a transaction it is refresh_profile.
+DbResult<BexoProfile> refresh_profile_for_reading(Database& db);
+
 }  // namespace kivoro

@@ -2,6 +2,7 @@
 #include "db/meter.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,28 @@ constexpr std::string_view kOnlyWhenChanged =
     "active_session_started_at IS ?21 AND last_level_decay_at IS ?22 AND "
     "last_wellness_nudge_at IS ?23 AND created_at IS COALESCE(?24, created_at))";
 
+constexpr std::int64_t kCounterMax = std::numeric_limits<std::uint32_t>::max();
+constexpr std::int64_t kMeterTop = kMeterMax;
+
+// The numeric columns of the row (index in kSelectProfile) and the range each is held to as
+// read; a value that is no number reads as the column's default.
+struct CounterColumn {
+    int index;
+    std::uint32_t BexoProfile::*field;
+    IntRange range;
+};
+
+constexpr CounterColumn kCounterColumns[] = {
+    {1, &BexoProfile::days_alive, {0, kCounterMax, 1}},
+    {2, &BexoProfile::bond_level, {0, kMeterTop, 0}},
+    {3, &BexoProfile::level, {1, kCounterMax, 1}},
+    {4, &BexoProfile::level_xp, {0, kCounterMax, 0}},
+    {5, &BexoProfile::conversation_count, {0, kCounterMax, 0}},
+    {6, &BexoProfile::active_days, {0, kCounterMax, 1}},
+    {10, &BexoProfile::hunger, {0, kMeterTop, 85}},
+    {11, &BexoProfile::energy, {0, kMeterTop, 90}},
+};
+
 std::vector<std::string> parse_milestones(std::string_view text) {
     auto list = read_string_list_json(text);
     if (!list.ok()) return {};
@@ -53,24 +76,17 @@ DbResult<BexoProfile> load_profile(Database& db) {
     RowReader r(*st);
     BexoProfile p;
     p.created_at = r.text(0);
-    p.days_alive = r.u32(1);
-    p.bond_level = r.u32(2);
-    p.level = r.u32(3);
-    p.level_xp = r.u32(4);
-    p.conversation_count = r.u32(5);
-    p.active_days = r.u32(6);
+    for (const CounterColumn& c : kCounterColumns) p.*c.field = r.u32_within(c.index, c.range);
     p.last_seen_at = r.text(7);
     const std::string milestones = r.text(8);
     p.mood = r.text(9);
-    p.hunger = r.u32(10);
-    p.energy = r.u32(11);
     p.growth_stage = r.text(12);
     p.last_nudge_at = r.text(13);
     p.activity_state = r.text(14);
     p.activity_until = r.text(15);
     p.feed_cooldown_until = r.text(16);
     p.rest_cooldown_until = r.text(17);
-    p.wake_pending = r.i64(18) == 1;
+    p.wake_pending = r.flag_or(18, false);
     p.last_hunger_at = r.text(19);
     p.last_energy_at = r.text(20);
     p.active_session_started_at = r.text(21);
@@ -79,8 +95,6 @@ DbResult<BexoProfile> load_profile(Database& db) {
     if (!r.ok()) return fail(r.status().error());
 
     p.milestone_data = parse_milestones(milestones);
-    p.bond_level = capped_meter(p.bond_level);
-    p.level = std::max(p.level, 1u);
     sync_level_fields(p);
     return p;
 }

@@ -1,6 +1,7 @@
 #include "db/schema.hpp"
 
 #include <spdlog/spdlog.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <string>
@@ -159,6 +160,8 @@ constexpr std::string_view kSeedProfile =
     "last_wellness_nudge_at, milestone_data) VALUES (1, ?1, ?1, ?1, ?1, ?1, ?1, ?1, ?1, "
     "'[\"alive_1d\"]')";
 
+constexpr std::string_view kSchemaVersion = "PRAGMA user_version";
+
 constexpr std::string_view kProfileCreatedAt = "SELECT created_at FROM bexo_profile WHERE id = 1";
 
 // Applied only when the pet is on its first day by the age computed from created_at.
@@ -198,6 +201,18 @@ DbStatus reset_first_day_bond(Database& db) {
 }
 
 }  // namespace
+
+DbStatus check_schema_version(Database& db) {
+    auto st = db.query_one_row(kSchemaVersion);
+    if (!st.ok()) return fail(std::move(st).error());
+    auto version = st->read_i64(0);
+    if (!version.ok()) return fail(std::move(version).error());
+    if (*version <= kStoreSchemaVersion) return {};
+    return fail(DbError{SQLITE_CANTOPEN, SQLITE_CANTOPEN,
+                        "the data file comes from a newer version of the app (schema version " +
+                            std::to_string(*version) + ", this version reads up to " +
+                            std::to_string(kStoreSchemaVersion) + ")"});
+}
 
 DbStatus ensure_column(Database& db, std::string_view table, std::string_view column,
                        std::string_view declaration) {

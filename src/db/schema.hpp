@@ -3,12 +3,21 @@
 // The store's five tables: journal settings, creation, column migration of older files, the
 // indexes and the seeded rows.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
 #include "db/sqlite.hpp"
 
 namespace kivoro {
+
+// The schema version this build writes (PRAGMA user_version; this build never sets it).
+inline constexpr std::int64_t kStoreSchemaVersion = 0;
+
+// Reads the file's schema version without writing anything. A file from a newer build (a
+// version above kStoreSchemaVersion) fails with "the data file comes from a newer version of
+// the app (schema version N, this version reads up to M)"; it must not be opened for writing.
+DbStatus check_schema_version(Database& db);
 
 // Applies the journal settings (outside a transaction only), creates the tables, adds missing
 // columns, creates missing indexes, seeds the settings and profile rows and runs the start-up

@@ -1,6 +1,7 @@
 #include "db/settings.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "db/sanitize.hpp"
@@ -14,6 +15,17 @@ constexpr double kMinVolume = 0.0;
 constexpr double kMaxVolume = 1.0;
 constexpr double kMinSpeechRate = 0.75;
 constexpr double kMaxSpeechRate = 2.4;
+
+// What the window columns are held to as read; a value that is no number reads as the
+// column's default.
+constexpr std::int64_t kLargestSide = std::numeric_limits<std::uint32_t>::max();
+constexpr IntRange kPositionRange{std::numeric_limits<std::int32_t>::min(),
+                                  std::numeric_limits<std::int32_t>::max(), 80};
+constexpr IntRange kWidthRange{kMinWindowWidth, kLargestSide, 240};
+constexpr IntRange kHeightRange{kMinWindowHeight, kLargestSide, 240};
+// Scale and opacity have no limits; only a finite number is taken.
+constexpr RealRange kViewFactorRange{std::numeric_limits<double>::lowest(),
+                                     std::numeric_limits<double>::max(), 1.0};
 
 constexpr std::string_view kSelectWindow =
     "SELECT position_x, position_y, width, height, always_on_top, scale, opacity, updated_at "
@@ -99,13 +111,13 @@ DbResult<WindowSettings> load_settings(Database& db) {
     if (!st.ok()) return fail(std::move(st).error());
     RowReader row(*st);
     WindowSettings s;
-    s.position_x = row.i32(0);
-    s.position_y = row.i32(1);
-    s.width = std::max(row.u32(2), kMinWindowWidth);
-    s.height = std::max(row.u32(3), kMinWindowHeight);
-    s.always_on_top = row.flag(4);
-    s.scale = row.f64(5);
-    s.opacity = row.f64(6);
+    s.position_x = row.i32_within(0, kPositionRange);
+    s.position_y = row.i32_within(1, kPositionRange);
+    s.width = row.u32_within(2, kWidthRange);
+    s.height = row.u32_within(3, kHeightRange);
+    s.always_on_top = row.flag_or(4, true);
+    s.scale = row.f64_within(5, kViewFactorRange);
+    s.opacity = row.f64_within(6, kViewFactorRange);
     s.updated_at = row.text(7);
     if (auto status = row.status(); !status.ok()) return fail(std::move(status).error());
     return s;
@@ -126,20 +138,20 @@ DbResult<AppConfig> load_app_config(Database& db) {
     RowReader row(*st);
     AppConfig c;
     c.language = normalize_language(row.text(0));
-    c.muted = row.flag(1);
-    c.sound_effects_enabled = row.flag(2);
+    c.muted = row.flag_or(1, false);
+    c.sound_effects_enabled = row.flag_or(2, true);
     c.user_name = sanitize_name(row.optional_text(3));
     c.user_about = sanitize_user_about(row.optional_text(4));
-    c.onboarding_completed = row.flag(5);
+    c.onboarding_completed = row.flag_or(5, false);
     c.voice_profile = normalize_voice_profile(row.optional_text(6).value_or("robot_f1"));
     c.personality_style = normalize_personality_style(row.optional_text(7).value_or("balance"));
     c.communication_style = normalize_communication_style(row.optional_text(8).value_or("casual"));
     c.poddo_name = sanitize_pet_name(row.optional_text(9)).value_or(kDefaultPetName);
     c.mic_input_device_id = sanitize_audio_device_id(row.optional_text(10));
     c.speaker_output_device_id = sanitize_audio_device_id(row.optional_text(11));
-    c.output_volume = clamp_output_volume(row.f64(12));
-    c.speech_rate = clamp_speech_rate(row.f64(13));
-    c.auto_start = row.flag(14);
+    c.output_volume = row.f64_within(12, {kMinVolume, kMaxVolume, 1.0});
+    c.speech_rate = row.f64_within(13, {kMinSpeechRate, kMaxSpeechRate, 1.0});
+    c.auto_start = row.flag_or(14, false);
     if (auto status = row.status(); !status.ok()) return fail(std::move(status).error());
     return c;
 }

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -53,6 +55,15 @@ std::string DbError::display() const {
 
 bool DbError::is_no_rows() const {
     return code == kNoRowsCode;
+}
+
+bool DbError::is_storage_failure() const {
+    static constexpr int kStorageCodes[] = {SQLITE_FULL,     SQLITE_READONLY, SQLITE_IOERR,
+                                            SQLITE_CANTOPEN, SQLITE_PERM,     SQLITE_NOLFS};
+    for (int storage : kStorageCodes) {
+        if (code == storage) return true;
+    }
+    return false;
 }
 
 DbError DbError::no_rows() {
@@ -383,6 +394,35 @@ DbResult<bool> Statement::read_flag(int index) const {
     auto value = read_i64(index);
     if (!value.ok()) return fail(std::move(value).error());
     return *value == 1;
+}
+
+DbResult<std::int64_t> Statement::read_i64_within(int index, IntRange range) const {
+    if (index < 0 || index >= column_count()) return fail(DbError::invalid_column_index(index));
+    switch (sqlite3_column_type(handle_, index)) {
+        case SQLITE_INTEGER:
+            return std::clamp<std::int64_t>(sqlite3_column_int64(handle_, index), range.low,
+                                            range.high);
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(handle_, index);
+            if (std::isnan(value)) return range.otherwise;
+            if (value <= static_cast<double>(range.low)) return range.low;
+            if (value >= static_cast<double>(range.high)) return range.high;
+            return static_cast<std::int64_t>(value);
+        }
+        default:
+            return range.otherwise;
+    }
+}
+
+DbResult<double> Statement::read_f64_within(int index, RealRange range) const {
+    if (index < 0 || index >= column_count()) return fail(DbError::invalid_column_index(index));
+    const int type = sqlite3_column_type(handle_, index);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return range.otherwise;
+    const double value = type == SQLITE_INTEGER
+                             ? static_cast<double>(sqlite3_column_int64(handle_, index))
+                             : sqlite3_column_double(handle_, index);
+    if (!std::isfinite(value)) return range.otherwise;
+    return std::min(std::max(value, range.low), range.high);
 }
 
 // --- RowReader -----------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 // next step(). Column indexes are 0-based. RowReader reads many columns of one row and keeps
 // the first failure, so a whole record can be read before one check.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -57,6 +58,10 @@ struct DbError {
     // True for the failure of query_one_row / expect_row when no row came back.
     bool is_no_rows() const;
 
+    // True when the disk or the file is at fault, not the data: full, read-only, an I/O error,
+    // a file that cannot be opened, no permission, no large-file support.
+    bool is_storage_failure() const;
+
     // Errors that do not come from the engine itself.
     static DbError no_rows();
     static DbError invalid_column_type(int type, int index, std::string_view name);
@@ -68,6 +73,19 @@ struct DbError {
 template <class T>
 using DbResult = Result<T, DbError>;
 using DbStatus = Status<DbError>;
+
+// The range a stored number is held to when read, and the value that stands for a stored value
+// that is no number at all (text, blob, NULL).
+struct IntRange {
+    std::int64_t low;
+    std::int64_t high;
+    std::int64_t otherwise;
+};
+struct RealRange {
+    double low;
+    double high;
+    double otherwise;
+};
 
 class Statement;
 struct StatementCache;
@@ -194,6 +212,13 @@ class Statement {
     DbResult<bool> read_flag(int index) const;  // an integer; true only for exactly 1
     bool is_null(int index) const;
 
+    // Forgiving reads of stored numbers: an integer is clamped into the range, a real is
+    // truncated and clamped, anything else gives `otherwise`. Only a bad index fails.
+    DbResult<std::int64_t> read_i64_within(int index, IntRange range) const;
+    // A finite number (integer or real) is clamped into the range; anything else (text, blob,
+    // NULL, an infinity) gives `otherwise`.
+    DbResult<double> read_f64_within(int index, RealRange range) const;
+
     int column_count() const;
     sqlite3_stmt* handle() const { return handle_; }
 
@@ -230,10 +255,41 @@ class RowReader {
     }
     bool flag(int index) { return take(st_.read_flag(index), false); }
 
+    // The forgiving reads (see Statement): a stored value out of range never fails the row.
+    std::int64_t i64_within(int index, IntRange range) {
+        return take(st_.read_i64_within(index, range), range.otherwise);
+    }
+    std::int32_t i32_within(int index, IntRange range) {
+        return static_cast<std::int32_t>(i64_within(index, narrowed<std::int32_t>(range)));
+    }
+    std::uint32_t u32_within(int index, IntRange range) {
+        return static_cast<std::uint32_t>(i64_within(index, narrowed<std::uint32_t>(range)));
+    }
+    // A flag: true only for exactly 1; a value that is no integer gives `otherwise`.
+    bool flag_or(int index, bool otherwise) {
+        constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+        constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+        return i64_within(index, {lowest, highest, otherwise ? 1 : 0}) == 1;
+    }
+    double f64_within(int index, RealRange range) {
+        return take(st_.read_f64_within(index, range), range.otherwise);
+    }
+
     bool ok() const { return !error_.has_value(); }
     DbStatus status() const;
 
   private:
+    // The range cut to what T holds.
+    template <class T>
+    static IntRange narrowed(IntRange range) {
+        const std::int64_t low = std::numeric_limits<T>::min();
+        const std::int64_t high = static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        range.low = std::clamp(range.low, low, high);
+        range.high = std::clamp(range.high, range.low, high);
+        range.otherwise = std::clamp(range.otherwise, range.low, range.high);
+        return range;
+    }
+
     template <class T>
     T take(DbResult<T> result, T fallback) {
         if (error_) return fallback;

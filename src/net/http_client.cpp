@@ -67,20 +67,30 @@ long milliseconds_or(std::chrono::milliseconds value, std::chrono::milliseconds 
     return static_cast<long>((value.count() > 0 ? value : fallback).count());
 }
 
+// "64 MiB", "1 MiB", "512 KiB" or "300 bytes".
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t kKiB = 1024;
+    constexpr std::size_t kMiB = kKiB * kKiB;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 // What libcurl collects while a transfer runs.
 struct Transfer {
     std::string body;
     std::vector<HttpHeader> headers;
     bool headers_complete = false;  // the blank line after a final (non-1xx) status line
     bool interim = false;           // the current header block belongs to a 1xx reply
-    bool too_large = false;         // the body passed kMaxResponseBodyBytes
+    std::size_t limit = kMaxResponseBodyBytes;
+    bool too_large = false;  // the body passed the limit
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
     // Returning less than was given ends the transfer with CURLE_WRITE_ERROR.
-    if (transfer->body.size() + n > kMaxResponseBodyBytes) {
+    if (transfer->body.size() + n > transfer->limit) {
         transfer->too_large = true;
         return 0;
     }
@@ -230,6 +240,7 @@ Result<HttpResponse, std::string> http_send(const HttpRequest& request) {
 
     char error_buffer[CURL_ERROR_SIZE] = {};
     Transfer transfer;
+    transfer.limit = std::min(request.max_body_bytes, kMaxResponseBodyBytes);
     HeaderList headers;
     MimeForm mime;
     std::string form_text;
@@ -308,8 +319,7 @@ Result<HttpResponse, std::string> http_send(const HttpRequest& request) {
 
     if (transfer.too_large) {
         return fail("error reading response body: the reply is larger than " +
-                    std::to_string(kMaxResponseBodyBytes / (1024 * 1024)) + " MiB (" +
-                    url_without_query(url) + ")");
+                    size_text(transfer.limit) + " (" + url_without_query(url) + ")");
     }
     if (code != CURLE_OK) {
         if (status == 0 || !transfer.headers_complete) {

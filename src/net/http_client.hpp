@@ -37,7 +37,8 @@ enum class HttpMethod { Get, Post };
 inline constexpr std::chrono::milliseconds kDefaultConnectTimeout{10'000};
 inline constexpr std::chrono::milliseconds kDefaultTotalTimeout{45'000};
 
-// Replies are read up to this size; a larger one fails the request.
+// Replies are read up to this size unless the request sets a smaller bound; a larger one
+// fails the request.
 inline constexpr std::size_t kMaxResponseBodyBytes = 64u * 1024 * 1024;
 
 struct HttpRequest {
@@ -59,6 +60,10 @@ struct HttpRequest {
     // Values of zero or below mean the defaults.
     std::chrono::milliseconds connect_timeout = kDefaultConnectTimeout;
     std::chrono::milliseconds total_timeout = kDefaultTotalTimeout;
+
+    // The reply body is read up to this many bytes (at most kMaxResponseBodyBytes); the read
+    // stops there and the request fails.
+    std::size_t max_body_bytes = kMaxResponseBodyBytes;
 };
 
 struct HttpResponse {

@@ -3,9 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -20,6 +18,7 @@
 #include "shell/asset_scheme.hpp"
 #include "shell/bridge.hpp"
 #include "shell/engine_switches.hpp"
+#include "shell/failure_box.hpp"
 #include "shell/global_shortcut.hpp"
 #include "shell/main_window.hpp"
 #include "shell/web_page.hpp"
@@ -59,17 +58,6 @@ QIcon window_icon(std::span<const unsigned char> rgba) {
     if (rgba.size() != 32 * 32 * 4) return {};
     const QImage image(rgba.data(), 32, 32, 32 * 4, QImage::Format_RGBA8888);
     return QIcon(QPixmap::fromImage(image.copy()));
-}
-
-// A person who started the app from the desktop sees no standard error: tell them in a box
-// (not where there is no screen to show it on, nor when the environment asks for none).
-void show_setup_failure(const std::string& product_name, const SetupFailure& failure) {
-    const char* quiet = std::getenv(kNoErrorDialogVariable);
-    if (quiet != nullptr && *quiet != '\0') return;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
-    QMessageBox::critical(nullptr, QString::fromStdString(product_name),
-                          QString::fromStdString(setup_failure_notice(product_name, failure)));
 }
 
 }  // namespace
@@ -135,7 +123,8 @@ void ShellApp::on_ready() {
     if (!state) {
         std::fprintf(stderr, "%s\n", setup_failure_message(state.error().message).c_str());
         if (window_) window_->hide();
-        show_setup_failure(context_.product_name, state.error());
+        show_failure_box(context_.product_name,
+                         setup_failure_notice(context_.product_name, state.error()));
         QCoreApplication::exit(1);
         return;
     }

@@ -1,11 +1,15 @@
 #include "shell/single_instance.hpp"
 
 #include <spdlog/spdlog.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <cerrno>
 #include <system_error>
 
 namespace kivoro::shell {
@@ -14,7 +18,7 @@ namespace {
 
 constexpr char kLockFileName[] = "kivoro.lock";
 constexpr char kRaiseRequest[] = "raise\n";
-constexpr int kConnectTimeoutMs = 2000;
+constexpr char kRaisedAnswer[] = "raised\n";
 
 QString path_text(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
@@ -27,10 +31,26 @@ QString server_name_for(const std::filesystem::path& data_dir) {
     return QStringLiteral("kivoro-") + QString::fromLatin1(hash.toHex().left(24));
 }
 
+// A folder on a read-only file system, or one this user may not write. (The permission bits
+// do not stop the superuser, a read-only mount does.)
+bool folder_is_read_only(const std::filesystem::path& dir) {
+    if (::access(dir.c_str(), W_OK) == 0) return false;
+    return errno == EROFS || errno == EACCES || errno == EPERM;
+}
+
+// The process named in the lock file still exists (stopped or not).
+bool holder_is_alive(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const std::filesystem::path& data_dir, QObject* parent)
-    : QObject(parent), server_name_(server_name_for(data_dir)) {
+    : QObject(parent), data_dir_(data_dir), server_name_(server_name_for(data_dir)) {
     std::error_code ec;
     std::filesystem::create_directories(data_dir, ec);
     lock_ = std::make_unique<QLockFile>(path_text(data_dir / kLockFileName));
@@ -40,12 +60,17 @@ SingleInstance::SingleInstance(const std::filesystem::path& data_dir, QObject* p
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::claim() {
+Claim SingleInstance::claim() {
     if (!lock_->tryLock(0)) {
-        if (lock_->error() == QLockFile::LockFailedError) return false;
+        const bool taken = lock_->error() == QLockFile::LockFailedError;
+        if (taken && holder_is_alive(*lock_)) return Claim::TakenByRunning;
+        // A stale lock in a read-only folder cannot be taken over: that is the folder's fault,
+        // not a running copy's.
+        if (folder_is_read_only(data_dir_)) return Claim::FolderReadOnly;
+        if (taken) return Claim::TakenByRunning;
         spdlog::warn("the data folder's lock could not be taken (error {}); starting without it",
                      static_cast<int>(lock_->error()));
-        return true;
+        return Claim::Held;
     }
     // We hold the lock: a socket of that name is left over from a process that died.
     QLocalServer::removeServer(server_name_);
@@ -54,7 +79,7 @@ bool SingleInstance::claim() {
     if (!server_->listen(server_name_)) {
         spdlog::warn("a second start cannot reach this one: {}",
                      server_->errorString().toStdString());
-        return true;
+        return Claim::Held;
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
@@ -62,23 +87,36 @@ bool SingleInstance::claim() {
                 if (socket->readAll().contains('\n')) {
                     spdlog::info("a second start asked to show the window");
                     emit raise_requested();
+                    socket->write(kRaisedAnswer);
+                    socket->flush();
                 }
                 socket->disconnectFromServer();
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
-    return true;
+    return Claim::Held;
 }
 
-bool SingleInstance::ask_holder_to_raise() const {
+RaiseAnswer SingleInstance::ask_holder_to_raise(std::chrono::milliseconds timeout) const {
+    // A frozen holder's socket still accepts and buffers: only its answer shows it is alive.
+    const QDeadlineTimer deadline(timeout.count());
     QLocalSocket socket;
     socket.connectToServer(server_name_);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+        return RaiseAnswer::NoAnswer;
+    }
     socket.write(kRaiseRequest);
-    const bool sent = socket.waitForBytesWritten(kConnectTimeoutMs);
-    socket.disconnectFromServer();
-    return sent;
+    if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+        return RaiseAnswer::NoAnswer;
+    }
+    QByteArray answer;
+    while (!answer.contains('\n') && !deadline.hasExpired()) {
+        if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) break;
+        answer += socket.readAll();
+    }
+    socket.abort();
+    return answer.startsWith(kRaisedAnswer) ? RaiseAnswer::Raised : RaiseAnswer::NoAnswer;
 }
 
 }  // namespace kivoro::shell

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 #include <QDesktopServices>
+#include <QTimer>
 
 #include "shell/asset_scheme.hpp"
 
@@ -35,6 +36,20 @@ void open_external(const QUrl& url) {
 
 KivoroPage::KivoroPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {
+    // A page that cannot be loaded (or any page but ours) would leave the window without the
+    // pet until a restart: go back to our own start page instead.
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok && is_own_page()) return;
+        const QUrl start(QString::fromLatin1(kStartUrl));
+        const QUrl failed = requestedUrl();
+        if (failed == start) {
+            spdlog::warn("the app's own page could not be loaded");
+            return;
+        }
+        spdlog::warn("the page could not stay on {}: back to the app's own page",
+                     failed.toDisplayString(QUrl::RemoveQuery).toStdString());
+        QTimer::singleShot(0, this, [this, start] { load(start); });
+    });
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl& origin, Feature feature) {
                 const bool granted = grants_feature(origin, feature);

@@ -5,7 +5,7 @@
 namespace kivoro::shell {
 
 // Keeps the window on our own pages: http(s) links open in the system browser, anything else
-// is refused.
+// is refused, and a page that fails to load is replaced by our start page.
 class KivoroPage : public QWebEnginePage {
     Q_OBJECT
   public:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pet_fixture.hpp"
+#include "records/message_bound.hpp"
 
 namespace kivoro {
 namespace {
@@ -103,6 +104,24 @@ TEST(RecentMessages, AnUnreadableRowFailsTheWholeCall) {
     ASSERT_FALSE(recent.ok());
     EXPECT_NE(recent.error().display().find("Invalid column type"), std::string::npos)
         << recent.error().display();
+}
+
+TEST(AppendMessage, LongTextsAreStoredAndReadAtTheBound) {
+    PetStore store(utc(2026, 3, 1));
+    auto stored = append_message(store.db, "assistant", std::string(5'000'000, 'x'), "happy");
+    ASSERT_TRUE(stored.ok()) << stored.error().display();
+    EXPECT_EQ(stored->content, std::string(kMaxMessageChars - 1, 'x') + "…");
+    EXPECT_EQ(test::query_int(store.db, "SELECT length(content) FROM messages"),
+              static_cast<std::int64_t>(kMaxMessageChars));
+
+    // A turn stored whole by an earlier version is read at the bound as well.
+    test::exec_ok(store.db,
+                  "INSERT INTO messages (role, content, emotion, created_at) "
+                  "VALUES ('assistant', printf('%.1000000c', 'y'), 'idle', '')");
+    auto recent = recent_messages(store.db, 5);
+    ASSERT_TRUE(recent.ok()) << recent.error().display();
+    ASSERT_EQ(recent->size(), 2u);
+    EXPECT_EQ((*recent)[1].content, std::string(kMaxMessageChars - 1, 'y') + "…");
 }
 
 }  // namespace

@@ -95,17 +95,31 @@ TEST(UpsertMemoryFact, BlankTypeOrContentChangesNothing) {
     }
 }
 
-TEST(UpsertMemoryFact, AFailedLookupIsAnErrorNotAnInsert) {
+TEST(UpsertMemoryFact, AStoredScoreThatIsNoNumberCountsAsTheDefault) {
     PetStore store(utc(2026, 3, 1));
-    // A score that is not a number makes the lookup's read fail.
     test::exec_ok(store.db,
                   "INSERT INTO memories (memory_type, content, importance_score, created_at, "
                   "updated_at) VALUES ('identity', 'x', 'high', '', '')");
     auto done = upsert_memory_fact(store.db, "identity", "Nama: Sari", 0.5, 0.1);
-    ASSERT_FALSE(done.ok());
-    EXPECT_NE(done.error().display().find("Invalid column type"), std::string::npos)
-        << done.error().display();
+    ASSERT_TRUE(done.ok()) << done.error().display();
     EXPECT_EQ(query_int(store.db, "SELECT COUNT(*) FROM memories"), 1);
+    EXPECT_EQ(query_text(store.db, "SELECT content FROM memories"), "Nama: Sari");
+    EXPECT_DOUBLE_EQ(score_of(store.db, 1), 0.6);
+}
+
+TEST(NewestMemoryRows, HoldStoredScoresToZeroToOne) {
+    PetStore store(utc(2026, 3, 1));
+    test::exec_ok(store.db,
+                  "INSERT INTO memories (memory_type, content, importance_score, created_at, "
+                  "updated_at) VALUES ('a', 'x', 3.0, '', ''), ('b', 'y', -2, '', ''), "
+                  "('c', 'z', 'high', '', ''), ('d', 'w', 0.25, '', '')");
+    auto rows = newest_memory_rows(store.db, 10);
+    ASSERT_TRUE(rows.ok()) << rows.error().display();
+    ASSERT_EQ(rows->size(), 4u);
+    EXPECT_EQ((*rows)[0].importance_score, 1.0);
+    EXPECT_EQ((*rows)[1].importance_score, 0.0);
+    EXPECT_EQ((*rows)[2].importance_score, 0.5);
+    EXPECT_EQ((*rows)[3].importance_score, 0.25);
 }
 
 TEST(ImportanceOrder, ScoreThenNewestUpdateInBothReads) {

@@ -60,26 +60,55 @@ TEST(LoadProfile, KeepsStoredValuesInRange) {
     }
 }
 
-TEST(LoadProfile, UnreadableColumnsAndAMissingRowAreErrors) {
+// A stored number outside its range, or no number at all, never fails the read: it is held
+// to the range, or reads as the column's default.
+TEST(LoadProfile, ClampsStoredNumbersInsteadOfFailing) {
     struct Case {
-        const char* sql;
-        const char* message_part;
+        const char* assignments;
+        std::uint32_t BexoProfile::*field;
+        std::uint32_t expected;
     };
+    constexpr std::uint32_t kTop = 4294967295u;
     const Case cases[] = {
-        {"UPDATE bexo_profile SET hunger = -1", "out of range"},
-        {"UPDATE bexo_profile SET energy = 4294967296", "out of range"},
-        {"UPDATE bexo_profile SET level = 'high'", "Invalid column type"},
-        {"UPDATE bexo_profile SET energy = 85.5", "Invalid column type"},
-        {"DELETE FROM bexo_profile", "Query returned no rows"},
+        {"hunger = -1", &BexoProfile::hunger, 0},
+        {"hunger = 250", &BexoProfile::hunger, 100},
+        {"energy = 4294967296", &BexoProfile::energy, 100},
+        {"energy = 85.5", &BexoProfile::energy, 85},
+        {"energy = 'full'", &BexoProfile::energy, 90},
+        {"hunger = x'00'", &BexoProfile::hunger, 85},
+        {"level = -5", &BexoProfile::level, 1},
+        {"level = 'high'", &BexoProfile::level, 1},
+        {"bond_level = -20", &BexoProfile::bond_level, 0},
+        {"level_xp = -3", &BexoProfile::level_xp, 0},
+        {"conversation_count = -1", &BexoProfile::conversation_count, 0},
+        {"conversation_count = 9000000000", &BexoProfile::conversation_count, kTop},
+        {"active_days = -2", &BexoProfile::active_days, 0},
+        {"active_days = 1e300", &BexoProfile::active_days, kTop},
+        {"days_alive = -7", &BexoProfile::days_alive, 0},
     };
     for (const Case& c : cases) {
         PetStore store(utc(2026, 3, 1));
-        exec_ok(store.db, c.sql);
+        exec_ok(store.db, std::string("UPDATE bexo_profile SET ") + c.assignments);
         auto p = load_profile(store.db);
-        ASSERT_FALSE(p.ok()) << c.sql;
-        EXPECT_NE(p.error().display().find(c.message_part), std::string::npos)
-            << c.sql << ": " << p.error().display();
+        ASSERT_TRUE(p.ok()) << c.assignments << ": " << p.error().display();
+        EXPECT_EQ((*p).*c.field, c.expected) << c.assignments;
     }
+}
+
+TEST(LoadProfile, AMissingRowIsAnError) {
+    PetStore store(utc(2026, 3, 1));
+    exec_ok(store.db, "DELETE FROM bexo_profile");
+    auto p = load_profile(store.db);
+    ASSERT_FALSE(p.ok());
+    EXPECT_EQ(p.error().display(), "Query returned no rows");
+}
+
+TEST(LoadProfile, AWakeFlagThatIsNoNumberReadsAsNotPending) {
+    PetStore store(utc(2026, 3, 1));
+    exec_ok(store.db, "UPDATE bexo_profile SET wake_pending = 'yes'");
+    auto p = load_profile(store.db);
+    ASSERT_TRUE(p.ok()) << p.error().display();
+    EXPECT_FALSE(p->wake_pending);
 }
 
 TEST(PersistProfile, WritesEveryColumnButCreatedAt) {

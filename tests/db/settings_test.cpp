@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "db/schema.hpp"
@@ -56,26 +57,41 @@ TEST_F(SettingsRow, LoadSettingsRaisesSmallSizesAndKeepsTheRest) {
     EXPECT_TRUE(loaded->always_on_top);
 }
 
-TEST_F(SettingsRow, LoadSettingsReportsWrongTypesAndRanges) {
+// Stored window values out of range, or no numbers at all, are held to their ranges (or read
+// as the column's default) and never fail the load; only an unreadable text does.
+TEST_F(SettingsRow, LoadSettingsClampsStoredNumbers) {
     struct Case {
         const char* stored;
-        const char* error;
+        WindowSettings expected;
     };
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::uint32_t kSide = std::numeric_limits<std::uint32_t>::max();
+    const std::string t = "then";
     const Case cases[] = {
-        {"width = 'wide'", "Invalid column type Text at index: 2, name: width"},
-        {"position_x = 5000000000", "Integer 5000000000 out of range at index 0"},
-        {"height = -1", "Integer -1 out of range at index 3"},
-        {"scale = 'big'", "Invalid column type Text at index: 5, name: scale"},
-        {"updated_at = x'00'", "Invalid column type Blob at index: 7, name: updated_at"},
+        {"width = -5", {80, 80, 200, 240, true, 1.0, 1.0, t}},
+        {"height = -1", {80, 80, 240, 206, true, 1.0, 1.0, t}},
+        {"width = 'wide', height = x'00'", {80, 80, 240, 240, true, 1.0, 1.0, t}},
+        {"width = 9000000000, height = 640.7", {80, 80, kSide, 640, true, 1.0, 1.0, t}},
+        {"position_x = 5000000000, position_y = -5000000000",
+         {kMax, kMin, 240, 240, true, 1.0, 1.0, t}},
+        {"position_x = 'left', always_on_top = 'yes'", {80, 80, 240, 240, true, 1.0, 1.0, t}},
+        {"scale = 'big', opacity = 1e999", {80, 80, 240, 240, true, 1.0, 1.0, t}},
+        {"scale = -3, opacity = 7", {80, 80, 240, 240, true, -3.0, 7.0, t}},
     };
     for (const Case& c : cases) {
         exec_ok(db_, "SAVEPOINT case_value");
-        store(c.stored);
+        store(std::string(c.stored) + ", updated_at = 'then'");
         auto loaded = load_settings(db_);
-        ASSERT_FALSE(loaded.ok()) << c.stored;
-        EXPECT_EQ(loaded.error().display(), c.error);
+        ASSERT_TRUE(loaded.ok()) << c.stored << ": " << loaded.error().display();
+        EXPECT_EQ(loaded.value(), c.expected) << c.stored;
         exec_ok(db_, "ROLLBACK TO case_value; RELEASE case_value");
     }
+
+    store("updated_at = x'00'");
+    auto loaded = load_settings(db_);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().display(), "Invalid column type Blob at index: 7, name: updated_at");
 }
 
 TEST_F(SettingsRow, SaveSettingsRaisesSizeAndStoresScaleWithoutLimits) {
@@ -168,6 +184,13 @@ TEST_F(SettingsRow, LoadAppConfigNormalisesStoredValues) {
          [](const AppConfig& c) {
              EXPECT_EQ(c.output_volume, 0.0);
              EXPECT_EQ(c.speech_rate, 0.75);
+         }},
+        {"output_volume = 'loud', speech_rate = x'00', muted = 'yes', sound_effects_enabled = 'no'",
+         [](const AppConfig& c) {
+             EXPECT_EQ(c.output_volume, 1.0);
+             EXPECT_EQ(c.speech_rate, 1.0);
+             EXPECT_FALSE(c.muted);
+             EXPECT_TRUE(c.sound_effects_enabled);
          }},
         {"output_volume = 0.4, speech_rate = 1.25",
          [](const AppConfig& c) {

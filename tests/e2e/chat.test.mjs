@@ -92,3 +92,58 @@ describe('chat with a language model', { timeout: 120000 }, () => {
     assert.ok(seen[1].body.includes('lanjut cerita'));
   });
 });
+
+describe('chat with a language model that answers at length', { timeout: 180000 }, () => {
+  let home;
+  let server;
+  const replies = [];
+
+  before(async () => {
+    server = http.createServer((request, response) => {
+      request.resume();
+      request.on('end', () => {
+        const text = replies.shift() ?? 'ok';
+        response.setHeader('content-type', 'application/json');
+        response.end(JSON.stringify({ output_text: JSON.stringify({ reply: text, emotion: 'happy', remember: false }) }));
+      });
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    home = makeHome();
+  });
+
+  after(() => {
+    if (server) server.close();
+    if (home) removeHome(home);
+  });
+
+  test('a long reply is stored cut, a 5 MB one is not read whole, and the pet still starts', async () => {
+    const env = { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1` };
+    let app = await startApp(home, { env });
+    try {
+      assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
+      const story = 'I think the weather is nice today and you are doing great work. '.repeat(700);
+      replies.push(story);
+      const long = await shellInvoke(app.page, 'send_chat_message', { message: 'tell me everything' });
+      assert.ok(long.ok, long.error);
+      assert.equal(long.value.reply.content, `${story.slice(0, 31999)}…`);
+
+      replies.push('You are great. '.repeat(350000));
+      const huge = await shellInvoke(app.page, 'send_chat_message', { message: 'and again, longer' });
+      assert.ok(huge.ok, huge.error);
+      assert.ok([...huge.value.reply.content].length <= 32000);
+      assert.match(app.log(), /larger than 1 MiB/);
+
+      const db = path.join(dataDir(home), 'poddo.sqlite3');
+      assert.ok(sql(db, 'SELECT MAX(length(content)) FROM messages')[0][0] <= 32000);
+      const boot = await shellInvoke(app.page, 'bootstrap_bexo');
+      assert.ok(boot.ok, boot.error);
+      await stopApp(app);
+
+      app = await startApp(home, { env });
+      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 30000 });
+      assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok);
+    } finally {
+      await stopApp(app);
+    }
+  });
+});

@@ -1,5 +1,6 @@
 // One running copy per data folder, tried with real processes: a second start shows the first
-// one's window and ends with status 0; a lock left by a killed process does not block a start.
+// one's window and ends with status 0; a lock left by a killed process does not block a start;
+// a running copy that does not answer is told as such.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -45,6 +46,26 @@ describe('a second start on the same data folder', { timeout: 180000 }, () => {
       assert.match(third.output, /is already running/);
     } finally {
       if (app) await stopApp(app);
+      removeHome(home);
+    }
+  });
+
+  test('that finds the running copy frozen says so and ends with a non-zero status', async () => {
+    const home = makeHome();
+    let first;
+    try {
+      first = await startApp(home);
+      first.child.kill('SIGSTOP');
+      const second = await runAppToEnd(home, { timeoutMs: 60000 });
+      assert.equal(second.signal, null, second.output);
+      assert.notEqual(second.code, 0, second.output);
+      assert.match(second.output, /is already running for .* but does not answer/);
+      assert.doesNotMatch(second.output, /its window was raised/);
+    } finally {
+      if (first) {
+        first.child.kill('SIGCONT');
+        await stopApp(first);
+      }
       removeHome(home);
     }
   });

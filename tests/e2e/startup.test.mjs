@@ -108,6 +108,25 @@ describe('first start', { timeout: 120000 }, () => {
     assert.equal(bad.ok, false);
   });
 
+  test("a page that cannot be loaded gives way to the pet's own page", async () => {
+    const { page } = app;
+    await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
+    for (const address of ['kivoro://localhost/no-such-page.html', 'kivoro://elsewhere/index.html']) {
+      // A mark that only the document we leave carries.
+      await page.evaluate((to) => {
+        window.__leftBehind = true;
+        window.location.href = to;
+      }, address);
+      await waitFor(`the way back from ${address}`, async () => {
+        if (page.url() !== 'kivoro://localhost/index.html') return false;
+        if (await page.evaluate(() => window.__leftBehind === true)) return false;
+        return page.$('[data-testid="kivoro-pet"]');
+      }, 30000, 250);
+    }
+    assert.match(app.log(), /back to the app's own page/);
+    assert.ok((await shellInvoke(page, 'bootstrap_bexo')).ok);
+  });
+
   test('Alt+Space sends one pressed and one released event', async () => {
     const { page } = app;
     await page.evaluate(async () => {

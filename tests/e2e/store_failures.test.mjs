@@ -1,12 +1,51 @@
 // The real application on a store it cannot use: it tells the person in a message box, leaves
-// the file as it is and ends with status 1.
+// the file as it is and ends with status 1. On a disk that is full or read-only it keeps
+// answering reads and names the storage in its failures.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { closeSync, existsSync, mkdirSync, openSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { dataDir, makeHome, removeHome, runAppToEnd, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { PREFERENCES, dataDir, makeHome, removeHome, runAppToEnd, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+
+const STORAGE_PREFIX = 'local storage failed: ';
+
+// Mounts a small tmpfs on `dir` (as root); null where mounting is not allowed.
+function mountTmpfs(dir, size = '2m') {
+  mkdirSync(dir, { recursive: true });
+  try {
+    execFileSync('mount', ['-t', 'tmpfs', '-o', `size=${size}`, 'tmpfs', dir], { stdio: 'pipe', timeout: 10000 });
+    return dir;
+  } catch (e) {
+    return null;
+  }
+}
+
+function remount(dir, mode) {
+  execFileSync('mount', ['-o', `remount,${mode}`, dir], { stdio: 'pipe', timeout: 10000 });
+}
+
+function unmount(dir) {
+  try {
+    execFileSync('umount', ['-l', dir], { stdio: 'pipe', timeout: 10000 });
+  } catch {}
+}
+
+// Writes a file until the disk is full; returns its path.
+function fillDisk(dir) {
+  const filler = path.join(dir, 'filler');
+  const fd = openSync(filler, 'w');
+  const chunk = Buffer.alloc(16 * 1024, 0x61);
+  try {
+    for (;;) writeSync(fd, chunk);
+  } catch (e) {
+    if (e.code !== 'ENOSPC') throw e;
+  } finally {
+    closeSync(fd);
+  }
+  return filler;
+}
 
 function windowsNamed(name) {
   try {
@@ -59,6 +98,133 @@ describe('a store that cannot be used', { timeout: 180000 }, () => {
       assert.ok(readFileSync(store).equals(bytes), 'the store was not written');
       await sleep(0);
     } finally {
+      removeHome(home);
+    }
+  });
+
+  test('from a newer version is refused and left byte for byte as it was', async () => {
+    const home = makeHome();
+    try {
+      const first = await startApp(home);
+      await stopApp(first);
+      const store = path.join(dataDir(home), 'poddo.sqlite3');
+      sql(store, 'CREATE TABLE future_things(id INTEGER PRIMARY KEY, note TEXT)');
+      sql(store, "CREATE TRIGGER future_note AFTER INSERT ON messages BEGIN INSERT INTO future_things(note) VALUES ('x'); END");
+      sql(store, 'PRAGMA user_version = 3');
+      const bytes = readFileSync(store);
+      const { code, output } = await runAppToEnd(home, { timeoutMs: 60000 });
+      assert.equal(code, 1, output);
+      assert.match(output, /Failed to setup app: error encountered during setup hook: the data file comes from a newer version of the app \(schema version 3/);
+      assert.ok(readFileSync(store).equals(bytes), 'the store was not written');
+    } finally {
+      removeHome(home);
+    }
+  });
+
+  test('with values out of range in the profile and the window still starts and answers', async () => {
+    const home = makeHome();
+    let app;
+    try {
+      const first = await startApp(home);
+      await stopApp(first);
+      const store = path.join(dataDir(home), 'poddo.sqlite3');
+      sql(store, 'UPDATE bexo_profile SET level = -5, hunger = -5');
+      sql(store, 'UPDATE settings SET width = -5, height = -5');
+      app = await startApp(home);
+      assert.match(app.log(), /main window geometry applied: 80,80 200x206/);
+      const boot = await shellInvoke(app.page, 'bootstrap_bexo');
+      assert.ok(boot.ok, boot.error);
+      assert.equal(boot.value.profile.level, 1);
+      assert.equal(boot.value.profile.hunger, 0);
+      assert.equal(boot.value.settings.width, 200);
+      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 20000 });
+      const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+      assert.ok(done.ok, done.error);
+    } finally {
+      if (app) await stopApp(app);
+      removeHome(home);
+    }
+  });
+});
+
+describe('a disk that refuses writes', { timeout: 240000 }, () => {
+  test('when full: reads answer, writes name the storage, and work again once space is back', async (t) => {
+    const home = makeHome();
+    const folder = mountTmpfs(dataDir(home));
+    if (!folder) {
+      t.skip('mounting a tmpfs is not allowed here');
+      removeHome(home);
+      return;
+    }
+    let app;
+    try {
+      app = await startApp(home);
+      const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+      assert.ok(done.ok, done.error);
+      const filler = fillDisk(folder);
+
+      // Long turns until the store cannot grow: each answered one is acknowledged.
+      const acknowledged = [];
+      let refused = null;
+      for (let i = 0; i < 40 && !refused; i += 1) {
+        const sent = await shellInvoke(app.page, 'send_chat_message', { message: `turn ${i} ${'x'.repeat(30000)}` });
+        if (sent.ok) acknowledged.push(sent.value.reply.id);
+        else refused = sent.error;
+      }
+      assert.ok(refused, 'a write failed on the full disk');
+      assert.ok(refused.startsWith(STORAGE_PREFIX), refused);
+      for (const read of ['bootstrap_bexo', 'export_local_backup']) {
+        const answer = await shellInvoke(app.page, read);
+        assert.ok(answer.ok, `${read}: ${answer.error}`);
+      }
+
+      rmSync(filler);
+      const again = await shellInvoke(app.page, 'send_chat_message', { message: 'there is room again' });
+      assert.ok(again.ok, again.error);
+      await stopApp(app);
+      app = null;
+      const store = path.join(folder, 'poddo.sqlite3');
+      const ids = new Set(sql(store, 'SELECT id FROM messages').map((r) => r[0]));
+      for (const id of [...acknowledged, again.value.reply.id]) assert.ok(ids.has(id), `reply ${id} was kept`);
+      assert.deepEqual(sql(store, 'SELECT muted FROM settings'), [[1]]);
+    } finally {
+      if (app) await stopApp(app);
+      unmount(folder);
+      removeHome(home);
+    }
+  });
+
+  test('a stale lock in a read-only folder is told as such, not as a running copy', async (t) => {
+    const home = makeHome();
+    const folder = mountTmpfs(dataDir(home), '64m');
+    if (!folder) {
+      t.skip('mounting a tmpfs is not allowed here');
+      removeHome(home);
+      return;
+    }
+    let app;
+    try {
+      app = await startApp(home);
+      // A crash leaves the lock behind; on a read-only folder it cannot be taken over.
+      app.child.kill('SIGKILL');
+      await app.exited;
+      try {
+        app.browser.disconnect();
+      } catch {}
+      app = null;
+      assert.ok(existsSync(path.join(folder, 'kivoro.lock')), 'the killed process left its lock');
+      // The web engine's helpers may still hold files open for a moment.
+      await waitFor('a read-only remount', () => {
+        remount(folder, 'ro');
+        return true;
+      }, 20000, 500);
+      const second = await runAppToEnd(home, { timeoutMs: 60000 });
+      assert.notEqual(second.code, 0, second.output);
+      assert.match(second.output, /data folder .* is read-only/);
+      assert.doesNotMatch(second.output, /already running/);
+    } finally {
+      if (app) await stopApp(app);
+      unmount(folder);
       removeHome(home);
     }
   });

@@ -7,6 +7,7 @@
 #include "db/profile_store.hpp"
 #include "lib/backup/backup_export.hpp"
 #include "lib/backup/backup_import.hpp"
+#include "records/message_bound.hpp"
 #include "records/shared.hpp"
 
 namespace kivoro {
@@ -159,14 +160,16 @@ TEST_F(BackupExport, KeepsOnlyWhatAnImportAccepts) {
 }
 
 TEST_F(BackupExport, HugeHistoryLeavesOutOldestMessagesAndStaysImportable) {
-    const std::string big(4'000'000, 'x');
-    for (int i = 1; i <= 5; ++i) {
-        store_.with([&](Database& db) -> DbStatus {
+    // 700 turns at the full bound of 32,000 characters: more than the payload takes.
+    const std::string big(kMaxMessageChars - 8, 'x');
+    constexpr int kTurns = 700;
+    store_.with([&](Database& db) -> DbStatus {
+        for (int i = 1; i <= kTurns; ++i) {
             auto added = append_message(db, "user", std::to_string(i) + big, "thinking");
             if (!added.ok()) return fail(added.error());
-            return {};
-        });
-    }
+        }
+        return {};
+    });
     const std::string text = export_ok(store_);
     auto envelope_json = base64_decode(std::string_view(text).substr(15));
     ASSERT_TRUE(envelope_json);
@@ -178,7 +181,11 @@ TEST_F(BackupExport, HugeHistoryLeavesOutOldestMessagesAndStaysImportable) {
     ASSERT_TRUE(imported.ok()) << imported.error();
     std::vector<std::int64_t> ids;
     for (const ChatMessage& m : test::all_messages(fresh)) ids.push_back(m.id);
-    EXPECT_EQ(ids, (std::vector<std::int64_t>{3, 4, 5}));  // 4 x 4 MB would not fit
+    // The newest turns, none skipped in between, and not all of them.
+    ASSERT_FALSE(ids.empty());
+    EXPECT_LT(ids.size(), static_cast<std::size_t>(kTurns));
+    EXPECT_EQ(ids.back(), kTurns);
+    for (std::size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[i], ids[i - 1] + 1);
 }
 
 TEST_F(BackupExport, UnreadableRowFailsWithTheStoreErrorAndTakesNoCounter) {

@@ -95,6 +95,22 @@ TEST_F(SetupFixture, StoredGeometryIsRaisedToTheMinimumAndNegativePositionsKept)
                                                       "position -1500,-20", "top off"}));
 }
 
+TEST_F(SetupFixture, StoredValuesOutOfRangeDoNotStopTheStart) {
+    ASSERT_TRUE(run_setup(shell()).ok());
+    {
+        auto db = Database::open(data_dir() / "poddo.sqlite3");
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->exec("UPDATE settings SET width = -5, height = 'tall', position_x = "
+                             "9999999999 WHERE id = 1; UPDATE bexo_profile SET level = -5")
+                        .ok());
+    }
+    window.calls.clear();
+    auto state = run_setup(shell());
+    ASSERT_TRUE(state.ok()) << state.error().message;
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"min 200x206", "size 200x240",
+                                                      "position 2147483647,80", "top on"}));
+}
+
 TEST_F(SetupFixture, AShortcutThatCannotBeRegisteredDoesNotStopTheStart) {
     shortcut_result = fail("Alt+Space is already taken by another program");
     auto state = run_setup(shell());
@@ -162,6 +178,25 @@ TEST_F(SetupFixture, AStoreThatCannotBeUsedIsLeftAsItIsAndNamedInTheNotice) {
              io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
          },
          "database disk image is malformed"},
+        {"a newer version's file",
+         [](const std::filesystem::path& f) {
+             auto db = Database::open(f);
+             ASSERT_TRUE(db.ok());
+             ASSERT_TRUE(db->exec("CREATE TABLE settings(id INTEGER PRIMARY KEY, future TEXT); "
+                                  "PRAGMA user_version = 7")
+                             .ok());
+         },
+         "the data file comes from a newer version of the app (schema version 7"},
+        {"a newer version's file in write-ahead mode",
+         [](const std::filesystem::path& f) {
+             auto db = Database::open(f);
+             ASSERT_TRUE(db.ok());
+             ASSERT_TRUE(db->exec("PRAGMA journal_mode = WAL; CREATE TABLE t(x); "
+                                  "CREATE TRIGGER t_new AFTER INSERT ON t BEGIN SELECT 1; END; "
+                                  "PRAGMA user_version = 2")
+                             .ok());
+         },
+         "the data file comes from a newer version of the app (schema version 2"},
         {"a folder in its place",
          [](const std::filesystem::path& f) { std::filesystem::create_directories(f / "inside"); },
          "unable to open database file"},

@@ -268,6 +268,27 @@ TEST(HttpClient, ARepliesBodyIsReadUpToItsCap) {
     EXPECT_EQ(full->body.size(), kMaxResponseBodyBytes);
 }
 
+TEST(HttpClient, ARequestsOwnBoundStopsTheReadEarlier) {
+    FakeHttpServer server;
+    server.http().Get("/big", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(5'000'000, 'x'), "text/plain");
+    });
+    server.http().Get("/small", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(1024 * 1024, 'x'), "text/plain");
+    });
+    server.start();
+    HttpRequest request;
+    request.max_body_bytes = 1024 * 1024;
+    request.url = server.base_url() + "/big";
+    auto big = http_send(request);
+    ASSERT_FALSE(big.ok());
+    EXPECT_NE(big.error().find("larger than 1 MiB"), std::string::npos) << big.error();
+    request.url = server.base_url() + "/small";
+    auto small = http_send(request);
+    ASSERT_TRUE(small.ok()) << small.error();
+    EXPECT_EQ(small->body.size(), 1024u * 1024);
+}
+
 TEST(HttpClient, RefusedConnectionNamesTheAddressWithoutItsQuery) {
     const int port = test::refused_port();
     const std::string base = "http://127.0.0.1:" + std::to_string(port);

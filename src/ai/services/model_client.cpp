@@ -107,6 +107,10 @@ std::string responses_input(const std::vector<ChatMessage>& turns, const json& p
     return "Conversation history:\n" + conversation + "\n\nLatest user input:\n" + latest;
 }
 
+// A reply of the language model is read up to 1 MiB: the text a turn keeps (32,000
+// characters) fits many times over, even written as JSON escapes.
+constexpr std::size_t kModelReplyBodyBytes = 1024u * 1024;
+
 using TextExtractor = std::optional<std::string> (*)(const json&);
 
 // One POST to the AI service and the text of its answer.
@@ -121,6 +125,7 @@ Result<std::string, std::string> ask(std::string_view path, std::string_view api
     request.json_body = dump(body);
     request.connect_timeout = connect_timeout;
     request.total_timeout = total_timeout;
+    request.max_body_bytes = kModelReplyBodyBytes;
 
     Result<HttpResponse, std::string> response = http_send(request);
     if (!response.ok()) return fail(std::move(response).error());

@@ -15,6 +15,11 @@ constexpr const char* kBlockAborted = "local database task failed: ";
 
 }  // namespace
 
+std::string db_error_text(const DbError& error) {
+    if (!error.is_storage_failure()) return error.display();
+    return std::string(kStorageFailurePrefix) + error.display();
+}
+
 Status<std::string> LockedDatabase::run_locked(
     const std::function<Status<std::string>(Database&)>& block) {
     // Taking the lock again on the same thread would deadlock.

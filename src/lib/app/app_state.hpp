@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -19,6 +20,14 @@
 namespace kivoro {
 
 inline constexpr const char* kDbLockFailure = "failed to lock local database";
+
+// Every command failure caused by the disk (full, read-only, I/O) begins with this text, so
+// the page can tell it from any other failure.
+inline constexpr std::string_view kStorageFailurePrefix = "local storage failed: ";
+
+// A database error as a command's error text: its display text, behind kStorageFailurePrefix
+// when the disk is at fault.
+std::string db_error_text(const DbError& error);
 
 // The single connection behind one mutex. The poison mark is set when a locked block ends by
 // an exception and is never cleared; from then on every access fails.
@@ -63,7 +72,7 @@ struct LockedBlockResult<Result<T, E>> {
                   "a locked block fails with a DbError or an error text");
     static std::string error_text(const E& error) {
         if constexpr (std::is_same_v<E, DbError>) {
-            return error.display();
+            return db_error_text(error);
         } else {
             return error;
         }

@@ -14,7 +14,7 @@ DbResult<BootstrapPayload> build_bootstrap_payload(Database& db) {
     auto config = load_app_config(db);
     if (!config) return fail(config.error());
     payload.config = std::move(config).value();
-    auto profile = refresh_profile(db);
+    auto profile = refresh_profile_for_reading(db);
     if (!profile) return fail(profile.error());
     payload.profile = std::move(profile).value();
     auto messages = recent_messages(db, kBootstrapMessageCount);

@@ -57,7 +57,8 @@ Result<std::shared_ptr<AppState>, SetupFailure> run_setup(const Host& host) {
     if (!opened) return store_failure(opened.error());
     db = std::move(opened).value();
 
-    // Nothing is written to a damaged store.
+    // Nothing is written to a damaged store, nor to one a newer version of the app wrote.
+    if (auto version = check_schema_version(*db); !version) return store_failure(version.error());
     if (auto checked = check_store_integrity(*db); !checked) return store_failure(checked.error());
     if (auto schema = init_schema(*db); !schema) return store_failure(schema.error());
 

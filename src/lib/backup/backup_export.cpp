@@ -49,7 +49,7 @@ DbResult<BackupBlob> read_backup_blob(Database& db) {
     auto settings = load_settings(db);
     if (!settings.ok()) return fail(std::move(settings).error());
     blob.settings = std::move(settings).value();
-    auto profile = refresh_profile(db);
+    auto profile = refresh_profile_for_reading(db);
     if (!profile.ok()) return fail(std::move(profile).error());
     blob.profile = std::move(profile).value();
     auto messages = recent_messages(db, kMaxBackupMessages);

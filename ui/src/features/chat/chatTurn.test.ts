@@ -120,6 +120,9 @@ describe('sendChatTurn', () => {
       ['microphone permission denied', 'This action needs system permission and it is not granted yet. Open System Settings > Privacy & Security, then allow Kivoro for Microphone / Speech Recognition / Automation.'],
       [new Error('send_chat_message is not available in this version'), 'Sorry, my connection is unstable right now. Please retry in a moment.'],
       [{}, 'Sorry, my connection is unstable right now. Please retry in a moment.'],
+      ['local storage failed: database or disk is full', 'I could not save that: the disk is full or cannot be written. Free some space, then try again.'],
+      // A disk failure whose engine text names a permission is still the storage's.
+      [new Error('local storage failed: access permission denied'), 'I could not save that: the disk is full or cannot be written. Free some space, then try again.'],
     ];
     for (const [error, answer] of cases) {
       const file = { id: '1', name: 'cat.png', kind: 'image', mime_type: 'image/png', size_bytes: 3 };

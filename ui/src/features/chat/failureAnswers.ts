@@ -1,4 +1,5 @@
-// The pet's words for a failed send: attachment problems, missing permissions, the connection.
+// The pet's words for a failed send: the local storage, attachment problems, missing
+// permissions, the connection.
 import { ATTACHMENT_LIMITS, ATTACHMENTS_PER_MESSAGE, formatByteSize, attachmentLimitOf } from '../../types/attachments';
 import { inLanguage, pickText } from '../../types/language';
 
@@ -11,11 +12,18 @@ export const FAILURE = {
     id: 'Maaf, koneksiku lagi tidak stabil. Coba lagi sebentar lagi ya.',
     en: 'Sorry, my connection is unstable right now. Please retry in a moment.',
   },
+  storage: {
+    id: 'Aku belum bisa menyimpan itu: disknya penuh atau tidak bisa ditulis. Kosongkan sedikit ruang, lalu coba lagi ya.',
+    en: 'I could not save that: the disk is full or cannot be written. Free some space, then try again.',
+  },
   offline: {
     id: 'Aku lagi offline, jadi belum bisa memproses chat AI. Cek internet kamu dulu ya.',
     en: 'I am offline right now, so I cannot process AI chat yet. Please check your internet first.',
   },
 } as const;
+
+// The core begins every failure of its disk (full, read-only, I/O) with this text.
+export const STORAGE_FAILURE_PREFIX = 'local storage failed:';
 
 const ATTACHMENT_WORDS = ['attachment', 'lampiran', 'size limit', 'too many'];
 const PERMISSION_WORDS = ['permission', 'not authorized', 'automation', '-1743', 'microphone'];
@@ -68,6 +76,7 @@ export function attachmentErrorText(error: string, language: string): string {
 
 export function failureAnswer(error: string, language: string): string {
   const lower = error.toLowerCase();
+  if (lower.startsWith(STORAGE_FAILURE_PREFIX)) return inLanguage(FAILURE.storage, language);
   if (ATTACHMENT_WORDS.some((w) => lower.includes(w))) return attachmentErrorText(error, language);
   if (PERMISSION_WORDS.some((w) => lower.includes(w))) return inLanguage(FAILURE.permission, language);
   return inLanguage(FAILURE.connection, language);

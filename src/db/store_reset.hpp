@@ -1,0 +1,14 @@
+#pragma once
+
+// Emptying the whole store for the account reset.
+
+#include "db/sqlite.hpp"
+
+namespace kivoro {
+
+// Deletes every row of messages, memories, bexo_profile, settings and action_rate_limits and
+// seeds fresh rows through init_schema, all in one immediate transaction: a failure anywhere
+// leaves every table as it was. The caller holds the lock.
+DbStatus reset_local_store(Database& db);
+
+}  // namespace kivoro
