@@ -258,6 +258,20 @@ TEST_F(ModelClient, FallbackFailuresEndTheCall) {
     EXPECT_EQ(seen_at("/v1/chat/completions").size(), std::size(cases));
 }
 
+TEST_F(ModelClient, AnEchoedKeyReachesNeitherTheLogNorTheFailure) {
+    answer_with({401, R"({"error":"Incorrect API key provided: sk-test"})"},
+                {401, R"({"error":"Authorization: Bearer sk-test was refused"})"});
+    LogCapture log;
+    auto output = call("hello");
+    ASSERT_FALSE(output.ok());
+    EXPECT_EQ(output.error(),
+              R"(status=401 Unauthorized body={"error":"Authorization: Bearer *** was refused"})");
+    EXPECT_NE(log.text().find(R"(body={"error":"Incorrect API key provided: ***"})"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(log.text().find("sk-test"), std::string::npos) << log.text();
+}
+
 TEST_F(ModelClient, UnreachableServiceGivesTheTransportText) {
     ScopedServiceHosts down(
         all_service_hosts_at("http://127.0.0.1:" + std::to_string(test::refused_port()) + "/v1"));
