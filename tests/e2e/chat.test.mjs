@@ -117,8 +117,9 @@ describe('replies and service errors that carry hostile content', { timeout: 180
       response.end(Buffer.from(PNG.split(',')[1], 'base64'));
     });
     const picturePort = await listen(pictures);
-    // A refusal that echoes the authorisation it got, for "fail" messages and transcriptions;
-    // otherwise a reply with a loopback picture link and a data picture.
+    // A refusal that echoes the authorisation it got, for transcriptions and once a "please fail"
+    // message was sent (history carries it on); before that a reply with a loopback picture
+    // link and a data picture.
     service = http.createServer((request, response) => {
       let body = '';
       request.on('data', (chunk) => (body += chunk));
@@ -149,6 +150,31 @@ describe('replies and service errors that carry hostile content', { timeout: 180
     if (pictures) pictures.close();
   });
 
+  test('a loopback picture link in a reply is never fetched', async () => {
+    const { page } = app;
+    const input = await page.$('[data-testid="kivoro-quick-chat"] input');
+    await input.type('tell me something nice');
+    await input.press('Enter');
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    await waitFor('the reply stored', () => sql(db, "SELECT id FROM messages WHERE content LIKE 'Here is the picture%'").length > 0).catch((e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(sql(db, 'SELECT role, content FROM messages ORDER BY id'))}`);
+    });
+    await page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
+    await page.waitForSelector('[data-testid="kivoro-panel"]');
+    // The data picture of the same reply is drawn, so the reply's pictures were handled.
+    const sources = await waitFor('the data picture drawn', () =>
+      page.evaluate(() => {
+        const imgs = [...document.querySelectorAll('[data-testid="kivoro-panel"] img')];
+        const drawn = imgs.some((img) => img.src.startsWith('data:image/png') && img.complete && img.naturalWidth === 1);
+        return drawn ? imgs.map((img) => img.src) : null;
+      }),
+    );
+    assert.ok(!sources.some((src) => src.includes('127.0.0.1')), sources.join(' '));
+    // A fetch started with the drawing would have arrived by now; give it a moment more.
+    await sleep(1500);
+    assert.deepEqual(pictureRequests, []);
+  });
+
   test('an echoed key reaches neither the page nor the log', async () => {
     const heard = await shellInvoke(app.page, 'transcribe_audio', { audioBase64: 'QUJD', mimeType: 'audio/webm', language: 'en' });
     assert.equal(heard.ok, false);
@@ -165,28 +191,5 @@ describe('replies and service errors that carry hostile content', { timeout: 180
     });
     assert.match(log, /Bearer \*\*\*/);
     assert.ok(!log.includes(KEY), 'the key is in the log');
-  });
-
-  test('a loopback picture link in a reply is never fetched', async () => {
-    const { page } = app;
-    const input = await page.$('[data-testid="kivoro-quick-chat"] input');
-    await input.type('tell me something nice');
-    await input.press('Enter');
-    const db = path.join(dataDir(home), 'poddo.sqlite3');
-    await waitFor('the reply stored', () => sql(db, "SELECT id FROM messages WHERE content LIKE 'Here is the picture%'").length > 0);
-    await page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
-    await page.waitForSelector('[data-testid="kivoro-panel"]');
-    // The data picture of the same reply is drawn, so the reply's pictures were handled.
-    const sources = await waitFor('the data picture drawn', () =>
-      page.evaluate(() => {
-        const imgs = [...document.querySelectorAll('[data-testid="kivoro-panel"] img')];
-        const drawn = imgs.some((img) => img.src.startsWith('data:image/png') && img.complete && img.naturalWidth === 1);
-        return drawn ? imgs.map((img) => img.src) : null;
-      }),
-    );
-    assert.ok(!sources.some((src) => src.includes('127.0.0.1')), sources.join(' '));
-    // A fetch started with the drawing would have arrived by now; give it a moment more.
-    await sleep(1500);
-    assert.deepEqual(pictureRequests, []);
   });
 });
