@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -60,7 +61,10 @@ std::optional<RefusedStart> refused_start(kivoro::shell::SingleInstance& instanc
 int run(char* program) {
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
-    if (!ec) kivoro::load_dotenv(cwd);
+    const char* home = std::getenv("HOME");
+    if (!ec)
+        kivoro::load_dotenv(
+            cwd, home != nullptr ? std::filesystem::path(home) : std::filesystem::path());
 
     std::optional<kivoro::AppContext> context;
     std::string context_error;

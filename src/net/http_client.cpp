@@ -6,6 +6,7 @@
 #include <cctype>
 #include <memory>
 
+#include "net/secret_mask.hpp"
 #include "net/url_text.hpp"
 
 namespace kivoro {
@@ -226,7 +227,15 @@ bool is_valid_mime_type(std::string_view text) {
     return true;
 }
 
-Result<HttpResponse, std::string> http_send(const HttpRequest& request) {
+namespace {
+
+std::vector<std::string> request_secrets(const HttpRequest& request) {
+    std::vector<std::string> secrets = request.secrets;
+    if (request.bearer) secrets.push_back(*request.bearer);
+    return secrets;
+}
+
+Result<HttpResponse, std::string> send(const HttpRequest& request) {
     if (std::optional<std::string> problem = request_problem(request)) {
         return fail(request_fault(request, *problem));
     }
@@ -334,6 +343,17 @@ Result<HttpResponse, std::string> http_send(const HttpRequest& request) {
     }
     return HttpResponse{status, std::move(transfer.body), std::move(transfer.headers),
                         std::nullopt};
+}
+
+}  // namespace
+
+Result<HttpResponse, std::string> http_send(const HttpRequest& request) {
+    Result<HttpResponse, std::string> sent = send(request);
+    std::vector<std::string> secrets = request_secrets(request);
+    if (!sent.ok()) return fail(mask_secrets(sent.error(), secrets));
+    sent->secrets = std::move(secrets);
+    if (sent->body_error) sent->body_error = mask_secrets(*sent->body_error, sent->secrets);
+    return sent;
 }
 
 }  // namespace kivoro

@@ -3,7 +3,7 @@
 // The one road to outside services: blocking HTTP requests on libcurl, a new handle per
 // request, TLS checked against the system trust store, bounded connect and total time-outs,
 // no redirects followed. No key ever appears in an error text: addresses in error texts are
-// shown without their query.
+// shown without their query, and the request's keys are masked.
 
 #include <chrono>
 #include <cstddef>
@@ -49,6 +49,9 @@ struct HttpRequest {
     std::vector<HttpHeader> headers;
     // Sent as "Authorization: Bearer <token>"; never shown anywhere.
     std::optional<std::string> bearer;
+    // Keys a reply might echo (the bearer token is one without being listed): masked in every
+    // failure text made from this request or its reply.
+    std::vector<std::string> secrets = {};
     // Sent as "User-Agent"; none is sent when absent.
     std::optional<std::string> user_agent;
 
@@ -73,6 +76,8 @@ struct HttpResponse {
     // Set when the status arrived but the body could not be read whole (only for a status
     // outside 200..299: for a success status an unreadable body fails the request instead).
     std::optional<std::string> body_error;
+    // The request's bearer token and secrets, for masking texts made from this reply.
+    std::vector<std::string> secrets = {};
 };
 
 // Sends the request and waits for the whole reply. Any status is a response; a request that

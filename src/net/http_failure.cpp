@@ -1,6 +1,7 @@
 #include "net/http_failure.hpp"
 
 #include "net/http_status.hpp"
+#include "net/secret_mask.hpp"
 #include "records/json_reader.hpp"
 #include "records/text.hpp"
 
@@ -8,7 +9,7 @@ namespace kivoro {
 
 std::string http_body_text(const HttpResponse& response, std::string_view unreadable) {
     if (response.body_error) return std::string(unreadable);
-    return lossy_utf8(response.body);
+    return mask_secrets(lossy_utf8(response.body), response.secrets);
 }
 
 std::string http_status_failure(const HttpResponse& response) {
@@ -20,7 +21,9 @@ std::string http_decode_failure(std::string_view detail) {
 }
 
 Result<nlohmann::json, std::string> http_json_body(const HttpResponse& response) {
-    if (response.body_error) return fail(http_decode_failure(*response.body_error));
+    if (response.body_error) {
+        return fail(http_decode_failure(mask_secrets(*response.body_error, response.secrets)));
+    }
     // The strict reader gives the message; the tree comes from the same text.
     JsonReader reader{response.body};
     JsonStatus status = json_skip_value(reader);

@@ -4,6 +4,7 @@
 //   a status outside 200..299   "status=401 Unauthorized body={body as text}"
 //   a body that cannot be read  "<failed to read body>" in place of the body
 //   a reply that is not JSON    "error decoding response body: {reader's message}"
+// A body in them never shows a key: see mask_secrets.
 // Callers put their own words around them ("google_tts " + http_status_failure(r), or
 // "duckduckgo status " + http_status_text(r.status)).
 
@@ -19,8 +20,8 @@ namespace kivoro {
 
 inline constexpr std::string_view kUnreadableBody = "<failed to read body>";
 
-// The body as text (invalid UTF-8 replaced by U+FFFD), or `unreadable` when it could not be
-// read.
+// The body as text (invalid UTF-8 replaced by U+FFFD) with any key in it masked
+// (mask_secrets with the request's keys), or `unreadable` when it could not be read.
 std::string http_body_text(const HttpResponse& response,
                            std::string_view unreadable = kUnreadableBody);
 

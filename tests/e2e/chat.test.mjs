@@ -5,7 +5,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
 
 describe('chat without a key', { timeout: 120000 }, () => {
   let home;
@@ -145,5 +145,106 @@ describe('chat with a language model that answers at length', { timeout: 180000 
     } finally {
       await stopApp(app);
     }
+  });
+});
+
+// What a reply or a service's error body carries must not be turned against the user: a key a
+// service echoes stays out of the page and the log, and a picture link to this machine is
+// never fetched by the web view.
+describe('replies and service errors that carry hostile content', { timeout: 180000 }, () => {
+  const KEY = 'sk-e2e-echoed-0123456789';
+  const PNG = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
+  let home;
+  let app;
+  let service;
+  let pictures;
+  const pictureRequests = [];
+
+  const listen = async (server) => {
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return server.address().port;
+  };
+
+  before(async () => {
+    pictures = http.createServer((request, response) => {
+      pictureRequests.push(request.url);
+      response.setHeader('content-type', 'image/png');
+      response.end(Buffer.from(PNG.split(',')[1], 'base64'));
+    });
+    const picturePort = await listen(pictures);
+    // A refusal that echoes the authorisation it got, for transcriptions and once a "please fail"
+    // message was sent (history carries it on); before that a reply with a loopback picture
+    // link and a data picture.
+    service = http.createServer((request, response) => {
+      let body = '';
+      request.on('data', (chunk) => (body += chunk));
+      request.on('end', () => {
+        response.setHeader('content-type', 'application/json');
+        if (request.url.endsWith('/audio/transcriptions') || body.includes('please fail')) {
+          response.statusCode = 401;
+          response.end(JSON.stringify({ error: { message: `Incorrect API key provided: ${request.headers.authorization}` } }));
+          return;
+        }
+        const reply = `Here is the picture you asked for: ![x](http://127.0.0.1:${picturePort}/p.png) and ${PNG} enjoy.`;
+        response.end(JSON.stringify({ output_text: JSON.stringify({ reply, emotion: 'happy', remember: false }) }));
+      });
+    });
+    const base = `http://127.0.0.1:${await listen(service)}/v1`;
+    home = makeHome();
+    app = await startApp(home, { env: { OPENAI_API_KEY: KEY, OPENAI_BASE_URL: base } });
+    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+    assert.ok(done.ok, done.error);
+    await app.page.reload();
+    await app.page.waitForSelector('[data-testid="kivoro-quick-chat"] input', { timeout: 20000 });
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (home) removeHome(home);
+    if (service) service.close();
+    if (pictures) pictures.close();
+  });
+
+  test('a loopback picture link in a reply is never fetched', async () => {
+    const { page } = app;
+    const input = await page.$('[data-testid="kivoro-quick-chat"] input');
+    await input.type('tell me something nice');
+    await input.press('Enter');
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    await waitFor('the reply stored', () => sql(db, "SELECT id FROM messages WHERE content LIKE 'Here is the picture%'").length > 0).catch((e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(sql(db, 'SELECT role, content FROM messages ORDER BY id'))}`);
+    });
+    await page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
+    await page.waitForSelector('[data-testid="kivoro-panel"]');
+    // The data picture of the same reply is drawn, so the reply's pictures were handled.
+    const sources = await waitFor('the data picture drawn', () =>
+      page.evaluate(() => {
+        const imgs = [...document.querySelectorAll('[data-testid="kivoro-panel"] img')];
+        const drawn = imgs.some((img) => img.src.startsWith('data:image/png') && img.complete && img.naturalWidth === 1);
+        return drawn ? imgs.map((img) => img.src) : null;
+      }),
+    );
+    assert.ok(!sources.some((src) => src.includes('127.0.0.1')), sources.join(' '));
+    // A fetch started with the drawing would have arrived by now; give it a moment more.
+    await sleep(1500);
+    assert.deepEqual(pictureRequests, []);
+  });
+
+  test('an echoed key reaches neither the page nor the log', async () => {
+    const heard = await shellInvoke(app.page, 'transcribe_audio', { audioBase64: 'QUJD', mimeType: 'audio/webm', language: 'en' });
+    assert.equal(heard.ok, false);
+    assert.match(heard.error, /401 Unauthorized/);
+    assert.match(heard.error, /Bearer \*\*\*/);
+    assert.ok(!heard.error.includes(KEY), heard.error);
+
+    const chat = await shellInvoke(app.page, 'send_chat_message', { message: 'please fail now' });
+    assert.ok(chat.ok, chat.error);
+    assert.ok(!chat.value.reply.content.includes(KEY));
+    const log = await waitFor('the failed model call in the log', () => {
+      const text = app.log();
+      return text.includes('LLM request failed') ? text : null;
+    });
+    assert.match(log, /Bearer \*\*\*/);
+    assert.ok(!log.includes(KEY), 'the key is in the log');
   });
 });

@@ -1,7 +1,8 @@
 // The real application: start-up on the store, the embedded page, the shell API and its
 // permission set, stored geometry, and push-to-talk.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -192,5 +193,25 @@ describe('a database file that is not a database', { timeout: 60000 }, () => {
     } finally {
       removeHome(home);
     }
+  });
+});
+
+describe('a .env that is a FIFO', { timeout: 120000 }, () => {
+  let home;
+  let app;
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (home) removeHome(home);
+  });
+
+  test('is passed over without waiting for a writer: the app starts', async () => {
+    home = makeHome();
+    mkdirSync(path.join(home, 'cwd'), { recursive: true });
+    execFileSync('mkfifo', [path.join(home, 'cwd', '.env')]);
+    app = await startApp(home);
+    const boot = await shellInvoke(app.page, 'bootstrap_bexo');
+    assert.ok(boot.ok, boot.error);
+    assert.equal(boot.value.onboarding_needed, true);
   });
 });

@@ -1,6 +1,7 @@
 #include "lib/app/dotenv.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -147,8 +148,8 @@ TEST(LoadDotenv, UsesTheNearestParentFileAndOverridesTheEnvironment) {
                "KIVORO_DOTENV_A=from-parent\nKIVORO_DOTENV_B=\"${KIVORO_DOTENV_A}!\"\n");
     setenv("KIVORO_DOTENV_A", "inherited", 1);
 
-    ASSERT_EQ(find_dotenv(start), root / "project" / ".env");
-    load_dotenv(start);
+    ASSERT_EQ(find_dotenv(start, root.path()), root / "project" / ".env");
+    load_dotenv(start, root.path());
 
     EXPECT_EQ(env("KIVORO_DOTENV_A"), "from-parent");
     EXPECT_EQ(env("KIVORO_DOTENV_B"), "from-parent!");
@@ -160,12 +161,13 @@ TEST(LoadDotenv, StartDirectoryFileWinsAndADirectoryNamedEnvIsSkipped) {
     const auto start = root / "a" / "b";
     std::filesystem::create_directories(start / ".env");  // a directory, not a file
     write_file(root / "a" / ".env", "X=1\n");
-    EXPECT_EQ(find_dotenv(start), root / "a" / ".env");
+    EXPECT_EQ(find_dotenv(start, root.path()), root / "a" / ".env");
 
     std::filesystem::create_directories(root / "c");
     write_file(root / "c" / ".env", "Y=1\n");
-    EXPECT_EQ(find_dotenv(root / "c"), root / "c" / ".env");
-    EXPECT_EQ(find_dotenv(root.path() / "c" / ""), root / "c" / ".env");  // trailing separator
+    EXPECT_EQ(find_dotenv(root / "c", root.path()), root / "c" / ".env");
+    EXPECT_EQ(find_dotenv(root.path() / "c" / "", root.path()),
+              root / "c" / ".env");  // trailing separator
 }
 
 TEST(LoadDotenv, MalformedThirdLineKeepsTheFirstTwo) {
@@ -176,11 +178,118 @@ TEST(LoadDotenv, MalformedThirdLineKeepsTheFirstTwo) {
                "KIVORO_DOTENV_4=four\n");
     setenv("KIVORO_DOTENV_4", "before", 1);
 
-    load_dotenv(root.path());
+    load_dotenv(root.path(), root.path());
 
     EXPECT_EQ(env("KIVORO_DOTENV_1"), "one");
     EXPECT_EQ(env("KIVORO_DOTENV_2"), "two");
     EXPECT_EQ(env("KIVORO_DOTENV_4"), "before");
+}
+
+TEST(LoadDotenv, TheSearchStopsAtTheHomeFolder) {
+    test::TempDir root;
+    const auto home = root / "home";
+    const auto deep = home / "projects" / "app";
+    const auto outside = root / "srv" / "app";
+    std::filesystem::create_directories(deep);
+    std::filesystem::create_directories(outside);
+    write_file(root / ".env", "ABOVE_HOME=1\n");
+    write_file(root / "srv" / ".env", "OUTSIDE_PARENT=1\n");
+
+    struct Case {
+        const char* name;
+        std::filesystem::path start;
+        std::filesystem::path home;
+        std::optional<std::filesystem::path> found;
+    };
+    const Case before_home_file[] = {
+        {"nothing between the start and home", deep, home, std::nullopt},
+        {"outside home only the start folder counts", outside, home, std::nullopt},
+        {"no home: only the start folder", deep, "", std::nullopt},
+        {"a relative home: only the start folder", deep, "home", std::nullopt},
+        {"home given with a trailing separator", deep, home / "", std::nullopt},
+        {"home reached through .. parts", deep, deep / ".." / "..", std::nullopt},
+    };
+    for (const Case& c : before_home_file)
+        EXPECT_EQ(find_dotenv(c.start, c.home), c.found) << c.name;
+
+    write_file(home / ".env", "HOME_FILE=1\n");
+    EXPECT_EQ(find_dotenv(deep, home), home / ".env");
+    EXPECT_EQ(find_dotenv(home, home), home / ".env");
+    EXPECT_EQ(find_dotenv(deep, ""), std::nullopt);
+    write_file(outside / ".env", "HERE=1\n");
+    EXPECT_EQ(find_dotenv(outside, home), outside / ".env");
+}
+
+TEST(LoadDotenv, HomeFolderReachedThroughALink) {
+    test::TempDir root;
+    const auto real_home = root / "real-home";
+    std::filesystem::create_directories(real_home / "work");
+    std::filesystem::create_symlink(real_home, root / "home-link");
+    write_file(real_home / ".env", "X=1\n");
+    write_file(root / ".env", "ABOVE=1\n");
+    const auto found = find_dotenv(real_home / "work", root / "home-link");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(std::filesystem::canonical(*found), std::filesystem::canonical(real_home / ".env"));
+    std::filesystem::remove(real_home / ".env");
+    EXPECT_EQ(find_dotenv(real_home / "work", root / "home-link"), std::nullopt);
+}
+
+TEST(ReadDotenvFile, OnlyRegularFilesUpToTheLimit) {
+    test::TempDir root;
+    const std::string at_limit = "A=" + std::string(kMaxDotenvBytes - 3, 'x') + "\n";
+    ASSERT_EQ(at_limit.size(), kMaxDotenvBytes);
+    write_file(root / "small", "A=1\n");
+    write_file(root / "at-limit", at_limit);
+    write_file(root / "over-limit", at_limit + "B");
+    write_file(root / "empty", "");
+    std::filesystem::create_symlink(root / "small", root / "link-to-small");
+    std::filesystem::create_symlink("/dev/zero", root / "link-to-zero");
+    std::filesystem::create_symlink(root / "missing", root / "dangling");
+    ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(root / "fifo", root / "link-to-fifo");
+    std::filesystem::create_directories(root / "folder");
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"small", "A=1\n"},
+        {"at-limit", at_limit},
+        {"over-limit", std::nullopt},
+        {"empty", ""},
+        {"link-to-small", "A=1\n"},
+        {"link-to-zero", std::nullopt},
+        {"dangling", std::nullopt},
+        {"fifo", std::nullopt},
+        {"link-to-fifo", std::nullopt},
+        {"folder", std::nullopt},
+        {"missing", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read_dotenv_file(root / c.name), c.text) << c.name;
+}
+
+TEST(LoadDotenv, AFifoOrDeviceChangesNothingAndDoesNotBlock) {
+    ScopedEnv guard({"KIVORO_DOTENV_SPECIAL"});
+    test::TempDir root;
+    std::filesystem::create_directories(root / "fifo-dir");
+    ASSERT_EQ(mkfifo((root / "fifo-dir" / ".env").c_str(), 0600), 0);
+    std::filesystem::create_directories(root / "zero-dir");
+    std::filesystem::create_symlink("/dev/zero", root / "zero-dir" / ".env");
+    // A parent file is not a fallback for a nearer one that cannot be read.
+    write_file(root / ".env", "KIVORO_DOTENV_SPECIAL=parent\n");
+
+    // No writer ever opens the FIFO: a blocking open or read would hang here until the
+    // test's time-out.
+    load_dotenv(root / "fifo-dir", root.path());
+    load_dotenv(root / "zero-dir", root.path());
+    EXPECT_EQ(env("KIVORO_DOTENV_SPECIAL"), std::nullopt);
+
+    std::filesystem::create_directories(root / "big-dir");
+    write_file(root / "big-dir" / ".env",
+               "KIVORO_DOTENV_SPECIAL=big\n" + std::string(kMaxDotenvBytes, '#'));
+    load_dotenv(root / "big-dir", root.path());
+    EXPECT_EQ(env("KIVORO_DOTENV_SPECIAL"), std::nullopt);
 }
 
 }  // namespace

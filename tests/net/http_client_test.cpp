@@ -356,6 +356,33 @@ TEST(HttpClient, BodyCutShortIsUnreadable) {
     }
 }
 
+TEST(HttpFailure, AnEchoedKeyIsMaskedInTheFailureText) {
+    FakeHttpServer server;
+    server.http().Post("/.*", [](const httplib::Request& request, httplib::Response& response) {
+        response.status = 401;
+        response.set_content(
+            "Incorrect API key provided: " + request.get_header_value("Authorization") +
+                "; extra=" + request.get_param_value("key") +
+                "; other=" + request.get_header_value("X-Other"),
+            "text/plain");
+    });
+    server.start();
+
+    HttpRequest request;
+    request.method = HttpMethod::Post;
+    request.url = server.base_url() + "/v1/x";
+    request.bearer = "tok-1234567890";
+    request.query = {{"key", "query-secret-99"}};
+    request.secrets = {"query-secret-99", "unrelated-key"};
+    request.headers.push_back({"X-Other", "unrelated-key"});
+    auto response = http_send(request);
+    ASSERT_TRUE(response.ok()) << response.error();
+    EXPECT_EQ(http_status_failure(*response),
+              "status=401 Unauthorized body=Incorrect API key provided: Bearer ***; extra=***; "
+              "other=***");
+    EXPECT_EQ(http_body_text(*response).find("tok-1234567890"), std::string::npos);
+}
+
 TEST(HttpFailure, BodyTextReplacesInvalidUtf8) {
     HttpResponse response{500, "caf\xC3\xA9 \xFF!", {}, std::nullopt};
     EXPECT_EQ(http_body_text(response), "caf\xC3\xA9 \xEF\xBF\xBD!");

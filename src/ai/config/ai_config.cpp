@@ -141,4 +141,11 @@ AiConfig AiConfig::from_env(const EnvLookup& lookup, std::string_view default_ap
     return config;
 }
 
+std::vector<std::string> configured_keys(const AiConfig& config) {
+    std::vector<std::string> keys;
+    if (config.api_key) keys.push_back(*config.api_key);
+    if (config.google_tts_api_key) keys.push_back(*config.google_tts_api_key);
+    return keys;
+}
+
 }  // namespace kivoro

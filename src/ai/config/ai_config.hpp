@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kivoro {
 
@@ -31,6 +32,9 @@ struct AiConfig {
     static AiConfig from_env(const EnvLookup& lookup, std::string_view default_api_key,
                              std::string_view default_google_tts_api_key);
 };
+
+// The configured service keys, for masking in texts a service sends back.
+std::vector<std::string> configured_keys(const AiConfig& config);
 
 // The value trimmed of Unicode white space; nullopt when absent or nothing is left.
 std::optional<std::string> non_empty(std::optional<std::string> value);

@@ -29,6 +29,7 @@ Result<std::string, std::string> generate_image_url(const AiConfig& config,
     request.method = HttpMethod::Post;
     request.url = service_url(service_hosts().openai, "/images/generations");
     request.bearer = *config.api_key;
+    request.secrets = configured_keys(config);
     request.json_body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     Result<HttpResponse, std::string> response = http_send(request);
     if (!response.ok()) return fail(std::move(response).error());

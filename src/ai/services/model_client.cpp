@@ -141,14 +141,56 @@ bool asks_for_performance(std::string_view message) {
     return contains_any(lowercase_full(message), kPerformanceWords);
 }
 
+bool is_token_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::string_view("!#$&^_.+-").find(c) != std::string_view::npos;
+}
+
+// Length of a run of token characters at text[at].
+std::size_t token_length(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && is_token_char(text[end])) ++end;
+    return end - at;
+}
+
+bool starts_with_nocase(std::string_view text, std::size_t at, std::string_view prefix) {
+    if (text.size() - at < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+// A data address: "data:image/..." or "data:" with a media type and/or parameters, then a
+// comma ("data:text/plain;charset=utf-8,hi", "data:;base64,QQ=="). The plain word "data:" and
+// "metadata:" are not addresses.
 bool starts_address(std::string_view text, std::size_t at) {
     static constexpr std::string_view kScheme = "data:";
-    if (text.size() - at < kScheme.size()) return false;
-    for (std::size_t i = 0; i < kScheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) != kScheme[i]) return false;
+    if (!starts_with_nocase(text, at, kScheme)) return false;
+    if (at > 0 && std::isalnum(static_cast<unsigned char>(text[at - 1])) != 0) return false;
+    std::size_t i = at + kScheme.size();
+    if (starts_with_nocase(text, i, "image/")) return true;
+    bool header = false;
+    if (std::size_t type = token_length(text, i); type > 0) {
+        i += type;
+        if (i >= text.size() || text[i] != '/') return false;
+        std::size_t subtype = token_length(text, i + 1);
+        if (subtype == 0) return false;
+        i += 1 + subtype;
+        header = true;
     }
-    // "metadata:" is a word, not an address.
-    return at == 0 || std::isalnum(static_cast<unsigned char>(text[at - 1])) == 0;
+    while (i < text.size() && text[i] == ';') {
+        std::size_t name = token_length(text, i + 1);
+        if (name == 0) return false;
+        i += 1 + name;
+        if (i < text.size() && text[i] == '=') {
+            std::size_t value = token_length(text, i + 1);
+            if (value == 0) return false;
+            i += 1 + value;
+        }
+        header = true;
+    }
+    return header && i < text.size() && text[i] == ',';
 }
 
 bool ends_address(char c) {

@@ -32,8 +32,9 @@ Result<AiOutput, std::string> call_openai(std::string_view api_key, std::string_
                                           const std::vector<std::string>& memories,
                                           const ModelCallTimeouts& timeouts = {});
 
-// The text with every "data:" address (a generated picture kept in a stored reply) replaced by
-// "[image data]", so history never carries megabytes of Base64 to the model.
+// The text with every data address (a generated picture kept in a stored reply) replaced by
+// "[image data]", so history never carries megabytes of Base64 to the model. The word "data:"
+// in a sentence stays.
 std::string without_data_urls(std::string_view text);
 
 }  // namespace kivoro

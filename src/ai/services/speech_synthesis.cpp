@@ -144,6 +144,7 @@ Result<std::string, std::string> synthesize_speech_google_base64(const AiConfig&
     request.method = HttpMethod::Post;
     request.url = service_url(service_hosts().google_tts, "/v1/text:synthesize");
     request.query = {{"key", google_key}};
+    request.secrets = configured_keys(config);
     request.json_body = dump(body);
     Result<HttpResponse, std::string> response = http_send(request);
     if (!response.ok()) return fail(std::move(response).error());
@@ -167,6 +168,7 @@ Result<SpeechAudioPayload, std::string> synthesize_speech_openai_base64(
     request.method = HttpMethod::Post;
     request.url = service_url(service_hosts().openai, "/audio/speech");
     request.bearer = api_key;
+    request.secrets = configured_keys(config);
     request.json_body = openai_speech_body(config, openai_tts_voice(config, voice_profile),
                                            cleaned_text, &instructions);
     Result<HttpResponse, std::string> response = http_send(request);

@@ -56,6 +56,7 @@ Result<std::optional<std::string>, std::string> transcribe_audio_base64(
     request.method = HttpMethod::Post;
     request.url = service_url(service_hosts().openai, "/audio/transcriptions");
     request.bearer = *config.api_key;
+    request.secrets = configured_keys(config);
     request.multipart_body.push_back({"model", config.stt_model, std::nullopt, std::nullopt});
     request.multipart_body.push_back({"file", std::move(audio).value(),
                                       std::string(transcription_file_name(mime_type)),

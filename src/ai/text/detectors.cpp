@@ -46,6 +46,9 @@ constexpr std::string_view kSupportGeneral[] = {
     "semangat ya kivoro", "semangat kivoro", "kamu pasti bisa", "kamu bisa kok",   "yang kuat ya",
     "jangan capek",       "jangan lelah",    "be happy",        "smile",           "you got this",
     "stay strong",        "you can do it",   "i support you",   "i'm here for you"};
+// A bare "semangat" cheers the pet on too, but only in a message that tells of no feeling of
+// the user's own: "aku semangat" is the user's excitement, not comfort for the pet.
+constexpr std::string_view kBareCheer = "semangat";
 constexpr std::array<PhraseGroup, 4> kMoodSupportGroups = {{
     {"sad", kSupportSad},
     {"angry", kSupportAngry},
@@ -112,7 +115,15 @@ bool has_explicit_task_intent(std::string_view lowered_text) {
 }
 
 std::optional<std::string_view> detect_mood_support_intent(std::string_view text) {
-    return first_group_hit(lowercase_full(text), kMoodSupportGroups);
+    const std::string lowered = lowercase_full(text);
+    if (std::optional<std::string_view> kind = first_group_hit(lowered, kMoodSupportGroups)) {
+        return kind;
+    }
+    if (lowered.find(kBareCheer) != std::string::npos &&
+        !first_group_hit(lowered, kEmotionalSignalGroups)) {
+        return "general";
+    }
+    return std::nullopt;
 }
 
 bool detect_entertainment_intent(std::string_view text) {

@@ -1,10 +1,13 @@
 #include "lib/app/dotenv.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <system_error>
 
 #include "records/text.hpp"
@@ -256,39 +259,97 @@ DotenvParse parse_dotenv(std::string_view text, const DotenvLookup& lookup) {
     return result;
 }
 
-std::optional<std::filesystem::path> find_dotenv(const std::filesystem::path& start_dir) {
+namespace {
+
+std::filesystem::path resolved_dir(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path dir = fs::absolute(start_dir, ec);
-    if (ec) dir = start_dir;
-    dir = dir.lexically_normal();
-    if (!dir.has_filename() && dir.has_relative_path()) dir = dir.parent_path();
+    fs::path out = fs::weakly_canonical(dir, ec);
+    if (ec) {
+        out = fs::absolute(dir, ec);
+        if (ec) out = dir;
+    }
+    out = out.lexically_normal();
+    if (!out.has_filename() && out.has_relative_path()) out = out.parent_path();
+    return out;
+}
+
+// True when dir is base or lies below it (both resolved).
+bool is_within(const std::filesystem::path& dir, const std::filesystem::path& base) {
+    auto d = dir.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++d) {
+        if (d == dir.end() || *d != *b) return false;
+    }
+    return true;
+}
+
+// Closes the descriptor at scope end.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+std::optional<std::filesystem::path> find_dotenv(const std::filesystem::path& start_dir,
+                                                 const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path dir = resolved_dir(start_dir);
+    const bool climb = home.is_absolute() && is_within(dir, resolved_dir(home));
+    const fs::path top = climb ? resolved_dir(home) : dir;
 
     while (true) {
         fs::path candidate = dir / ".env";
         fs::file_status status = fs::status(candidate, ec);
         if (!ec && fs::exists(status) && !fs::is_directory(status)) return candidate;
         fs::path parent = dir.parent_path();
-        if (parent.empty() || parent == dir) return std::nullopt;
+        if (dir == top || parent.empty() || parent == dir) return std::nullopt;
         dir = parent;
     }
 }
 
-void load_dotenv(const std::filesystem::path& start_dir) {
-    std::optional<std::filesystem::path> file = find_dotenv(start_dir);
+std::optional<std::string> read_dotenv_file(const std::filesystem::path& file) {
+    struct stat info {};
+    // Looked at before opening, so that no device is even opened; checked again on the
+    // descriptor in case the file was swapped in between.
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    FileDescriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (in.fd < 0) return std::nullopt;
+    if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > kMaxDotenvBytes) {
+        return std::nullopt;
+    }
+
+    // One byte more than allowed tells a file that grew after the check.
+    std::string text(kMaxDotenvBytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        ssize_t n = ::read(in.fd, text.data() + filled, text.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    if (filled > kMaxDotenvBytes) return std::nullopt;
+    text.resize(filled);
+    return text;
+}
+
+void load_dotenv(const std::filesystem::path& start_dir, const std::filesystem::path& home) {
+    std::optional<std::filesystem::path> file = find_dotenv(start_dir, home);
     if (!file) return;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return;
+    std::optional<std::string> text = read_dotenv_file(*file);
+    if (!text) return;
 
     DotenvLookup from_environment = [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         if (value == nullptr) return std::nullopt;
         return std::string(value);
     };
-    DotenvParse parsed = parse_dotenv(buffer.str(), from_environment);
+    DotenvParse parsed = parse_dotenv(*text, from_environment);
     for (const auto& [key, value] : parsed.entries) setenv(key.c_str(), value.c_str(), 1);
 }
 

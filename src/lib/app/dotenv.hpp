@@ -2,6 +2,7 @@
 
 // The optional `.env` file: KEY=VALUE lines loaded into the process environment at start-up.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,11 +24,21 @@ struct DotenvParse {
 // Parses the file's text. Without a lookup, names outside the file substitute as empty.
 DotenvParse parse_dotenv(std::string_view text, const DotenvLookup& lookup = nullptr);
 
-// The `.env` of start_dir or of its nearest parent that has one; nullopt when none does.
-std::optional<std::filesystem::path> find_dotenv(const std::filesystem::path& start_dir);
+// A larger file is not read at all.
+inline constexpr std::size_t kMaxDotenvBytes = 64 * 1024;
+
+// The `.env` of start_dir or of its nearest parent that has one, going no higher than the
+// home folder; nullopt when none does. A start_dir outside home (or an empty or relative home)
+// is searched alone.
+std::optional<std::filesystem::path> find_dotenv(const std::filesystem::path& start_dir,
+                                                 const std::filesystem::path& home);
+
+// The file's bytes when it is a regular file (a link to one is fine) of at most
+// kMaxDotenvBytes; nullopt otherwise. A FIFO or device is never waited on or read.
+std::optional<std::string> read_dotenv_file(const std::filesystem::path& file);
 
 // Sets each variable of the found file in order, replacing values already set, up to the
 // first line that cannot be parsed. A missing or unreadable file changes nothing.
-void load_dotenv(const std::filesystem::path& start_dir);
+void load_dotenv(const std::filesystem::path& start_dir, const std::filesystem::path& home);
 
 }  // namespace kivoro

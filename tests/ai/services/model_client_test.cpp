@@ -258,6 +258,20 @@ TEST_F(ModelClient, FallbackFailuresEndTheCall) {
     EXPECT_EQ(seen_at("/v1/chat/completions").size(), std::size(cases));
 }
 
+TEST_F(ModelClient, AnEchoedKeyReachesNeitherTheLogNorTheFailure) {
+    answer_with({401, R"({"error":"Incorrect API key provided: sk-test"})"},
+                {401, R"({"error":"Authorization: Bearer sk-test was refused"})"});
+    LogCapture log;
+    auto output = call("hello");
+    ASSERT_FALSE(output.ok());
+    EXPECT_EQ(output.error(),
+              R"(status=401 Unauthorized body={"error":"Authorization: Bearer *** was refused"})");
+    EXPECT_NE(log.text().find(R"(body={"error":"Incorrect API key provided: ***"})"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(log.text().find("sk-test"), std::string::npos) << log.text();
+}
+
 TEST_F(ModelClient, UnreachableServiceGivesTheTransportText) {
     ScopedServiceHosts down(
         all_service_hosts_at("http://127.0.0.1:" + std::to_string(test::refused_port()) + "/v1"));
@@ -390,11 +404,30 @@ TEST_F(ModelClient, AttachmentsBecomeParts) {
     EXPECT_TRUE(latest.ends_with("\u00E9\nAttachment excerpt from 'notes.txt':\nshort")) << latest;
 }
 
-TEST(DataUrls, ReplacedByAPlaceholder) {
-    EXPECT_EQ(without_data_urls("![img](data:image/png;base64,AAA=) and DATA:text/plain,x"),
-              "![img]([image data]) and [image data]");
-    EXPECT_EQ(without_data_urls("metadata: kept, data:"), "metadata: kept, [image data]");
-    EXPECT_EQ(without_data_urls("no addresses"), "no addresses");
+TEST(DataUrls, OnlyAddressesAreReplaced) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"![img](data:image/png;base64,AAA=) and DATA:text/plain,x",
+         "![img]([image data]) and [image data]"},
+        {"see data:image/svg+xml;base64,PHN2Zz4= now", "see [image data] now"},
+        {"data:image/jpeg", "[image data]"},
+        {"(data:text/plain;charset=utf-8,hello%20there)", "([image data])"},
+        {"raw data:;base64,QUJD end", "raw [image data] end"},
+        {"data:application/octet-stream;base64,AAAA", "[image data]"},
+        {"the data: 42 points", "the data: 42 points"},
+        {"Data:42 points", "Data:42 points"},
+        {"metadata: kept, data:", "metadata: kept, data:"},
+        {"data:text/plain without a comma", "data:text/plain without a comma"},
+        {"data:text/ half a type,", "data:text/ half a type,"},
+        {"data:;,x", "data:;,x"},
+        {"mydata:image/png;base64,AAA", "mydata:image/png;base64,AAA"},
+        {"no addresses", "no addresses"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(without_data_urls(c.text), c.expected) << c.text;
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ TEST_F(SpeechSynthesis, GoogleFailuresAreFinal) {
     };
     const Case cases[] = {
         {{403, "nope", "text/plain"}, "google_tts status=403 Forbidden body=nope"},
+        {{400, R"({"message": "API key not valid: g-secret, also sk-test"})"},
+         R"(google_tts status=400 Bad Request body={"message": "API key not valid: ***, also ***"})"},
         {{200, R"({"audioContent": " \n "})"}, "google_tts missing audioContent"},
         {{200, R"({"audioContent": null})"}, "google_tts missing audioContent"},
         {{200, R"({})"}, "google_tts missing audioContent"},
@@ -235,6 +237,12 @@ TEST_F(OpenAiSpeech, Failures) {
          2},
         {{{500, "oops", "text/plain"}}, "status=500 Internal Server Error body=oops", 1},
         {{{401, "", "text/plain"}}, "status=401 Unauthorized body=", 1},
+        {{{401, "Incorrect API key provided: Bearer sk-test", "text/plain"}},
+         "status=401 Unauthorized body=Incorrect API key provided: Bearer ***",
+         1},
+        {{{400, "bad g-secret"}, {400, "Bearer sk-test"}},
+         "status=400 Bad Request body=bad ***; retry_status=400 Bad Request retry_body=Bearer ***",
+         2},
         // An empty audio body is no audio.
         {{audio("")}, "speech service returned empty audio", 1},
         {{{400, "first", "text/plain"}, audio("")}, "speech service returned empty audio", 2},

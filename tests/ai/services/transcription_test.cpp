@@ -126,6 +126,8 @@ TEST_F(Transcription, Failures) {
     const Case cases[] = {
         {{401, R"({"error": "key"})"}, R"(status=401 Unauthorized body={"error": "key"})"},
         {{400, "empty file", "text/plain"}, "status=400 Bad Request body=empty file"},
+        {{401, "Incorrect API key provided: sk-test", "text/plain"},
+         "status=401 Unauthorized body=Incorrect API key provided: ***"},
         {{200, R"({"duration": 1.5})"}, "error decoding response body: missing field `text`"},
         {{200, R"({"text": null})"}, "error decoding response body: invalid type: null"},
         {{200, R"({"text": "a", "text": "b"})"},

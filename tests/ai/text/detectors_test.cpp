@@ -82,6 +82,13 @@ TEST(MoodSupportIntent, ReturnsTheGroupOfTheFirstHit) {
         {"dont worry", "worried"},
         {"just a smile", "general"},
         {"hello", std::nullopt},
+        {"Semangat!", "general"},
+        {"tetap semangat terus ya", "general"},
+        {"aku sedih, semangat ya", "general"},  // "semangat ya" is a phrase of its own
+        // The user's own excitement or tiredness is no comfort for the pet.
+        {"aku semangat banget hari ini", std::nullopt},
+        {"GUE SEMANGAT", std::nullopt},
+        {"aku capek tapi tetap semangat", std::nullopt},
     };
     for (const WordCase& c : cases)
         EXPECT_EQ(detect_mood_support_intent(c.text), c.expected) << c.text;

@@ -6,7 +6,7 @@ import type { ActiveFriendThread, FriendChatMessage } from '../../controller/con
 import { formatByteSize } from '../../types/attachments';
 import { pickText } from '../../types/language';
 import { copyTextToClipboard } from './clipboard';
-import { isPictureSource } from './messageText';
+import { isPictureSource } from './pictureSource';
 import { InlinePictures, MessageText } from './MessageText';
 import { formatClockTime } from './panelText';
 

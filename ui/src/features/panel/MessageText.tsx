@@ -1,6 +1,7 @@
 // A message's text with its links, drawn as text nodes and anchors only, and the pictures it
 // links to.
-import { extractInlineImages, isPictureSource, isWebLink, maskInlineImageData, messageLines } from './messageText';
+import { extractInlineImages, isWebLink, maskInlineImageData, messageLines } from './messageText';
+import { isPictureSource } from './pictureSource';
 
 export function MessageText({ content }: { content: string }) {
   const lines = messageLines(maskInlineImageData(content));

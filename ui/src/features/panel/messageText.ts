@@ -29,11 +29,6 @@ export function isWebLink(href: string): boolean {
   return /^https?:\/\//i.test(href);
 }
 
-// A picture shows only from a base64 data address or http(s).
-export function isPictureSource(src: string): boolean {
-  return /^data:image\//i.test(src) || isWebLink(src);
-}
-
 export function maskInlineImageData(text: string): string {
   return text.replace(DATA_IMAGE, '[inline-image]');
 }
