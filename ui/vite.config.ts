@@ -17,5 +17,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     restoreMocks: true,
+    // A bound for a loaded two-core machine, not a measure: a test that hangs still ends.
+    testTimeout: 30000,
   },
 });
