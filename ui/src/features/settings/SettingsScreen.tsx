@@ -247,6 +247,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
           <button
             type="button"
             className={`${buttonClass} self-start`}
+            data-testid="kivoro-settings-check-update"
             disabled={props.appUpdateChecking || !props.networkOnline || props.appUpdatesUnavailable === true}
             onClick={props.onCheckAppUpdate}
           >
