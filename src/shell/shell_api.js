@@ -1,11 +1,13 @@
 // Defines window.__KIVORO_SHELL__ on the application's own pages: invoke(name, args),
-// listen(event, callback) and renderPath ("full" or "low-power", filled in by the shell). Runs at
-// document creation, after qwebchannel.js.
+// listen(event, callback), renderPath ("full" or "low-power") and updatesAvailable (the build
+// can update itself), both filled in by the shell. Runs at document creation, after
+// qwebchannel.js.
 (function () {
   'use strict';
   if (window.location.protocol !== 'kivoro:' || window.__KIVORO_SHELL__) return;
 
   var renderPath = '@KIVORO_RENDER_PATH@' === 'low-power' ? 'low-power' : 'full';
+  var updatesAvailable = '@KIVORO_UPDATES@' === 'yes';
   var pending = new Map();
   var listeners = new Map();
   var nextCall = 1;
@@ -76,7 +78,7 @@
   }
 
   Object.defineProperty(window, '__KIVORO_SHELL__', {
-    value: Object.freeze({ invoke: invoke, listen: listen, renderPath: renderPath }),
+    value: Object.freeze({ invoke: invoke, listen: listen, renderPath: renderPath, updatesAvailable: updatesAvailable }),
     writable: false,
     configurable: false,
     enumerable: false,

@@ -21,6 +21,7 @@
 #include "shell/failure_box.hpp"
 #include "shell/global_shortcut.hpp"
 #include "shell/main_window.hpp"
+#include "shell/ops/shell_operations.hpp"
 #include "shell/web_page.hpp"
 
 // Resources of a static library have to be registered by hand.
@@ -40,12 +41,14 @@ QString read_resource(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-// The page learns the render path from the shell API's `renderPath`.
-QWebEngineScript shell_api_script(RenderPath render) {
+// The page learns the render path from the shell API's `renderPath`, and whether this build
+// can update itself from `updatesAvailable`.
+QWebEngineScript shell_api_script(RenderPath render, bool updates) {
     QWebEngineScript script;
     script.setName(QStringLiteral("kivoro-shell-api"));
     QString api = read_resource(QStringLiteral(":/kivoro/shell_api.js"));
     api.replace(QStringLiteral("@KIVORO_RENDER_PATH@"), QLatin1String(render_path_name(render)));
+    api.replace(QStringLiteral("@KIVORO_UPDATES@"), updates ? QStringLiteral("yes") : QStringLiteral("no"));
     script.setSourceCode(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
                          QStringLiteral("\n") + api);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
@@ -102,7 +105,7 @@ void ShellApp::on_ready() {
         profile_->setCachePath(QString::fromStdString((*data_dir / "webview-cache").string()));
     }
     profile_->installUrlSchemeHandler(kScheme, new AssetSchemeHandler(context_.assets, profile_));
-    profile_->scripts()->insert(shell_api_script(render_));
+    profile_->scripts()->insert(shell_api_script(render_, updates_available_in(context_)));
 
     if (config != nullptr) {
         window_ = new MainWindow(*config, profile_);

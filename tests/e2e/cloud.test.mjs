@@ -122,6 +122,18 @@ describe('the cloud account in the real window', { timeout: 300000 }, () => {
     await page().click('[data-testid="kivoro-settings-done"]');
     await page().waitForSelector('[data-testid="kivoro-action-feed"]');
     const db = path.join(dataDir(home), 'poddo.sqlite3');
+
+    // A message typed in the panel, answered by the core, before the meal.
+    const summariesFrom = stub.callsTo('POST /v1/conversation-summaries').length;
+    const memoriesFrom = stub.callsTo('POST /v1/memories').length;
+    const typed = 'halo dari panel, apa kabar hari ini?';
+    await (await page().waitForSelector('[data-testid="kivoro-composer-input"]')).type(typed);
+    await page().click('[data-testid="kivoro-send"]');
+    const [[reply]] = await waitFor('the stored reply', () => {
+      const rows = sql(db, "SELECT content FROM messages WHERE role = 'assistant' AND id > (SELECT max(id) FROM messages WHERE role = 'user' AND content = ?)", [typed]);
+      return rows.length > 0 ? rows : null;
+    }, 20000, 200);
+    await waitFor('the send finished', async () => !(await page().$('[data-testid="kivoro-thinking"]')), 20000, 200);
     const lastLine = () => sql(db, "SELECT id, content FROM messages WHERE role = 'assistant' ORDER BY id DESC LIMIT 1")[0];
     const [beforeId] = lastLine() ?? [0];
     await page().click('[data-testid="kivoro-action-feed"]');
@@ -133,6 +145,14 @@ describe('the cloud account in the real window', { timeout: 300000 }, () => {
     assert.equal(activity, 'feeding');
     // The push after the change carries the profile and the new turn as a summary.
     await waitFor('the summary with the meal', () => stub.callsTo('POST /v1/conversation-summaries').some((r) => r.body.summary.includes(line)), 15000, 200);
+    // The typed message, its reply and the meal reached the cloud in chat order, each once.
+    const summaries = stub.callsTo('POST /v1/conversation-summaries').slice(summariesFrom).map((r) => r.body.summary).join('\n');
+    const turns = [`Ana: ${typed}`, `Kivoro: ${reply}`, `Kivoro: ${line}`];
+    for (const turn of turns) assert.equal(summaries.split(turn).length - 1, 1, `once: ${turn}`);
+    const at = turns.map((turn) => summaries.indexOf(turn));
+    assert.deepEqual(at, [...at].sort((a, b) => a - b));
+    const memories = stub.callsTo('POST /v1/memories').slice(memoriesFrom).map((r) => r.body.content);
+    assert.deepEqual(memories, [typed]);
     const posted = await waitFor('the meal in the activity feed', () => stub.callsTo('POST /v1/social/activity').at(-1), 10000, 200);
     assert.equal(posted.body.activity_type, 'feed');
     assert.equal(posted.body.metadata.mood, mood);

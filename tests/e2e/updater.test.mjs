@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { appBinary, makeHome, removeHome, shellInvoke, startApp, stopApp } from './harness.mjs';
+import { PREFERENCES, appBinary, makeHome, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
 import { makeMinisignKey, startUpdateServer } from '../support/update_server.mjs';
 
 function archiveOf(home, files) {
@@ -52,20 +52,68 @@ test('installs a signed update and refuses a tampered one', { timeout: 180000 },
     await server.close();
   }
 
-  // A build without a key installs nothing.
+  // A build without a key does not even ask the feed, and installs nothing.
   const server2 = await startUpdateServer({ version: '9.0.1', archive: good, signature: key.signFile(good) });
   app = null;
   try {
     app = await startApp(home, { env: { KIVORO_UPDATER_ENDPOINT: `${server2.url}/latest.json`, KIVORO_UPDATER_PUBKEY: '' }, binary });
     const found = await shellInvoke(app.page, 'plugin:updater|check');
-    assert.equal(found.ok, true, found.error);
+    assert.equal(found.ok, false);
+    assert.match(found.error, /no update public key/);
     const refused = await shellInvoke(app.page, 'plugin:updater|download_and_install');
     assert.equal(refused.ok, false);
-    assert.match(refused.error, /no update public key/);
+    assert.deepEqual(server2.requests, []);
     assert.equal(readFileSync(path.join(appDir, 'update-marker.txt'), 'utf8'), 'version 9.0.0');
   } finally {
     if (app) await stopApp(app);
     await server2.close();
+    removeHome(home);
+  }
+});
+
+// The page's own check at start, with onboarding done: never without a key, at once with one.
+test('a build without an update key makes no update request at start', { timeout: 180000 }, async () => {
+  const home = makeHome();
+  const key = makeMinisignKey();
+  const state = { version: '9.0.0', archive: Buffer.from('unused'), signature: '' };
+  const server = await startUpdateServer(state);
+  const feed = `${server.url}/latest.json`;
+  const started = async (pubkey) => {
+    const app = await startApp(home, { env: { KIVORO_UPDATER_ENDPOINT: feed, KIVORO_UPDATER_PUBKEY: pubkey } });
+    await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 20000 });
+    return app;
+  };
+  let app = null;
+  try {
+    app = await startApp(home, { env: { KIVORO_UPDATER_ENDPOINT: feed, KIVORO_UPDATER_PUBKEY: '' } });
+    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+    assert.ok(done.ok, done.error);
+    const version = await shellInvoke(app.page, 'plugin:app|version');
+    assert.ok(version.ok, version.error);
+    await stopApp(app);
+
+    app = await started('');
+    assert.equal(await app.page.evaluate(() => window.__KIVORO_SHELL__.updatesAvailable), false);
+    // The settings screen says so, and its button stays off.
+    const pet = await app.page.waitForSelector('[data-testid="kivoro-pet"]');
+    const box = await pet.boundingBox();
+    await app.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
+    await (await app.page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: 15000 })).click();
+    const line = await app.page.waitForSelector('[data-testid="kivoro-settings-updates-off"]');
+    assert.match(await line.evaluate((el) => el.textContent), /KIVORO_UPDATER_PUBKEY/);
+    assert.equal(await app.page.$eval('[data-testid="kivoro-settings-check-update"]', (el) => el.disabled), true);
+    await sleep(3000);
+    assert.deepEqual(server.requests, []);
+    await stopApp(app);
+
+    // The same start with a key asks the feed (which offers nothing newer).
+    state.version = version.value;
+    app = await started(key.setting);
+    assert.equal(await app.page.evaluate(() => window.__KIVORO_SHELL__.updatesAvailable), true);
+    await waitFor('the check at start', () => server.requests.some((r) => r.startsWith('/latest.json')), 20000, 200);
+  } finally {
+    if (app) await stopApp(app);
+    await server.close();
     removeHome(home);
   }
 });

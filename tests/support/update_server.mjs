@@ -24,9 +24,12 @@ export function makeMinisignKey() {
   return { setting, signFile };
 }
 
-// Serves `state.archive` (bytes) with `state.signature` for version `state.version`.
+// Serves `state.archive` (bytes) with `state.signature` for version `state.version`; `requests`
+// lists the paths asked for.
 export function startUpdateServer(state) {
+  const requests = [];
   const server = http.createServer((req, res) => {
+    requests.push(req.url);
     const base = `http://127.0.0.1:${server.address().port}`;
     if (req.url.startsWith('/latest.json')) {
       res.setHeader('Content-Type', 'application/json');
@@ -48,6 +51,7 @@ export function startUpdateServer(state) {
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}`,
+    requests,
     close: () => new Promise((done) => server.close(done)),
   })));
 }

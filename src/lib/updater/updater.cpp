@@ -17,8 +17,13 @@ fs::path update_backup_dir(const fs::path& app_dir) {
     return app_dir / ".kivoro-update-backup";
 }
 
+bool updates_available(const UpdaterSettings& settings) {
+    return !settings.endpoint.empty() && !settings.pubkey.empty();
+}
+
 Result<std::optional<UpdateInfo>, std::string> check_for_update(const UpdaterSettings& settings) {
     if (settings.endpoint.empty()) return fail("no update server is configured");
+    if (settings.pubkey.empty()) return fail(kNoUpdateKey);
     HttpRequest request;
     request.url = fill_feed_address(settings.endpoint, settings.current_version);
     request.headers.push_back({"Accept", "application/json"});

@@ -34,9 +34,13 @@ struct StagedUpdate {
 inline constexpr char kNoUpdateKey[] =
     "updates are not installed: this build has no update public key";
 
+// A feed and a key: only then can an update be installed, so only then is the feed asked.
+bool updates_available(const UpdaterSettings& settings);
+
 std::filesystem::path update_staging_dir(const std::filesystem::path& app_dir);
 std::filesystem::path update_backup_dir(const std::filesystem::path& app_dir);
 
+// Without a key the feed is not asked at all (nothing it offers could be installed).
 Result<std::optional<UpdateInfo>, std::string> check_for_update(const UpdaterSettings& settings);
 
 // Downloads, verifies and unpacks into the staging folder (a previous one is removed first).

@@ -57,6 +57,9 @@ std::span<const OperationEntry> updater_operations();
 std::span<const OperationEntry> webview_operations();
 std::span<const OperationEntry> window_operations();
 
+// The build (and, in a test build, the environment) gives a feed and an update key.
+bool updates_available_in(const AppContext& context);
+
 // Events to the page: a menu item was chosen ({"id"}), a tray icon was clicked.
 inline constexpr char kMenuEvent[] = "kivoro://menu-event";
 inline constexpr char kTrayEvent[] = "kivoro://tray-icon-event";

@@ -2,7 +2,7 @@
 // program). The feed address and the public key are build settings. Only a test build
 // (KIVORO_TEST_OVERRIDES) reads KIVORO_UPDATER_ENDPOINT and KIVORO_UPDATER_PUBKEY from the
 // environment, and the key only when the build has none: the environment never replaces a
-// built-in key. Without a key no update is downloaded or installed.
+// built-in key. Without a key the feed is never asked and nothing is installed.
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -47,15 +47,19 @@ std::string_view env_text([[maybe_unused]] const char* name) {
 #endif
 }
 
-UpdaterSettings settings_of(const ShellEnv& env) {
+UpdaterSettings settings_of(const AppContext& context) {
     UpdaterSettings settings;
-    const auto& endpoints = env.context.updater.endpoints;
+    const auto& endpoints = context.updater.endpoints;
     settings.endpoint = first_set({env_text("KIVORO_UPDATER_ENDPOINT"), KIVORO_UPDATER_ENDPOINT,
                                    endpoints.empty() ? std::string_view() : endpoints.front()});
     settings.pubkey = first_set(
-        {KIVORO_UPDATER_PUBKEY, env.context.updater.pubkey, env_text("KIVORO_UPDATER_PUBKEY")});
-    settings.current_version = env.context.version;
+        {KIVORO_UPDATER_PUBKEY, context.updater.pubkey, env_text("KIVORO_UPDATER_PUBKEY")});
+    settings.current_version = context.version;
     return settings;
+}
+
+UpdaterSettings settings_of(const ShellEnv& env) {
+    return settings_of(env.context);
 }
 
 std::filesystem::path app_dir() {
@@ -131,6 +135,10 @@ const OperationEntry kUpdaterOperations[] = {
 };
 
 }  // namespace
+
+bool updates_available_in(const AppContext& context) {
+    return updates_available(settings_of(context));
+}
 
 std::span<const OperationEntry> updater_operations() {
     return kUpdaterOperations;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -280,6 +281,46 @@ TEST(UpdateServer, ChecksDownloadsAndRefusesATamperedArchive) {
     EXPECT_FALSE(none->has_value());
     settings.endpoint = base + "/broken.json";
     EXPECT_FALSE(check_for_update(settings).ok());
+}
+
+TEST(UpdateServer, ABuildWithoutAKeyNeverAsksTheFeed) {
+    const TestKey key;
+    std::atomic<int> asked{0};
+    test::FakeHttpServer server;
+    server.http().Get("/latest.json", [&](const httplib::Request&, httplib::Response& res) {
+        ++asked;
+        res.status = 204;
+    });
+    server.start();
+    const std::string feed = server.base_url() + "/latest.json";
+
+    struct Case {
+        std::string endpoint;
+        std::string pubkey;
+        bool available;
+    };
+    const Case cases[] = {
+        {feed, key.public_key_setting(), true},
+        {feed, "", false},
+        {"", key.public_key_setting(), false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        UpdaterSettings settings = with_key(c.pubkey);
+        settings.endpoint = c.endpoint;
+        settings.current_version = "0.1.10";
+        EXPECT_EQ(updates_available(settings), c.available) << c.endpoint << " / " << c.pubkey;
+        if (c.available || c.endpoint.empty()) continue;
+        auto refused = check_for_update(settings);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(), kNoUpdateKey);
+    }
+    EXPECT_EQ(asked.load(), 0);
+    // The same feed is asked once the build has a key.
+    UpdaterSettings keyed = with_key(key.public_key_setting());
+    keyed.endpoint = feed;
+    ASSERT_TRUE(check_for_update(keyed).ok());
+    EXPECT_EQ(asked.load(), 1);
 }
 
 }  // namespace

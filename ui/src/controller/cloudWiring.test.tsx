@@ -5,6 +5,7 @@ import * as bridge from '../bridge/core';
 import type { CoreTwins } from '../types/commands';
 import type { BootstrapPayload } from '../types/records';
 import CompanionApp from './CompanionApp';
+import { LEADERBOARD_AFTER_CHANGE_MS } from './hooks/useCloudWiring';
 import { DEFAULT_PREFERENCES } from './constants';
 import type { CloudPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, ControllerPorts } from './contracts';
 
@@ -161,6 +162,33 @@ describe('the controller and the cloud port', () => {
     await settle();
     expect(cloud.port.schedulePush.mock.calls.length).toBeGreaterThan(pushes);
     expect(cloud.port.refreshAccountStatus.mock.calls.length).toBeGreaterThan(statuses);
+  });
+
+  it('refreshes the leaderboard once after a burst of changes it shows, not after others', async () => {
+    const cloud = fakeCloud();
+    await mountWith(cloud.port);
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(LEADERBOARD_AFTER_CHANGE_MS);
+    });
+    const api = cloud.apis[0];
+    const refreshes = () => cloud.port.refreshLeaderboard.mock.calls.length;
+    const before = refreshes();
+    const profile = api.state().profile!;
+    act(() => api.setProfile({ ...profile, bond_level: profile.bond_level + 1 }));
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(LEADERBOARD_AFTER_CHANGE_MS / 2);
+    });
+    act(() => api.setProfile({ ...api.state().profile!, level: profile.level + 1 }));
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(LEADERBOARD_AFTER_CHANGE_MS);
+    });
+    expect(refreshes()).toBe(before + 1);
+    // The hunger is not on the leaderboard.
+    act(() => api.setProfile({ ...api.state().profile!, hunger: 12 }));
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(LEADERBOARD_AFTER_CHANGE_MS * 2);
+    });
+    expect(refreshes()).toBe(before + 1);
   });
 
   it('reports AI usage, then fetches the flags again', async () => {

@@ -161,6 +161,8 @@ export interface CompanionPanelProps {
   appLatestVersion: string | null;
   appUpdateChecking: boolean;
   appUpdateNotice: string | null;
+  // Inside the shell, a build without an update key: no check can run.
+  appUpdatesUnavailable?: boolean;
 
   onInputChange(text: string): void;
   onSubmit(): void;

@@ -1,5 +1,6 @@
 // The inputs and callbacks handed to the panel and the onboarding screen.
 import { evolutionStageName } from '../avatar/evolution';
+import { shellUpdatesAvailable } from '../shell/shell';
 import { languageOf } from '../types/language';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
 import type { AudioDevicesSnapshot, CloudSocialPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, OnboardingProps, SocialCalls } from './contracts';
@@ -55,6 +56,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     appLatestVersion: cloud.latestVersion,
     appUpdateChecking: cloud.updateChecking,
     appUpdateNotice: cloud.updateNotice,
+    appUpdatesUnavailable: core.inShell && !shellUpdatesAvailable(),
     onInputChange: (text) => api.setInput(text),
     onSubmit: () => void actions.sendTurn(latest.current.input, latest.current.attachments, false),
     onPickAttachments: (files) => void ports.chat.addChatAttachments(api, files),

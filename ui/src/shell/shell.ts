@@ -12,6 +12,8 @@ export interface KivoroShell {
   listen<T = unknown>(event: string, cb: (event: ShellEvent<T>) => void): Promise<() => void>;
   // How the shell wants the page drawn: "low-power" without a GPU, else "full".
   readonly renderPath?: string;
+  // The build has a feed and an update key: only then is an update ever asked for.
+  readonly updatesAvailable?: boolean;
 }
 
 declare global {
@@ -47,6 +49,11 @@ export function shell(): KivoroShell | null {
 // The shell's render path; "full" outside the shell or for any other value.
 export function shellRenderPath(): 'full' | 'low-power' {
   return shell()?.renderPath === 'low-power' ? 'low-power' : 'full';
+}
+
+// Whether the shell can update the app; false outside the shell.
+export function shellUpdatesAvailable(): boolean {
+  return shell()?.updatesAvailable === true;
 }
 
 // The one road to the shell: its invoke, or a rejection when there is no shell.

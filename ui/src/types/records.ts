@@ -67,6 +67,8 @@ export interface ChatMessage {
   content: string;
   emotion: string;
   created_at: string;
+  // A turn only the page holds: its id comes from the page's clock, not from the core's store.
+  local?: boolean;
 }
 
 export interface ChatAttachmentInput {

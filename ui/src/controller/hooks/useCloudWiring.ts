@@ -1,10 +1,13 @@
 // The controller's side of the cloud: the status the panel shows, the feature flags taken into
 // the state, the account status recomputed when the preferences change, and a push scheduled
-// after every change of what the push sends. Presence belongs to the social views.
+// after every change of what the push sends, and a leaderboard refresh after a change of what
+// the leaderboard shows. Presence belongs to the social views.
 import { useEffect, useSyncExternalStore } from 'react';
 import type { FeatureFlags } from '../../types/records';
 import type { CloudStatusSnapshot } from '../contracts';
 import type { ControllerCore } from './useControllerCore';
+
+export const LEADERBOARD_AFTER_CHANGE_MS = 900;
 
 export function useCloudWiring(core: ControllerCore): CloudStatusSnapshot {
   const { api, ports, patch, state } = core;
@@ -24,6 +27,13 @@ export function useCloudWiring(core: ControllerCore): CloudStatusSnapshot {
     // A change while a push waits restarts the wait; unmounting drops it.
     return loading ? undefined : cloud.schedulePush(api);
   }, [loading, config, online, messages, profile, settings, onboardingNeeded]);
+
+  useEffect(() => {
+    // A newer change restarts the wait.
+    if (loading) return undefined;
+    const timer = setTimeout(() => void cloud.refreshLeaderboard(api), LEADERBOARD_AFTER_CHANGE_MS);
+    return () => clearTimeout(timer);
+  }, [loading, config.onboarding_completed, config.poddo_name, config.user_name, online, profile?.bond_level, profile?.level, profile?.level_xp]);
 
   return status;
 }

@@ -7,9 +7,11 @@ import { sendChatTurn, type ChatFlowState } from './chatTurn';
 
 const sendChatMessage = vi.fn();
 const applyPenalty = vi.fn();
+const bootstrapBexo = vi.fn();
 vi.mock('../../bridge/core', () => ({
   sendChatMessage: (...a: unknown[]) => sendChatMessage(...a),
   applyCompanionReactionPenalty: (...a: unknown[]) => applyPenalty(...a),
+  bootstrapBexo: (...a: unknown[]) => bootstrapBexo(...a),
 }));
 
 // A controller that records what the flow does, in order.
@@ -37,6 +39,7 @@ function fakeController(over: Partial<ControllerSnapshot> = {}) {
       set({ messages: [...s.messages, ...list] });
       list.forEach((m) => log.push(`${m.role}: ${m.content}`));
     },
+    setMessages: (list: ChatMessage[]) => set({ messages: list }),
     setProfile: () => log.push('profile'),
     setSending: (v: boolean) => {
       set({ sending: v });
@@ -62,9 +65,12 @@ const reply = (content: string, emotion = 'happy') => ({
   profile: {},
 });
 
+const stored = (id: number, role: string, content: string): ChatMessage => ({ id, role, content, emotion: 'idle', created_at: '' });
+
 beforeEach(() => {
   sendChatMessage.mockReset();
   applyPenalty.mockReset();
+  bootstrapBexo.mockReset().mockResolvedValue({ recent_messages: [] });
 });
 
 describe('sendChatTurn', () => {
@@ -90,6 +96,44 @@ describe('sendChatTurn', () => {
       'sending false',
     ]);
     expect(c.state().input).toBe('');
+  });
+
+  it("shows the user's turn at once and gives it the core's stored id while still sending", async () => {
+    const earlier = stored(3, 'assistant', 'welcome');
+    const c = fakeController({ messages: [earlier] });
+    // A pet action line was stored between the user's turn and the reply.
+    bootstrapBexo.mockImplementation(async () => {
+      expect(c.state().sending).toBe(true);
+      return { recent_messages: [stored(5, 'user', 'older'), stored(7, 'user', 'hello'), stored(8, 'assistant', 'fed'), stored(9, 'assistant', 'Hi Ana!')] };
+    });
+    let shown: ChatMessage | undefined;
+    sendChatMessage.mockImplementation(async () => {
+      shown = c.state().messages.at(-1);
+      return reply('Hi Ana!');
+    });
+    await sendChatTurn(c.api, 'hello', [], {}, flow());
+    expect(shown).toMatchObject({ role: 'user', content: 'hello', local: true });
+    const messages = c.state().messages;
+    expect(messages.map((m) => [m.id, m.role, m.local ?? false])).toEqual([[3, 'assistant', false], [7, 'user', false], [9, 'assistant', false]]);
+    expect(messages[0]).toBe(earlier);
+    expect(c.state().sending).toBe(false);
+  });
+
+  it("keeps a turn whose stored id cannot be read as the page's own", async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const cases: Array<() => Promise<unknown>> = [
+      () => Promise.reject(new Error('database is locked')),
+      // Only turns of the past: none was stored before this reply.
+      async () => ({ recent_messages: [stored(10, 'user', 'later'), stored(9, 'assistant', 'Hi Ana!')] }),
+    ];
+    for (const read of cases) {
+      bootstrapBexo.mockImplementation(read);
+      const c = fakeController();
+      sendChatMessage.mockResolvedValue(reply('Hi Ana!'));
+      await sendChatTurn(c.api, 'hello', [], {}, flow());
+      const [user] = c.state().messages;
+      expect(user).toMatchObject({ role: 'user', local: true });
+    }
   });
 
   it('ignores blanks, a running send and onboarding', async () => {

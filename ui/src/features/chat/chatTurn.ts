@@ -10,6 +10,7 @@ import type { ChatAttachmentInput, ChatMessage } from '../../types/records';
 import type { BusyActivity } from './busyLines';
 import { BUSY_ACTIVITIES, idleTracker, pickBusyLine, stepBusyTracker, type BusyTracker, type LineMemory } from './busyReply';
 import { errorText, FAILURE, failureAnswer } from './failureAnswers';
+import { readStoredUserTurnId, withStoredId } from './storedTurn';
 import { detectPerformanceIntent, estimateTokens, isComputerOrToolRequest, isPerformanceOffer, isShortAgreement } from './performanceIntent';
 
 export function attachmentLabel(language: string, attachments: ChatAttachmentInput[]): string {
@@ -18,7 +19,7 @@ export function attachmentLabel(language: string, attachments: ChatAttachmentInp
 }
 
 function assistantTurn(content: string, emotion: string, now: number): ChatMessage {
-  return { id: now + 1, role: 'assistant', content, emotion, created_at: new Date(now).toISOString() };
+  return { id: now + 1, role: 'assistant', content, emotion, created_at: new Date(now).toISOString(), local: true };
 }
 
 // The busy pet's memory between turns.
@@ -84,7 +85,8 @@ export async function sendChatTurn(
   const prefs = s.config;
   const now = Date.now();
   const content = attachments.length > 0 ? (t === '' ? '' : `${t}\n`) + attachmentLabel(prefs.language, attachments) : t;
-  const userTurn: ChatMessage = { id: now, role: 'user', content, emotion: 'idle', created_at: new Date(now).toISOString() };
+  // Shown at once; it takes the core's id once the core has stored it.
+  const userTurn: ChatMessage = { id: now, role: 'user', content, emotion: 'idle', created_at: new Date(now).toISOString(), local: true };
   // A reply to the pet's open chat challenge is answered locally.
   const challengeAnswer = attachments.length === 0 && t !== '' ? api.answerChallenge(t) : null;
   if (challengeAnswer) return challengeAnswer;
@@ -145,6 +147,9 @@ export async function sendChatTurn(
     api.setAttachments([]);
     api.track('chat_reply_ok', { performance_intent: request.kind, emotion });
     api.reportAiUsage({ openai_input_tokens: estimateTokens(t), openai_output_tokens: estimateTokens(payload.reply.content) });
+    // Still sending: no push sees the list before the user's turn carries the stored id.
+    const storedId = await readStoredUserTurnId(payload.reply.id);
+    if (storedId !== null) api.setMessages(withStoredId(api.state().messages, userTurn, storedId));
   } catch (error) {
     const raw = errorText(error);
     console.error('Failed to send chat message', error);

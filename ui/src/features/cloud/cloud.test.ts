@@ -217,6 +217,37 @@ describe('push', () => {
     expect(seen.filter((s) => s.path === '/v1/memories')).toHaveLength(3);
   });
 
+  it("sends the stored turns in the core's order, once each, and never the page's own turns", async () => {
+    const clock = 1_765_000_000_000;
+    const turn = (id: number, role: string, content: string, local?: boolean): ChatMessage => ({ id, role, content, emotion: 'idle', created_at: '', ...(local ? { local } : {}) });
+    // The page's list: a busy reply it answered itself, then the stored turns in arrival order.
+    const list = [turn(clock, 'user', 'are you eating?', true), turn(clock + 1, 'assistant', 'nom', true), turn(12, 'assistant', 'reply'), turn(11, 'user', 'hi'), turn(13, 'assistant', 'fed')];
+    await pushCloudState({ config, settings, profile, messages: list });
+    expect(seen.filter((s) => s.path === '/v1/memories').map((s) => s.body?.content)).toEqual(['hi']);
+    expect(seen.find((s) => s.path === '/v1/conversation-summaries')!.body!.summary).toBe('Ana: hi\nBex: reply\nBex: fed');
+    expect(lastPushedId(7)).toBe(13);
+    seen = [];
+    await pushCloudState({ config, settings, profile, messages: [...list, turn(14, 'assistant', 'next')] });
+    expect(seen.find((s) => s.path === '/v1/conversation-summaries')!.body!.summary).toBe('Bex: next');
+  });
+
+  it('starts an account over when its last pushed id is above the newest stored turn', async () => {
+    const cases: Array<[string, string[], string]> = [
+      // A page clock stored by an older page: unreadable.
+      ['7:1765000000000', ['m1', 'm2', 'm3'], '7:3'],
+      ['7:4', ['m1', 'm2', 'm3'], '7:3'],
+      ['7:2', ['m3'], '7:3'],
+      ['7:3', [], '7:3'],
+    ];
+    for (const [stored, sent, after] of cases) {
+      localStorage.setItem(KEYS.lastMessageId, stored);
+      seen = [];
+      await pushCloudState({ config, settings, profile, messages: messages(3, () => true) });
+      expect(seen.filter((s) => s.path === '/v1/memories').map((s) => s.body?.content)).toEqual(sent);
+      expect(localStorage.getItem(KEYS.lastMessageId)).toBe(after);
+    }
+  });
+
   it('leaves the last pushed id when sending the messages fails', async () => {
     routes['POST /v1/conversation-summaries'] = () => ({ status: 500, body: {} });
     await pushCloudState({ config, settings, profile, messages: messages(2, () => true) });

@@ -2,6 +2,7 @@
 // flight and only under the conditions of its schedule.
 import type { ControllerApi } from '../../controller/contracts';
 import { mergeCloudProfileProgress } from '../../bridge/core';
+import { mergeProfileProgress } from '../../types/profileMerge';
 import { cloudAccountStatus } from './account';
 import { isCloudConfigured } from './cloudSettings';
 import { patchCloudStatus } from './cloudStatus';
@@ -68,10 +69,10 @@ export async function applyPulledState(api: ControllerApi, logText: string): Pro
         energy: state.profile.energy,
         mood: state.profile.mood,
       });
-      api.setProfile(merged ?? { ...s.profile, ...state.profile });
+      api.setProfile(merged ?? mergeProfileProgress(s.profile, state.profile));
     } catch (error) {
       console.warn(logText, error);
-      api.setProfile({ ...s.profile, ...state.profile });
+      api.setProfile(mergeProfileProgress(s.profile, state.profile));
     }
   }
   return true;
@@ -89,7 +90,9 @@ export function cloudPull(api: ControllerApi): Promise<void> {
 
 export function cloudPush(api: ControllerApi, periodic = false): Promise<void> {
   const s = api.state();
-  if (!ready(api) || !s.settings || !s.profile) return Promise.resolve();
+  // While a chat message is on its way its user turn has no stored id yet: the push waits for
+  // the reply (which changes the messages and schedules the next push).
+  if (!ready(api) || !s.settings || !s.profile || s.sending) return Promise.resolve();
   if (periodic && Date.now() - lastPushStartedAt < PUSH_MIN_GAP_MS) return Promise.resolve();
   return single('push', async () => {
     lastPushStartedAt = Date.now();

@@ -225,9 +225,19 @@ async function pushLegacy(input: PushInput, session: CloudSession): Promise<numb
   return petId;
 }
 
+// The turns the core has stored, in the core's order; the page's own turns are not synced.
+function storedTurns(messages: ChatMessage[]): ChatMessage[] {
+  return messages.filter((m) => m.local !== true && Number.isSafeInteger(m.id) && m.id > 0).sort((a, b) => a.id - b.id);
+}
+
 async function pushMessages(input: PushInput, session: CloudSession, petId: number | null): Promise<void> {
-  const last = lastPushedId(session.userId);
-  const fresh = input.messages.filter((m) => typeof m.id === 'number' && m.id > last).sort((a, b) => a.id - b.id);
+  const stored = storedTurns(input.messages);
+  const newest = stored.length > 0 ? stored[stored.length - 1].id : 0;
+  // A last id above the newest stored one cannot be the core's (an older page kept its clock
+  // there): unreadable, so the account starts from its beginning.
+  const kept = lastPushedId(session.userId);
+  const last = kept > newest ? 0 : kept;
+  const fresh = stored.filter((m) => m.id > last);
   if (fresh.length === 0) return;
   for (const message of fresh.filter((m) => m.role === 'user').slice(-4)) {
     await cloudRequest('/v1/memories', {

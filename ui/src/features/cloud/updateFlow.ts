@@ -2,7 +2,7 @@
 // archive), restart. Never two at a time; a version whose installation was started is not
 // installed again by this client.
 import type { ControllerApi } from '../../controller/contracts';
-import { invokeShell, isShellPresent } from '../../shell/shell';
+import { invokeShell, isShellPresent, shellUpdatesAvailable } from '../../shell/shell';
 import { pickText } from '../../types/language';
 import { readKey, removeKey, writeKey } from './cloudStorage';
 import { cloudStatus, patchCloudStatus } from './cloudStatus';
@@ -10,6 +10,8 @@ import { cloudStatus, patchCloudStatus } from './cloudStatus';
 export const UPDATE_LAST_CHECK_KEY = 'kivoro-updater-last-check-v1';
 export const UPDATE_INSTALLING_KEY = 'kivoro-updater-installing-version-v1';
 export const UPDATE_CHECK_INTERVAL_MS = 1_800_000;
+// The installed notice and bubble stay this long before the process restarts.
+export const RESTART_AFTER_INSTALL_MS = 3_600;
 
 interface FoundUpdate {
   version: string;
@@ -27,7 +29,8 @@ async function currentVersion(): Promise<string> {
 }
 
 export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promise<void> {
-  if (running || !isShellPresent()) return;
+  // A build without an update key asks for nothing: no update could be installed.
+  if (running || !isShellPresent() || !shellUpdatesAvailable()) return;
   running = true;
   const lang = () => api.state().config;
   const notice = (id: string, en: string) => patchCloudStatus({ updateNotice: pickText(lang(), id, en) });
@@ -53,6 +56,7 @@ export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promi
     removeKey(UPDATE_INSTALLING_KEY);
     notice(`Update ${v} terpasang. Aplikasi akan restart otomatis.`, `Update ${v} installed. App will restart automatically.`);
     api.showBubble(pickText(lang(), 'Update terpasang. Kivoro akan restart sekarang.', 'Update installed. Kivoro will restart now.'), 3_600);
+    await new Promise((resolve) => setTimeout(resolve, RESTART_AFTER_INSTALL_MS));
     await invokeShell('plugin:process|restart');
   } catch (error) {
     console.warn('Failed to check/install updater', error);
@@ -66,6 +70,7 @@ export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promi
 
 // The automatic check: when the last one is missing, unreadable or older than the interval.
 export function automaticUpdateCheck(api: ControllerApi, now = Date.now()): void {
+  if (!shellUpdatesAvailable()) return;
   const last = Number(readKey(UPDATE_LAST_CHECK_KEY));
   if (Number.isFinite(last) && last > 0 && now - last < UPDATE_CHECK_INTERVAL_MS) return;
   writeKey(UPDATE_LAST_CHECK_KEY, String(now));

@@ -102,7 +102,7 @@ export function makeChallengeFlow(deps: ChallengeDeps): ChallengeFlow {
       open = null;
       nextAt = stamp + 90_000;
     }
-    const userTurn: ChatMessage = { id: stamp, role: 'user', content: t, emotion: 'idle', created_at: new Date(stamp).toISOString() };
+    const userTurn: ChatMessage = { id: stamp, role: 'user', content: t, emotion: 'idle', created_at: new Date(stamp).toISOString(), local: true };
     const emotion = outcome === 'skipped' ? 'calm' : outcome === 'solved' ? (random() < 0.65 ? 'excited' : 'happy') : outcome === 'retry' ? 'curious' : 'sad';
     const answer = challengeAnswerText(outcome, c, names, c.attempts_left - 1);
     api.setInput('');
@@ -116,7 +116,7 @@ export function makeChallengeFlow(deps: ChallengeDeps): ChallengeFlow {
         console.error(success ? 'Failed to persist challenge reward' : 'Failed to persist challenge fail state', error);
       }
     }
-    api.appendMessages([userTurn, { id: stamp + 1, role: 'assistant', content: answer, emotion, created_at: new Date(stamp).toISOString() }]);
+    api.appendMessages([userTurn, { id: stamp + 1, role: 'assistant', content: answer, emotion, created_at: new Date(stamp).toISOString(), local: true }]);
     api.setEmotion(emotion);
     api.showBubble(answer, outcome === 'solved' ? 6_800 : 6_200);
     api.playSound(emotion === 'sad' ? 'error' : 'receive');
@@ -147,7 +147,7 @@ export function makeChallengeFlow(deps: ChallengeDeps): ChallengeFlow {
       remember(key);
       open = challenge;
       nextAt = t + 180_000 + int(90_000);
-      const turn: ChatMessage = { id: t + int(900), role: 'assistant', content: challenge.prompt, emotion: 'curious', created_at: new Date(t).toISOString() };
+      const turn: ChatMessage = { id: t + int(900), role: 'assistant', content: challenge.prompt, emotion: 'curious', created_at: new Date(t).toISOString(), local: true };
       api.appendMessages([turn]);
       api.setEmotion('curious');
       api.showBubble(challenge.prompt, 11_000);

@@ -51,6 +51,7 @@ const assistantTurn = (id: number, content: string, emotion: string, now: number
   content,
   emotion,
   created_at: new Date(now).toISOString(),
+  local: true,
 });
 
 export interface PetLife {

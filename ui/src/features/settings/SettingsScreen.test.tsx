@@ -93,6 +93,19 @@ describe('SettingsScreen', () => {
     act(() => root.unmount());
   });
 
+  it('says when this build cannot update itself and offers no check', async () => {
+    for (const [unavailable, language, line] of [
+      [true, 'en', 'Updates are not available in this build. Set KIVORO_UPDATER_PUBKEY at build time, then restart the app.'],
+      [true, 'id', 'Update tidak tersedia di build ini. Isi KIVORO_UPDATER_PUBKEY saat build, lalu jalankan ulang aplikasi.'],
+      [false, 'en', null],
+    ] as const) {
+      const { q, root } = await render(props({ appUpdatesUnavailable: unavailable, config: { ...defaultAppConfig(), language } }));
+      expect(q('kivoro-settings-updates-off')?.textContent ?? null).toBe(line);
+      expect((q('kivoro-settings-check-update') as HTMLButtonElement).disabled).toBe(unavailable);
+      act(() => root.unmount());
+    }
+  });
+
   it('shows the signed-out account section, disabled without a cloud', async () => {
     const { host, root } = await render(props({}));
     const account = host.querySelector('[data-testid="kivoro-settings-account"]') as HTMLElement;

@@ -244,9 +244,23 @@ export default function SettingsScreen(props: SettingsScreenProps) {
           <p className="text-xs">
             {say('Versi terbaru', 'Latest version')}: {props.appLatestVersion ? `v${props.appLatestVersion}` : say('Belum dicek', 'Not checked yet')}
           </p>
-          <button type="button" className={`${buttonClass} self-start`} disabled={props.appUpdateChecking || !props.networkOnline} onClick={props.onCheckAppUpdate}>
+          <button
+            type="button"
+            className={`${buttonClass} self-start`}
+            data-testid="kivoro-settings-check-update"
+            disabled={props.appUpdateChecking || !props.networkOnline || props.appUpdatesUnavailable === true}
+            onClick={props.onCheckAppUpdate}
+          >
             {props.appUpdateChecking ? say('Mengecek...', 'Checking...') : say('Cek update sekarang', 'Check update now')}
           </button>
+          {props.appUpdatesUnavailable && (
+            <p className="text-xs" data-testid="kivoro-settings-updates-off">
+              {say(
+                'Update tidak tersedia di build ini. Isi KIVORO_UPDATER_PUBKEY saat build, lalu jalankan ulang aplikasi.',
+                'Updates are not available in this build. Set KIVORO_UPDATER_PUBKEY at build time, then restart the app.',
+              )}
+            </p>
+          )}
           {props.appUpdateNotice && <p className="text-xs">{props.appUpdateNotice}</p>}
         </Section>
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { BexoProfile } from '../types/records';
+import type { BexoProfile } from './records';
 import { mergeProfileProgress } from './profileMerge';
 
 const local = {

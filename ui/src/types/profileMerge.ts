@@ -1,6 +1,6 @@
 // Merges a cloud profile into the local one when the core cannot do it.
-import { clamp, isFiniteNumber as finite } from '../types/numbers';
-import type { BexoProfile } from '../types/records';
+import { clamp, isFiniteNumber as finite } from './numbers';
+import type { BexoProfile } from './records';
 
 function pickNumber(cloud: unknown, local: unknown, localDefault: number, shape: (n: number) => number): number {
   if (finite(cloud)) return shape(Math.round(cloud));
