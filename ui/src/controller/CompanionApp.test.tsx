@@ -231,34 +231,51 @@ describe('start-up', () => {
     expect(q('kivoro-quick-chat')?.querySelector('input')?.placeholder).toBe('Quick chat to Kivoro...');
   });
 
-  it('shows the error text instead of the pet when the bootstrap fails', async () => {
+  it('keeps the pet with the defaults when the bootstrap fails, tells why and still opens the panel', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const shell = installShell(() => Promise.reject('failed to lock local database'));
-    await mount();
+    const Panel = () => <div data-testid="fake-panel" />;
+    await mount({ Panel: Panel as unknown as ControllerPorts['Panel'] });
     expect(error).toHaveBeenCalledWith('Failed to bootstrap Kivoro', 'failed to lock local database');
-    expect(q('kivoro-startup-error')?.textContent).toBe('failed to lock local database');
-    expect(q('kivoro-pet')).toBeNull();
-    // No onboarding, and no window mode without window settings.
+    expect(q('kivoro-pet')).not.toBeNull();
+    // Indonesian defaults, and the core's reason in the bubble.
+    expect(q('kivoro-status-label')?.textContent).toBe('Diam');
+    expect(q('kivoro-bubble')?.textContent).toBe('failed to lock local database');
     expect(q('kivoro-onboarding')).toBeNull();
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    expect(q('fake-panel')).not.toBeNull();
+    // No window mode without window settings.
     expect(shell.named('plugin:window|set_size')).toHaveLength(0);
   });
 
-  it('shows a preference save that the core refused', async () => {
+  it('ends a refused preference save with the panel told it failed, and no raw text in the bubble', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
-    installShell(undefined, { update_preferences: () => Promise.reject('database or disk is full') });
+    let refuse = true;
+    installShell(undefined, {
+      update_preferences: (a) => (refuse ? Promise.reject('database or disk is full') : { ...DEFAULT_PREFERENCES, language: 'en', onboarding_completed: true, muted: a.muted }),
+    });
+    const seen: Array<{ saving: boolean; failed: boolean | undefined }> = [];
     let toggleMute: (() => void) | null = null;
-    const Panel = (props: { onToggleMute(): void }) => {
+    const Panel = (props: { onToggleMute(): void; savingPreferences: boolean; preferencesSaveFailed?: boolean }) => {
       toggleMute = props.onToggleMute;
+      seen.push({ saving: props.savingPreferences, failed: props.preferencesSaveFailed });
       return null;
     };
     await mount({ Panel: Panel as unknown as ControllerPorts['Panel'] });
     click(q('kivoro-pet')!, 'dblclick');
     await advance(0);
-    expect(toggleMute).not.toBeNull();
-    act(() => toggleMute!());
-    for (let i = 0; i < 5; i += 1) await advance(0);
+    for (const [refused, failed] of [
+      [true, true],
+      [false, false],
+    ] as const) {
+      refuse = refused;
+      act(() => toggleMute!());
+      for (let i = 0; i < 5; i += 1) await advance(0);
+      expect(seen.at(-1)).toEqual({ saving: false, failed });
+    }
     expect(error).toHaveBeenCalledWith('Failed to update mute mode', 'database or disk is full');
-    expect(q('kivoro-bubble')?.textContent).toBe('Failed to update mute mode: database or disk is full');
+    expect(q('kivoro-bubble')).toBeNull();
   });
 
   it('reads the version, then lays out the compact window around the pet', async () => {

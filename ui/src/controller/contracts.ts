@@ -131,6 +131,8 @@ export interface CompanionPanelProps {
   thinking: boolean;
   alwaysOnTop: boolean;
   savingPreferences: boolean;
+  // The last preference save that ended was refused.
+  preferencesSaveFailed?: boolean;
   petActionLoading: boolean;
   ttsAvailable: boolean;
   sttAvailable: boolean;

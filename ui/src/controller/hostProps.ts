@@ -25,6 +25,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     thinking: s.sending,
     alwaysOnTop: derived.alwaysOnTop,
     savingPreferences: s.savingPreferences,
+    preferencesSaveFailed: s.preferencesSaveFailed,
     petActionLoading: s.petActionLoading,
     ttsAvailable: typeof window !== 'undefined' && 'speechSynthesis' in window && derived.speechAllowed,
     sttAvailable: ports.voice.captureAvailable() && derived.chatAllowed,

@@ -11,7 +11,6 @@ import type { OnboardingForm } from '../contracts';
 import { savePanelSize } from '../panelSize';
 import { clampPanelSize } from '../windowMode';
 import type { ControllerCore } from './useControllerCore';
-import { errorText } from '../errorText';
 
 export interface HostActions {
   // Resolves to whether the core stored the change.
@@ -44,18 +43,21 @@ export function useHostActions(core: ControllerCore): HostActions {
       const serial = ++saveSerial.current;
       const send = saveQueue.current.then(() => bridge.updatePreferences(preferencesArgs(merged)));
       saveQueue.current = send.catch(() => undefined);
+      let ok = false;
       try {
         const saved = withLanguage(await send);
-        if (!refs.alive.current || serial !== saveSerial.current) return true;
-        api.setConfig(saved);
-        if (bridge.isShellPresent()) await bridge.setAutoStart(Boolean(saved.auto_start));
+        if (refs.alive.current && serial === saveSerial.current) {
+          api.setConfig(saved);
+          if (bridge.isShellPresent()) await bridge.setAutoStart(Boolean(saved.auto_start));
+        }
+        ok = true;
         return true;
       } catch (error) {
         console.error(failure, error);
-        if (refs.alive.current) api.showBubble(`${failure}: ${errorText(error)}`, 8_000);
         return false;
       } finally {
-        if (refs.alive.current && serial === saveSerial.current) patch({ savingPreferences: false });
+        // The panel tells how the newest save ended: saved, or refused.
+        if (refs.alive.current && serial === saveSerial.current) patch({ savingPreferences: false, preferencesSaveFailed: !ok });
       }
     },
     [api],
