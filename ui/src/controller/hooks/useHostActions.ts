@@ -23,6 +23,8 @@ export interface HostActions {
   sendTurn(text: string, files: ChatAttachmentInput[], showReplyBubble: boolean): Promise<void>;
   submitOnboarding(form: OnboardingForm): Promise<void>;
   petAction(action: 'feed' | 'rest' | 'play'): void;
+  // The onboarding screen's voice test; previewing is set while it runs.
+  previewOnboardingVoice(choice: { language: string; voice_profile: string }): void;
 }
 
 const nowIso = () => new Date().toISOString();
@@ -135,5 +137,15 @@ export function useHostActions(core: ControllerCore): HostActions {
     core.ports.reactions.onPetAction(api, action).finally(() => refs.alive.current && patch({ petActionLoading: false }));
   };
 
-  return { savePreferences, toggleMute, toggleSoundEffects, toggleAlwaysOnTop, changeCharacterScale, changePanelSize, sendTurn, submitOnboarding, petAction };
+  const previewOnboardingVoice = useCallback(
+    (choice: { language: string; voice_profile: string }) => {
+      const preview = portsRef.current.speech.previewVoice(api, choice);
+      if (!preview) return;
+      patch({ previewingVoice: true });
+      void preview.finally(() => refs.alive.current && patch({ previewingVoice: false }));
+    },
+    [api],
+  );
+
+  return { previewOnboardingVoice, savePreferences, toggleMute, toggleSoundEffects, toggleAlwaysOnTop, changeCharacterScale, changePanelSize, sendTurn, submitOnboarding, petAction };
 }
