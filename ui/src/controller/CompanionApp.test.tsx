@@ -6,6 +6,7 @@ import * as bridge from '../bridge/core';
 import type { CoreTwins } from '../types/commands';
 import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, WINDOW_MOVED, type KivoroShell, type ShellEvent } from '../shell/shell';
 import type { BexoProfile, BootstrapPayload, ChatMessage } from '../types/records';
+import { appPorts } from '../composition';
 import CompanionApp from './CompanionApp';
 import { DEFAULT_PREFERENCES } from './constants';
 import type { ControllerApi, ControllerPorts } from './contracts';
@@ -276,6 +277,48 @@ describe('start-up', () => {
     }
     expect(error).toHaveBeenCalledWith('Failed to update mute mode', 'database or disk is full');
     expect(q('kivoro-bubble')).toBeNull();
+  });
+
+  it('tells a reset that closed the panel on the onboarding screen', async () => {
+    installShell();
+    let reset: (() => Promise<unknown>) | null = null;
+    const Panel = (props: { onResetAccount(): Promise<unknown> }) => {
+      reset = props.onResetAccount;
+      return null;
+    };
+    const Onboarding = (props: { submitNotice: string | null }) => <p data-testid="fake-onboarding">{props.submitNotice}</p>;
+    const resetAccount = async (api: ControllerApi) => {
+      api.setOnboardingNeeded(true);
+      api.setPanelOpen(false);
+      return { ok: true, message: 'Account reset complete. Let us start again from onboarding.' };
+    };
+    await mount({
+      Panel: Panel as unknown as ControllerPorts['Panel'],
+      Onboarding: Onboarding as unknown as ControllerPorts['Onboarding'],
+      flows: { ...appPorts.flows, resetAccount },
+    });
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    await act(async () => void (await reset!()));
+    expect(q('fake-onboarding')?.textContent).toBe('Account reset complete. Let us start again from onboarding.');
+  });
+
+  it("marks the onboarding voice test as playing until the preview is over", async () => {
+    installShell(() => payload({ onboarding_needed: true, config: { ...DEFAULT_PREFERENCES } }));
+    let finish: () => void = () => {};
+    const previewVoice = vi.fn(() => new Promise<void>((done) => (finish = done)));
+    let shown: { previewingVoice: boolean; onPreviewVoice(c: { language: string; voice_profile: string }): void } | null = null;
+    const Onboarding = (props: NonNullable<typeof shown>) => {
+      shown = props;
+      return null;
+    };
+    await mount({ Onboarding: Onboarding as unknown as ControllerPorts['Onboarding'], speech: { ...appPorts.speech, previewVoice } });
+    expect(shown!.previewingVoice).toBe(false);
+    act(() => shown!.onPreviewVoice({ language: 'en', voice_profile: 'robot_m1' }));
+    expect(previewVoice).toHaveBeenCalledWith(expect.anything(), { language: 'en', voice_profile: 'robot_m1' });
+    expect(shown!.previewingVoice).toBe(true);
+    await act(async () => finish());
+    expect(shown!.previewingVoice).toBe(false);
   });
 
   it('reads the version, then lays out the compact window around the pet', async () => {

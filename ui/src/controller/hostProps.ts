@@ -92,6 +92,8 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
       const result = await ports.flows.resetAccount(api);
       // A reset switches the always-on microphone off like muting: a running automatic turn ends.
       if (result.ok) ports.voice.setAlwaysOnMic(api, false);
+      // The panel closed with the reset, so its result is told on the onboarding screen.
+      if (result.ok) core.patch({ onboardingNotice: result.message, onboardingError: null });
       return result;
     },
     onSubmitFeedback: (feedback) => ports.cloud.submitFeedback(api, feedback),

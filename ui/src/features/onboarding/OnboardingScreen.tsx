@@ -192,6 +192,12 @@ export default function OnboardingScreen(props: OnboardingProps) {
           submit();
         }}
       >
+        {/* At the top, so a notice the screen opens with (an account reset's result) is seen. */}
+        {props.submitNotice && (
+          <p className="rounded-lg bg-emerald-400/15 px-2 py-1 text-emerald-200" data-testid="kivoro-onboarding-notice">
+            {props.submitNotice}
+          </p>
+        )}
         <span className="self-start rounded-full bg-sky-400/20 px-2 py-0.5 text-[11px] font-semibold uppercase tracking-wide">{t.bootBadge}</span>
         <h1 className="text-xl font-bold">{t.title}</h1>
         <p className="text-sky-100/85">{t.subtitle}</p>
@@ -402,7 +408,6 @@ export default function OnboardingScreen(props: OnboardingProps) {
         >
           {props.submitting ? '...' : t.action}
         </button>
-        {props.submitNotice && <p className="text-emerald-200">{props.submitNotice}</p>}
         {error && (
           <p className="text-rose-300" data-testid="kivoro-onboarding-error">
             {error}
