@@ -416,13 +416,17 @@ export default function OnboardingScreen(props: OnboardingProps) {
       </form>
       <div
         role="presentation"
+        data-testid="kivoro-onboarding-resize"
         aria-label={say('Ubah ukuran panel onboarding', 'Resize onboarding panel')}
-        className="absolute bottom-0 right-0 h-4 w-4 cursor-se-resize touch-none"
+        title={say('Ubah ukuran panel onboarding', 'Resize onboarding panel')}
+        className="absolute bottom-1 right-1 flex h-5 w-5 cursor-se-resize touch-none select-none items-center justify-center rounded-md bg-sky-400/20 text-[11px] text-sky-100/80"
         onPointerDown={begin('resize')}
         onPointerMove={move}
         onPointerUp={end}
         onPointerCancel={end}
-      />
+      >
+        ↘
+      </div>
     </section>
   );
 }
