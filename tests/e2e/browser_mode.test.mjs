@@ -77,6 +77,14 @@ describe('browser mode', { timeout: 120000 }, () => {
     assert.equal(state.onboarding_needed, true);
     assert.deepEqual([state.profile.hunger, state.profile.energy], [85, 90]);
     await page.waitForSelector('[data-testid="kivoro-onboarding"]');
+    // The resize corner is drawn inside the card, where the pointer can find it.
+    const corner = await page.$eval('[data-testid="kivoro-onboarding-resize"]', (el) => {
+      const r = el.getBoundingClientRect();
+      const card = el.closest('[data-testid="kivoro-onboarding"]').getBoundingClientRect();
+      const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      return { width: r.width, height: r.height, inside: r.right <= card.right && r.bottom <= card.bottom, text: el.textContent, onTop: hit === el };
+    });
+    assert.ok(corner.width >= 16 && corner.height >= 16 && corner.inside && corner.onTop && corner.text.trim() !== '', JSON.stringify(corner));
   });
 
   test('onboarding through the page stores the preferences and the greeting', async () => {
@@ -180,6 +188,18 @@ describe('browser mode', { timeout: 120000 }, () => {
     await openView('settings');
     const shown = await page.$eval('[data-testid="kivoro-settings-communication"]', (el) => el.value);
     assert.equal(shown, 'slang');
+    // The panel's notice line leaves the settings header (and its Done button) clear.
+    await page.select('[data-testid="kivoro-settings-personality"]', 'heart');
+    await page.waitForFunction(() => document.querySelector('[data-testid="kivoro-panel-notice"]')?.textContent === 'Perubahan tersimpan');
+    const [notice, header] = await Promise.all(
+      ['[data-testid="kivoro-panel-notice"]', '[data-testid="kivoro-settings"] > header'].map((sel) =>
+        page.$eval(sel, (el) => {
+          const r = el.getBoundingClientRect();
+          return { top: r.top, bottom: r.bottom };
+        }),
+      ),
+    );
+    assert.ok(notice.top >= header.bottom, `notice ${JSON.stringify(notice)} over the header ${JSON.stringify(header)}`);
   });
 
   test('a reset from the settings screen starts over, and an English onboarding greets in English', async () => {
@@ -187,6 +207,9 @@ describe('browser mode', { timeout: 120000 }, () => {
     await page.click('[data-testid="kivoro-settings-reset"]');
     await page.waitForSelector('[data-testid="kivoro-onboarding"]');
     await waitForState(page, 'the reset', (s) => s.onboarding_needed === true && s.config.onboarding_completed === false);
+    // The panel is gone, so the reset's result is told on the onboarding screen.
+    const told = await page.waitForSelector('[data-testid="kivoro-onboarding-notice"]');
+    assert.equal(await told.evaluate((el) => el.textContent), 'Reset akun selesai. Yuk mulai lagi dari onboarding.');
     await page.click('[data-testid="kivoro-onboarding-lang-en"]');
     await page.type('[data-testid="kivoro-onboarding-user-name"]', ' Sam ');
     await page.click('[data-testid="kivoro-onboarding-start"]');

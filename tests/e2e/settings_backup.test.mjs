@@ -111,7 +111,7 @@ describe('onboarding, settings and backup in the real window', { timeout: 300000
     assert.equal(sql(db, PREFS_SQL)[0][2], 'Bobo');
   });
 
-  test('a broken backup file shows the core error and leaves the pet unchanged', async () => {
+  test('a broken backup file shows the fixed failure text and leaves the pet unchanged', async () => {
     writeFileSync(backupPath, 'this is not a backup');
     const before = sql(db, PREFS_SQL);
     const messages = sql(db, 'SELECT COUNT(*) FROM messages');
@@ -119,9 +119,7 @@ describe('onboarding, settings and backup in the real window', { timeout: 300000
     await button.evaluate((el) => el.scrollIntoView());
     await button.click();
     const text = await waitNotice('the failure notice', (t) => (t.startsWith('Failed to load backup.') ? t : null));
-    const lines = text.split('\n');
-    assert.equal(lines[0], 'Failed to load backup. Please make sure this is a valid Kivoro backup file.');
-    assert.ok(lines[1] && lines[1].length > 0, `the core's reason follows: ${text}`);
+    assert.equal(text, 'Failed to load backup. Please make sure this is a valid Kivoro backup file.');
     assert.deepEqual(sql(db, PREFS_SQL), before);
     assert.deepEqual(sql(db, 'SELECT COUNT(*) FROM messages'), messages);
   });

@@ -78,14 +78,14 @@ describe('App', () => {
     expect(names).toContain('bootstrap_bexo');
   });
 
-  it('shows the start-up error instead of the pet when the version call and the start-up fail', async () => {
+  it('keeps the pet and tells the start-up error when the version call and the start-up fail', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const fake = makeShell(Promise.reject(new Error('refused')));
     window.__KIVORO_SHELL__ = fake.api;
     await render();
-    expect(byId('kivoro-pet')).toBeNull();
-    expect(byId('kivoro-startup-error')?.textContent).toBe('Command bootstrap_bexo not found');
+    expect(byId('kivoro-pet')).not.toBeNull();
+    expect(byId('kivoro-bubble')?.textContent).toBe('Command bootstrap_bexo not found');
     expect(warn).toHaveBeenCalledWith('Failed to read app version', expect.any(Error));
     expect(error).toHaveBeenCalledWith('Failed to bootstrap Kivoro', 'Command bootstrap_bexo not found');
   });

@@ -9,6 +9,9 @@ function SettingsOverlay(p: PanelOverlayProps) {
   return <SettingsScreen {...p} onDone={p.onCloseOverlay} onNotice={p.showNotice} />;
 }
 
+// A mini-game win stays on the panel's notice line this long.
+const WIN_NOTICE_MS = 3_200;
+
 function MiniGameOverlay(p: PanelOverlayProps) {
   return (
     <MiniGameCenter
@@ -16,7 +19,7 @@ function MiniGameOverlay(p: PanelOverlayProps) {
       companionName={petNameOf(p.config)}
       busy={p.petActionLoading || p.thinking}
       onRewardPlay={() => p.onPetAction('play')}
-      onNotify={(text) => p.showNotice(text)}
+      onNotify={(text) => p.showNotice(text, WIN_NOTICE_MS)}
       onClose={p.onCloseOverlay}
     />
   );

@@ -6,6 +6,7 @@ import * as bridge from '../bridge/core';
 import type { CoreTwins } from '../types/commands';
 import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, WINDOW_MOVED, type KivoroShell, type ShellEvent } from '../shell/shell';
 import type { BexoProfile, BootstrapPayload, ChatMessage } from '../types/records';
+import { appPorts } from '../composition';
 import CompanionApp from './CompanionApp';
 import { DEFAULT_PREFERENCES } from './constants';
 import type { ControllerApi, ControllerPorts } from './contracts';
@@ -231,34 +232,93 @@ describe('start-up', () => {
     expect(q('kivoro-quick-chat')?.querySelector('input')?.placeholder).toBe('Quick chat to Kivoro...');
   });
 
-  it('shows the error text instead of the pet when the bootstrap fails', async () => {
+  it('keeps the pet with the defaults when the bootstrap fails, tells why and still opens the panel', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const shell = installShell(() => Promise.reject('failed to lock local database'));
-    await mount();
+    const Panel = () => <div data-testid="fake-panel" />;
+    await mount({ Panel: Panel as unknown as ControllerPorts['Panel'] });
     expect(error).toHaveBeenCalledWith('Failed to bootstrap Kivoro', 'failed to lock local database');
-    expect(q('kivoro-startup-error')?.textContent).toBe('failed to lock local database');
-    expect(q('kivoro-pet')).toBeNull();
-    // No onboarding, and no window mode without window settings.
+    expect(q('kivoro-pet')).not.toBeNull();
+    // Indonesian defaults, and the core's reason in the bubble.
+    expect(q('kivoro-status-label')?.textContent).toBe('Diam');
+    expect(q('kivoro-bubble')?.textContent).toBe('failed to lock local database');
     expect(q('kivoro-onboarding')).toBeNull();
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    expect(q('fake-panel')).not.toBeNull();
+    // No window mode without window settings.
     expect(shell.named('plugin:window|set_size')).toHaveLength(0);
   });
 
-  it('shows a preference save that the core refused', async () => {
+  it('ends a refused preference save with the panel told it failed, and no raw text in the bubble', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
-    installShell(undefined, { update_preferences: () => Promise.reject('database or disk is full') });
+    let refuse = true;
+    installShell(undefined, {
+      update_preferences: (a) => (refuse ? Promise.reject('database or disk is full') : { ...DEFAULT_PREFERENCES, language: 'en', onboarding_completed: true, muted: a.muted }),
+    });
+    const seen: Array<{ saving: boolean; failed: boolean | undefined }> = [];
     let toggleMute: (() => void) | null = null;
-    const Panel = (props: { onToggleMute(): void }) => {
+    const Panel = (props: { onToggleMute(): void; savingPreferences: boolean; preferencesSaveFailed?: boolean }) => {
       toggleMute = props.onToggleMute;
+      seen.push({ saving: props.savingPreferences, failed: props.preferencesSaveFailed });
       return null;
     };
     await mount({ Panel: Panel as unknown as ControllerPorts['Panel'] });
     click(q('kivoro-pet')!, 'dblclick');
     await advance(0);
-    expect(toggleMute).not.toBeNull();
-    act(() => toggleMute!());
-    for (let i = 0; i < 5; i += 1) await advance(0);
+    for (const [refused, failed] of [
+      [true, true],
+      [false, false],
+    ] as const) {
+      refuse = refused;
+      act(() => toggleMute!());
+      for (let i = 0; i < 5; i += 1) await advance(0);
+      expect(seen.at(-1)).toEqual({ saving: false, failed });
+    }
     expect(error).toHaveBeenCalledWith('Failed to update mute mode', 'database or disk is full');
-    expect(q('kivoro-bubble')?.textContent).toBe('Failed to update mute mode: database or disk is full');
+    expect(q('kivoro-bubble')).toBeNull();
+  });
+
+  it('tells a reset that closed the panel on the onboarding screen', async () => {
+    installShell();
+    let reset: (() => Promise<unknown>) | null = null;
+    const Panel = (props: { onResetAccount(): Promise<unknown> }) => {
+      reset = props.onResetAccount;
+      return null;
+    };
+    const Onboarding = (props: { submitNotice: string | null }) => <p data-testid="fake-onboarding">{props.submitNotice}</p>;
+    const resetAccount = async (api: ControllerApi) => {
+      api.setOnboardingNeeded(true);
+      api.setPanelOpen(false);
+      return { ok: true, message: 'Account reset complete. Let us start again from onboarding.' };
+    };
+    await mount({
+      Panel: Panel as unknown as ControllerPorts['Panel'],
+      Onboarding: Onboarding as unknown as ControllerPorts['Onboarding'],
+      flows: { ...appPorts.flows, resetAccount },
+    });
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    await act(async () => void (await reset!()));
+    expect(q('fake-onboarding')?.textContent).toBe('Account reset complete. Let us start again from onboarding.');
+  });
+
+  it("marks the onboarding voice test as playing until the preview is over", async () => {
+    installShell(() => payload({ onboarding_needed: true, config: { ...DEFAULT_PREFERENCES } }));
+    let finish: () => void = () => {};
+    const previewVoice = vi.fn(() => new Promise<void>((done) => (finish = done)));
+    let shown: { previewingVoice: boolean; onPreviewVoice(c: { language: string; voice_profile: string }): void } | null = null;
+    const Onboarding = (props: NonNullable<typeof shown>) => {
+      shown = props;
+      return null;
+    };
+    await mount({ Onboarding: Onboarding as unknown as ControllerPorts['Onboarding'], speech: { ...appPorts.speech, previewVoice } });
+    expect(shown!.previewingVoice).toBe(false);
+    act(() => shown!.onPreviewVoice({ language: 'en', voice_profile: 'robot_m1' }));
+    expect(previewVoice).toHaveBeenCalledWith(expect.anything(), { language: 'en', voice_profile: 'robot_m1' });
+    expect(shown!.previewingVoice).toBe(true);
+    await act(async () => finish());
+    expect(shown!.previewingVoice).toBe(false);
   });
 
   it('reads the version, then lays out the compact window around the pet', async () => {

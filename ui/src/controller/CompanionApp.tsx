@@ -70,15 +70,6 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
   if (state.loading) {
     return <main className="h-full w-full" onContextMenu={(e) => e.preventDefault()} />;
   }
-  if (state.startupError !== null) {
-    return (
-      <main className="h-full w-full p-3" onContextMenu={(e) => e.preventDefault()}>
-        <p role="alert" data-testid="kivoro-startup-error" className="rounded-lg bg-white/90 p-3 text-xs text-red-700 shadow">
-          {state.startupError}
-        </p>
-      </main>
-    );
-  }
 
   const center = state.petCenter ?? { x: state.viewport.width / 2, y: petSize / 2 + COMPACT_PET_TOP };
   const petLeft = center.x - petSize / 2;

@@ -14,8 +14,6 @@ export interface BubbleState {
 
 export interface AppState {
   loading: boolean;
-  // Why the start-up snapshot could not be read; shown instead of the pet.
-  startupError: string | null;
   panelOpen: boolean;
   miniGameOpen: boolean;
   onboardingNeeded: boolean;
@@ -42,6 +40,10 @@ export interface AppState {
   clock: number;
   feedingPhase: number;
   savingPreferences: boolean;
+  // The last preference save that ended was refused by the core.
+  preferencesSaveFailed: boolean;
+  // A voice preview of the onboarding screen plays.
+  previewingVoice: boolean;
   petActionLoading: boolean;
   listening: boolean;
   alwaysOnMic: boolean;
@@ -59,7 +61,6 @@ export function viewportSize(): Size {
 export function initialAppState(): AppState {
   return {
     loading: true,
-    startupError: null,
     panelOpen: false,
     miniGameOpen: false,
     onboardingNeeded: false,
@@ -86,6 +87,8 @@ export function initialAppState(): AppState {
     clock: Date.now(),
     feedingPhase: 0,
     savingPreferences: false,
+    preferencesSaveFailed: false,
+    previewingVoice: false,
     petActionLoading: false,
     listening: false,
     alwaysOnMic: false,

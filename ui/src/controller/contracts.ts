@@ -131,6 +131,8 @@ export interface CompanionPanelProps {
   thinking: boolean;
   alwaysOnTop: boolean;
   savingPreferences: boolean;
+  // The last preference save that ended was refused.
+  preferencesSaveFailed?: boolean;
   petActionLoading: boolean;
   ttsAvailable: boolean;
   sttAvailable: boolean;
@@ -369,10 +371,13 @@ export interface SoundPort {
 }
 
 export interface SpeechPort {
-  speakReply(api: ControllerApi, text: string, emotion: string): void;
+  // In the given preferences, else the current ones.
+  speakReply(api: ControllerApi, text: string, emotion: string, preferences?: AppConfig): void;
   animateSpeaking(api: ControllerApi, text: string, emotion: string, rate?: number): void;
   stopSpeech(api: ControllerApi, emotion?: string): void;
-  previewVoice(api: ControllerApi, choice?: { language: string; voice_profile: string }): void;
+  // The panel's preview (no choice), or the onboarding preview of a language and voice, which
+  // resolves when it is over; null when nothing started.
+  previewVoice(api: ControllerApi, choice?: { language: string; voice_profile: string }): Promise<void> | null;
   // Speech audio playing or the speaking animation running.
   isSpeaking(): boolean;
 }

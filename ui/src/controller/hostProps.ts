@@ -26,6 +26,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     thinking: s.sending,
     alwaysOnTop: derived.alwaysOnTop,
     savingPreferences: s.savingPreferences,
+    preferencesSaveFailed: s.preferencesSaveFailed,
     petActionLoading: s.petActionLoading,
     ttsAvailable: typeof window !== 'undefined' && 'speechSynthesis' in window && derived.speechAllowed,
     sttAvailable: ports.voice.captureAvailable() && derived.chatAllowed,
@@ -73,7 +74,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     onSaveUserAbout: (about) => savePreferences({ user_about: about.trim() || null }, 'Failed to update user about'),
     onSaveKivoroName: (name) => savePreferences({ poddo_name: name.trim() || 'Kivoro' }, 'Failed to update Kivoro name'),
     onPetAction: actions.petAction,
-    onPreviewVoice: () => ports.speech.previewVoice(api),
+    onPreviewVoice: () => void ports.speech.previewVoice(api),
     onVoicePressStart: () => ports.voice.startVoiceTurn(api, 'manual'),
     onVoicePressEnd: () => ports.voice.endVoiceTurn(api),
     onToggleAlwaysListeningMic: () => ports.voice.setAlwaysOnMic(api, !latest.current.alwaysOnMic),
@@ -93,6 +94,8 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
       const result = await ports.flows.resetAccount(api);
       // A reset switches the always-on microphone off like muting: a running automatic turn ends.
       if (result.ok) ports.voice.setAlwaysOnMic(api, false);
+      // The panel closed with the reset, so its result is told on the onboarding screen.
+      if (result.ok) core.patch({ onboardingNotice: result.message, onboardingError: null });
       return result;
     },
     onSubmitFeedback: (feedback) => ports.cloud.submitFeedback(api, feedback),
@@ -115,14 +118,14 @@ export function onboardingPropsOf(core: ControllerCore, actions: HostActions): O
     submitError: s.onboardingError,
     submitNotice: s.onboardingNotice,
     requireAccount: ports.cloud.isConfigured(),
-    previewingVoice: false,
+    previewingVoice: s.previewingVoice,
     backupBusy: false,
     defaultLanguage: s.config.language,
     defaultKivoroName: s.config.poddo_name || 'Kivoro',
     defaultVoiceProfile: s.config.voice_profile,
     defaultPersonalityStyle: s.config.personality_style,
     defaultCommunicationStyle: s.config.communication_style,
-    onPreviewVoice: (choice) => ports.speech.previewVoice(api, choice),
+    onPreviewVoice: (choice) => actions.previewOnboardingVoice(choice),
     onImportBackup: (file) => ports.flows.importBackup(api, file),
     onSubmit: (form) => void actions.submitOnboarding(form),
   };

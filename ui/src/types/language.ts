@@ -7,7 +7,7 @@ export interface Bilingual<T> {
   en: T;
 }
 
-type LanguageSource = string | Pick<AppConfig, 'language'> | null | undefined;
+export type LanguageSource = string | Pick<AppConfig, 'language'> | null | undefined;
 
 function languageCode(source: LanguageSource): unknown {
   return typeof source === 'object' && source !== null ? source.language : source;

@@ -30,6 +30,14 @@ export const NOTICES = {
     id: 'Offline • Mode Terbatas',
     en: 'Offline • Limited Mode',
   },
+  saved: {
+    id: 'Perubahan tersimpan',
+    en: 'Changes saved',
+  },
+  saveFailed: {
+    id: 'Gagal menyimpan perubahan. Coba lagi sebentar.',
+    en: 'Failed to save changes. Please try again shortly.',
+  },
 } as const;
 
 export function notice(prefs: AppConfig | null | undefined, key: keyof typeof NOTICES, extra: Record<string, string> = {}): string {

@@ -11,7 +11,6 @@ import type { OnboardingForm } from '../contracts';
 import { savePanelSize } from '../panelSize';
 import { clampPanelSize } from '../windowMode';
 import type { ControllerCore } from './useControllerCore';
-import { errorText } from '../errorText';
 
 export interface HostActions {
   // Resolves to whether the core stored the change.
@@ -24,6 +23,8 @@ export interface HostActions {
   sendTurn(text: string, files: ChatAttachmentInput[], showReplyBubble: boolean): Promise<void>;
   submitOnboarding(form: OnboardingForm): Promise<void>;
   petAction(action: 'feed' | 'rest' | 'play'): void;
+  // The onboarding screen's voice test; previewing is set while it runs.
+  previewOnboardingVoice(choice: { language: string; voice_profile: string }): void;
 }
 
 const nowIso = () => new Date().toISOString();
@@ -44,18 +45,21 @@ export function useHostActions(core: ControllerCore): HostActions {
       const serial = ++saveSerial.current;
       const send = saveQueue.current.then(() => bridge.updatePreferences(preferencesArgs(merged)));
       saveQueue.current = send.catch(() => undefined);
+      let ok = false;
       try {
         const saved = withLanguage(await send);
-        if (!refs.alive.current || serial !== saveSerial.current) return true;
-        api.setConfig(saved);
-        if (bridge.isShellPresent()) await bridge.setAutoStart(Boolean(saved.auto_start));
+        if (refs.alive.current && serial === saveSerial.current) {
+          api.setConfig(saved);
+          if (bridge.isShellPresent()) await bridge.setAutoStart(Boolean(saved.auto_start));
+        }
+        ok = true;
         return true;
       } catch (error) {
         console.error(failure, error);
-        if (refs.alive.current) api.showBubble(`${failure}: ${errorText(error)}`, 8_000);
         return false;
       } finally {
-        if (refs.alive.current && serial === saveSerial.current) patch({ savingPreferences: false });
+        // The panel tells how the newest save ended: saved, or refused.
+        if (refs.alive.current && serial === saveSerial.current) patch({ savingPreferences: false, preferencesSaveFailed: !ok });
       }
     },
     [api],
@@ -133,5 +137,15 @@ export function useHostActions(core: ControllerCore): HostActions {
     core.ports.reactions.onPetAction(api, action).finally(() => refs.alive.current && patch({ petActionLoading: false }));
   };
 
-  return { savePreferences, toggleMute, toggleSoundEffects, toggleAlwaysOnTop, changeCharacterScale, changePanelSize, sendTurn, submitOnboarding, petAction };
+  const previewOnboardingVoice = useCallback(
+    (choice: { language: string; voice_profile: string }) => {
+      const preview = portsRef.current.speech.previewVoice(api, choice);
+      if (!preview) return;
+      patch({ previewingVoice: true });
+      void preview.finally(() => refs.alive.current && patch({ previewingVoice: false }));
+    },
+    [api],
+  );
+
+  return { previewOnboardingVoice, savePreferences, toggleMute, toggleSoundEffects, toggleAlwaysOnTop, changeCharacterScale, changePanelSize, sendTurn, submitOnboarding, petAction };
 }

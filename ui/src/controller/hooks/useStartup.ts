@@ -11,6 +11,7 @@ import { errorText } from '../errorText';
 import type { ControllerCore } from './useControllerCore';
 
 const nowIso = () => new Date().toISOString();
+const STARTUP_FAILURE_MS = 8_000;
 
 export function useStartup(core: ControllerCore): void {
   const { api, inShell, latest, portsRef, patch, refs } = core;
@@ -20,6 +21,7 @@ export function useStartup(core: ControllerCore): void {
     refs.alive.current = true;
     let active = true;
     (async () => {
+      let failure: string | null = null;
       if (inShell) {
         try {
           const version = await windowOps.appVersion();
@@ -80,11 +82,13 @@ export function useStartup(core: ControllerCore): void {
         applyBootstrapPayload(api, { ...payload, settings: nextSettings, config: nextConfig, profile: nextProfile });
       } catch (error) {
         console.error('Failed to bootstrap Kivoro', error);
-        if (active) patch({ startupError: errorText(error) });
+        failure = errorText(error);
       }
       if (!active) return;
       latest.current = { ...latest.current, loading: false };
       patch({ loading: false });
+      // The pet shows with the defaults; the reason stays readable in its bubble.
+      if (failure !== null) api.showBubble(failure, STARTUP_FAILURE_MS);
     })();
     return () => {
       active = false;

@@ -46,7 +46,11 @@ export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promi
     }
     const v = found.version;
     patchCloudStatus({ latestVersion: v });
-    if (readKey(UPDATE_INSTALLING_KEY) === v) return;
+    if (readKey(UPDATE_INSTALLING_KEY) === v) {
+      // This client skips that version: a manual check ends without its "Checking" line.
+      if (manual) patchCloudStatus({ updateNotice: null });
+      return;
+    }
     writeKey(UPDATE_INSTALLING_KEY, v);
     notice(`Update ${v} ditemukan. Mengunduh dan memasang...`, `Update ${v} found. Downloading and installing...`);
     api.showBubble(pickText(lang(), `Update Kivoro ${v} ditemukan. Memasang otomatis...`, `Kivoro ${v} update found. Installing automatically...`), 6_200);

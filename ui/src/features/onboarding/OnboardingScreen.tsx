@@ -192,6 +192,12 @@ export default function OnboardingScreen(props: OnboardingProps) {
           submit();
         }}
       >
+        {/* At the top, so a notice the screen opens with (an account reset's result) is seen. */}
+        {props.submitNotice && (
+          <p className="rounded-lg bg-emerald-400/15 px-2 py-1 text-emerald-200" data-testid="kivoro-onboarding-notice">
+            {props.submitNotice}
+          </p>
+        )}
         <span className="self-start rounded-full bg-sky-400/20 px-2 py-0.5 text-[11px] font-semibold uppercase tracking-wide">{t.bootBadge}</span>
         <h1 className="text-xl font-bold">{t.title}</h1>
         <p className="text-sky-100/85">{t.subtitle}</p>
@@ -402,7 +408,6 @@ export default function OnboardingScreen(props: OnboardingProps) {
         >
           {props.submitting ? '...' : t.action}
         </button>
-        {props.submitNotice && <p className="text-emerald-200">{props.submitNotice}</p>}
         {error && (
           <p className="text-rose-300" data-testid="kivoro-onboarding-error">
             {error}
@@ -411,13 +416,17 @@ export default function OnboardingScreen(props: OnboardingProps) {
       </form>
       <div
         role="presentation"
+        data-testid="kivoro-onboarding-resize"
         aria-label={say('Ubah ukuran panel onboarding', 'Resize onboarding panel')}
-        className="absolute bottom-0 right-0 h-4 w-4 cursor-se-resize touch-none"
+        title={say('Ubah ukuran panel onboarding', 'Resize onboarding panel')}
+        className="absolute bottom-1 right-1 flex h-5 w-5 cursor-se-resize touch-none select-none items-center justify-center rounded-md bg-sky-400/20 text-[11px] text-sky-100/80"
         onPointerDown={begin('resize')}
         onPointerMove={move}
         onPointerUp={end}
         onPointerCancel={end}
-      />
+      >
+        ↘
+      </div>
     </section>
   );
 }

@@ -89,3 +89,28 @@ describe('onboarding with a configured cloud', () => {
     expect(login.c.account.checkUsernameAvailable).not.toHaveBeenCalled();
   });
 });
+
+describe('onboarding without a cloud', () => {
+  it("speaks the newborn pet's greeting, the newest turn, after the new preferences are taken", async () => {
+    const log: string[] = [];
+    const local = {
+      ...api,
+      setConfig: (c: { language: string }) => log.push(`config ${c.language}`),
+      playSound: (name: string) => log.push(`sound ${name}`),
+      speak: (text: string, emotion: string) => log.push(`speak ${emotion}: ${text}`),
+    } as unknown as ControllerApi;
+    const turn = (id: number, content: string, emotion: string) => ({ id, role: 'assistant', content, emotion, created_at: '' });
+    for (const [messages, spoken] of [
+      [[turn(1, 'Older line', 'calm'), turn(2, 'Hi Ana, I am Bobo!', 'EXCITED')], ['sound receive', 'speak excited: Hi Ana, I am Bobo!']],
+      [[], []],
+    ] as const) {
+      log.length = 0;
+      const complete = core();
+      complete.mockResolvedValueOnce({ ...(await complete()), recent_messages: [...messages] as never[] });
+      complete.mockClear();
+      expect(await submitOnboarding(local, form())).toEqual({ error: null, notice: null });
+      expect(complete).toHaveBeenCalledTimes(1);
+      expect(log).toEqual(['config en', ...spoken]);
+    }
+  });
+});

@@ -3,6 +3,7 @@
 import * as bridge from '../../bridge/core';
 import { applyBootstrapPayload, type CloudAccountCalls, type ControllerApi, type OnboardingForm } from '../../controller/contracts';
 import { defaultAppConfig } from '../../types/defaults';
+import { withUiEmotion } from '../../types/emotions';
 import { pickText } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { preferencesArgs } from '../../types/preferences';
@@ -80,7 +81,13 @@ export async function submitOnboarding(
     const name = petNameOf(config);
     const born = pickText(config, `${name} resmi lahir dan siap menemanimu hari ini.`, `${name} is officially born and ready to be with you today.`);
     api.showBubble(notice ? `${notice} ${born}` : born, 5_500);
-    if (payload.recent_messages.length > 0) api.playSound('receive');
+    // The newborn pet's greeting (the newest turn) is spoken in the new preferences.
+    const greeting = payload.recent_messages.at(-1);
+    if (greeting) {
+      api.playSound('receive');
+      const turn = withUiEmotion(greeting);
+      api.speak(turn.content, turn.emotion);
+    }
     api.track('onboarding_completed', {
       language: config.language,
       voice_profile: config.voice_profile,

@@ -7,6 +7,7 @@ import type { ActiveFriendThread, CompanionPanelProps, FriendChat, PanelOverlayN
 import { emotionLabel } from '../../types/emotions';
 import { pickText } from '../../types/language';
 import { petNameOf } from '../../types/names';
+import { notice as noticeText } from '../../types/notices';
 import { clamp } from '../../types/numbers';
 import { Composer } from './Composer';
 import { dragHasFiles, filesFromDrop } from './dropData';
@@ -18,6 +19,7 @@ import { ThreadTabs } from './ThreadTabs';
 
 export const NOTICE_DEFAULT_MS = 2_200;
 const DROP_UNREADABLE_MS = 3_200;
+const SAVE_FAILED_MS = 3_600;
 const NEEDS_TICK_MS = 250;
 const PANEL_GAP = 12;
 
@@ -100,7 +102,8 @@ export default function CompanionPanel(p: CompanionPanelProps) {
       showNotice(text('Menyimpan perubahan...', 'Saving changes...'), 0);
     } else if (wasSaving.current) {
       wasSaving.current = false;
-      showNotice(text('Perubahan tersimpan', 'Changes saved'));
+      if (p.preferencesSaveFailed) showNotice(noticeText(p.config, 'saveFailed'), SAVE_FAILED_MS);
+      else showNotice(noticeText(p.config, 'saved'));
     }
   }, [p.savingPreferences]);
 
@@ -279,16 +282,20 @@ export default function CompanionPanel(p: CompanionPanelProps) {
         </button>
       </div>
       <ThreadTabs chat={chat} petName={petName} language={language} />
-      {notice !== null && (
-        <p data-testid="kivoro-panel-notice" className="pointer-events-none absolute inset-x-4 top-2 z-40 rounded-xl bg-slate-800/95 px-3 py-1.5 text-center text-[11px] shadow">
-          {notice}
-        </p>
-      )}
       {friend ? (
         <FriendThread thread={friend} language={language} myUserId={p.cloudAuthState.user_id} showNotice={showNotice} />
       ) : (
-        <MessageList messages={p.messages} language={language} userLabel={n.userLabel} petName={petName} thinking={p.thinking} showNotice={showNotice} />
+        <MessageList messages={p.messages} language={language} userLabel={text('Kamu', 'You')} petName={petName} thinking={p.thinking} showNotice={showNotice} />
       )}
+      {/* The notice line sits just above the composer, over the chat and over every view, never
+          over a header. */}
+      <div className="relative h-0">
+        {notice !== null && (
+          <p data-testid="kivoro-panel-notice" className="pointer-events-none absolute inset-x-1 bottom-1 z-40 rounded-xl bg-slate-800/95 px-3 py-1.5 text-center text-[11px] shadow">
+            {notice}
+          </p>
+        )}
+      </div>
       <Composer
         language={language}
         input={p.input}

@@ -122,8 +122,21 @@ const PLAY_EMOTIONS: Readonly<Record<PerformanceKind, string[]>> = {
   dance: ['playful', 'happy', 'excited', 'curious'],
 };
 
-// The emotions of an accepted play; any other (a refusal reads "sad") starts nothing.
+// The emotions of an accepted play; any other starts nothing.
 export const PLAY_PERFORMS: ReadonlySet<string> = new Set(['playful', 'excited', 'happy', 'proud', 'curious']);
+
+type Progress = { level: number; level_xp: number };
+const progressOf = (p: Progress) => [Math.round(p.level), Math.round(p.level_xp)] as const;
+
+// A play the core carried out earns the pet an experience point; a refused one (the hourly
+// limit, a busy or sleeping pet) leaves its progress as it was, whatever mood its line has.
+// Without a profile from before there is nothing to tell by, so nothing counts as played.
+export function playCounted(before: Progress | null | undefined, after: Progress): boolean {
+  if (!before) return false;
+  const [levelBefore, xpBefore] = progressOf(before);
+  const [level, xp] = progressOf(after);
+  return level > levelBefore || (level === levelBefore && xp > xpBefore);
+}
 
 function pickFresh(lines: readonly string[], recent: readonly string[], seed: number): string {
   const used = new Set(recent.map((l) => l.trim().toLowerCase()));

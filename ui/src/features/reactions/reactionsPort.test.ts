@@ -15,7 +15,7 @@ function fakeController(musicMs = 0) {
     sending: false,
     onboarding: false,
     emotion: 'idle',
-    profile: { activity_state: 'idle', mood: 'idle', bond_level: 40 },
+    profile: { activity_state: 'idle', mood: 'idle', bond_level: 40, level: 3, level_xp: 10 },
     config: { ...defaultAppConfig(), language: 'en', user_name: 'Ana' },
     messages: [] as ChatMessage[],
     bubbleText: null,
@@ -45,7 +45,7 @@ function fakeController(musicMs = 0) {
     markInteraction: () => {},
     dropChallenge: (ms: number) => log.push(`drop challenge ${ms}`),
     setProfile: () => {},
-    appendMessages: () => {},
+    appendMessages: (list: ChatMessage[]) => set({ messages: [...s.messages, ...list] }),
     playSound: (n: string) => log.push(`sound ${n}`),
     track: () => {},
     speak: () => log.push('spoken'),
@@ -90,11 +90,13 @@ describe('performances', () => {
 });
 
 describe('play', () => {
-  const accepted = (emotion: string) => ({
+  // The core's answer; an accepted play earned its experience point (10 -> 11 at level 3).
+  const answer = (emotion: string, progress = { level: 3, level_xp: 11 }, content = 'Yay!') => ({
     action: 'play',
-    event: { id: 1, role: 'assistant', content: 'Yay!', emotion, created_at: '' },
-    profile: { bond_level: 40, mood: 'happy' },
+    event: { id: 1, role: 'assistant', content, emotion, created_at: '' },
+    profile: { bond_level: 40, mood: 'happy', ...progress },
   });
+  const accepted = (emotion: string) => answer(emotion);
 
   it('an accepted play performs, and a combo of two more follows while it runs', async () => {
     const c = fakeController();
@@ -125,6 +127,28 @@ describe('play', () => {
     await reactionsPort.onPetAction(c.api, 'play');
     expect(c.state().performanceKind).toBeNull();
     expect(c.log).toEqual(['drop challenge 45000', 'bubble 3600: Yay!', 'sound receive', 'spoken']);
+  });
+
+  // The hourly limit's lines come with cheerful moods too; the unchanged progress tells.
+  const limit = 'Hey Ana, play mode is cooling down first. We already did 2 rounds this hour. Let me reset for about 41 min.';
+  it.each(['calm', 'curious', 'playful', 'proud'])('a play refused at the hourly limit with a %s line starts nothing and shows that line', async (mood) => {
+    const c = fakeController();
+    performPetAction.mockResolvedValue(answer(mood, { level: 3, level_xp: 10 }, limit));
+    await reactionsPort.onPetAction(c.api, 'play');
+    expect(c.state().performanceKind).toBeNull();
+    expect(c.state().activityLabel).toBeNull();
+    expect(c.state().messages.map((m) => [m.content, m.emotion])).toEqual([[limit, mood]]);
+    expect(c.log).toEqual(['drop challenge 45000', `bubble 3600: ${limit}`, 'sound receive', 'spoken']);
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it('a play that levels the pet up counts as played', async () => {
+    const c = fakeController();
+    performPetAction.mockResolvedValue(answer('playful', { level: 4, level_xp: 0 }));
+    await reactionsPort.onPetAction(c.api, 'play');
+    expect(c.state().performanceKind).not.toBeNull();
+    expect(c.state().messages[0].content).not.toBe('Yay!');
+    reactionsPort.stopAll(c.api);
   });
 });
 

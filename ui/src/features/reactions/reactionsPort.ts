@@ -7,7 +7,7 @@ import { userNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
 import { chooseBusyLine, chooseDragLine, chooseTapLine, busyTone, LineMemory, type BusyTracker } from './chooser';
 import { PERFORMANCE_KINDS, type PerformanceKind, type ReactionActivity } from './lines';
-import { buildSequence, performanceDurationMs, performanceLine, PERFORMANCES, playLine, playPick, PLAY_PERFORMS } from './performance';
+import { buildSequence, performanceDurationMs, performanceLine, PERFORMANCES, playCounted, playLine, playPick, PLAY_PERFORMS } from './performance';
 import { petLife } from './petLife';
 
 // How long each busy activity lasts, for the progress of a busy line.
@@ -179,13 +179,14 @@ async function onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play')
   api.markInteraction();
   api.setActivityLabel(action === 'feed' ? 'feeding' : action === 'rest' ? 'resting' : null);
   try {
+    const before = api.state().profile;
     const payload = await bridge.performPetAction(action, s.config.language);
     api.setProfile(payload.profile);
     const event = withUiEmotion(payload.event);
     let content = event.content;
     let emotion = event.emotion;
-    // A refused play (its line says so with a sad face) never starts a performance.
-    const performs = action === 'play' && PLAY_PERFORMS.has(normalizeUiEmotion(event.emotion));
+    // A refused play never starts a performance: the core's own line is shown and spoken.
+    const performs = action === 'play' && PLAY_PERFORMS.has(normalizeUiEmotion(event.emotion)) && playCounted(before, payload.profile);
     if (performs) {
       const now = api.state();
       const kind = playPick(now.evolution.tier, now.evolution.performance, pickHistory, running?.kind ?? null, Math.random);

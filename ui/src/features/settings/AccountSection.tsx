@@ -8,6 +8,9 @@ const USERNAME_RULE = /^[\p{L}\p{N}._]{3,24}$/u;
 
 const inputClass = 'rounded-lg border border-sky-300/25 bg-slate-900/80 px-2 py-1 text-sm text-sky-50 outline-none disabled:opacity-50';
 const buttonClass = 'rounded-lg border border-sky-300/30 bg-sky-500/30 px-3 py-1 text-xs font-semibold disabled:opacity-50';
+// The account mode buttons: the chosen one stands out, the other stays plain.
+const modeClass = 'rounded-lg border border-sky-300/25 bg-white/5 px-3 py-1 text-xs text-sky-100/70 disabled:opacity-50';
+const chosenModeClass = 'rounded-lg border border-sky-300 bg-sky-500/60 px-3 py-1 text-xs font-semibold text-white shadow disabled:opacity-50';
 
 export function AccountSection(props: SettingsScreenProps & { notify(text: string, ms?: number): void }) {
   const lang = props.config.language;
@@ -91,7 +94,7 @@ export function AccountSection(props: SettingsScreenProps & { notify(text: strin
         <form className="flex flex-col gap-2" onSubmit={(e) => void submit(e)}>
           <div className="flex gap-2">
             {(['login', 'register'] as const).map((m) => (
-              <button key={m} type="button" aria-pressed={mode === m} className={buttonClass} disabled={!cloud} onClick={() => setMode(m)}>
+              <button key={m} type="button" data-testid={`kivoro-settings-auth-${m}`} aria-pressed={mode === m} className={mode === m ? chosenModeClass : modeClass} disabled={!cloud} onClick={() => setMode(m)}>
                 {m === 'login' ? 'Login' : say('Buat Akun', 'Register')}
               </button>
             ))}

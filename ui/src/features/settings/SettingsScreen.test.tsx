@@ -114,4 +114,18 @@ describe('SettingsScreen', () => {
     expect([...account.querySelectorAll('input, button')].every((el) => (el as HTMLButtonElement).disabled)).toBe(true);
     act(() => root.unmount());
   });
+
+  it('marks the chosen account mode, Login first, and moves the mark on a press', async () => {
+    const { q, root } = await render(props({ cloudConfigured: true }));
+    const shown = () => ['login', 'register'].map((m) => [q(`kivoro-settings-auth-${m}`).getAttribute('aria-pressed'), q(`kivoro-settings-auth-${m}`).className]);
+    const [login, register] = shown();
+    expect([login[0], register[0]]).toEqual(['true', 'false']);
+    expect(login[1]).not.toBe(register[1]);
+    await act(async () => q('kivoro-settings-auth-register').click());
+    expect(shown()).toEqual([
+      ['false', register[1]],
+      ['true', login[1]],
+    ]);
+    act(() => root.unmount());
+  });
 });

@@ -4,7 +4,7 @@ import * as bridge from '../../bridge/core';
 import { confirmDialog, downloadText, saveFileDialog, writeChosenFile } from '../../bridge/dialog';
 import { applyBootstrapPayload, type ActionResult, type ControllerApi, type FlowsPort } from '../../controller/contracts';
 import { normalizeUiEmotion } from '../../types/emotions';
-import { pickText } from '../../types/language';
+import { inLanguage, pickText, type Bilingual, type LanguageSource } from '../../types/language';
 
 export const BACKUP_LIMIT_BYTES = 25_165_824;
 
@@ -17,12 +17,39 @@ export function backupFileName(at: Date): string {
   return `kivoro-backup-${date}-${time}.kivoro`;
 }
 
-const failure = (message: string): ActionResult => ({ ok: false, message });
+// The results of the flows, Indonesian first; {path} is the chosen file.
+export const BACKUP_TEXTS = {
+  backupRunning: { id: 'Backup masih berjalan.', en: 'Backup is still in progress.' },
+  restoreRunning: { id: 'Pemulihan masih berjalan.', en: 'Restore is still in progress.' },
+  tooLarge: { id: 'File backup terlalu besar (maks 24 MB).', en: 'Backup file is too large (max 24 MB).' },
+  saveCanceled: { id: 'Penyimpanan backup dibatalkan.', en: 'Backup save was canceled.' },
+  saved: { id: 'Backup berhasil disimpan ke:\n{path}', en: 'Backup saved successfully to:\n{path}' },
+  downloaded: {
+    id: 'Backup sudah diunduh. Pilih folder tujuan di prompt browser/perangkat kamu.',
+    en: 'Backup downloaded. Choose destination folder in your browser/device prompt.',
+  },
+  saveFailed: { id: 'Gagal menyimpan backup. Coba lagi ya.', en: 'Failed to save backup. Please try again.' },
+  loaded: { id: 'Backup berhasil dimuat. Progress dan memori sudah dipulihkan.', en: 'Backup loaded successfully. Progress and memory have been restored.' },
+  loadFailed: {
+    id: 'Gagal memuat backup. Pastikan ini file backup Kivoro yang valid.',
+    en: 'Failed to load backup. Please make sure this is a valid Kivoro backup file.',
+  },
+  resetRunning: { id: 'Reset akun sedang berjalan.', en: 'Account reset is already in progress.' },
+  resetCanceled: { id: 'Reset akun dibatalkan.', en: 'Account reset canceled.' },
+  resetCloudFailed: { id: 'Gagal mereset data cloud. Coba lagi sebentar lagi.', en: 'Failed to reset cloud data. Please try again shortly.' },
+  resetFailed: { id: 'Gagal mereset akun. Coba lagi sebentar lagi.', en: 'Failed to reset account. Please try again shortly.' },
+  resetDone: { id: 'Reset akun selesai. Yuk mulai lagi dari onboarding.', en: 'Account reset complete. Let us start again from onboarding.' },
+} as const satisfies Record<string, Bilingual<string>>;
+
+type BackupText = keyof typeof BACKUP_TEXTS;
+const say = (language: LanguageSource, key: BackupText) => inLanguage(BACKUP_TEXTS[key], language);
+const failure = (language: LanguageSource, key: BackupText): ActionResult => ({ ok: false, message: say(language, key) });
 let backupRunning = false;
 let resetRunning = false;
 
 async function exportBackup(api: ControllerApi): Promise<ActionResult> {
-  if (backupRunning) return failure('Backup is still in progress.');
+  const lang = api.state().config;
+  if (backupRunning) return failure(lang, 'backupRunning');
   backupRunning = true;
   try {
     const text = await bridge.exportLocalBackup();
@@ -31,31 +58,30 @@ async function exportBackup(api: ControllerApi): Promise<ActionResult> {
     const s = api.state();
     if (!s.inShell) {
       downloadText(name, text);
-      return { ok: true, message: 'Backup downloaded. Choose destination folder in your browser/device prompt.' };
+      return { ok: true, message: say(lang, 'downloaded') };
     }
     const path = await saveFileDialog({
       title: pickText(s.config, 'Simpan Backup Kivoro', 'Save Kivoro Backup'),
       defaultPath: name,
       filters: [{ name: 'Kivoro Backup', extensions: ['kivoro'] }],
     });
-    if (path === null) return failure('Backup save was canceled.');
+    if (path === null) return failure(lang, 'saveCanceled');
     await writeChosenFile(path, text);
     api.track('backup_exported');
-    return { ok: true, message: `Backup saved successfully to:\n${path}` };
+    return { ok: true, message: say(lang, 'saved').split('{path}').join(path) };
   } catch (error) {
     console.error('Failed to export backup', error);
     api.track('backup_export_failed');
-    return failure('Failed to save backup. Please try again.');
+    return failure(lang, 'saveFailed');
   } finally {
     backupRunning = false;
   }
 }
 
-const errorText = (error: unknown) => (error instanceof Error ? error.message : typeof error === 'string' ? error : '');
-
 async function importBackup(api: ControllerApi, file: File): Promise<ActionResult> {
-  if (backupRunning) return failure('Restore is still in progress.');
-  if (file.size > BACKUP_LIMIT_BYTES) return failure('Backup file is too large (max 24 MB).');
+  const lang = api.state().config;
+  if (backupRunning) return failure(lang, 'restoreRunning');
+  if (file.size > BACKUP_LIMIT_BYTES) return failure(lang, 'tooLarge');
   backupRunning = true;
   try {
     const payload = await bridge.importLocalBackup(await file.text());
@@ -65,21 +91,11 @@ async function importBackup(api: ControllerApi, file: File): Promise<ActionResul
     api.setInput('');
     api.setAttachments([]);
     api.track('backup_imported', { messages: payload.recent_messages.length, days_alive: payload.profile.days_alive });
-    return {
-      ok: true,
-      message: pickText(
-        payload.config,
-        'Backup berhasil dimuat. Progress dan memori sudah dipulihkan.',
-        'Backup loaded successfully. Progress and memory have been restored.',
-      ),
-    };
+    return { ok: true, message: say(payload.config, 'loaded') };
   } catch (error) {
     console.error('Failed to import backup', error);
     api.track('backup_import_failed');
-    // The core's own reason follows the fixed text so the user knows what was wrong.
-    const reason = errorText(error);
-    const fixed = 'Failed to load backup. Please make sure this is a valid Kivoro backup file.';
-    return failure(reason ? `${fixed}\n${reason}` : fixed);
+    return failure(lang, 'loadFailed');
   } finally {
     backupRunning = false;
   }
@@ -97,7 +113,7 @@ export interface CloudReset {
 
 async function resetAccount(api: ControllerApi, cloud?: CloudReset): Promise<ActionResult> {
   const s = api.state();
-  if (resetRunning || s.loading) return failure('Account reset is already in progress.');
+  if (resetRunning || s.loading) return failure(s.config, 'resetRunning');
   resetRunning = true;
   try {
     const confirmed = await confirmDialog(
@@ -108,12 +124,12 @@ async function resetAccount(api: ControllerApi, cloud?: CloudReset): Promise<Act
       ),
       'Reset Account',
     );
-    if (!confirmed) return failure('Account reset canceled.');
+    if (!confirmed) return failure(s.config, 'resetCanceled');
     if (cloud?.isConfigured() && cloud.status().account.authenticated) {
       const result = await cloud.resetCloud(api);
       if (!result.ok) {
         api.track('account_reset_failed', { stage: 'cloud', code: result.code || 'unknown' });
-        return failure('Failed to reset cloud data. Please try again shortly.');
+        return failure(s.config, 'resetCloudFailed');
       }
     }
     try {
@@ -134,14 +150,11 @@ async function resetAccount(api: ControllerApi, cloud?: CloudReset): Promise<Act
         await cloud.refreshAccountStatus(api);
       }
       api.track('account_reset_success');
-      return {
-        ok: true,
-        message: pickText(payload.config, 'Reset akun selesai. Yuk mulai lagi dari onboarding.', 'Account reset complete. Let us start again from onboarding.'),
-      };
+      return { ok: true, message: say(payload.config, 'resetDone') };
     } catch (error) {
       console.error('Failed to reset account', error);
       api.track('account_reset_failed', { stage: 'local' });
-      return failure('Failed to reset account. Please try again shortly.');
+      return failure(s.config, 'resetFailed');
     }
   } finally {
     resetRunning = false;

@@ -1,5 +1,6 @@
 // The option labels and fixed notices of the settings screen, Indonesian first.
 import type { Bilingual } from '../../types/language';
+import { NOTICES } from '../../types/notices';
 
 export interface Choice {
   value: string;
@@ -40,8 +41,8 @@ export const FEEDBACK_CATEGORIES: Choice[] = [
 ];
 
 export const SETTINGS_NOTICES = {
-  saved: { id: 'Perubahan tersimpan', en: 'Changes saved' },
-  saveFailed: { id: 'Gagal menyimpan perubahan. Coba lagi sebentar.', en: 'Failed to save changes. Please try again shortly.' },
+  saved: NOTICES.saved,
+  saveFailed: NOTICES.saveFailed,
   savingDisplayName: { id: 'Menyimpan panggilan kamu...', en: 'Saving your display name...' },
   savingAbout: { id: 'Menyimpan profil kamu...', en: 'Saving your profile summary...' },
   savingPetName: { id: 'Menyimpan nama {name}...', en: 'Saving {name} name...' },

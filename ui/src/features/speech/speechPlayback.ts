@@ -2,10 +2,11 @@
 // voices, else a plain audio element; the speaking animation when nothing plays.
 import * as bridge from '../../bridge/core';
 import type { ControllerApi, SoundPort, SpeechPort } from '../../controller/contracts';
-import { languageOf } from '../../types/language';
+import { inLanguage, languageOf, pickText, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
 import { flagNotice } from '../../types/notices';
+import type { AppConfig } from '../../types/records';
 import { playPerformanceMusic, stopPerformanceSounds } from './performanceMusic';
 import { buildRobotChain, robotSettings } from './robotVoice';
 import { audioContextClass, playEmotionSound, playSound } from './soundEffects';
@@ -64,10 +65,11 @@ export function animateSpeaking(api: ControllerApi, text: string, emotion: strin
   }, speakingMs(text, rate));
 }
 
-// Plays the core's audio for the text; resolves whether audio started.
-export async function playSpeech(api: ControllerApi, text: string, emotion: string): Promise<boolean> {
+// Plays the core's audio for the text in the given preferences (the current ones by default);
+// resolves whether audio started.
+export async function playSpeech(api: ControllerApi, text: string, emotion: string, preferences?: AppConfig): Promise<boolean> {
   const s = api.state();
-  const prefs = s.config;
+  const prefs = preferences ?? s.config;
   if (!s.inShell || prefs.muted || s.featureFlags?.tts_enabled === false) return false;
   const mine = ++serial;
   const audioData = await bridge.synthesizeSpeech({ text, language: languageOf(prefs), voiceProfile: prefs.voice_profile });
@@ -140,23 +142,63 @@ export async function playSpeech(api: ControllerApi, text: string, emotion: stri
   }
 }
 
-export function speakReply(api: ControllerApi, text: string, emotion: string): void {
+// Resolves once the audio started or could not be played (then the speaking animation runs).
+function speak(api: ControllerApi, text: string, emotion: string, preferences?: AppConfig): Promise<void> {
   api.stopPerformance();
-  void playSpeech(api, text, emotion).then((played) => {
-    if (!played) animateSpeaking(api, text, emotion, api.state().config.speech_rate);
+  return playSpeech(api, text, emotion, preferences).then((played) => {
+    if (!played) animateSpeaking(api, text, emotion, (preferences ?? api.state().config).speech_rate);
   });
 }
 
-function previewVoice(api: ControllerApi, choice?: { language: string; voice_profile: string }): void {
+export function speakReply(api: ControllerApi, text: string, emotion: string, preferences?: AppConfig): void {
+  void speak(api, text, emotion, preferences);
+}
+
+// What each voice says of itself in the onboarding preview.
+const VOICE_PREVIEW_LINES: Readonly<Record<string, Bilingual<string>>> = {
+  robot_f1: { id: 'Halo, aku robot cewek imut A. Suaraku kecil, gemas, dan gembira.', en: 'Hi, I am cute robot girl A. Tiny, cheerful, and super fun.' },
+  robot_f2: { id: 'Halo, aku robot cewek imut B. Suaraku kecil, lembut, manis, dan menenangkan.', en: 'Hi, I am cute robot girl B. Tiny, soft, sweet, and cozy.' },
+  robot_m1: { id: 'Halo, aku robot cowok imut A. Suaraku kecil, hangat, ramah, dan santai.', en: 'Hi, I am cute robot boy A. Tiny, warm, friendly, and easygoing.' },
+  robot_m2: { id: 'Halo, aku robot cowok imut B. Suaraku kecil, aktif, playful, dan penuh semangat.', en: 'Hi, I am cute robot boy B. Tiny, playful, energetic, and lively.' },
+};
+const OTHER_VOICE_PREVIEW: Bilingual<string> = { id: 'Halo, aku robot netral. Suaraku kecil, lucu, dan playful.', en: 'Hi, I am robot neutral. Tiny, playful, and adorable.' };
+
+export function voicePreviewLine(language: string, voice: string): string {
+  return inLanguage(VOICE_PREVIEW_LINES[voice] ?? OTHER_VOICE_PREVIEW, language);
+}
+
+// The onboarding preview's notice stays this long after playback started or failed.
+const PREVIEW_NOTICE_MS = 1_800;
+let previewing = false;
+
+// The panel's preview speaks in the configured voice; the onboarding preview speaks the chosen
+// voice's own line in the chosen language, even muted, and resolves when it is over. Null when
+// nothing was started.
+function previewVoice(api: ControllerApi, choice?: { language: string; voice_profile: string }): Promise<void> | null {
   const s = api.state();
   if (s.featureFlags?.tts_enabled === false) {
     api.showBubble(flagNotice(s.config, s.featureFlags), 4_200);
-    return;
+    return null;
   }
   const name = petNameOf(s.config);
-  const en = languageOf(choice?.language ?? s.config.language) === 'en';
-  const line = en ? `Hi, I am ${name}. This is your English voice preview.` : `Halo, aku ${name}. Ini contoh suara Bahasa Indonesia.`;
-  speakReply(api, line, 'happy');
+  if (!choice) {
+    const en = languageOf(s.config.language) === 'en';
+    speakReply(api, en ? `Hi, I am ${name}. This is your English voice preview.` : `Halo, aku ${name}. Ini contoh suara Bahasa Indonesia.`, 'happy');
+    return null;
+  }
+  if (previewing) return null;
+  previewing = true;
+  const language = languageOf(choice.language);
+  const notice = pickText(language, `Memutar preview suara ${name}...`, `Playing ${name} voice preview...`);
+  api.setBubbleText(notice);
+  const prefs: AppConfig = { ...s.config, language, voice_profile: choice.voice_profile, muted: false };
+  return speak(api, voicePreviewLine(language, choice.voice_profile), 'happy', prefs)
+    .catch(() => undefined)
+    .then(() => new Promise<void>((done) => window.setTimeout(done, PREVIEW_NOTICE_MS)))
+    .then(() => {
+      previewing = false;
+      if (api.state().bubbleText === notice) api.setBubbleText(null);
+    });
 }
 
 export const soundPort: SoundPort = { playSound, playEmotionSound, playPerformanceMusic, stopPerformanceSounds };

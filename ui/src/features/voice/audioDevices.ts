@@ -4,6 +4,7 @@ import type { AudioDevicesSnapshot, ControllerApi, PreferenceSaver } from '../..
 import { pickText } from '../../types/language';
 import { media, normalizeDeviceId, openMicrophone, stopTracks, type ReportedDevice } from './media';
 import { isPermissionError, microphoneErrorText } from './micErrors';
+import { voiceText } from './voiceTexts';
 
 const EMPTY: AudioDevicesSnapshot = { inputs: [], outputs: [], inputCount: 0, outputCount: 0, outputSupported: false };
 
@@ -71,13 +72,13 @@ function replaceMissing(api: ControllerApi): void {
   if (mic && inputs.length > 0 && !isListed(mic, inputs) && state.missingMic !== mic) {
     state.missingMic = mic;
     api.setConfig({ ...api.state().config, mic_input_device_id: null });
-    api.showBubble('Selected mic is no longer available. I switched to system default.', 3_200);
+    api.showBubble(voiceText(c, 'micGone'), 3_200);
   }
   const speaker = normalizeDeviceId(c.speaker_output_device_id);
   if (outputSupported && speaker && outputs.length > 0 && !isListed(speaker, outputs) && state.missingSpeaker !== speaker) {
     state.missingSpeaker = speaker;
     api.setConfig({ ...api.state().config, speaker_output_device_id: null });
-    api.showBubble('Selected speaker output is no longer available. I switched to system default.', 3_200);
+    api.showBubble(voiceText(c, 'speakerGone'), 3_200);
   }
 }
 
@@ -113,7 +114,7 @@ export async function chooseMicrophone(api: ControllerApi, choice: string | null
   const id = normalizeDeviceId(choice);
   if (id === null) {
     await savePreference(api, { mic_input_device_id: null });
-    api.showBubble('Mic: using system default.', 1_800);
+    api.showBubble(voiceText(api.state().config, 'micDefault'), 1_800);
     return;
   }
   if (!media.micAccess()) {
@@ -123,54 +124,54 @@ export async function chooseMicrophone(api: ControllerApi, choice: string | null
   try {
     stopTracks(await media.getUserMedia({ audio: { deviceId: { exact: id } } }));
   } catch (error) {
-    failNotice(api, microphoneErrorText(error, true), 3_600);
+    failNotice(api, microphoneErrorText(error, true, api.state().config), 3_600);
     await refreshAudioDevices(api);
     return;
   }
   await savePreference(api, { mic_input_device_id: id });
   await refreshAudioDevices(api);
-  api.showBubble('Mic input updated successfully.', 2_000);
+  api.showBubble(voiceText(api.state().config, 'micUpdated'), 2_000);
 }
 
 export async function chooseSpeaker(api: ControllerApi, choice: string | null): Promise<void> {
   const id = normalizeDeviceId(choice);
   if (id === null) {
     await savePreference(api, { speaker_output_device_id: null });
-    api.showBubble('Speaker: using system default.', 1_800);
+    api.showBubble(voiceText(api.state().config, 'speakerDefault'), 1_800);
     return;
   }
   if (!media.sinkSupported()) {
-    api.showBubble('This browser/webview does not support selecting speaker output. Using system default.', 3_400);
+    api.showBubble(voiceText(api.state().config, 'speakerUnsupported'), 3_400);
     return;
   }
   try {
     await media.routeTestAudio(id);
   } catch (error) {
     console.error('Failed to set speaker output device', error);
-    failNotice(api, 'Speaker output cannot be used. Please choose another device or use system default.', 3_600);
+    failNotice(api, voiceText(api.state().config, 'speakerFailed'), 3_600);
     await refreshAudioDevices(api);
     return;
   }
   await savePreference(api, { speaker_output_device_id: id });
-  api.showBubble('Speaker output updated successfully.', 2_000);
+  api.showBubble(voiceText(api.state().config, 'speakerUpdated'), 2_000);
 }
 
 export async function requestMicrophonePermission(api: ControllerApi, notify = true): Promise<boolean> {
   if (!media.micAccess()) {
-    api.showBubble('Microphone access is not supported on this device.', 3_400);
+    api.showBubble(voiceText(api.state().config, 'micUnsupported'), 3_400);
     return false;
   }
   const chosen = normalizeDeviceId(api.state().config.mic_input_device_id);
   try {
     stopTracks(await openMicrophone(chosen));
   } catch (error) {
-    const hint = isPermissionError(error) ? ' If no prompt appears, open System Settings > Privacy & Security > Microphone and allow Kivoro.' : '';
-    failNotice(api, microphoneErrorText(error, chosen !== null) + hint, 5_200);
+    const hint = isPermissionError(error) ? ` ${voiceText(api.state().config, 'permissionHint')}` : '';
+    failNotice(api, microphoneErrorText(error, chosen !== null, api.state().config) + hint, 5_200);
     await refreshAudioDevices(api);
     return false;
   }
   await refreshAudioDevices(api);
-  if (notify) api.showBubble('Microphone permission is active. Device list has been refreshed.', 2_600);
+  if (notify) api.showBubble(voiceText(api.state().config, 'micPermissionActive'), 2_600);
   return true;
 }
 

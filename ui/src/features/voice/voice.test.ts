@@ -351,6 +351,29 @@ describe('voice fallbacks', () => {
   });
 });
 
+describe('voice notices in the user\'s language', () => {
+  it.each([
+    ['en', 'I am listening to you...', 'Microphone is busy or unavailable. Close other apps using the mic and try again.'],
+    ['id', 'Aku lagi dengerin kamu...', 'Mikrofon sedang dipakai atau tidak tersedia. Tutup aplikasi lain yang memakai mic lalu coba lagi.'],
+  ])('"%s": the listening line and a busy microphone', async (language, listening, busy) => {
+    fakeMedia({ getUserMedia: () => Promise.reject(named('NotReadableError')) });
+    const c = fakeController({}, { language });
+    startVoiceTurn(c.api, 'manual');
+    await flush();
+    expect(c.log[1]).toBe(`bubble: ${listening}`);
+    expect(c.log.slice(-2)).toEqual([`bubble 3600: ${busy}`, 'sound error']);
+  });
+
+  it('an Indonesian user reads a refused permission with its hint in Indonesian', async () => {
+    fakeMedia({ getUserMedia: () => Promise.reject(named('NotAllowedError')) });
+    const c = fakeController({}, { language: 'id' });
+    expect(await requestMicrophonePermission(c.api)).toBe(false);
+    expect(c.log).toContain(
+      'bubble 5200: Izin mikrofon ditolak. Aktifkan akses mic untuk Kivoro di pengaturan sistem/browser. Kalau tidak muncul prompt, buka System Settings > Privacy & Security > Microphone lalu izinkan Kivoro.',
+    );
+  });
+});
+
 describe('live transcript', () => {
   const heard = (rec: Recognition, transcript: string) => rec.onresult!({ resultIndex: 0, results: [{ isFinal: false, 0: { transcript } }] });
   // A manual turn recognised by the web view, without a recorder.

@@ -18,6 +18,7 @@ import {
 } from './audioDevices';
 import { media, normalizeDeviceId, openMicrophone, stopTracks, type Recognition, type Recorder } from './media';
 import { isPermissionError, microphoneErrorText, recognitionErrorText } from './micErrors';
+import { voiceText } from './voiceTexts';
 
 type Phase = 'idle' | 'opening' | 'recording' | 'transcribing' | 'recognising';
 
@@ -43,8 +44,6 @@ const timers = { rearm: null as number | null, arm: null as number | null };
 const SLICE_MS = 200;
 const AUTO_RECORD_MS = 5_200;
 const ARM_MS = 320;
-const LISTENING = 'I am listening to you...';
-const NO_STT = 'Speech-to-text is not available on this device.';
 
 export function captureAvailable(): boolean {
   return media.canRecord() || media.recognition() !== null;
@@ -147,7 +146,7 @@ function startRecognition(api: ControllerApi): boolean {
     if (turn.recognition !== rec) return;
     failed = true;
     if (e.error === 'not-allowed' || e.error === 'service-not-allowed') setAlwaysOnMic(api, false);
-    fail(api, recognitionErrorText(e.error), 2_400);
+    fail(api, recognitionErrorText(e.error, api.state().config), 2_400);
   };
   rec.onend = () => {
     if (failed || turn.recognition !== rec) return;
@@ -186,13 +185,13 @@ async function recogniseWithoutRecorder(api: ControllerApi): Promise<void> {
       stopTracks(await openMicrophone(chosen));
     } catch (error) {
       setAlwaysOnMic(api, false);
-      fail(api, microphoneErrorText(error, chosen !== null), 3_600);
+      fail(api, microphoneErrorText(error, chosen !== null, api.state().config), 3_600);
       return;
     }
     if (turn.phase !== 'opening') return;
     void refreshAudioDevices(api);
   }
-  if (!startRecognition(api)) fail(api, NO_STT, 2_600);
+  if (!startRecognition(api)) fail(api, voiceText(api.state().config, 'noSpeechToText'), 2_600);
 }
 
 // ---- the recorder path -------------------------------------------------------------------
@@ -225,7 +224,7 @@ async function transcribe(api: ControllerApi, chunks: Blob[], mimeType: string, 
     settle(api);
     const text = reply?.text?.trim() ?? '';
     if (text === '') {
-      api.showBubble('I could not catch your voice. Please try again closer to the mic.', 2_600);
+      api.showBubble(voiceText(api.state().config, 'notCaught'), 2_600);
       api.playSound('error');
       rearm(api, auto, 650);
       return;
@@ -234,7 +233,7 @@ async function transcribe(api: ControllerApi, chunks: Blob[], mimeType: string, 
     rearm(api, auto, 950);
   } catch (error) {
     console.error('Cloud transcription failed', error);
-    fail(api, 'Voice transcription failed. Check OPENAI_API_KEY, internet connection, then try again.', 3_200);
+    fail(api, voiceText(api.state().config, 'transcriptionFailed'), 3_200);
     if (auto) {
       rearm(api, auto, 900);
       return;
@@ -242,7 +241,7 @@ async function transcribe(api: ControllerApi, chunks: Blob[], mimeType: string, 
     const s = api.state();
     if (media.recognition() && !s.config.muted && !s.onboarding && !s.sending) {
       beginListening(api);
-      if (startRecognition(api)) api.showBubble('Local mic fallback is active.', 2_800);
+      if (startRecognition(api)) api.showBubble(voiceText(api.state().config, 'localFallback'), 2_800);
       else finish(api);
     }
   }
@@ -254,10 +253,10 @@ function recorderUnavailable(api: ControllerApi, error: unknown, chosen: boolean
   turn.stream = null;
   if (isPermissionError(error)) setAlwaysOnMic(api, false);
   if (startRecognition(api)) {
-    api.showBubble('Cloud recording is unavailable. Switching to local mic fallback.', 2_800);
+    api.showBubble(voiceText(api.state().config, 'cloudRecordingUnavailable'), 2_800);
     return;
   }
-  fail(api, microphoneErrorText(error, chosen), 3_600);
+  fail(api, microphoneErrorText(error, chosen, api.state().config), 3_600);
 }
 
 async function startRecording(api: ControllerApi): Promise<void> {
@@ -266,7 +265,7 @@ async function startRecording(api: ControllerApi): Promise<void> {
   if (chosen && devices.inputs.length > 0 && !isListed(chosen, devices.inputs)) {
     chosen = null;
     void savePreference(api, { mic_input_device_id: null });
-    api.showBubble('Selected mic is no longer available. I switched to system default.', 3_200);
+    api.showBubble(voiceText(api.state().config, 'micGone'), 3_200);
   }
   let stream: MediaStream;
   try {
@@ -295,7 +294,7 @@ async function startRecording(api: ControllerApi): Promise<void> {
     if (e.data && e.data.size > 0) chunks.push(e.data);
   };
   recorder.onerror = () => {
-    if (turn.recorder === recorder) fail(api, 'Voice recording failed.', 2_400);
+    if (turn.recorder === recorder) fail(api, voiceText(api.state().config, 'recordingFailed'), 2_400);
   };
   recorder.onstop = () => {
     if (turn.recorder === recorder) void transcribe(api, chunks, recorder.mimeType || mimeType, turn.auto);
@@ -323,7 +322,7 @@ async function startRecording(api: ControllerApi): Promise<void> {
 function beginListening(api: ControllerApi): void {
   api.setListening(true);
   api.setEmotion('listening');
-  api.setBubbleText(LISTENING);
+  api.setBubbleText(voiceText(api.state().config, 'listening'));
 }
 
 export function startVoiceTurn(api: ControllerApi, mode: 'manual' | 'auto'): void {
@@ -417,13 +416,13 @@ export async function setAlwaysOnMic(api: ControllerApi, on: boolean): Promise<v
   } catch (error) {
     api.setAlwaysOnMic(false);
     api.setEmotion('confused');
-    api.showBubble(microphoneErrorText(error, chosen !== null), 4_200);
+    api.showBubble(microphoneErrorText(error, chosen !== null, api.state().config), 4_200);
     api.playSound('error');
     return;
   }
   await refreshAudioDevices(api);
   api.setAlwaysOnMic(true);
-  api.showBubble('Always-on mic is now enabled.', 2_200);
+  api.showBubble(voiceText(api.state().config, 'alwaysOnEnabled'), 2_200);
 }
 
 // The conditions under which the always-on microphone starts its next turn.

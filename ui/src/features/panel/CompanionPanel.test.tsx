@@ -1,0 +1,93 @@
+// The panel's own lines: who said a message, and how a preference save ends on the notice line.
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { CompanionPanelProps } from '../../controller/contracts';
+import { defaultAppConfig } from '../../types/defaults';
+import type { AppConfig, ChatMessage } from '../../types/records';
+import CompanionPanel from './CompanionPanel';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const turn = (id: number, role: 'user' | 'assistant'): ChatMessage => ({ id, role, content: `message ${id}`, emotion: 'happy', created_at: '2030-01-01T10:00:00Z' });
+
+function props(config: Partial<AppConfig>, over: Partial<CompanionPanelProps> = {}): CompanionPanelProps {
+  const p = {
+    messages: [turn(1, 'user'), turn(2, 'assistant')],
+    profile: null,
+    config: { ...defaultAppConfig(), ...config },
+    input: '',
+    attachments: [],
+    attachmentsBusy: false,
+    thinking: false,
+    savingPreferences: false,
+    petActionLoading: false,
+    sttAvailable: true,
+    networkOnline: true,
+    listening: false,
+    alwaysListeningMic: false,
+    evolutionTier: 0,
+    evolutionName: 'Spark',
+    nextEvolutionLevel: 5,
+    placement: 'right',
+    panelSize: { width: 420, height: 600 },
+    cloudAuthState: { authenticated: false, mode: null, username: null, user_id: null },
+    onMiniGameOpenChange: () => {},
+    ...over,
+  };
+  return p as unknown as CompanionPanelProps;
+}
+
+let container: HTMLDivElement;
+let root: Root;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  Element.prototype.scrollTo = () => {};
+  container = document.createElement('div');
+  document.body.appendChild(container);
+  root = createRoot(container);
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+  vi.useRealTimers();
+});
+
+const render = (p: CompanionPanelProps) => act(() => root.render(<CompanionPanel {...p} />));
+const notice = () => container.querySelector('[data-testid="kivoro-panel-notice"]')?.textContent ?? null;
+const metaOf = (role: string) => container.querySelector(`[data-testid="kivoro-message"][data-role="${role}"] > div:last-child`)?.textContent ?? '';
+
+describe('the message meta line', () => {
+  it.each([
+    ['en', 'Ana', 'You', 'Kivoro'],
+    ['id', 'Ana', 'Kamu', 'Kivoro'],
+    ['en', null, 'You', 'Bobo'],
+  ])('labels the user "%s"/%s as the fixed word, the pet by its name', (language, userName, userLabel, petName) => {
+    render(props({ language, user_name: userName, poddo_name: petName }));
+    expect(metaOf('user').startsWith(`${userLabel} • `)).toBe(true);
+    expect(metaOf('assistant').startsWith(`${petName} • `)).toBe(true);
+  });
+});
+
+describe('the end of a preference save', () => {
+  it.each([
+    ['en', false, 'Changes saved'],
+    ['en', true, 'Failed to save changes. Please try again shortly.'],
+    ['id', true, 'Gagal menyimpan perubahan. Coba lagi sebentar.'],
+  ])('in "%s", refused %s, shows only "%s"', (language, failed, text) => {
+    const config = { language };
+    render(props(config, { savingPreferences: true }));
+    expect(notice()).toBe(language === 'en' ? 'Saving changes...' : 'Menyimpan perubahan...');
+    render(props(config, { savingPreferences: false, preferencesSaveFailed: failed }));
+    expect(notice()).toBe(text);
+    act(() => vi.advanceTimersByTime(5_000));
+    expect(notice()).toBeNull();
+  });
+
+  it('says nothing when no save ran', () => {
+    render(props({ language: 'en' }, { preferencesSaveFailed: true }));
+    expect(notice()).toBeNull();
+  });
+});
