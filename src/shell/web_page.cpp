@@ -1,9 +1,10 @@
 #include "shell/web_page.hpp"
 
 #include <spdlog/spdlog.h>
-#include <QDesktopServices>
 #include <QTimer>
 
+#include "lib/computer/platform_programs.hpp"
+#include "lib/computer/system_open.hpp"
 #include "shell/asset_scheme.hpp"
 
 namespace kivoro::shell {
@@ -30,8 +31,11 @@ class ExternalLinkPage : public QWebEnginePage {
 
 }  // namespace
 
+// Through the core's opener, so the browser gets neither the app's secrets nor its descriptors.
 void open_external(const QUrl& url) {
-    if (is_web_url(url)) QDesktopServices::openUrl(url);
+    if (!is_web_url(url)) return;
+    auto opened = open_with_system(url.toString(QUrl::FullyEncoded).toStdString(), host_programs());
+    if (!opened.ok()) spdlog::warn("could not open a link in the browser: {}", opened.error());
 }
 
 KivoroPage::KivoroPage(QWebEngineProfile* profile, QObject* parent)

@@ -102,9 +102,14 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
       }));
       const [[hunger, energy, state]] = sql(db, 'SELECT hunger, energy, activity_state FROM bexo_profile WHERE id = 1');
       assert.deepEqual([hunger, state], [before, 'feeding']);
-      const at = [seen.now - 400, seen.now];
-      assert.ok(at.some((t) => seen.hunger === `Hunger: ${filled(hunger, 42, t)}`), `${seen.hunger} ${seen.now - (end - 60_000)} ms into the meal, stored ${hunger}`);
-      assert.ok(at.some((t) => seen.energy === `Energy: ${filled(energy, 20, t)}`), `${seen.energy} ${seen.now - (end - 60_000)} ms into the meal, stored ${energy}`);
+      // Shown from a clock tick at or before the reading: between the stored value and the
+      // value filled up to now.
+      const within = (text, label, need, fill) => {
+        const value = Number(text.slice(label.length));
+        return text.startsWith(label) && value >= filled(need, fill, end - 60_000) && value <= filled(need, fill, seen.now);
+      };
+      assert.ok(within(seen.hunger, 'Hunger: ', hunger, 42), `${seen.hunger} ${seen.now - (end - 60_000)} ms into the meal, stored ${hunger}`);
+      assert.ok(within(seen.energy, 'Energy: ', energy, 20), `${seen.energy} ${seen.now - (end - 60_000)} ms into the meal, stored ${energy}`);
       shown.add(seen.hunger);
       await sleep(800);
     }
