@@ -323,7 +323,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
         </button>
       )}
       {Overlay && (
-        <div className="absolute inset-0 z-30 overflow-y-auto rounded-3xl bg-slate-950/97 p-3">
+        <div className="absolute inset-0 z-30 overflow-y-auto rounded-3xl bg-slate-950/[0.97] p-3">
           <Overlay {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} />
         </div>
       )}
