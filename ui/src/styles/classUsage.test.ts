@@ -4,10 +4,9 @@
 import { readFileSync, readdirSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import postcss from 'postcss';
-import tailwindcss from 'tailwindcss';
+import tailwindcss, { type Config } from 'tailwindcss';
 import ts from 'typescript';
 import { describe, expect, it } from 'vitest';
-import tailwindConfig from '../../tailwind.config.js';
 
 const SRC = join(__dirname, '..');
 
@@ -100,7 +99,8 @@ function selectorClasses(css: string): Set<string> {
 
 async function builtCss(): Promise<string> {
   const input = readFileSync(join(SRC, 'styles', 'index.css'), 'utf8').replace(/@import[^;]*;/g, '');
-  const config = { ...tailwindConfig, content: sourceFiles(SRC).concat(join(SRC, '..', 'index.html')) };
+  const project = (await import(/* @vite-ignore */ join(SRC, '..', 'tailwind.config.js'))) as { default: Config };
+  const config = { ...project.default, content: sourceFiles(SRC).concat(join(SRC, '..', 'index.html')) };
   const result = await postcss([tailwindcss(config)]).process(input, { from: undefined });
   return result.css;
 }
