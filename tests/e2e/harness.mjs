@@ -151,9 +151,10 @@ export async function startClickCatcher({ x, y, width, height, name = 'kivoro-be
   return { presses: () => (output.match(/^ButtonPress event/gm) ?? []).length, stop };
 }
 
-// The whole screen as {width, height, rgba}.
+// The whole screen as {width, height, rgba, png} (png: the file's bytes, to keep on a failure).
 export function screenshot() {
-  return decodePng(execFileSync('import', ['-window', 'root', '-depth', '8', 'png24:-'], { timeout: 30000, maxBuffer: 64 << 20 }));
+  const png = execFileSync('import', ['-window', 'root', '-depth', '8', 'png24:-'], { timeout: 30000, maxBuffer: 64 << 20 });
+  return { ...decodePng(png), png };
 }
 
 export function pixelAt(image, x, y) {

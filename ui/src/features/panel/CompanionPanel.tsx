@@ -271,6 +271,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
         ))}
         <button
           type="button"
+          data-testid="kivoro-action-games"
           disabled={actionsDisabled || !available.miniGame}
           className="rounded-xl bg-white/10 py-1 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
           onClick={() => openOverlay('miniGame')}
@@ -323,7 +324,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
         </button>
       )}
       {Overlay && (
-        <div className="absolute inset-0 z-30 overflow-y-auto rounded-3xl bg-slate-950/[0.97] p-3">
+        <div data-testid="kivoro-panel-overlay" className="absolute inset-0 z-30 overflow-y-auto rounded-3xl bg-slate-950/[0.97] p-3">
           <Overlay {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} />
         </div>
       )}
