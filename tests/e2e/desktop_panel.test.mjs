@@ -227,6 +227,8 @@ describe('the panel on a desktop, with the real pointer', { timeout: 420000 }, (
       if (!opaque) {
         const kept = path.join(os.tmpdir(), `kivoro-desktop-${o.name.replace(/\W+/g, '-')}.png`);
         writeFileSync(kept, shot.png);
+        // Closed anyway, so the next case starts from the panel.
+        await page.click(o.close).catch(() => {});
         assert.fail(`the Feed button shows through the ${o.name} view (${base}): channel spread ${spread}; screen in ${kept}`);
       }
       await sleep(100);
