@@ -55,7 +55,7 @@ function quickChatAndTime(page, text) {
         input.dispatchEvent(new Event('input', { bubbles: true }));
         const shown = () => {
           const b = document.querySelector('[data-testid="kivoro-bubble"]');
-          return b && b.style.visibility === 'visible' && b.textContent.startsWith(`Reply to ${t}`);
+          return b && b.style.visibility === 'visible' && b.textContent.includes(`Reply to ${t}`);
         };
         let start = 0;
         const seen = new MutationObserver(() => {
@@ -80,7 +80,8 @@ async function startFakeModel() {
     let body = '';
     request.on('data', (chunk) => (body += chunk));
     request.on('end', () => {
-      const asked = /quick (\d+)/.exec(body)?.[0] ?? 'a message';
+      // The newest message of the prompt (the history comes before it).
+      const asked = [...body.matchAll(/(?:quick|panel|message|timed message) \d+/g)].at(-1)?.[0] ?? 'a message';
       const reply = JSON.stringify({ reply: `Reply to ${asked}.`, emotion: 'happy', remember: false });
       response.setHeader('content-type', 'application/json');
       response.end(JSON.stringify({ output_text: reply }));
