@@ -36,16 +36,16 @@ function sourceFiles(dir: string): string[] {
   });
 }
 
-// The words of a string literal or of a template's text pieces; a word touching an
+// The words of a string literal or of a template's text chunks; a word touching an
 // interpolation is only part of a class and is left out.
 function words(node: ts.Node): string[] {
   if (ts.isStringLiteral(node) || ts.isNoSubstitutionTemplateLiteral(node)) return node.text.split(/\s+/).filter(Boolean);
   if (!ts.isTemplateExpression(node)) return [];
-  const pieces = [node.head.text, ...node.templateSpans.map((s) => s.literal.text)];
-  return pieces.flatMap((piece, i) => {
-    const list = piece.split(/\s+/);
-    if (i > 0 && !/^\s/.test(piece)) list.shift();
-    if (i < pieces.length - 1 && !/\s$/.test(piece)) list.pop();
+  const chunks = [node.head.text, ...node.templateSpans.map((s) => s.literal.text)];
+  return chunks.flatMap((chunk, i) => {
+    const list = chunk.split(/\s+/);
+    if (i > 0 && !/^\s/.test(chunk)) list.shift();
+    if (i < chunks.length - 1 && !/\s$/.test(chunk)) list.pop();
     return list.filter(Boolean);
   });
 }
