@@ -8,9 +8,10 @@ packages=(
   cmake ninja-build g++ pkg-config git python3
   libsqlite3-dev nlohmann-json3-dev libicu-dev libspdlog-dev libsodium-dev libbrotli-dev
   libasio-dev libcurl4-openssl-dev libcpp-httplib-dev libarchive-dev
-  qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev libx11-dev qtkeychain-qt6-dev
+  qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev libx11-dev libxcb-shape0-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool fonts-dejavu-core fonts-noto-color-emoji clang-format chromium
+  openbox xcompmgr x11-utils imagemagick
   dbus gnome-keyring libsecret-1-0
 )
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "lib/window/window_bounds.hpp"
+#include "shell/input_region.hpp"
 #include "shell/web_page.hpp"
 
 namespace kivoro::shell {
@@ -140,7 +141,17 @@ void MainWindow::set_always_on_top(bool on) {
 }
 
 void MainWindow::set_ignore_cursor_events(bool ignore) {
-    if (QWindow* w = windowHandle()) w->setFlag(Qt::WindowTransparentForInput, ignore);
+    QWindow* w = windowHandle();
+    if (w == nullptr) return;
+    w->setFlag(Qt::WindowTransparentForInput, ignore);
+    if (!ignore) reset_input_region(w);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWebEngineView::resizeEvent(event);
+    // Whatever region a size change found, input covers the window as it is now.
+    QWindow* w = windowHandle();
+    if (w != nullptr && !w->flags().testFlag(Qt::WindowTransparentForInput)) reset_input_region(w);
 }
 
 bool MainWindow::start_dragging() {

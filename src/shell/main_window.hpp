@@ -44,6 +44,7 @@ class MainWindow : public QWebEngineView {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void end_manual_drag();

@@ -8,6 +8,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { decodePng } from './png.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 const require = createRequire(path.join(root, 'ui', 'package.json'));
@@ -92,9 +94,102 @@ export function runAppToEnd(home, { env = {}, timeoutMs = 30000 } = {}) {
   });
 }
 
-// Starts the application with HOME (and the working directory) in `home`.
-export async function startApp(home, { env = {}, binary = appBinary } = {}) {
+// A desktop on the test display: the openbox window manager and the xcompmgr compositor, so the
+// transparent window is blended over the windows below it as on a person's desktop. Resolves
+// {stop()} once the window manager has taken the display.
+export async function startDesktop({ compositor = true } = {}) {
+  const env = { ...process.env };
+  const children = [spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' })];
+  const stop = async () => {
+    for (const child of children.reverse()) {
+      if (child.exitCode !== null || child.signalCode !== null) continue;
+      const gone = new Promise((resolve) => child.on('exit', resolve));
+      child.kill('SIGTERM');
+      if (!(await Promise.race([gone.then(() => true), sleep(3000).then(() => false)]))) child.kill('SIGKILL');
+    }
+  };
+  try {
+    await waitFor('the window manager', () => {
+      if (children[0].exitCode !== null) throw new GiveUp(`openbox exited with ${children[0].exitCode}`);
+      const root = execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { timeout: 5000 }).toString();
+      return /window id #/.test(root);
+    }, 20000, 200);
+    if (compositor) {
+      children.push(spawn('xcompmgr', [], { env, stdio: 'ignore' }));
+      // The compositor needs no handshake: it either runs or exits at once.
+      await sleep(300);
+      if (children[1].exitCode !== null) throw new Error(`xcompmgr exited with ${children[1].exitCode}`);
+    }
+  } catch (e) {
+    await stop();
+    throw e;
+  }
+  return { stop };
+}
+
+// A plain X window (xev) at a screen rectangle that counts the mouse buttons pressed on it.
+// Resolves {presses(), stop()} once the window is mapped.
+export async function startClickCatcher({ x, y, width, height, name = 'kivoro-behind' }) {
+  const child = spawn('stdbuf', ['-oL', 'xev', '-geometry', `${width}x${height}+${x}+${y}`, '-name', name, '-event', 'button'], {
+    env: process.env,
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  let output = '';
+  child.stdout.on('data', (d) => (output += d));
+  const stop = () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+  };
+  try {
+    await waitFor('the window behind', () => {
+      if (child.exitCode !== null) throw new GiveUp(`xev exited with ${child.exitCode}`);
+      return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], { timeout: 5000 }).toString().trim();
+    }, 20000, 200);
+  } catch (e) {
+    stop();
+    throw e;
+  }
+  return { presses: () => (output.match(/^ButtonPress event/gm) ?? []).length, stop };
+}
+
+// The whole screen as {width, height, rgba, png} (png: the file's bytes, to keep on a failure).
+export function screenshot() {
+  const png = execFileSync('import', ['-window', 'root', '-depth', '8', 'png24:-'], { timeout: 30000, maxBuffer: 64 << 20 });
+  return { ...decodePng(png), png };
+}
+
+export function pixelAt(image, x, y) {
+  const i = (Math.round(y) * image.width + Math.round(x)) * 4;
+  return [image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]];
+}
+
+// A page element's rectangle on the screen (physical pixels): its viewport box moved by the
+// window's position. Resolves {left, top, right, bottom, x, y} with x, y its centre.
+export async function screenRect(page, selector) {
+  const [box, win] = await Promise.all([
+    page.$eval(selector, (el) => {
+      const r = el.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, scale: window.devicePixelRatio || 1 };
+    }),
+    windowRect(page),
+  ]);
+  const at = (v, origin) => origin + v * box.scale;
+  const r = { left: at(box.left, win.x), top: at(box.top, win.y), right: at(box.right, win.x), bottom: at(box.bottom, win.y) };
+  return { ...r, x: Math.round((r.left + r.right) / 2), y: Math.round((r.top + r.bottom) / 2) };
+}
+
+// The real pointer: moves to a screen point, rests there (the page's pointer poll runs every
+// 70 ms), then clicks `count` times.
+export async function realClick(x, y, { count = 1, rest = 300 } = {}) {
+  xdotool('mousemove', Math.round(x), Math.round(y));
+  await sleep(rest);
+  xdotool('click', '--repeat', count, '--delay', 80, 1);
+}
+
+// Starts the application with HOME (and the working directory) in `home`; with `desktop` it
+// runs on a desktop of startDesktop (stopped again by stopApp).
+export async function startApp(home, { env = {}, binary = appBinary, desktop = false } = {}) {
   const startedAt = Date.now();
+  const desk = desktop ? await startDesktop(desktop === true ? {} : desktop) : null;
   const port = await freePort();
   const logPath = path.join(home, `app-${port}.log`);
   const { openSync } = await import('node:fs');
@@ -107,7 +202,7 @@ export async function startApp(home, { env = {}, binary = appBinary } = {}) {
     stdio: ['ignore', log, log],
   });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
-  const app = { child, port, home, logPath, exited, startedAt, browser: null, page: null };
+  const app = { child, port, home, logPath, exited, startedAt, browser: null, page: null, desktop: desk };
   app.log = () => (existsSync(logPath) ? readFileSync(logPath, 'utf8') : '');
   try {
     const browserURL = `http://127.0.0.1:${port}`;
@@ -139,6 +234,7 @@ export async function stopApp(app) {
       await app.exited;
     }
   }
+  if (app.desktop) await app.desktop.stop();
 }
 
 export function removeHome(home) {

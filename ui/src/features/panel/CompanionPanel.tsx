@@ -220,7 +220,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
     <section
       data-kivoro-chat-panel="true"
       data-testid="kivoro-panel"
-      className="poddo-panel-enter absolute bottom-[2px] z-20 flex flex-col overflow-hidden rounded-3xl border border-sky-300/25 bg-slate-950/90 p-3 text-sky-50 shadow-2xl backdrop-blur"
+      className="poddo-panel-enter absolute bottom-[2px] z-20 flex flex-col overflow-hidden rounded-3xl border border-sky-300/25 bg-slate-950/90 px-3 py-2.5 text-sky-50 shadow-2xl backdrop-blur"
       style={frameStyle(p)}
       onDragEnter={onDragOver}
       onDragOver={onDragOver}
@@ -228,7 +228,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
       onDrop={onDrop}
     >
       <PanelHeader language={language} online={p.networkOnline} inShell={inShell} n={n} available={available} onOpen={openOverlay} onClose={p.onClose} />
-      <div className="mt-2 flex flex-wrap gap-x-3 text-[11px] text-sky-100/80" data-testid="kivoro-panel-status">
+      <div className="mt-1 flex flex-wrap gap-x-3 text-[11px] leading-4 text-sky-100/80" data-testid="kivoro-panel-status">
         <span>Mood: {mood}</span>
         <span data-testid="kivoro-panel-hunger">
           {text('Lapar', 'Hunger')}: {needs.hunger}
@@ -245,7 +245,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
           )}
         </p>
       )}
-      <div className="mt-1.5 space-y-1">
+      <div className="mt-1 space-y-0.5">
         <div className="h-1 overflow-hidden rounded-full bg-slate-900/60">
           <div className="h-full bg-gradient-to-r from-rose-400 via-orange-400 to-yellow-300" style={{ width: `${clampPercent(needs.hunger)}%` }} />
         </div>
@@ -253,7 +253,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
           <div className="h-full bg-gradient-to-r from-sky-400 via-cyan-300 to-indigo-400" style={{ width: `${clampPercent(needs.energy)}%` }} />
         </div>
       </div>
-      <div className="mt-2 grid grid-cols-4 gap-1.5">
+      <div className="mt-1.5 grid grid-cols-4 gap-1.5">
         {(
           [
             ['feed', 'Makan', 'Feed'],
@@ -266,7 +266,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
             type="button"
             data-testid={`kivoro-action-${action}`}
             disabled={actionsDisabled}
-            className="rounded-xl bg-white/10 py-1.5 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
+            className="rounded-xl bg-white/10 py-1 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
             onClick={() => p.onPetAction(action)}
           >
             {text(id, en)}
@@ -274,8 +274,9 @@ export default function CompanionPanel(p: CompanionPanelProps) {
         ))}
         <button
           type="button"
+          data-testid="kivoro-action-games"
           disabled={actionsDisabled || !available.miniGame}
-          className="rounded-xl bg-white/10 py-1.5 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
+          className="rounded-xl bg-white/10 py-1 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
           onClick={() => openOverlay('miniGame')}
         >
           {text('Game', 'Games')}
@@ -330,7 +331,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
         </button>
       )}
       {Overlay && (
-        <div className="absolute inset-0 z-30 overflow-y-auto rounded-3xl bg-slate-950/97 p-3">
+        <div data-testid="kivoro-panel-overlay" className="absolute inset-0 z-30 overflow-y-auto rounded-3xl bg-slate-950/[0.97] p-3">
           <Overlay {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} />
         </div>
       )}

@@ -82,7 +82,7 @@ export function Composer(p: Props) {
   return (
     <form
       data-testid="kivoro-composer"
-      className={`mt-2 rounded-2xl border p-2 transition-colors ${p.dragOver ? 'border-cyan-300 bg-cyan-400/15' : 'border-white/10 bg-white/5'}`}
+      className={`mt-1 shrink-0 rounded-2xl border p-1.5 transition-colors ${p.dragOver ? 'border-cyan-300 bg-cyan-400/15' : 'border-white/10 bg-white/5'}`}
       onSubmit={(e) => {
         e.preventDefault();
         if (!sendDisabled) p.onSubmit();
@@ -130,7 +130,7 @@ export function Composer(p: Props) {
           })}
         </ul>
       )}
-      <p className="mb-1 text-[10px] text-sky-100/55">{attachmentHint(p.language)}</p>
+      <p className="mb-1 text-[10px] leading-3 text-sky-100/55">{attachmentHint(p.language)}</p>
       <div className="flex items-center gap-1.5">
         <button
           type="button"
@@ -138,7 +138,7 @@ export function Composer(p: Props) {
           title={text('Tahan untuk bicara', 'Hold to talk')}
           aria-label={text('Tahan untuk bicara', 'Hold to talk')}
           disabled={!p.holdToTalk}
-          className={`h-9 w-9 shrink-0 touch-none rounded-full disabled:opacity-40 ${p.listening ? 'bg-rose-500 text-white' : 'bg-white/10'}`}
+          className={`h-8 w-8 shrink-0 touch-none rounded-full disabled:opacity-40 ${p.listening ? 'bg-rose-500 text-white' : 'bg-white/10'}`}
           onPointerDown={pressStart}
           onPointerUp={pressEnd}
           onPointerCancel={pressEnd}
@@ -148,7 +148,7 @@ export function Composer(p: Props) {
         </button>
         <input
           data-testid="kivoro-composer-input"
-          className="min-w-0 flex-1 rounded-xl bg-white/10 px-3 py-2 text-[13px] outline-none placeholder:text-sky-100/45"
+          className="min-w-0 flex-1 rounded-xl bg-white/10 px-3 py-1.5 text-[13px] outline-none placeholder:text-sky-100/45"
           value={p.input}
           placeholder={p.placeholder}
           onChange={(e) => p.onInputChange(e.target.value)}
@@ -158,7 +158,7 @@ export function Composer(p: Props) {
           data-testid="kivoro-attach"
           title={p.attachmentsBusy ? text('Memproses lampiran...', 'Processing attachment...') : text('Lampirkan file/gambar/video', 'Attach file/image/video')}
           disabled={attachDisabled}
-          className="h-9 w-9 shrink-0 rounded-full bg-white/10 disabled:opacity-40"
+          className="h-8 w-8 shrink-0 rounded-full bg-white/10 disabled:opacity-40"
           onClick={() => fileInput.current?.click()}
         >
           <Paperclip size={16} className={`mx-auto block${p.attachmentsBusy ? ' animate-pulse' : ''}`} />
@@ -167,7 +167,7 @@ export function Composer(p: Props) {
           type="submit"
           data-testid="kivoro-send"
           disabled={sendDisabled}
-          className="shrink-0 rounded-xl bg-sky-500/85 px-3 py-2 text-[13px] font-semibold text-white disabled:opacity-40"
+          className="shrink-0 rounded-xl bg-sky-500/85 px-3 py-1.5 text-[13px] font-semibold text-white disabled:opacity-40"
         >
           {text('Kirim', 'Send')}
         </button>

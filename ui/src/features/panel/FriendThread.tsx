@@ -1,7 +1,7 @@
 // A friend's thread in the chat area: one card per message with its text, links, pictures and
 // attachments, a copy button and a meta line.
 import { Copy } from 'lucide-react';
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
 import type { ActiveFriendThread, FriendChatMessage } from '../../controller/contracts';
 import { formatByteSize } from '../../types/attachments';
 import { pickText } from '../../types/language';
@@ -9,6 +9,7 @@ import { copyTextToClipboard } from './clipboard';
 import { isPictureSource } from './pictureSource';
 import { InlinePictures, MessageText } from './MessageText';
 import { formatClockTime } from './panelText';
+import { useScrollToEnd } from './scrollToEnd';
 
 const COPY_FAILED_MS = 1_800;
 
@@ -34,13 +35,7 @@ export function FriendThread({ thread, language, myUserId, showNotice }: Props) 
   const say = (id: string, en: string) => pickText(language, id, en);
   const listRef = useRef<HTMLOListElement>(null);
   const { friend, messages } = thread;
-  useEffect(() => {
-    const frame = window.requestAnimationFrame(() => {
-      const el = listRef.current;
-      if (el) el.scrollTo?.({ top: el.scrollHeight, behavior: 'smooth' });
-    });
-    return () => window.cancelAnimationFrame(frame);
-  }, [messages]);
+  useScrollToEnd(listRef, [messages]);
 
   const empty = !friend
     ? say('Teman belum tersedia. Pilih dari Kivoro Social dulu ya.', 'No friend selected yet. Pick one from Kivoro Social first.')

@@ -1,17 +1,22 @@
 // The pet's thread: one card per message, its pictures, copy button and meta line.
 import { Check, Copy } from 'lucide-react';
-import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { emotionLabel } from '../../types/emotions';
 import { pickText } from '../../types/language';
 import type { ChatMessage } from '../../types/records';
 import { copyTextToClipboard } from './clipboard';
 import { InlinePictures, MessageText } from './MessageText';
 import { formatClockTime } from './panelText';
+import { useScrollToEnd } from './scrollToEnd';
 
 const COPIED_MS = 1_400;
 // The newest cards drawn with the panel's first frame; the older ones join right after it.
 const FIRST_DRAW = 40;
 const COPY_FAILED_MS = 1_800;
+// The newest cards are always laid out; older ones skip layout while off screen, standing in
+// with a placeholder height until they come into view.
+const ALWAYS_LAID_OUT = 12;
+const LAID_OUT_WHEN_SHOWN: CSSProperties = { contentVisibility: 'auto', containIntrinsicSize: 'auto 64px' };
 
 interface CardProps {
   message: ChatMessage;
@@ -19,10 +24,12 @@ interface CardProps {
   userLabel: string;
   petName: string;
   copied: boolean;
+  // Skips layout while off screen.
+  lazy: boolean;
   onCopy(message: ChatMessage): void;
 }
 
-const MessageCard = memo(function MessageCard({ message, language, userLabel, petName, copied, onCopy }: CardProps) {
+const MessageCard = memo(function MessageCard({ message, language, userLabel, petName, copied, lazy, onCopy }: CardProps) {
   const user = message.role === 'user';
   return (
     <li
@@ -31,7 +38,7 @@ const MessageCard = memo(function MessageCard({ message, language, userLabel, pe
       className={`group relative max-w-[90%] rounded-2xl px-3 py-2 text-[13px] leading-relaxed shadow ${
         user ? 'ml-auto bg-gradient-to-br from-blue-900 to-teal-700 text-white' : 'mr-auto bg-white/10 text-sky-50'
       }`}
-      style={{ contentVisibility: 'auto', containIntrinsicSize: 'auto 64px' } as React.CSSProperties}
+      style={lazy ? LAID_OUT_WHEN_SHOWN : undefined}
     >
       <button
         type="button"
@@ -88,14 +95,8 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
   }, [drawAll]);
   const shown = drawAll ? messages : messages.slice(-FIRST_DRAW);
 
-  // To the end on the next frame whenever the count or the pending state changes.
-  useEffect(() => {
-    const frame = window.requestAnimationFrame(() => {
-      const el = listRef.current;
-      if (el) el.scrollTo({ top: el.scrollHeight, behavior: 'smooth' });
-    });
-    return () => window.cancelAnimationFrame(frame);
-  }, [messages.length, thinking]);
+  // To the end whenever the count or the pending state changes.
+  useScrollToEnd(listRef, [messages.length, thinking]);
 
   const latest = useRef({ language, showNotice });
   latest.current = { language, showNotice };
@@ -123,7 +124,7 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
           )}
         </li>
       ) : (
-        shown.map((m) => (
+        shown.map((m, i) => (
           <MessageCard
             key={m.id}
             message={m}
@@ -131,6 +132,7 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
             userLabel={userLabel}
             petName={petName}
             copied={copiedId === m.id}
+            lazy={shown.length - i > ALWAYS_LAID_OUT}
             onCopy={onCopy}
           />
         ))

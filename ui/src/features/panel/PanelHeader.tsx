@@ -40,9 +40,9 @@ const BUTTONS: ReadonlyArray<{ name: PanelOverlayName; icon: LucideIcon; id: str
 
 function Tile({ label, value }: { label: string; value: string }) {
   return (
-    <div className="min-w-0 rounded-xl bg-white/5 px-2 py-1">
-      <div className="text-[9px] uppercase tracking-wide text-sky-100/55">{label}</div>
-      <div className="truncate text-[12px] font-semibold">{value}</div>
+    <div className="min-w-0 rounded-lg bg-white/5 px-1 py-0.5" title={`${label}: ${value}`}>
+      <div className="truncate text-[9px] uppercase leading-3 text-sky-100/55">{label}</div>
+      <div className="truncate text-[12px] font-semibold leading-4">{value}</div>
     </div>
   );
 }
@@ -59,7 +59,7 @@ export function PanelHeader({ language, online, inShell, n, available, onOpen, o
       <div className="flex items-start justify-between gap-2">
         <div className="min-w-0">
           <div className="flex items-center gap-2">
-            <h2 className="truncate text-[16px] font-bold">{n.petName}</h2>
+            <h2 className="truncate text-[16px] font-bold leading-5">{n.petName}</h2>
             <span
               data-testid="kivoro-panel-online"
               className={`whitespace-nowrap rounded-full px-2 py-0.5 text-[10px] font-semibold ${online ? 'bg-emerald-400/25 text-emerald-100' : 'bg-rose-500/30 text-rose-100'}`}
@@ -67,7 +67,7 @@ export function PanelHeader({ language, online, inShell, n, available, onOpen, o
               {online ? 'Online' : text('Offline (Terbatas)', 'Offline (Limited)')}
             </span>
           </div>
-          <p className="text-[9px] tracking-[0.2em] text-sky-100/55">YOUR LIVING AI FRIEND ON DESKTOP</p>
+          <p className="text-[9px] leading-3 tracking-[0.2em] text-sky-100/55">YOUR LIVING AI FRIEND ON DESKTOP</p>
         </div>
         <div className="flex shrink-0 gap-1">
           {BUTTONS.map((b) => (
@@ -96,27 +96,30 @@ export function PanelHeader({ language, online, inShell, n, available, onOpen, o
           </button>
         </div>
       </div>
-      <div className="mt-2 grid grid-cols-2 gap-1.5">
-        <Tile label={text('Kamu', 'You')} value={n.userLabel} />
-        <Tile label={text('Nama Kivoro', 'Kivoro Name')} value={n.petName} />
+      {/* The two name tiles and the four numbers share one row, so the thread keeps its room. */}
+      <div className="mt-1.5 flex gap-1">
+        <div className="grid min-w-0 flex-[5] grid-cols-2 gap-1">
+          <Tile label={text('Kamu', 'You')} value={n.userLabel} />
+          <Tile label={text('Nama Kivoro', 'Kivoro Name')} value={n.petName} />
+        </div>
+        <div className="grid min-w-0 flex-[7] grid-cols-4 gap-1" data-testid="kivoro-panel-numbers">
+          <Tile label={text('Umur', 'Age')} value={`${n.age} ${text('hari', 'days')}`} />
+          <Tile label={text('Ikatan', 'Bond')} value={`${n.bond}/100`} />
+          <Tile label="Level" value={String(n.level)} />
+          <Tile label="Tier" value={String(n.tier)} />
+        </div>
       </div>
-      <div className="mt-1.5 grid grid-cols-4 gap-1.5" data-testid="kivoro-panel-numbers">
-        <Tile label={text('Umur', 'Age')} value={`${n.age} ${text('hari', 'days')}`} />
-        <Tile label={text('Ikatan', 'Bond')} value={`${n.bond}/100`} />
-        <Tile label="Level" value={String(n.level)} />
-        <Tile label="Tier" value={String(n.tier)} />
-      </div>
-      <div className="mt-2">
-        <div className="flex justify-between text-[10px] text-sky-100/70">
-          <span>{text('Progress XP', 'XP Progress')}</span>
-          <span data-testid="kivoro-panel-xp">
+      <div className="mt-1.5">
+        <div className="flex items-center gap-2 text-[10px] leading-3 text-sky-100/70">
+          <span className="shrink-0">{text('Progress XP', 'XP Progress')}</span>
+          <div className="h-1 min-w-0 flex-1 overflow-hidden rounded-full bg-slate-900/60">
+            <div className="h-full rounded-full bg-gradient-to-r from-cyan-300 to-violet-400" style={{ width: `${n.xpPercent}%` }} />
+          </div>
+          <span className="shrink-0" data-testid="kivoro-panel-xp">
             {n.xp} / {n.xpRequired}
           </span>
         </div>
-        <div className="mt-0.5 h-1.5 overflow-hidden rounded-full bg-slate-900/60">
-          <div className="h-full rounded-full bg-gradient-to-r from-cyan-300 to-violet-400" style={{ width: `${n.xpPercent}%` }} />
-        </div>
-        <p className="mt-0.5 text-[10px] text-sky-100/60">
+        <p className="mt-0.5 truncate text-[10px] leading-3 text-sky-100/60">
           {n.stageName} • {text('Upgrade berikutnya Lv', 'Next upgrade Lv')} {n.nextLevel}
         </p>
       </div>

@@ -3,13 +3,13 @@ import { Bot } from 'lucide-react';
 import type { FriendChat } from '../../controller/contracts';
 import { pickText } from '../../types/language';
 
-const tabClass = 'flex shrink-0 items-center gap-1 whitespace-nowrap rounded-full px-2 py-1 text-[11px] font-semibold';
+const tabClass = 'flex shrink-0 items-center gap-1 whitespace-nowrap rounded-full px-2 py-0.5 text-[11px] font-semibold';
 const shade = (active: boolean) => (active ? 'bg-sky-500/30' : 'bg-white/10 hover:bg-white/20');
 
 export function ThreadTabs({ chat, petName, language }: { chat: FriendChat | null; petName: string; language: string }) {
   const active = chat?.active?.id ?? null;
   return (
-    <nav className="mt-2 flex gap-1 overflow-x-auto" data-testid="kivoro-thread-tabs">
+    <nav className="mt-1 flex shrink-0 gap-1 overflow-x-auto" data-testid="kivoro-thread-tabs">
       <button type="button" data-testid="kivoro-pet-tab" className={`${tabClass} px-3 ${shade(active === null)}`} onClick={() => chat?.showPetThread()}>
         <Bot size={13} />
         {petName}

@@ -47,7 +47,7 @@ export function LeaderboardView(p: PanelOverlayProps) {
         </div>
         <div className="flex gap-1">
           <button type="button" className={small} onClick={() => refresh()}>Refresh</button>
-          <button type="button" className={small} onClick={p.onCloseOverlay}>{say('Tutup', 'Close')}</button>
+          <button type="button" data-testid="kivoro-leaderboard-close" className={small} onClick={p.onCloseOverlay}>{say('Tutup', 'Close')}</button>
         </div>
       </div>
       <div className="flex items-center gap-2">
