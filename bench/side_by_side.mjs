@@ -15,7 +15,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { appBinary, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp, xdotool } from '../tests/e2e/harness.mjs';
-import { treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } from './process_tree.mjs';
+import { descendants, treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } from './process_tree.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const puppeteer = createRequire(path.join(root, 'ui', 'package.json'))('puppeteer-core');
@@ -104,6 +104,9 @@ async function runOnce(kind) {
     await sleep(Math.max(0, onboarded + 60000 - Date.now()));
     r.pssLate = treePssKiB(app.child.pid) / 1024;
     r.ussLate = treeUssKiB(app.child.pid) / 1024;
+    // A helper process that comes and goes (the web engine's video capture service, for one)
+    // shows in the memory figures: the count tells such runs apart.
+    r.processesLate = descendants(app.child.pid).length;
     await connect(app);
     if (kind === 'app') {
       await app.page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
@@ -133,6 +136,7 @@ const figures = [
   ['USS, compact pet (MiB)', 'ussCompact'],
   ['total PSS, 60 s after onboarding (MiB)', 'pssLate'],
   ['USS, 60 s after onboarding (MiB)', 'ussLate'],
+  ['processes, 60 s after onboarding', 'processesLate'],
   ['start to load event (ms)', 'load'],
   ['echo plugin:app|version p50 (ms)', 'echo'],
   ['bootstrap_bexo p50 (ms) / bare echo', 'bootstrap'],
