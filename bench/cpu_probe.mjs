@@ -6,7 +6,8 @@
 // A variants module exports default [{ label, apply, revert }], `apply` and `revert` being page
 // scripts (strings); without one the built-in variants below run. KIVORO_PROBE_REPS pairs per
 // variant (default 3), KIVORO_PROBE_SECS seconds per measurement (default 8);
-// KIVORO_PROBE_RANDOM fixes the page's Math.random, so that the pet keeps one motion variant.
+// KIVORO_PROBE_RANDOM fixes the page's Math.random, so that the pet keeps one motion variant;
+// KIVORO_PROBE_PANEL=1 opens the panel (a double-click on the pet, nothing typed) before measuring.
 // Each figure is the process tree's CPU in % of one core, median over the pairs, split into the
 // display compositor, the renderer's main thread and its raster workers.
 import { createRequire } from 'node:module';
@@ -81,6 +82,10 @@ try {
   }
   await app.page.reload();
   await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
+  if (process.env.KIVORO_PROBE_PANEL === '1') {
+    await app.page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
+    await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
+  }
   xdotool('mousemove', 1270, 790); // the pointer far from the window
   for (const v of variants) {
     const base = [];

@@ -6,14 +6,16 @@
 //
 // KIVORO_APP is the application (else build/kivoro), KIVORO_BARE_PAGE the bare page (else
 // build/bench/kivoro_bare_page). Per run: start to the load event; total PSS and USS of the process
-// tree 10 s after start (the onboarding screen) and 10 s after the onboarding (the compact pet);
-// idle CPU of the compact pet over 20 s with no debugger attached and the pointer far away; round trips through the bridge
-// (the bare page answers every call with its echo).
+// tree 10 s after start (the onboarding screen), 10 s and 60 s after the onboarding (the compact
+// pet); idle CPU over 20 s with no debugger attached and the pointer far away, of the compact pet
+// and then of the open panel (opened by a double-click on the pet, nothing typed; the bare page
+// simply idles again); round trips through the bridge (the bare page answers every call with its
+// echo).
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { appBinary, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp, xdotool } from '../tests/e2e/harness.mjs';
-import { treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } from './process_tree.mjs';
+import { descendants, treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } from './process_tree.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const puppeteer = createRequire(path.join(root, 'ui', 'package.json'))('puppeteer-core');
@@ -48,10 +50,16 @@ async function roundTrips(page, commands) {
   return times.map((t) => median(t.slice(20)));
 }
 
+async function connect(app) {
+  if (app.browser) return;
+  app.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${app.port}`, defaultViewport: null });
+  app.page = (await app.browser.pages()).find((p) => p.url().startsWith('kivoro://'));
+}
+
 async function idleCpu(app) {
   // The pointer rests far from the window, as while the user works elsewhere.
   xdotool('mousemove', 1270, 790);
-  app.browser.disconnect();
+  if (app.browser) app.browser.disconnect();
   app.browser = null;
   await sleep(3000);
   const t0 = treeCpuTicks(app.child.pid);
@@ -71,6 +79,7 @@ async function runOnce(kind) {
     r.pssOnboarding = treePssKiB(app.child.pid) / 1024;
     r.ussOnboarding = treeUssKiB(app.child.pid) / 1024;
     const echo = { name: 'plugin:app|version', args: {} };
+    const onboarded = Date.now();
     if (kind === 'app') {
       const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
       if (!done.ok) throw new Error(done.error);
@@ -92,6 +101,18 @@ async function runOnce(kind) {
     r.pssCompact = treePssKiB(app.child.pid) / 1024;
     r.ussCompact = treeUssKiB(app.child.pid) / 1024;
     r.cpu = await idleCpu(app);
+    await sleep(Math.max(0, onboarded + 60000 - Date.now()));
+    r.pssLate = treePssKiB(app.child.pid) / 1024;
+    r.ussLate = treeUssKiB(app.child.pid) / 1024;
+    // A helper process that comes and goes (the web engine's video capture service, for one)
+    // shows in the memory figures: the count tells such runs apart.
+    r.processesLate = descendants(app.child.pid).length;
+    await connect(app);
+    if (kind === 'app') {
+      await app.page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
+      await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
+    }
+    r.cpuPanel = await idleCpu(app);
   } finally {
     await stopApp(app);
     removeHome(home);
@@ -108,10 +129,14 @@ for (const kind of order) runs[kind].push(await runOnce(kind));
 
 const figures = [
   ['idle CPU, compact pet (% of one core)', 'cpu'],
+  ['idle CPU, panel open (% of one core) / bare idle', 'cpuPanel'],
   ['total PSS, onboarding screen (MiB)', 'pssOnboarding'],
   ['total PSS, compact pet (MiB)', 'pssCompact'],
   ['USS, onboarding screen (MiB)', 'ussOnboarding'],
   ['USS, compact pet (MiB)', 'ussCompact'],
+  ['total PSS, 60 s after onboarding (MiB)', 'pssLate'],
+  ['USS, 60 s after onboarding (MiB)', 'ussLate'],
+  ['processes, 60 s after onboarding', 'processesLate'],
   ['start to load event (ms)', 'load'],
   ['echo plugin:app|version p50 (ms)', 'echo'],
   ['bootstrap_bexo p50 (ms) / bare echo', 'bootstrap'],

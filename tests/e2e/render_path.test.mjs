@@ -103,6 +103,36 @@ describe('render paths in the real window', { timeout: 240000 }, () => {
     }
   });
 
+  it('draws the open panel as the full path does', async () => {
+    xdotool('mousemove', 1270, 790);
+    const shots = [];
+    for (const render of ['full', 'low-power']) {
+      const app = await petApp(render);
+      apps.push(app);
+      await app.page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
+      await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
+      // Everything held: one-shot animations (the panel's entry) at their end, loops at their start.
+      const clip = await app.page.evaluate(() => {
+        const animations = Document.prototype.getAnimations.call(document);
+        document.getAnimations = () => [];
+        const style = document.createElement('style');
+        style.textContent = '*, *::before, *::after { animation-play-state: paused !important; transition: none !important; caret-color: transparent !important; }';
+        document.head.append(style);
+        for (const a of animations) {
+          const end = a.effect?.getComputedTiming().endTime;
+          a.pause();
+          a.currentTime = Number.isFinite(end) ? end : 0;
+        }
+        const r = document.querySelector('[data-testid="kivoro-panel"]').getBoundingClientRect();
+        return { x: r.left, y: r.top, width: r.width, height: r.height };
+      });
+      await sleep(300);
+      shots.push(await app.page.screenshot({ clip, omitBackground: true }));
+    }
+    const diff = comparePng(shots[0], shots[1]);
+    assert.ok(diff.mean < 3 && diff.share < 0.01, `pixel difference of the panel: ${JSON.stringify(diff)}`);
+  });
+
   it('hides the page while the window is unmapped and shows it again, with the clock resting between', async () => {
     const app = await petApp('low-power');
     apps.push(app);

@@ -220,7 +220,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
     <section
       data-kivoro-chat-panel="true"
       data-testid="kivoro-panel"
-      className="poddo-panel-enter absolute bottom-[2px] z-20 flex flex-col overflow-hidden rounded-3xl border border-sky-300/25 bg-slate-950/90 px-3 py-2.5 text-sky-50 shadow-2xl backdrop-blur"
+      className="kivoro-panel-frame poddo-panel-enter absolute bottom-[2px] z-20 flex flex-col overflow-hidden rounded-3xl border border-sky-300/25 bg-slate-950/90 px-3 py-2.5 text-sky-50 shadow-2xl backdrop-blur"
       style={frameStyle(p)}
       onDragEnter={onDragOver}
       onDragOver={onDragOver}
