@@ -3,7 +3,7 @@
 //
 //   xvfb-run -a node bench/large_args.mjs [rounds, default 5]
 //
-// Starts the real application (KIVORO_APP, else build/kivoro) with a fresh home. Each round keeps
+// Starts the real application (KIVORO_APP, else build-test/kivoro) with a fresh home. Each round keeps
 // a loop of the echo plugin:app|version going while update_preferences is sent once with a short
 // name and once with a 20 MB one (the bridge reads texts above 64 KiB on a worker), alternating,
 // and prints the worst echo wait of each and their ratio.

@@ -2,14 +2,14 @@
 //
 //   xvfb-run -a node bench/roundtrip.mjs [calls per command, default 400]
 //
-// Starts the real application (KIVORO_APP, else build/kivoro) with a fresh home, completes the
+// Starts the real application (KIVORO_APP, else build-test/kivoro) with a fresh home, completes the
 // onboarding and lets one remark through, so every later generate_proactive_event is quiet (the
 // remark cool-down holds). Then it times, inside the page, calls of bootstrap_bexo, the quiet
 // generate_proactive_event, the echo plugin:app|version and an unknown core command (the floor
 // of the command dispatch, no store work), interleaved, and prints p50, the p10..p90 spread and
 // the ratio of each p50 to the echo's.
 //
-// Afterwards it runs the store benchmark (KIVORO_STORE_BENCH, else build/bench/kivoro_store_bench;
+// Afterwards it runs the store benchmark (KIVORO_STORE_BENCH, else build-test/bench/kivoro_store_bench;
 // skipped when missing) and prints, per benchmark, the time on the large store (100,000
 // messages, 5,000 memories) over the time on the small one (1,000 messages, 50 memories).
 import { execFileSync } from 'node:child_process';
@@ -91,7 +91,7 @@ async function roundTrips() {
 }
 
 function storeRatios() {
-  const bench = process.env.KIVORO_STORE_BENCH ?? path.join(root, 'build', 'bench', 'kivoro_store_bench');
+  const bench = process.env.KIVORO_STORE_BENCH ?? path.join(root, 'build-test', 'bench', 'kivoro_store_bench');
   if (!existsSync(bench)) {
     console.log(`\nStore benchmark not found at ${bench}; skipped.`);
     return;

@@ -4,8 +4,8 @@
 //
 //   xvfb-run -a node bench/side_by_side.mjs [pairs, default 5]
 //
-// KIVORO_APP is the application (else build/kivoro), KIVORO_BARE_PAGE the bare page (else
-// build/bench/kivoro_bare_page). Per run: start to the load event; total PSS and USS of the process
+// KIVORO_APP is the application (else build-test/kivoro), KIVORO_BARE_PAGE the bare page (else
+// build-test/bench/kivoro_bare_page). Per run: start to the load event; total PSS and USS of the process
 // tree 10 s after start (the onboarding screen), 10 s and 60 s after the onboarding (the compact
 // pet); idle CPU over 20 s with no debugger attached and the pointer far away, of the compact pet
 // and then of the open panel (opened by a double-click on the pet, nothing typed; the bare page
@@ -20,7 +20,7 @@ import { descendants, treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } f
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const puppeteer = createRequire(path.join(root, 'ui', 'package.json'))('puppeteer-core');
 const pairs = Number(process.argv[2] ?? 5);
-const bareBinary = process.env.KIVORO_BARE_PAGE ?? path.join(root, 'build', 'bench', 'kivoro_bare_page');
+const bareBinary = process.env.KIVORO_BARE_PAGE ?? path.join(root, 'build-test', 'bench', 'kivoro_bare_page');
 const calls = 200;
 
 const median = (xs) => {

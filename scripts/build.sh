@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/.
+# Configures and builds one build folder.
+#   build.sh <folder> <target> [cmake options...]
+# <target> is a CMake target ("kivoro") or "all".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
-cmake --build "$root/build" -j "$(nproc)"
+dir=$1
+target=$2
+shift 2
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+cmake --build "$dir" --target "$target" -j "$(nproc)"

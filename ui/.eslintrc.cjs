@@ -60,13 +60,18 @@ module.exports = {
   parser: '@typescript-eslint/parser',
   parserOptions: { ecmaVersion: 2022, sourceType: 'module', ecmaFeatures: { jsx: true } },
   env: { browser: true, es2022: true },
-  plugins: ['import'],
+  plugins: ['import', 'react-hooks', '@typescript-eslint'],
+  extends: ['plugin:@typescript-eslint/recommended'],
   settings: {
     'import/resolver': { node: { extensions: ['.ts', '.tsx', '.js', '.mjs'] } },
   },
   rules: {
     'import/no-restricted-paths': ['error', { zones }],
     'import/no-cycle': ['error', { ignoreExternal: true }],
+    'react-hooks/rules-of-hooks': 'error',
+    'react-hooks/exhaustive-deps': 'warn',
+    // A field is left out of a copy by destructuring it beside the rest.
+    '@typescript-eslint/no-unused-vars': ['error', { ignoreRestSiblings: true }],
   },
   ignorePatterns: ['dist/', 'node_modules/'],
 };

@@ -363,8 +363,7 @@ DbResult<BexoProfile> refresh_profile_for_reading(Database& db) {
         if (in_transaction || !stored.error().is_storage_failure()) {
             return fail(std::move(stored).error());
         }
-        spdlog::warn("app_lib: the pet's time step was not stored: {}",
-                     stored.error().display());
+        spdlog::warn("app_lib: the pet's time step was not stored: {}", stored.error().display());
     }
     return profile;
 }

@@ -48,7 +48,8 @@ QWebEngineScript shell_api_script(RenderPath render, bool updates) {
     script.setName(QStringLiteral("kivoro-shell-api"));
     QString api = read_resource(QStringLiteral(":/kivoro/shell_api.js"));
     api.replace(QStringLiteral("@KIVORO_RENDER_PATH@"), QLatin1String(render_path_name(render)));
-    api.replace(QStringLiteral("@KIVORO_UPDATES@"), updates ? QStringLiteral("yes") : QStringLiteral("no"));
+    api.replace(QStringLiteral("@KIVORO_UPDATES@"),
+                updates ? QStringLiteral("yes") : QStringLiteral("no"));
     script.setSourceCode(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
                          QStringLiteral("\n") + api);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);

@@ -1,7 +1,7 @@
 #include "shell/single_instance.hpp"
 
-#include <spdlog/spdlog.h>
 #include <signal.h>
+#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>

@@ -27,8 +27,8 @@ enum class Claim {
 
 // What a second start got from the running copy.
 enum class RaiseAnswer {
-    Raised,       // it confirmed the request
-    NoAnswer,     // it took no request, or did not confirm it in time
+    Raised,    // it confirmed the request
+    NoAnswer,  // it took no request, or did not confirm it in time
 };
 
 class SingleInstance : public QObject {

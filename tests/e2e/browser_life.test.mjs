@@ -7,10 +7,11 @@ import { after, before, describe, test } from 'node:test';
 
 import { root, uiRequire } from './browser/page_server.mjs';
 import { closeBrowserPage, openBrowserPage } from './browser/browser_page.mjs';
+import { bound } from './bounds.mjs';
 
 const esbuild = uiRequire('esbuild');
 const STATE_KEY = 'kivoro-fallback-state';
-const WAIT_MS = 20000;
+const WAIT_MS = bound(20000);
 const SPEED = 40;
 
 // The idle line tables of the UI, read from its source.
@@ -51,7 +52,7 @@ function fastClock(speed) {
   };
 }
 
-describe("the pet's own life in browser mode", { timeout: 120000 }, () => {
+describe("the pet's own life in browser mode", { timeout: bound(120000) }, () => {
   let server;
   let browser;
   let page;

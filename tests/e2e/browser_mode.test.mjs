@@ -5,9 +5,10 @@ import { after, before, describe, test } from 'node:test';
 
 import { ENGINE_PROBE_PATH } from './browser/page_server.mjs';
 import { closeBrowserPage, openBrowserPage } from './browser/browser_page.mjs';
+import { bound } from './bounds.mjs';
 
 const STATE_KEY = 'kivoro-fallback-state';
-const WAIT_MS = 20000;
+const WAIT_MS = bound(20000);
 
 const OPENERS_ID = [
   'Mode seimbang, hangat dan berguna: ',
@@ -54,7 +55,7 @@ async function waitForState(page, what, check) {
   return storedState(page);
 }
 
-describe('browser mode', { timeout: 120000 }, () => {
+describe('browser mode', { timeout: bound(120000) }, () => {
   let server;
   let browser;
   let page;

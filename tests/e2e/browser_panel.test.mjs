@@ -6,9 +6,10 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { closeBrowserPage, openBrowserPage } from './browser/browser_page.mjs';
+import { bound } from './bounds.mjs';
 
 const STATE_KEY = 'kivoro-fallback-state';
-const WAIT_MS = 20000;
+const WAIT_MS = bound(20000);
 
 const rect = (page, selector) =>
   page.$eval(selector, (el) => {
@@ -33,7 +34,7 @@ async function send(page, text) {
   await page.click('[data-testid="kivoro-send"]');
 }
 
-describe('companion panel in browser mode', { timeout: 150000 }, () => {
+describe('companion panel in browser mode', { timeout: bound(150000) }, () => {
   let server;
   let browser;
   let page;

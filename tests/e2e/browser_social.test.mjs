@@ -8,10 +8,11 @@ import { after, before, describe, test } from 'node:test';
 
 import { closeBrowserPage, openBrowserPage } from './browser/browser_page.mjs';
 import { startCloudServer } from '../support/cloud_server.mjs';
+import { bound } from './bounds.mjs';
 
-const WAIT_MS = 20000;
+const WAIT_MS = bound(20000);
 
-describe('social views in browser mode', { timeout: 150000 }, () => {
+describe('social views in browser mode', { timeout: bound(150000) }, () => {
   let server;
   let stub;
   let browser;

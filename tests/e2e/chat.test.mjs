@@ -6,8 +6,9 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
-describe('chat without a key', { timeout: 120000 }, () => {
+describe('chat without a key', { timeout: bound(120000) }, () => {
   let home;
   let app;
 
@@ -17,7 +18,7 @@ describe('chat without a key', { timeout: 120000 }, () => {
     const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
     assert.ok(done.ok, done.error);
     await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-quick-chat"] input', { timeout: 20000 });
+    await app.page.waitForSelector('[data-testid="kivoro-quick-chat"] input', { timeout: bound(20000) });
   });
 
   after(async () => {
@@ -45,7 +46,7 @@ describe('chat without a key', { timeout: 120000 }, () => {
   });
 });
 
-describe('chat with a language model', { timeout: 120000 }, () => {
+describe('chat with a language model', { timeout: bound(120000) }, () => {
   let home;
   let app;
   let server;
@@ -93,7 +94,7 @@ describe('chat with a language model', { timeout: 120000 }, () => {
   });
 });
 
-describe('chat with a language model that answers at length', { timeout: 180000 }, () => {
+describe('chat with a language model that answers at length', { timeout: bound(180000) }, () => {
   let home;
   let server;
   const replies = [];
@@ -140,7 +141,7 @@ describe('chat with a language model that answers at length', { timeout: 180000 
       await stopApp(app);
 
       app = await startApp(home, { env });
-      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 30000 });
+      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(30000) });
       assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok);
     } finally {
       await stopApp(app);
@@ -151,7 +152,7 @@ describe('chat with a language model that answers at length', { timeout: 180000 
 // What a reply or a service's error body carries must not be turned against the user: a key a
 // service echoes stays out of the page and the log, and a picture link to this machine is
 // never fetched by the web view.
-describe('replies and service errors that carry hostile content', { timeout: 180000 }, () => {
+describe('replies and service errors that carry hostile content', { timeout: bound(180000) }, () => {
   const KEY = 'sk-e2e-echoed-0123456789';
   const PNG = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
   let home;
@@ -195,7 +196,7 @@ describe('replies and service errors that carry hostile content', { timeout: 180
     const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
     assert.ok(done.ok, done.error);
     await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-quick-chat"] input', { timeout: 20000 });
+    await app.page.waitForSelector('[data-testid="kivoro-quick-chat"] input', { timeout: bound(20000) });
   });
 
   after(async () => {

@@ -9,10 +9,11 @@ import { after, before, describe, test } from 'node:test';
 import { dataDir, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
 import { startKeyring } from './keyring.mjs';
 import { startCloudServer } from '../support/cloud_server.mjs';
+import { bound } from './bounds.mjs';
 
 const SESSION = 'kivoro-cloud-session-v1';
 
-describe('the cloud account in the real window', { timeout: 300000 }, () => {
+describe('the cloud account in the real window', { timeout: bound(300000) }, () => {
   let home;
   let stub;
   let keyring;
@@ -35,7 +36,7 @@ describe('the cloud account in the real window', { timeout: 300000 }, () => {
       const box = await pet.boundingBox();
       await page().mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
     }
-    await (await page().waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: 15000 })).click();
+    await (await page().waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) })).click();
     await page().waitForSelector('[data-testid="kivoro-settings"]');
   };
   const signIn = async (username, password) => {
@@ -65,7 +66,7 @@ describe('the cloud account in the real window', { timeout: 300000 }, () => {
       window.alert = (text) => window.__alerts.push(String(text));
     }, { baseUrl: stub.baseUrl, apiKey: stub.apiKey });
     await page().reload();
-    await page().waitForSelector('[data-testid="kivoro-pet"]', { timeout: 20000 });
+    await page().waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
   });
 
   after(async () => {

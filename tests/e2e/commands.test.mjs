@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { PREFERENCES, makeHome, removeHome, settledWindow, shellInvoke, startApp, stopApp, waitFor, windowRect } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
 const prefs = {
   language: 'en',
@@ -18,7 +19,7 @@ const prefs = {
   autoStart: false,
 };
 
-describe('core commands', { timeout: 120000 }, () => {
+describe('core commands', { timeout: bound(120000) }, () => {
   let home;
   let app;
 
@@ -62,7 +63,7 @@ describe('core commands', { timeout: 120000 }, () => {
   });
 });
 
-describe('window geometry', { timeout: 120000 }, () => {
+describe('window geometry', { timeout: bound(120000) }, () => {
   let home;
   after(() => home && removeHome(home));
 
@@ -73,7 +74,7 @@ describe('window geometry', { timeout: 120000 }, () => {
     try {
       assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
       await app.page.reload();
-      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
+      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(15000) });
       const compact = await settledWindow(app.page);
       assert.ok((await shellInvoke(app.page, 'plugin:window|set_position', { x: 420, y: 260 })).ok);
       placed = await waitFor('the move', async () => {
@@ -88,7 +89,7 @@ describe('window geometry', { timeout: 120000 }, () => {
     }
     app = await startApp(home);
     try {
-      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
+      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(15000) });
       assert.deepEqual(await settledWindow(app.page), placed);
       const boot = await shellInvoke(app.page, 'bootstrap_bexo');
       assert.equal(boot.value.settings.scale, 1);

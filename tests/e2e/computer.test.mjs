@@ -8,8 +8,9 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { PREFERENCES, makeHome, removeHome, shellInvoke, startApp, stopApp, waitFor } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
-describe('computer control through chat', { timeout: 120000 }, () => {
+describe('computer control through chat', { timeout: bound(120000) }, () => {
   let home;
   let app;
   let bin;

@@ -22,13 +22,14 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
 const REFUSED_EDIT = 'For safety, I can only edit files inside your home folder.';
 const MODEL_REPLY = 'Model says hello.';
 const IMITATION =
   'Done. I opened Spotify search for "yellow". Pick the track once, then I can continue with play/pause/next controls.';
 
-describe('hostile chat messages against computer control', { timeout: 300000 }, () => {
+describe('hostile chat messages against computer control', { timeout: bound(300000) }, () => {
   let home;
   let outside;
   let bin;

@@ -8,17 +8,19 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  PREFERENCES,
+  animationsEnded,
   dataDir,
+  framesDrawn,
   makeHome,
   pixelAt,
+  PREFERENCES,
   realClick,
   removeHome,
   screenRect,
   screenshot,
+  settledBox,
   settledWindow,
   shellInvoke,
-  sleep,
   sql,
   startApp,
   startClickCatcher,
@@ -27,6 +29,7 @@ import {
   waitFor,
   xdotool,
 } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
 const PANEL = '[data-testid="kivoro-panel"]';
 const PET = '[data-testid="kivoro-pet"]';
@@ -57,7 +60,7 @@ const threadView = (page) =>
   });
 const newestWhole = (v) => v.lastTop >= v.listTop - 0.5 && v.lastBottom <= v.listBottom + 0.5;
 
-describe('the panel on a desktop, with the real pointer', { timeout: 420000 }, () => {
+describe('the panel on a desktop, with the real pointer', { timeout: bound(420000) }, () => {
   let home;
   let app;
   let desktop;
@@ -66,21 +69,21 @@ describe('the panel on a desktop, with the real pointer', { timeout: 420000 }, (
 
   const start = async () => {
     app = await startApp(home);
-    await app.page.waitForSelector(`${PET} svg`, { timeout: 30000 });
+    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
     await settledWindow(app.page);
   };
   // Opens the panel with a real double-click on the pet.
   const openPanel = async () => {
     const pet = await screenRect(app.page, PET);
-    await realClick(pet.x, pet.y, { count: 2 });
-    await app.page.waitForSelector(PANEL, { timeout: 15000 });
+    await realClick(app, pet.x, pet.y, { count: 2 });
+    await app.page.waitForSelector(PANEL, { timeout: bound(15000) });
     await settledWindow(app.page);
     // The panel's entry animation ends before anything is measured on screen.
-    await sleep(600);
+    await animationsEnded(app.page, PANEL);
   };
   const click = async (selector) => {
     const r = await screenRect(app.page, selector);
-    await realClick(r.x, r.y);
+    await realClick(app, r.x, r.y);
   };
 
   before(async () => {
@@ -114,7 +117,7 @@ describe('the panel on a desktop, with the real pointer', { timeout: 420000 }, (
     const pet = await screenRect(page, PET);
     const before = behind.presses();
     // Inside the window, above the pet's hit area.
-    await realClick(win.x + 6, Math.min(pet.top - 20, win.y + 6));
+    await realClick(app, win.x + 6, Math.min(pet.top - 20, win.y + 6), { takes: false });
     await waitFor('the press on the window behind', () => behind.presses() > before, 10000);
     assert.equal(await presses(page), 0);
   });
@@ -128,7 +131,7 @@ describe('the panel on a desktop, with the real pointer', { timeout: 420000 }, (
     const before = behind.presses();
     await countPresses(page);
     const thread = await screenRect(page, '[data-testid="kivoro-thread"]');
-    await realClick(thread.right - 12, thread.bottom - 12);
+    await realClick(app, thread.right - 12, thread.bottom - 12);
     await waitFor('the press in the page', async () => (await presses(page)) === 1, 10000);
     assert.equal(behind.presses(), before);
   });
@@ -201,7 +204,7 @@ describe('the panel on a desktop, with the real pointer', { timeout: 420000 }, (
       // Where the Feed button lies, seen before the view opens.
       const feed = await screenRect(page, '[data-testid="kivoro-action-feed"]');
       await click(o.open);
-      await page.waitForSelector(o.shows, { timeout: 10000 });
+      await page.waitForSelector(o.shows, { timeout: bound(10000) });
       // The view's own words and controls are hidden: what remains on screen is its background.
       await page.evaluate((overlay) => {
         const style = document.createElement('style');
@@ -231,9 +234,9 @@ describe('the panel on a desktop, with the real pointer', { timeout: 420000 }, (
         await page.click(o.close).catch(() => {});
         assert.fail(`the Feed button shows through the ${o.name} view (${base}): channel spread ${spread}; screen in ${kept}`);
       }
-      await sleep(100);
+      await framesDrawn(page);
       await click(o.close);
-      await page.waitForSelector(o.shows, { hidden: true, timeout: 10000 });
+      await page.waitForSelector(o.shows, { hidden: true, timeout: bound(10000) });
       assert.equal(await exists(page, OVERLAY), false);
     });
   }
@@ -241,9 +244,9 @@ describe('the panel on a desktop, with the real pointer', { timeout: 420000 }, (
   test('closed and opened again by real clicks, the thread shows the newest message whole', async () => {
     const { page } = app;
     await click('[data-testid="kivoro-panel-close"]');
-    await page.waitForSelector(PANEL, { hidden: true, timeout: 10000 });
+    await page.waitForSelector(PANEL, { hidden: true, timeout: bound(10000) });
     await settledWindow(page);
-    await sleep(400);
+    await settledBox(page, PET);
     await openPanel();
     await waitFor('the thread at its end', async () => newestWhole(await threadView(page)), 10000).catch(async (e) => {
       throw new Error(`${e.message}: ${JSON.stringify(await threadView(page))}`);

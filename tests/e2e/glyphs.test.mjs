@@ -11,6 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { PREFERENCES, makeHome, removeHome, shellInvoke, startApp, stopApp, waitFor } from './harness.mjs';
 import { startKeyring } from './keyring.mjs';
 import { startCloudServer } from '../support/cloud_server.mjs';
+import { bound } from './bounds.mjs';
 
 // A smiling face, a text-default symbol with the emoji selector, a skin tone, a family (joined
 // sequence), a flag and symbols of the arrow, dingbat and shape ranges.
@@ -101,7 +102,7 @@ async function glyphReport(scope, probes = []) {
   return { checked, missing, coloured };
 }
 
-describe('every character of the real window has a glyph', { timeout: 300000 }, () => {
+describe('every character of the real window has a glyph', { timeout: bound(300000) }, () => {
   let home;
   let stub;
   let keyring;
@@ -122,7 +123,7 @@ describe('every character of the real window has a glyph', { timeout: 300000 }, 
   const clickText = async (selector, text) => {
     const handle = await page().waitForFunction(
       (s, t) => [...document.querySelectorAll(s)].find((b) => b.textContent.trim() === t && !b.disabled),
-      { timeout: 20000 },
+      { timeout: bound(20000) },
       selector,
       text,
     );
@@ -170,7 +171,7 @@ describe('every character of the real window has a glyph', { timeout: 300000 }, 
   });
 
   test('the onboarding', async () => {
-    await page().waitForSelector('[data-testid="kivoro-onboarding"]', { timeout: 20000 });
+    await page().waitForSelector('[data-testid="kivoro-onboarding"]', { timeout: bound(20000) });
     await check('onboarding');
     assert.deepEqual(missing.splice(0), []);
   });
@@ -179,10 +180,10 @@ describe('every character of the real window has a glyph', { timeout: 300000 }, 
     const done = await shellInvoke(page(), 'complete_onboarding', { ...PREFERENCES, userName: 'Ana 😺', poddoName: 'Kivoro 🌟' });
     assert.ok(done.ok, done.error);
     await page().reload();
-    const input = await page().waitForSelector('[data-testid="kivoro-quick-chat"] input:not([disabled])', { timeout: 20000 });
+    const input = await page().waitForSelector('[data-testid="kivoro-quick-chat"] input:not([disabled])', { timeout: bound(20000) });
     await input.type('halo 👋');
     await input.press('Enter');
-    await page().waitForFunction((t) => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent.includes(t), { timeout: 30000 }, MODEL_REPLY);
+    await page().waitForFunction((t) => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent.includes(t), { timeout: bound(30000) }, MODEL_REPLY);
     const report = await check('compact window');
     // Pictographs come from the colour emoji font, also those that sans-serif has in black.
     for (const g of ['😺', '👍🏽', '🇮🇩', '🎉']) assert.ok(report.coloured.includes(g), `${g} is not drawn in colour`);
@@ -195,7 +196,7 @@ describe('every character of the real window has a glyph', { timeout: 300000 }, 
     const box = await pet.boundingBox();
     await page().mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
     await page().waitForSelector('[data-testid="kivoro-panel"]');
-    await page().waitForFunction((t) => document.querySelector('[data-testid="kivoro-panel"]')?.textContent.includes(t), { timeout: 20000 }, MODEL_REPLY);
+    await page().waitForFunction((t) => document.querySelector('[data-testid="kivoro-panel"]')?.textContent.includes(t), { timeout: bound(20000) }, MODEL_REPLY);
     await check('panel');
 
     // The copy button's check mark.
@@ -225,16 +226,16 @@ describe('every character of the real window has a glyph', { timeout: 300000 }, 
 
     await page().click('[data-testid="kivoro-open-leaderboard"]');
     await page().waitForSelector('[data-testid="kivoro-leaderboard"]');
-    await page().waitForFunction(() => document.querySelectorAll('[data-testid="kivoro-leaderboard-entry"]').length >= 2, { timeout: 20000 });
+    await page().waitForFunction(() => document.querySelectorAll('[data-testid="kivoro-leaderboard-entry"]').length >= 2, { timeout: bound(20000) });
     await check('leaderboard', '[data-testid="kivoro-leaderboard"]');
     await clickText('[data-testid="kivoro-leaderboard"] button', 'Close');
 
     await page().click('[data-testid="kivoro-open-social"]');
-    await page().waitForSelector('[data-testid="kivoro-social-entry"]', { timeout: 20000 });
+    await page().waitForSelector('[data-testid="kivoro-social-entry"]', { timeout: bound(20000) });
     await check('social', '[data-testid="kivoro-social"]');
     await clickText('[data-testid="kivoro-social"] button', 'Friends (1)');
     await clickText('[data-testid="kivoro-social-entry"] button', 'Open');
-    await page().waitForFunction((t) => document.querySelector('[data-testid="kivoro-friend-message"]')?.textContent.includes(t), { timeout: 20000 }, FRIEND_LINE);
+    await page().waitForFunction((t) => document.querySelector('[data-testid="kivoro-friend-message"]')?.textContent.includes(t), { timeout: bound(20000) }, FRIEND_LINE);
     await check('friend thread');
 
     for (const g of ['🌟', '🐱', '🌈', '✌️']) assert.ok(seen.has(g), `${g} was not among the checked graphemes`);

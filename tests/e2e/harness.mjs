@@ -9,13 +9,14 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { decodePng } from './png.mjs';
+import { bound } from './bounds.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 const require = createRequire(path.join(root, 'ui', 'package.json'));
 const puppeteer = require('puppeteer-core');
 
-export const appBinary = process.env.KIVORO_APP ?? path.join(root, 'build', 'kivoro');
+export const appBinary = process.env.KIVORO_APP ?? path.join(root, 'build-test', 'kivoro');
 
 export function freePort() {
   return new Promise((resolve, reject) => {
@@ -35,8 +36,9 @@ export function sleep(ms) {
 // An error that ends a waitFor at once instead of being retried.
 export class GiveUp extends Error {}
 
+// Polls `fn` until it gives a truthy value; `timeoutMs` is stretched by bound().
 export async function waitFor(what, fn, timeoutMs = 20000, everyMs = 100) {
-  const end = Date.now() + timeoutMs;
+  const end = Date.now() + bound(timeoutMs);
   let last;
   while (Date.now() < end) {
     try {
@@ -86,7 +88,7 @@ export function runAppToEnd(home, { env = {}, timeoutMs = 30000 } = {}) {
     let output = '';
     child.stdout.on('data', (d) => (output += d));
     child.stderr.on('data', (d) => (output += d));
-    const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+    const timer = setTimeout(() => child.kill('SIGKILL'), bound(timeoutMs));
     child.on('exit', (code, signal) => {
       clearTimeout(timer);
       resolve({ code, signal, output });
@@ -111,7 +113,7 @@ export async function startDesktop({ compositor = true } = {}) {
   try {
     await waitFor('the window manager', () => {
       if (children[0].exitCode !== null) throw new GiveUp(`openbox exited with ${children[0].exitCode}`);
-      const root = execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { timeout: 5000 }).toString();
+      const root = execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { timeout: bound(5000) }).toString();
       return /window id #/.test(root);
     }, 20000, 200);
     if (compositor) {
@@ -142,7 +144,7 @@ export async function startClickCatcher({ x, y, width, height, name = 'kivoro-be
   try {
     await waitFor('the window behind', () => {
       if (child.exitCode !== null) throw new GiveUp(`xev exited with ${child.exitCode}`);
-      return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], { timeout: 5000 }).toString().trim();
+      return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], { timeout: bound(5000) }).toString().trim();
     }, 20000, 200);
   } catch (e) {
     stop();
@@ -153,7 +155,7 @@ export async function startClickCatcher({ x, y, width, height, name = 'kivoro-be
 
 // The whole screen as {width, height, rgba, png} (png: the file's bytes, to keep on a failure).
 export function screenshot() {
-  const png = execFileSync('import', ['-window', 'root', '-depth', '8', 'png24:-'], { timeout: 30000, maxBuffer: 64 << 20 });
+  const png = execFileSync('import', ['-window', 'root', '-depth', '8', 'png24:-'], { timeout: bound(30000), maxBuffer: 64 << 20 });
   return { ...decodePng(png), png };
 }
 
@@ -177,11 +179,28 @@ export async function screenRect(page, selector) {
   return { ...r, x: Math.round((r.left + r.right) / 2), y: Math.round((r.top + r.bottom) / 2) };
 }
 
-// The real pointer: moves to a screen point, rests there (the page's pointer poll runs every
-// 70 ms), then clicks `count` times.
-export async function realClick(x, y, { count = 1, rest = 300 } = {}) {
+// Whether one of the visible windows of process `pid` takes the mouse: its X input shape is not
+// empty (the page's pointer poll empties it to let clicks through to the window below).
+export function windowTakesMouse(pid) {
+  const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { timeout: bound(5000) })
+    .toString().trim().split('\n').filter(Boolean);
+  if (ids.length === 0) return false;
+  const counts = execFileSync('python3', [path.join(here, 'input_shape.py'), ...ids], { timeout: bound(5000) });
+  return counts.toString().trim().split('\n').some((n) => Number(n) > 0);
+}
+
+// Moves the real pointer to a screen point and resolves once the app's window has answered the
+// move: it takes the mouse there (`takes`), or lets it through to what lies below.
+export async function pointTo(app, x, y, { takes = true } = {}) {
   xdotool('mousemove', Math.round(x), Math.round(y));
-  await sleep(rest);
+  await waitFor(takes ? 'the window to take the mouse' : 'the window to let the mouse through',
+    () => windowTakesMouse(app.child.pid) === takes, 10000, 50);
+}
+
+// The real pointer: moves to a screen point, waits for the window's answer (pointTo), then
+// clicks `count` times.
+export async function realClick(app, x, y, { count = 1, takes = true } = {}) {
+  await pointTo(app, x, y, { takes });
   xdotool('click', '--repeat', count, '--delay', 80, 1);
 }
 
@@ -214,7 +233,8 @@ export async function startApp(home, { env = {}, binary = appBinary, desktop = f
       const pages = await app.browser.pages();
       return pages.find((p) => p.url().startsWith('kivoro://localhost/'));
     }, 30000, 200);
-    await app.page.waitForFunction(() => document.readyState === 'complete', { timeout: 20000 });
+    await app.page.waitForFunction(() => document.readyState === 'complete', { timeout: bound(20000) });
+    app.page.setDefaultTimeout(bound(30000));
   } catch (e) {
     await stopApp(app);
     throw new Error(`${e.message}\n--- application log ---\n${app.log()}`);
@@ -261,7 +281,7 @@ export function sql(db, statement, params = []) {
 }
 
 export function xdotool(...args) {
-  execFileSync('xdotool', args.map(String), { timeout: 10000 });
+  execFileSync('xdotool', args.map(String), { timeout: bound(10000) });
 }
 
 // Preferences that complete the onboarding (camelCase, as the page sends them).
@@ -289,6 +309,38 @@ export async function windowRect(page) {
   ]);
   if (!p.ok || !s.ok) throw new Error(`window geometry unreadable: ${p.error ?? s.error}`);
   return { x: p.value.x, y: p.value.y, width: s.value.width, height: s.value.height };
+}
+
+// Resolves once every finite animation on the element (an entry fade, say) has reached its end;
+// endless ones (the pet's idle motions) do not count.
+export function animationsEnded(page, selector) {
+  return waitFor(`the animations of ${selector} to end`, () =>
+    page.$eval(selector, (el) =>
+      el.getAnimations().every((a) => {
+        const end = a.effect?.getComputedTiming().endTime;
+        return a.playState === 'finished' || !Number.isFinite(end) || a.currentTime >= end;
+      }),
+    ),
+  );
+}
+
+// Resolves once the page has drawn two more frames.
+export function framesDrawn(page) {
+  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+// Waits until an element's box stops changing for a moment; resolves the box.
+export async function settledBox(page, selector) {
+  let last = null;
+  return waitFor(`${selector} to settle`, async () => {
+    const now = await page.$eval(selector, (el) => {
+      const r = el.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    const same = last && JSON.stringify(last) === JSON.stringify(now);
+    last = now;
+    return same ? now : null;
+  }, 10000, 150);
 }
 
 // Waits until the window's geometry stops changing for a moment.

@@ -3,13 +3,14 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, makeHome, removeHome, shellInvoke, sleep, startApp, stopApp, windowRect } from './harness.mjs';
+import { makeHome, PREFERENCES, removeHome, settledWindow, shellInvoke, sleep, startApp, stopApp, windowRect } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
 // The test display is one 1280 x 800 screen.
 const SCREEN = { width: 1280, height: 800 };
 const KEPT_VISIBLE = 32;
 
-describe('calls no honest page makes', { timeout: 240000 }, () => {
+describe('calls no honest page makes', { timeout: bound(240000) }, () => {
   let home;
   let app;
 
@@ -39,8 +40,7 @@ describe('calls no honest page makes', { timeout: 240000 }, () => {
     for (const [name, args] of calls) {
       const answer = await shellInvoke(page, name, args);
       assert.ok(answer.ok, `${name} ${JSON.stringify(args)}: ${answer.error}`);
-      await sleep(200);
-      const r = await windowRect(page);
+      const r = await settledWindow(page);
       const where = `${name} ${JSON.stringify(args)} -> ${JSON.stringify(r)}`;
       assert.ok(r.width >= 1 && r.width <= SCREEN.width, where);
       assert.ok(r.height >= 1 && r.height <= SCREEN.height, where);

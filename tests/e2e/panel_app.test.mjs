@@ -7,7 +7,8 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { dataDir, makeHome, PREFERENCES, removeHome, settledBox, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
 const rect = (page, selector) =>
   page.$eval(selector, (el) => {
@@ -18,7 +19,7 @@ const rect = (page, selector) =>
 // A 0.1 s silent MPEG-1 layer III frame set (what the speech services send is MP3).
 const MP3_FRAME = 'fffb9064' + '00'.repeat(413);
 
-describe('companion panel in the real window', { timeout: 240000 }, () => {
+describe('companion panel in the real window', { timeout: bound(240000) }, () => {
   let home;
   let app;
 
@@ -32,7 +33,7 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
     const db = path.join(dataDir(home), 'poddo.sqlite3');
     sql(db, 'UPDATE bexo_profile SET bond_level = 37, hunger = 41');
     await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 20000 });
+    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(20000) });
   });
 
   after(async () => {
@@ -48,11 +49,11 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
     const until = new Date(Date.now() + 600_000).toISOString().replace('Z', '+00:00');
     sql(db, "UPDATE bexo_profile SET activity_state = 'feeding', activity_until = ?", [until]);
     await page.reload();
-    const input = await page.waitForSelector('[data-testid="kivoro-quick-chat"] input:not([disabled])', { timeout: 20000 });
+    const input = await page.waitForSelector('[data-testid="kivoro-quick-chat"] input:not([disabled])', { timeout: bound(20000) });
     await input.type('hello');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.querySelector('[data-testid="kivoro-bubble"]')?.style.visibility === 'visible', { timeout: 30000 });
-    await sleep(300);
+    await page.waitForFunction(() => document.querySelector('[data-testid="kivoro-bubble"]')?.style.visibility === 'visible', { timeout: bound(30000) });
+    await settledBox(page, '[data-testid="kivoro-bubble"]');
     const bubble = await rect(page, '[data-testid="kivoro-bubble"]');
     const pet = await rect(page, '[data-testid="kivoro-pet-slot"]');
     const text = await page.$eval('[data-testid="kivoro-bubble"]', (el) => el.textContent);
@@ -62,7 +63,7 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
     assert.equal(badge, 212);
     sql(db, "UPDATE bexo_profile SET activity_state = 'idle', activity_until = ''");
     await page.reload();
-    await page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 20000 });
+    await page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(20000) });
   });
 
   test('a double-click opens the panel with the pet\'s real numbers', async () => {
@@ -175,7 +176,7 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
     // call was made), and nothing stays listening.
     await page.waitForFunction(
       () => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent === 'Voice transcription failed. Check OPENAI_API_KEY, internet connection, then try again.',
-      { timeout: 15000 },
+      { timeout: bound(15000) },
     );
     assert.equal(await page.$eval('[data-testid="kivoro-hold-to-talk"]', (el) => el.className.includes('bg-rose-500')), false);
   });
@@ -183,7 +184,7 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
   test('a page of another origin gets no microphone', async () => {
     const { page } = app;
     const outcome = await page.evaluate(
-      () =>
+      (ms) =>
         new Promise((resolve) => {
           const frame = document.createElement('iframe');
           frame.setAttribute('sandbox', 'allow-scripts');
@@ -192,9 +193,10 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
             (s) => { s.getTracks().forEach((t) => t.stop()); parent.postMessage('granted', '*'); },
             (e) => parent.postMessage('refused ' + e.name, '*'));</script>`;
           window.addEventListener('message', (e) => resolve(String(e.data)), { once: true });
-          setTimeout(() => resolve('timeout'), 8000);
+          setTimeout(() => resolve('timeout'), ms);
           document.body.appendChild(frame);
         }),
+      bound(8000),
     );
     assert.match(outcome, /^refused /);
     const own = await page.evaluate(() =>
@@ -210,7 +212,7 @@ describe('companion panel in the real window', { timeout: 240000 }, () => {
   });
 });
 
-describe('the voice shortcut in the real window', { timeout: 240000 }, () => {
+describe('the voice shortcut in the real window', { timeout: bound(240000) }, () => {
   let home;
   let app;
   let server;
@@ -249,7 +251,7 @@ describe('the voice shortcut in the real window', { timeout: 240000 }, () => {
       };
     });
     await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 20000 });
+    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(20000) });
   });
 
   after(async () => {

@@ -6,6 +6,7 @@ import path from 'node:path';
 import { after, describe, it } from 'node:test';
 import { dataDir, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
 import { comparePng } from './png.mjs';
+import { bound } from './bounds.mjs';
 
 // The same pet in both runs: the same profile (its looks come from its creation time) and the
 // same draws of Math.random (its motion variant).
@@ -23,9 +24,20 @@ async function petApp(render) {
   sql(path.join(dataDir(home), 'poddo.sqlite3'), "UPDATE bexo_profile SET created_at = '2026-01-02T03:04:05Z'");
   await app.page.evaluateOnNewDocument(SEEDED_RANDOM);
   await app.page.reload();
-  await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 20000 });
-  if (render === 'low-power') await app.page.waitForSelector('.poddo-glow[data-kivoro-glow]', { timeout: 10000 });
+  await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(20000) });
+  if (render === 'low-power') await app.page.waitForSelector('.poddo-glow[data-kivoro-glow]', { timeout: bound(10000) });
   return app;
+}
+
+// A screenshot of `clip` once the drawing there has stopped changing (two equal shots in a row).
+async function stillShot(page, clip) {
+  let last = null;
+  return waitFor('a still drawing', async () => {
+    const shot = await page.screenshot({ clip, omitBackground: true });
+    const same = last !== null && shot.equals(last);
+    last = shot;
+    return same ? shot : null;
+  }, 20000, 100);
 }
 
 // Holds every animation at `ms` (the low-power clock finds none to move any more) and takes
@@ -46,14 +58,13 @@ async function petAt(app, ms, bodyMotion = null) {
     const slot = document.querySelector('[data-testid="kivoro-pet-slot"]').getBoundingClientRect();
     return { classes: `${box.parentElement.className} / ${box.className}`, label: box.getAttribute('aria-label'), top: slot.top, height: slot.height };
   }, ms, bodyMotion);
-  await sleep(300);
   const top = Math.max(0, pose.top - 60);
   const width = await app.page.evaluate(() => window.innerWidth);
-  const shot = await app.page.screenshot({ clip: { x: 0, y: top, width, height: pose.height + 120 }, omitBackground: true });
+  const shot = await stillShot(app.page, { x: 0, y: top, width, height: pose.height + 120 });
   return { ...pose, shot };
 }
 
-describe('render paths in the real window', { timeout: 240000 }, () => {
+describe('render paths in the real window', { timeout: bound(240000) }, () => {
   const apps = [];
   after(async () => {
     for (const app of apps) {
@@ -110,7 +121,7 @@ describe('render paths in the real window', { timeout: 240000 }, () => {
       const app = await petApp(render);
       apps.push(app);
       await app.page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
-      await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
+      await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: bound(15000) });
       // Everything held: one-shot animations (the panel's entry) at their end, loops at their start.
       const clip = await app.page.evaluate(() => {
         const animations = Document.prototype.getAnimations.call(document);
@@ -126,8 +137,7 @@ describe('render paths in the real window', { timeout: 240000 }, () => {
         const r = document.querySelector('[data-testid="kivoro-panel"]').getBoundingClientRect();
         return { x: r.left, y: r.top, width: r.width, height: r.height };
       });
-      await sleep(300);
-      shots.push(await app.page.screenshot({ clip, omitBackground: true }));
+      shots.push(await stillShot(app.page, clip));
     }
     const diff = comparePng(shots[0], shots[1]);
     assert.ok(diff.mean < 3 && diff.share < 0.01, `pixel difference of the panel: ${JSON.stringify(diff)}`);

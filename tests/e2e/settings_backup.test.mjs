@@ -7,6 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { dataDir, makeHome, removeHome, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
 const PREFS_SQL = 'SELECT language, user_name, poddo_name, muted, personality_style, onboarding_completed FROM settings WHERE id = 1';
 // The stored choices and progress (not the clocks that move by themselves).
@@ -14,7 +15,7 @@ const SETTINGS_COLUMNS =
   'language, user_name, user_about, poddo_name, muted, sound_effects_enabled, voice_profile, personality_style, communication_style, output_volume, speech_rate, auto_start, onboarding_completed';
 const PROFILE_COLUMNS = 'created_at, bond_level, level, level_xp, conversation_count, active_days, milestone_data, growth_stage';
 
-describe('onboarding, settings and backup in the real window', { timeout: 300000 }, () => {
+describe('onboarding, settings and backup in the real window', { timeout: bound(300000) }, () => {
   let home;
   let app;
   let db;
@@ -22,7 +23,7 @@ describe('onboarding, settings and backup in the real window', { timeout: 300000
 
   const start = async () => {
     app = await startApp(home, { env: { KIVORO_TEST_DIALOG_PATH: backupPath } });
-    await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 20000 });
+    await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
   };
   const restart = async () => {
     await stopApp(app);
@@ -37,7 +38,7 @@ describe('onboarding, settings and backup in the real window', { timeout: 300000
       const box = await pet.boundingBox();
       await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
     }
-    await (await page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: 15000 })).click();
+    await (await page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) })).click();
     await page.waitForSelector('[data-testid="kivoro-settings"]');
   };
 
@@ -77,7 +78,7 @@ describe('onboarding, settings and backup in the real window', { timeout: 300000
     await page.click('[data-testid="kivoro-onboarding-muted"]');
     await page.select('[data-testid="kivoro-onboarding-personality"]', 'work');
     await page.click('[data-testid="kivoro-onboarding-start"]');
-    await page.waitForSelector('[data-testid="kivoro-onboarding"]', { hidden: true, timeout: 20000 });
+    await page.waitForSelector('[data-testid="kivoro-onboarding"]', { hidden: true, timeout: bound(20000) });
     await page.waitForSelector('[data-testid="kivoro-quick-chat"]');
     assert.deepEqual(sql(db, PREFS_SQL), [['en', 'Ana 🌟', 'Bobo', 1, 'work', 1]]);
     const [greeting] = sql(db, "SELECT role, emotion FROM messages ORDER BY id DESC LIMIT 1");
@@ -127,7 +128,7 @@ describe('onboarding, settings and backup in the real window', { timeout: 300000
   test('a reset whose confirmation is declined changes nothing in the store', async () => {
     await stopApp(app);
     app = await startApp(home, { env: { KIVORO_TEST_DIALOG_PATH: backupPath, KIVORO_TEST_DIALOG_CONFIRM: 'no' } });
-    await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 20000 });
+    await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
     await openSettings();
     const store = () => ({
       settings: sql(db, `SELECT ${SETTINGS_COLUMNS} FROM settings`),

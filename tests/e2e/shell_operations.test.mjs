@@ -2,12 +2,14 @@
 // through the page's shell interface, a menu item chosen from the keyboard reaching the page,
 // and every granted operation called once with arguments no caller sends.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { dataDir, makeHome, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const MENU_EVENT = 'kivoro://menu-event';
@@ -38,7 +40,7 @@ async function ok(page, name, args) {
   return answer.value;
 }
 
-describe('shell operations in the real window', { timeout: 240000 }, () => {
+describe('shell operations in the real window', { timeout: bound(240000) }, () => {
   let home;
   let app;
 
@@ -106,8 +108,10 @@ describe('shell operations in the real window', { timeout: 240000 }, () => {
       kind: 'Menu',
       options: { items: [{ id: 'feed', text: 'Feed' }, { id: 'rest', text: 'Rest' }] },
     });
+    const windows = () => execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(app.child.pid)]).toString().trim().split('\n');
+    const before = windows().length;
     await ok(page, 'plugin:menu|popup', { rid: menu, kind: 'Menu', at: { Logical: { x: 20, y: 20 } } });
-    await sleep(500);
+    await waitFor('the menu on screen', () => windows().length > before);
     xdotool('key', 'Down');
     await sleep(100);
     xdotool('key', 'Down');

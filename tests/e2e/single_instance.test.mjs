@@ -7,8 +7,9 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { dataDir, makeHome, removeHome, runAppToEnd, shellInvoke, startApp, stopApp, waitFor } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
-describe('a second start on the same data folder', { timeout: 180000 }, () => {
+describe('a second start on the same data folder', { timeout: bound(180000) }, () => {
   test('raises the running window and ends with status 0', async () => {
     const home = makeHome();
     let first;

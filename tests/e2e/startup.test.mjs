@@ -20,8 +20,9 @@ import {
   windowRect,
   xdotool,
 } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
-describe('first start', { timeout: 120000 }, () => {
+describe('first start', { timeout: bound(120000) }, () => {
   let home;
   let app;
 
@@ -47,7 +48,7 @@ describe('first start', { timeout: 120000 }, () => {
     const { page } = app;
     assert.equal(page.url(), 'kivoro://localhost/index.html');
     assert.equal(await page.title(), 'Kivoro');
-    await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
+    await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(15000) });
     const probe = await page.evaluate(async () => {
       const get = (p) =>
         new Promise((resolve) => {
@@ -101,9 +102,12 @@ describe('first start', { timeout: 120000 }, () => {
       const p = await shellInvoke(page, 'plugin:window|outer_position');
       return p.value.x === 140 && p.value.y === 90;
     }, 5000);
+    const was = JSON.stringify((await shellInvoke(page, 'plugin:window|outer_size')).value);
     assert.ok((await shellInvoke(page, 'plugin:window|set_size', { width: 100, height: 100 })).ok);
-    await sleep(300);
-    const size = await shellInvoke(page, 'plugin:window|outer_size');
+    const size = await waitFor('the window resized', async () => {
+      const s = await shellInvoke(page, 'plugin:window|outer_size');
+      return JSON.stringify(s.value) !== was ? s : null;
+    }, 5000);
     assert.deepEqual(size.value, { width: 200, height: 206 });
     const bad = await shellInvoke(page, 'plugin:window|set_position', { x: 'left' });
     assert.equal(bad.ok, false);
@@ -111,7 +115,7 @@ describe('first start', { timeout: 120000 }, () => {
 
   test("a page that cannot be loaded gives way to the pet's own page", async () => {
     const { page } = app;
-    await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
+    await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(15000) });
     for (const address of ['kivoro://localhost/no-such-page.html', 'kivoro://elsewhere/index.html']) {
       // A mark that only the document we leave carries.
       await page.evaluate((to) => {
@@ -157,7 +161,7 @@ describe('first start', { timeout: 120000 }, () => {
   });
 });
 
-describe('stored geometry', { timeout: 120000 }, () => {
+describe('stored geometry', { timeout: bound(120000) }, () => {
   let home;
 
   before(async () => {
@@ -182,7 +186,7 @@ describe('stored geometry', { timeout: 120000 }, () => {
   });
 });
 
-describe('a database file that is not a database', { timeout: 60000 }, () => {
+describe('a database file that is not a database', { timeout: bound(60000) }, () => {
   test('stops the start with the setup failure message', async () => {
     const home = makeHome();
     try {
@@ -196,7 +200,7 @@ describe('a database file that is not a database', { timeout: 60000 }, () => {
   });
 });
 
-describe('a .env that is a FIFO', { timeout: 120000 }, () => {
+describe('a .env that is a FIFO', { timeout: bound(120000) }, () => {
   let home;
   let app;
 

@@ -8,6 +8,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { PREFERENCES, dataDir, makeHome, removeHome, runAppToEnd, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { bound } from './bounds.mjs';
 
 const STORAGE_PREFIX = 'local storage failed: ';
 
@@ -15,7 +16,7 @@ const STORAGE_PREFIX = 'local storage failed: ';
 function mountTmpfs(dir, size = '2m') {
   mkdirSync(dir, { recursive: true });
   try {
-    execFileSync('mount', ['-t', 'tmpfs', '-o', `size=${size}`, 'tmpfs', dir], { stdio: 'pipe', timeout: 10000 });
+    execFileSync('mount', ['-t', 'tmpfs', '-o', `size=${size}`, 'tmpfs', dir], { stdio: 'pipe', timeout: bound(10000) });
     return dir;
   } catch (e) {
     return null;
@@ -23,12 +24,12 @@ function mountTmpfs(dir, size = '2m') {
 }
 
 function remount(dir, mode) {
-  execFileSync('mount', ['-o', `remount,${mode}`, dir], { stdio: 'pipe', timeout: 10000 });
+  execFileSync('mount', ['-o', `remount,${mode}`, dir], { stdio: 'pipe', timeout: bound(10000) });
 }
 
 function unmount(dir) {
   try {
-    execFileSync('umount', ['-l', dir], { stdio: 'pipe', timeout: 10000 });
+    execFileSync('umount', ['-l', dir], { stdio: 'pipe', timeout: bound(10000) });
   } catch {}
 }
 
@@ -49,13 +50,13 @@ function fillDisk(dir) {
 
 function windowsNamed(name) {
   try {
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', name], { timeout: 5000 }).toString().trim().split('\n').filter(Boolean);
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', name], { timeout: bound(5000) }).toString().trim().split('\n').filter(Boolean);
   } catch {
     return [];
   }
 }
 
-describe('a store that cannot be used', { timeout: 180000 }, () => {
+describe('a store that cannot be used', { timeout: bound(180000) }, () => {
   test('is named in a message box before the app ends with status 1', async () => {
     const home = makeHome();
     try {
@@ -65,10 +66,16 @@ describe('a store that cannot be used', { timeout: 180000 }, () => {
       writeFileSync(store, garbage);
       const ended = runAppToEnd(home, { env: { KIVORO_NO_ERROR_DIALOG: '' }, timeoutMs: 60000 });
       const box = await waitFor('the message box', () => windowsNamed('Kivoro').at(-1), 30000, 250);
-      // No window manager on the test display: focus the box ourselves, then press Return.
-      await sleep(500);
-      xdotool('windowfocus', '--sync', box);
-      xdotool('key', 'Return');
+      // No window manager on the test display: focus the box ourselves, then press Return until
+      // the box has taken it and the app has ended.
+      let finished = false;
+      ended.then(() => (finished = true));
+      await waitFor('the box to take Return', () => {
+        if (finished) return true;
+        xdotool('windowfocus', '--sync', box);
+        xdotool('key', 'Return');
+        return false;
+      }, 30000, 500);
       const { code, output } = await ended;
       assert.equal(code, 1, output);
       assert.match(output, /Failed to setup app: error encountered during setup hook: file is not a database/);
@@ -137,7 +144,7 @@ describe('a store that cannot be used', { timeout: 180000 }, () => {
       assert.equal(boot.value.profile.level, 1);
       assert.equal(boot.value.profile.hunger, 0);
       assert.equal(boot.value.settings.width, 200);
-      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 20000 });
+      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
       const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
       assert.ok(done.ok, done.error);
     } finally {
@@ -147,7 +154,7 @@ describe('a store that cannot be used', { timeout: 180000 }, () => {
   });
 });
 
-describe('a disk that refuses writes', { timeout: 240000 }, () => {
+describe('a disk that refuses writes', { timeout: bound(240000) }, () => {
   test('when full: reads answer, writes name the storage, and work again once space is back', async (t) => {
     const home = makeHome();
     const folder = mountTmpfs(dataDir(home));

@@ -8,6 +8,7 @@ import {
   PREFERENCES,
   dataDir,
   makeHome,
+  pointTo,
   removeHome,
   settledWindow,
   shellInvoke,
@@ -20,6 +21,7 @@ import {
   xdotool,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
+import { bound } from './bounds.mjs';
 
 // The pet's box in window coordinates (its slot is never transformed).
 function petBox(page) {
@@ -34,7 +36,7 @@ async function petOnScreen(page) {
   return { x: Math.round(win.x + box.left + box.width / 2), y: Math.round(win.y + box.top + box.height / 2), win, box };
 }
 
-describe('main controller in the real window', { timeout: 180000 }, () => {
+describe('main controller in the real window', { timeout: bound(180000) }, () => {
   let home;
   let app;
   let db;
@@ -52,7 +54,7 @@ describe('main controller in the real window', { timeout: 180000 }, () => {
 
   test('a fresh start shows onboarding in the expanded, centred window', async () => {
     const { page } = app;
-    await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
+    await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(15000) });
     const win = await waitFor('the expanded window', async () => {
       const r = await windowRect(page);
       return r.width === 694 && r.height === 560 ? r : null;
@@ -72,7 +74,7 @@ describe('main controller in the real window', { timeout: 180000 }, () => {
     assert.ok(done.ok, done.error);
     const before = await petOnScreen(page);
     await page.reload();
-    await page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: 15000 });
+    await page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(15000) });
     const win = await waitFor('the compact window', async () => {
       const r = await windowRect(page);
       return r.width === 212 && r.height === 452 ? r : null;
@@ -112,24 +114,22 @@ describe('main controller in the real window', { timeout: 180000 }, () => {
     });
     const pet = await petOnScreen(page);
     // Inside the window, well away from the pet and the quick-chat field.
-    xdotool('mousemove', pet.win.x + 4, pet.win.y + 4);
-    await sleep(600);
+    await pointTo(app, pet.win.x + 4, pet.win.y + 4, { takes: false });
     xdotool('click', 1);
     await sleep(400);
     assert.deepEqual(await page.evaluate(() => window.__downs), [], 'a click beside the pet reaches no page element');
-    xdotool('mousemove', pet.x, pet.y);
-    await sleep(600);
+    await pointTo(app, pet.x, pet.y);
     xdotool('click', 1);
     await waitFor('the pet to take the click', async () => (await page.evaluate(() => window.__downs)).length > 0, 5000);
     assert.deepEqual(await page.evaluate(() => window.__downs), ['pet']);
+    // Longer than a double-click, so the next test's press on the pet stands alone.
     await sleep(600);
   });
 
   test('dragging the pet moves the window and stores the new position', async () => {
     const { page } = app;
     const start = await petOnScreen(page);
-    xdotool('mousemove', start.x, start.y);
-    await sleep(500);
+    await pointTo(app, start.x, start.y);
     xdotool('mousedown', 1);
     for (let i = 1; i <= 12; i += 1) {
       xdotool('mousemove', start.x - 10 * i, start.y + 5 * i);
@@ -151,15 +151,14 @@ describe('main controller in the real window', { timeout: 180000 }, () => {
   test('a double-click opens the panel in the expanded window and the pet stays put', async () => {
     const { page } = app;
     const start = await petOnScreen(page);
-    xdotool('mousemove', start.x, start.y);
-    await sleep(500);
+    await pointTo(app, start.x, start.y);
     xdotool('click', '--repeat', 2, '--delay', 90, 1);
     const win = await waitFor('the expanded window', async () => {
       const r = await windowRect(page);
       return r.width === 694 && r.height === 560 ? r : null;
     }, 10000);
     assert.ok(win.width >= 640 && win.height >= 560);
-    await page.waitForSelector('[data-kivoro-chat-panel="true"]', { timeout: 5000 });
+    await page.waitForSelector('[data-kivoro-chat-panel="true"]', { timeout: bound(5000) });
     await settledWindow(page);
     const after = await petOnScreen(page);
     assert.ok(Math.abs(after.x - start.x) <= 1 && Math.abs(after.y - start.y) <= 1, `pet ${start.x},${start.y} -> ${after.x},${after.y}`);

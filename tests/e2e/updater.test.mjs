@@ -7,6 +7,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { PREFERENCES, appBinary, makeHome, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
 import { makeMinisignKey, startUpdateServer } from '../support/update_server.mjs';
+import { bound } from './bounds.mjs';
 
 function archiveOf(home, files) {
   const src = path.join(home, 'archive-src');
@@ -16,7 +17,7 @@ function archiveOf(home, files) {
   return readFileSync(path.join(home, 'update.tar.gz'));
 }
 
-test('installs a signed update and refuses a tampered one', { timeout: 180000 }, async () => {
+test('installs a signed update and refuses a tampered one', { timeout: bound(180000) }, async () => {
   const home = makeHome();
   const appDir = path.join(home, 'app');
   mkdirSync(appDir);
@@ -72,7 +73,7 @@ test('installs a signed update and refuses a tampered one', { timeout: 180000 },
 });
 
 // The page's own check at start, with onboarding done: never without a key, at once with one.
-test('a build without an update key makes no update request at start', { timeout: 180000 }, async () => {
+test('a build without an update key makes no update request at start', { timeout: bound(180000) }, async () => {
   const home = makeHome();
   const key = makeMinisignKey();
   const state = { version: '9.0.0', archive: Buffer.from('unused'), signature: '' };
@@ -80,7 +81,7 @@ test('a build without an update key makes no update request at start', { timeout
   const feed = `${server.url}/latest.json`;
   const started = async (pubkey) => {
     const app = await startApp(home, { env: { KIVORO_UPDATER_ENDPOINT: feed, KIVORO_UPDATER_PUBKEY: pubkey } });
-    await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 20000 });
+    await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
     return app;
   };
   let app = null;
@@ -98,7 +99,7 @@ test('a build without an update key makes no update request at start', { timeout
     const pet = await app.page.waitForSelector('[data-testid="kivoro-pet"]');
     const box = await pet.boundingBox();
     await app.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
-    await (await app.page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: 15000 })).click();
+    await (await app.page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) })).click();
     const line = await app.page.waitForSelector('[data-testid="kivoro-settings-updates-off"]');
     assert.match(await line.evaluate((el) => el.textContent), /KIVORO_UPDATER_PUBKEY/);
     assert.equal(await app.page.$eval('[data-testid="kivoro-settings-check-update"]', (el) => el.disabled), true);

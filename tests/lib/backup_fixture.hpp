@@ -22,11 +22,11 @@
 #include "db/sqlite.hpp"
 #include "db/store_fixture.hpp"
 #include "lib/app/app_state.hpp"
-#include "records/base64.hpp"
 #include "lib/backup/backup_format.hpp"
 #include "lib/backup/backup_scramble.hpp"
 #include "lib/commands/command_dispatch.hpp"
 #include "lib/window/window_handle.hpp"
+#include "records/base64.hpp"
 #include "records/json.hpp"
 #include "support/temp_dir.hpp"
 

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "records/base64.hpp"
 #include "lib/backup/backup_format.hpp"
 #include "lib/backup/backup_scramble.hpp"
 #include "lib/backup/backup_trim.hpp"
+#include "records/base64.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

@@ -59,8 +59,8 @@ TEST_F(StorageFailure, ReadsAnswerWritesNameTheStorage) {
     for (const auto& w : writes) {
         auto answer = call(w.name, w.args);
         ASSERT_FALSE(answer.ok()) << w.name;
-        EXPECT_EQ(answer.error().rfind(kStorageFailurePrefix, 0), 0u) << w.name << ": "
-                                                                      << answer.error();
+        EXPECT_EQ(answer.error().rfind(kStorageFailurePrefix, 0), 0u)
+            << w.name << ": " << answer.error();
     }
 
     // The disk takes writes again: nothing acknowledged was lost, and writes work.

@@ -50,7 +50,7 @@ RunResult run_self(const QString& program, QStringList arguments, const QString&
 }
 
 TEST(CredentialStore, KeepsTheSessionInARealSecretService) {
-    if (inner_run()) GTEST_SKIP();
+    if (inner_run()) GTEST_SKIP() << "an outer test: it starts the inner run";
     ASSERT_FALSE(QStandardPaths::findExecutable("dbus-run-session").isEmpty());
     ASSERT_FALSE(QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty());
     test::TempDir home;
@@ -64,7 +64,7 @@ TEST(CredentialStore, KeepsTheSessionInARealSecretService) {
 }
 
 TEST(CredentialStore, WithoutAStoreNothingIsKept) {
-    if (inner_run()) GTEST_SKIP();
+    if (inner_run()) GTEST_SKIP() << "an outer test: it starts the inner run";
     test::TempDir home;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home.path().string()));
@@ -85,7 +85,7 @@ TEST(CredentialStore, WithoutAStoreNothingIsKept) {
 }
 
 TEST(CredentialStoreInner, RealStore) {
-    if (!inner_run()) GTEST_SKIP();
+    if (!inner_run()) GTEST_SKIP() << "an inner test: its outer test runs it";
     QProcess daemon;
     daemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
     ASSERT_TRUE(daemon.waitForStarted(10'000));
@@ -117,7 +117,7 @@ TEST(CredentialStoreInner, RealStore) {
 }
 
 TEST(CredentialStoreInner, NoStore) {
-    if (!inner_run()) GTEST_SKIP();
+    if (!inner_run()) GTEST_SKIP() << "an inner test: its outer test runs it";
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(write_credential(kService, kName, "secret").ok());
     EXPECT_FALSE(read_credential(kService, kName).ok());

@@ -1,5 +1,6 @@
 // Where the features meet: each port of the controller from the feature that implements it.
-import type { ControllerPorts } from './controller/contracts';
+import type { ControllerPorts, PanelOverlayName, PanelOverlays } from './controller/contracts';
+import { lazyView } from './controller/lazyView';
 import { addChatAttachments } from './features/attachments';
 import { chatPort } from './features/chat';
 import { accountErrorText, cloudPort, cloudRestore, cloudTimers } from './features/cloud';
@@ -11,7 +12,17 @@ import { accountFlowsWith } from './features/settings';
 import { FriendChatScope } from './features/social';
 import { soundPort, speechPort } from './features/speech';
 import { voicePort } from './features/voice';
-import { panelOverlays } from './panelOverlays';
+
+// The panel's full-panel views come in a module of their own, loaded by preloadViews or on first need.
+const loadOverlays = () => import('./panelOverlays').then((m) => m.panelOverlays);
+const overlayNames: PanelOverlayName[] = ['settings', 'miniGame', 'social', 'leaderboard'];
+const lazyOverlays = overlayNames.map((name) => [name, lazyView(() => loadOverlays().then((views) => views[name]))] as const);
+const overlays: PanelOverlays = Object.fromEntries(lazyOverlays.map(([name, lazy]) => [name, lazy.View]));
+
+// Loads what the first frame does not draw, so that it is in before it is asked for.
+export function preloadViews(): Promise<unknown> {
+  return Promise.all(lazyOverlays.map(([, lazy]) => lazy.preload()));
+}
 
 export const appPorts: ControllerPorts = {
   sounds: soundPort,
@@ -28,7 +39,7 @@ export const appPorts: ControllerPorts = {
   timers: { ...cloudTimers, ...gameTimers, ...reactionTimers },
   Panel,
   Onboarding,
-  overlays: panelOverlays,
+  overlays,
   friendChat: FriendChatScope,
 };
 

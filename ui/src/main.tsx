@@ -2,6 +2,7 @@ import React from 'react';
 import ReactDOM from 'react-dom/client';
 import App from './App';
 import { ANIMATION_TICK_EVENT, RenderPathContext } from './avatar/renderPath';
+import { preloadViews } from './composition';
 import { shellRenderPath } from './shell/shell';
 import { startAnimationClock } from './styles/animationClock';
 import { installMotionSplit } from './styles/motionSplit';
@@ -23,4 +24,6 @@ if (root) {
       </RenderPathContext.Provider>
     </React.StrictMode>,
   );
+  // The panel's views are not in the first frame: they load once the page is idle, and open at once when asked for.
+  window.requestIdleCallback(() => void preloadViews().catch((error) => console.error('Failed to load the panel views', error)), { timeout: 5_000 });
 }

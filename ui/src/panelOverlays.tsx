@@ -25,9 +25,9 @@ function MiniGameOverlay(p: PanelOverlayProps) {
   );
 }
 
-export const panelOverlays: PanelOverlays = {
+export const panelOverlays = {
   settings: SettingsOverlay,
   miniGame: MiniGameOverlay,
   social: SocialOverlay,
   leaderboard: LeaderboardView,
-};
+} satisfies PanelOverlays;

@@ -93,7 +93,9 @@ struct SpawnAttr {
         posix_spawnattr_setsigmask(&attr, &none);
         posix_spawnattr_setsigdefault(&attr, &defaults);
     }
-    ~SpawnAttr() { posix_spawnattr_destroy(&attr); }
+    ~SpawnAttr() {
+        posix_spawnattr_destroy(&attr);
+    }
     SpawnAttr(const SpawnAttr&) = delete;
     SpawnAttr& operator=(const SpawnAttr&) = delete;
 };

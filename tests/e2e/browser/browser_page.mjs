@@ -6,23 +6,24 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { root, servePage, uiRequire } from './page_server.mjs';
+import { bound } from '../bounds.mjs';
 
 const puppeteer = uiRequire('puppeteer-core');
 
-export const dist = process.env.KIVORO_UI_DIST ?? path.join(root, 'ui', 'dist');
+export const dist = process.env.KIVORO_UI_DIST ?? path.join(root, 'build-test', 'ui-dist');
 const chromium = process.env.KIVORO_CHROMIUM ?? '/usr/bin/chromium';
 
 // Resolves {server, browser, page, dir}; `dir` is the test's own temporary folder.
 export async function openBrowserPage(prefix, { pageErrors, waitMs, viewport } = {}) {
-  assert.ok(existsSync(path.join(dist, 'index.html')), `no built UI in ${dist}: run "cd ui && npm run build" first`);
+  assert.ok(existsSync(path.join(dist, 'index.html')), `no built UI in ${dist}: run scripts/test.sh first`);
   const server = await servePage(dist);
   const dir = mkdtempSync(path.join(os.tmpdir(), prefix));
   const browser = await puppeteer.launch({
     executablePath: chromium,
-    headless: true,
-    timeout: 30000,
+    // Chromium's own headless mode (the old one is gone from current Chromium).
+    headless: 'new',
+    timeout: bound(30000),
     args: [
-      '--headless',
       '--no-sandbox',
       '--disable-gpu',
       '--disable-quic',

@@ -493,6 +493,7 @@ export interface CloudStatusSnapshot {
 }
 
 // Records of the cloud as its readers give them (see features/cloud/socialReaders.ts).
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- the cloud's JSON, read field by field by the social views
 export type CloudRecord = any;
 export type CloudResult = { ok: true; [key: string]: unknown } | { ok: false; code: string };
 

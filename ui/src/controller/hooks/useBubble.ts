@@ -13,6 +13,7 @@ const BUBBLE_PLACE_MS = 120;
 
 export function useBubble(core: ControllerCore): void {
   const { api, latest, refs, timeouts, dispatch, patch } = core;
+  const { bubbleEl, bubbleNow, hideTimer, petSlot, quickChat } = refs;
   const { bubble, bubbleView, listening, sending, viewport, petCenter, panelOpen } = core.state;
   const lastBubbleSoundAt = useRef(0);
   // The last two places given, newest last: a bubble whose size depends on its place can flip
@@ -25,24 +26,24 @@ export function useBubble(core: ControllerCore): void {
     if (!bubble) return undefined;
     const serial = bubble.serial;
     const id = timeouts.later(() => {
-      const now = refs.bubbleNow.current;
+      const now = bubbleNow.current;
       if (!now || now.serial !== serial) return;
-      timeouts.cancel(refs.hideTimer.current);
-      refs.hideTimer.current = null;
+      timeouts.cancel(hideTimer.current);
+      hideTimer.current = null;
       latest.current = { ...latest.current, bubbleText: null };
-      putBubble({ dispatch, bubbleNow: refs.bubbleNow }, null);
+      putBubble({ dispatch, bubbleNow }, null);
     }, bubbleDismissMs(listening, sending));
     return () => timeouts.cancel(id);
-  }, [bubble, listening, sending, timeouts]);
+  }, [bubble, listening, sending, timeouts, dispatch, latest, bubbleNow, hideTimer]);
 
   useEffect(() => {
     latest.current = { ...latest.current, bubbleText: bubble?.text ?? null };
     if (!bubble) patch({ bubbleView: null });
-  }, [bubble]);
+  }, [bubble, latest, patch]);
 
   const placeBubble = useCallback(() => {
-    const el = refs.bubbleEl.current;
-    const pet = rectOf(refs.petSlot.current);
+    const el = bubbleEl.current;
+    const pet = rectOf(petSlot.current);
     if (!el || !pet) return;
     const s = latest.current;
     const panelEl = document.querySelector('[data-kivoro-chat-panel="true"]');
@@ -53,7 +54,7 @@ export function useBubble(core: ControllerCore): void {
       windowHeight: window.innerHeight,
       pet,
       panel: rectOf(panelEl),
-      quickChatTop: rectOf(refs.quickChat.current)?.top ?? null,
+      quickChatTop: rectOf(quickChat.current)?.top ?? null,
       measured,
     });
     let position = { top: layout.top, centerX: layout.centerX, placement: layout.placement };
@@ -71,7 +72,7 @@ export function useBubble(core: ControllerCore): void {
     if (views.length === 2 && sameView(view, views[0]) && !sameView(view, views[1])) return;
     lastViews.current = [...views, view].slice(-2);
     dispatch({ type: 'bubblePlaced', view });
-  }, []);
+  }, [dispatch, latest, bubbleEl, petSlot, quickChat]);
 
   useLayoutEffect(() => {
     if (!bubble) return;
@@ -101,17 +102,17 @@ export function useBubble(core: ControllerCore): void {
     const onResize = () => patch({ viewport: viewportSize() });
     window.addEventListener('resize', onResize);
     return () => window.removeEventListener('resize', onResize);
-  }, []);
+  }, [patch]);
 
   // Pop sound: not during onboarding, with the panel open, or while sending or listening.
   const serial = bubble?.serial;
   useEffect(() => {
-    if (!bubble) return;
+    if (serial === undefined) return;
     const s = latest.current;
     if (s.onboarding || s.panelOpen || s.sending || s.listening) return;
     const now = Date.now();
     if (now - lastBubbleSoundAt.current < BUBBLE_SOUND_GAP_MS) return;
     lastBubbleSoundAt.current = now;
     api.playSound('bubble_pop', 0.66);
-  }, [api, serial]);
+  }, [api, latest, serial]);
 }

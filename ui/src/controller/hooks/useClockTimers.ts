@@ -26,5 +26,5 @@ export function useClockTimers(core: ControllerCore): void {
       if (latest.current.activityLabel === label) api.setActivityLabel(null);
     }, ACTIVITY_LABEL_MS);
     return () => timeouts.cancel(id);
-  }, [api, activityLabel, timeouts]);
+  }, [api, latest, activityLabel, timeouts]);
 }

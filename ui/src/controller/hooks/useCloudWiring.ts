@@ -10,30 +10,32 @@ import type { ControllerCore } from './useControllerCore';
 export const LEADERBOARD_AFTER_CHANGE_MS = 900;
 
 export function useCloudWiring(core: ControllerCore): CloudStatusSnapshot {
-  const { api, ports, patch, state } = core;
+  const { api, ports, portsRef, patch, state } = core;
   const cloud = ports.cloud;
   const status = useSyncExternalStore(cloud.subscribe, cloud.status);
   const { loading, config, online, messages, profile, settings, onboardingNeeded } = state;
 
   useEffect(() => {
     patch({ featureFlags: status.featureFlags as FeatureFlags | null });
-  }, [status.featureFlags]);
+  }, [patch, status.featureFlags]);
 
+  // These run on a change of what they send, not on new ports: the cloud is read when they run.
   useEffect(() => {
-    if (!loading) void cloud.refreshAccountStatus(api);
-  }, [loading, config]);
+    if (!loading) void portsRef.current.cloud.refreshAccountStatus(api);
+  }, [api, portsRef, loading, config]);
 
   useEffect(() => {
     // A change while a push waits restarts the wait; unmounting drops it.
-    return loading ? undefined : cloud.schedulePush(api);
-  }, [loading, config, online, messages, profile, settings, onboardingNeeded]);
+    return loading ? undefined : portsRef.current.cloud.schedulePush(api);
+  }, [api, portsRef, loading, config, online, messages, profile, settings, onboardingNeeded]);
 
   useEffect(() => {
     // A newer change restarts the wait.
     if (loading) return undefined;
+    const { cloud } = portsRef.current;
     const timer = setTimeout(() => void cloud.refreshLeaderboard(api), LEADERBOARD_AFTER_CHANGE_MS);
     return () => clearTimeout(timer);
-  }, [loading, config.onboarding_completed, config.poddo_name, config.user_name, online, profile?.bond_level, profile?.level, profile?.level_xp]);
+  }, [api, portsRef, loading, config.onboarding_completed, config.poddo_name, config.user_name, online, profile?.bond_level, profile?.level, profile?.level_xp]);
 
   return status;
 }

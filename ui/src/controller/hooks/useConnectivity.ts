@@ -16,7 +16,7 @@ export function useConnectivity(core: ControllerCore): void {
       api.showBubble(notice(latest.current.config, 'offline'), 6_400);
       api.setEmotion('confused');
     }
-  }, [api, loading, online]);
+  }, [api, latest, loading, online]);
 
   useEffect(() => {
     const change = (value: boolean) => {
@@ -39,5 +39,5 @@ export function useConnectivity(core: ControllerCore): void {
       window.removeEventListener('online', goOnline);
       window.removeEventListener('offline', goOffline);
     };
-  }, [api]);
+  }, [api, latest, patch, portsRef]);
 }

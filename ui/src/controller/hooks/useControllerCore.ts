@@ -190,8 +190,8 @@ export function useControllerCore(overrides: Partial<ControllerPorts> | undefine
         onceKeys: onceKeys.current,
         petBox: () => boxOf(refs.petSlot.current),
       }),
-    // The refs and the dispatch never change.
-    [timeouts],
+    // All of these keep their identity: the api is made once.
+    [timeouts, refs.anchor, refs.bubbleNow, refs.hideTimer, refs.lastInteractionAt, refs.petSlot, refs.windowPlaced],
   );
 
   const saveWindowState = useCallback(() => {

@@ -38,7 +38,7 @@ export function useEmotionLife(core: ControllerCore): void {
       api.setEmotion(mood === 'speaking' || mood === 'listening' || mood === 'thinking' ? 'idle' : mood);
     }, SPEAKING_WATCHDOG_MS);
     return () => timeouts.cancel(id);
-  }, [api, emotion, timeouts]);
+  }, [api, latest, portsRef, emotion, timeouts]);
 
   // The idle mood variation is only seen: it rests while the page is hidden.
   const visible = useDocumentVisible();
@@ -70,7 +70,7 @@ export function useEmotionLife(core: ControllerCore): void {
       if (BORED_HINTS.some((w) => hay.includes(w))) sound = 'bored';
     }
     portsRef.current.sounds.playEmotionSound(sound, s.config.sound_effects_enabled, 0.78 * outputVolumeOf(s.config.output_volume));
-  }, [emotion]);
+  }, [latest, portsRef, emotion]);
 
   useEffect(() => {
     const tier = evolution.tier;
@@ -83,5 +83,5 @@ export function useEmotionLife(core: ControllerCore): void {
     if (before === null || tier <= before || onboardingNeeded) return;
     api.showBubble(notice(latest.current.config, 'evolved', { n: String(tier) }), 5_200);
     api.playSound('mood_shift', 0.82);
-  }, [api, evolution.tier, loading, onboardingNeeded]);
+  }, [api, latest, evolution.tier, loading, onboardingNeeded]);
 }

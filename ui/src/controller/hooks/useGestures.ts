@@ -1,6 +1,6 @@
 // The pointer on the pet: a press past 6 px drags the window, a click is a tap 230 ms later
 // unless a double-click opens the panel first.
-import { useEffect, useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
+import { useCallback, useEffect, useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { windowOps } from '../../bridge/window';
 import { shell, WINDOW_MOVED } from '../../shell/shell';
 import { DRAG_THRESHOLD_PX, TAP_DELAY_MS } from '../constants';
@@ -27,19 +27,22 @@ const clearSelection = () => {
 };
 
 export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openPanel: () => Promise<void>): PetGestures {
-  const { api, inShell, latest, ports, portsRef, refs, timeouts, saveWindowState } = core;
+  const { api, inShell, latest, portsRef, refs, timeouts, saveWindowState } = core;
   const { drag, tapTimer } = refs;
   const suppressClick = useRef(false);
 
-  const finishMove = (distance: number) => {
-    suppressClick.current = true;
-    if (!latest.current.onboarding) {
-      api.markInteraction();
-      ports.reactions.onDrag(api, distance);
-    }
-    saveWindowState();
-    void setIgnore(false);
-  };
+  const finishMove = useCallback(
+    (distance: number) => {
+      suppressClick.current = true;
+      if (!latest.current.onboarding) {
+        api.markInteraction();
+        portsRef.current.reactions.onDrag(api, distance);
+      }
+      saveWindowState();
+      void setIgnore(false);
+    },
+    [api, latest, portsRef, saveWindowState, setIgnore],
+  );
 
   // A window manager's move may swallow the pointer-up: the shell's word that the window
   // stopped moving ends the drag as well.
@@ -68,7 +71,7 @@ export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openP
       active = false;
       unlisten?.();
     };
-  }, [api]);
+  }, [drag, finishMove]);
 
   const endPointer = (e: PetPointerEvent, cancelled: boolean) => {
     const d = drag.current;

@@ -32,6 +32,7 @@ const withLanguage = (c: AppConfig): AppConfig => ({ ...c, language: languageOf(
 
 export function useHostActions(core: ControllerCore): HostActions {
   const { api, latest, portsRef, refs, patch } = core;
+  const { alive } = refs;
 
   // Saves run one after another so the store ends with the last change; only the newest
   // save's answer replaces the preferences shown.
@@ -48,7 +49,7 @@ export function useHostActions(core: ControllerCore): HostActions {
       let ok = false;
       try {
         const saved = withLanguage(await send);
-        if (refs.alive.current && serial === saveSerial.current) {
+        if (alive.current && serial === saveSerial.current) {
           api.setConfig(saved);
           if (bridge.isShellPresent()) await bridge.setAutoStart(Boolean(saved.auto_start));
         }
@@ -59,10 +60,10 @@ export function useHostActions(core: ControllerCore): HostActions {
         return false;
       } finally {
         // The panel tells how the newest save ended: saved, or refused.
-        if (refs.alive.current && serial === saveSerial.current) patch({ savingPreferences: false, preferencesSaveFailed: !ok });
+        if (alive.current && serial === saveSerial.current) patch({ savingPreferences: false, preferencesSaveFailed: !ok });
       }
     },
-    [api],
+    [api, alive, latest, patch],
   );
 
   const toggleMute = useCallback(() => {
@@ -76,21 +77,21 @@ export function useHostActions(core: ControllerCore): HostActions {
       p.speech.stopSpeech(api);
     }
     void savePreferences({ muted }, 'Failed to update mute mode');
-  }, [api, savePreferences]);
+  }, [api, latest, portsRef, savePreferences]);
 
   const toggleSoundEffects = useCallback(() => {
     const c = latest.current.config;
     const enabled = !c.sound_effects_enabled;
     void savePreferences({ sound_effects_enabled: enabled }, 'Failed to update sound effects');
     portsRef.current.sounds.playSound(enabled ? 'toggle_on' : 'toggle_off', true, outputVolumeOf(c.output_volume));
-  }, [savePreferences]);
+  }, [latest, portsRef, savePreferences]);
 
   const toggleAlwaysOnTop = useCallback(() => {
     const s = latest.current.settings;
     const flag = !(s ? s.always_on_top : true);
     if (s) api.setSettings({ ...s, always_on_top: flag, updated_at: nowIso() });
     bridge.updateAlwaysOnTop(flag).catch((error) => console.error('Failed to update always-on-top', error));
-  }, [api]);
+  }, [api, latest]);
 
   const changeCharacterScale = useCallback(
     (value: number) => {
@@ -101,19 +102,19 @@ export function useHostActions(core: ControllerCore): HostActions {
         .captureWindowState({ alwaysOnTop: s ? s.always_on_top : true, scale, opacity: s?.opacity ?? 1 })
         .catch((error) => console.error('Failed to save character scale', error));
     },
-    [api],
+    [api, latest],
   );
 
   const changePanelSize = useCallback((size: Size) => {
     const next = clampPanelSize(size);
     patch({ panelSize: next });
     savePanelSize(next);
-  }, []);
+  }, [patch]);
 
   const sendTurn = useCallback(
     (text: string, files: ChatAttachmentInput[], showReplyBubble: boolean) =>
       portsRef.current.chat.sendChatTurn(api, text, files, { showReplyBubble }).catch((error) => console.error('Failed to send chat message', error)),
-    [api],
+    [api, portsRef],
   );
 
   const submitOnboarding = useCallback(
@@ -121,20 +122,20 @@ export function useHostActions(core: ControllerCore): HostActions {
       patch({ onboardingSubmitting: true, onboardingError: null, onboardingNotice: null });
       try {
         const result = await portsRef.current.flows.submitOnboarding(api, form);
-        if (!refs.alive.current) return;
+        if (!alive.current) return;
         patch({ onboardingError: result.error, onboardingNotice: result.notice });
       } finally {
-        if (refs.alive.current) patch({ onboardingSubmitting: false });
+        if (alive.current) patch({ onboardingSubmitting: false });
       }
     },
-    [api],
+    [api, alive, patch, portsRef],
   );
 
   const petAction = (action: 'feed' | 'rest' | 'play') => {
     const s = latest.current;
     if (s.sending || s.onboarding) return;
     patch({ petActionLoading: true });
-    core.ports.reactions.onPetAction(api, action).finally(() => refs.alive.current && patch({ petActionLoading: false }));
+    core.ports.reactions.onPetAction(api, action).finally(() => alive.current && patch({ petActionLoading: false }));
   };
 
   const previewOnboardingVoice = useCallback(
@@ -142,9 +143,9 @@ export function useHostActions(core: ControllerCore): HostActions {
       const preview = portsRef.current.speech.previewVoice(api, choice);
       if (!preview) return;
       patch({ previewingVoice: true });
-      void preview.finally(() => refs.alive.current && patch({ previewingVoice: false }));
+      void preview.finally(() => alive.current && patch({ previewingVoice: false }));
     },
-    [api],
+    [api, alive, patch, portsRef],
   );
 
   return { previewOnboardingVoice, savePreferences, toggleMute, toggleSoundEffects, toggleAlwaysOnTop, changeCharacterScale, changePanelSize, sendTurn, submitOnboarding, petAction };

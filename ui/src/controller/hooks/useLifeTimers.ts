@@ -3,7 +3,7 @@
 // the pet's activity is reported to the flows that care.
 import { useEffect, useRef, useState } from 'react';
 import { LIFE_TIMERS } from '../lifeTimers';
-import { usePeriodic } from '../timers';
+import { usePeriodics } from '../timers';
 import type { ControllerCore } from './useControllerCore';
 
 const pageVisible = () => typeof document === 'undefined' || document.visibilityState !== 'hidden';
@@ -21,23 +21,28 @@ function usePageVisible(): boolean {
 export function useLifeTimers(core: ControllerCore): void {
   const { api, ports, portsRef, snapshot } = core;
   const visible = usePageVisible();
-  // The table is fixed, so the hooks keep their order from render to render.
-  for (const timer of LIFE_TIMERS) {
-    const handler = ports.timers[timer.name];
-    const active = handler !== undefined && timer.runsWhile(snapshot) && (visible || !timer.life);
-    usePeriodic(active, timer.periodMs, timer.immediate, () => handler?.(api));
-  }
+  usePeriodics(
+    LIFE_TIMERS.map((timer) => {
+      const handler = ports.timers[timer.name];
+      return {
+        active: handler !== undefined && timer.runsWhile(snapshot) && (visible || !timer.life),
+        periodMs: timer.periodMs,
+        immediate: timer.immediate,
+        fn: () => handler?.(api),
+      };
+    }),
+  );
 
   useEffect(() => {
     if (!visible) portsRef.current.reactions.stopAll(api);
-  }, [api, visible]);
+  }, [api, portsRef, visible]);
 
   const { loading, onboardingNeeded, moveKind, miniGameOpen, panelOpen, sending, listening, performanceKind } = core.state;
   const { activity, activityIdle } = core.derived;
   const taken = miniGameOpen || panelOpen || onboardingNeeded || sending || listening || performanceKind !== null || !activityIdle;
   useEffect(() => {
     if (moveKind !== null && taken) portsRef.current.reactions.cancelMove(api);
-  }, [api, moveKind, taken]);
+  }, [api, portsRef, moveKind, taken]);
 
   const seenActivity = useRef<string | null>(null);
   useEffect(() => {
@@ -48,5 +53,5 @@ export function useLifeTimers(core: ControllerCore): void {
     const p = portsRef.current;
     p.reactions.onActivityChange(api, before, activity);
     p.challenges.onActivityChange(api, before, activity);
-  }, [api, activity, loading]);
+  }, [api, portsRef, activity, loading, onboardingNeeded]);
 }

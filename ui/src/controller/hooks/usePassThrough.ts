@@ -14,6 +14,7 @@ import type { ControllerCore } from './useControllerCore';
 
 export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void {
   const { inShell, latest, layout, refs, timeouts, dispatch } = core;
+  const { drag, petSlot, quickChat } = refs;
   const lastSparkAt = useRef(0);
   const visible = useDocumentVisible();
 
@@ -35,7 +36,7 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
     let timer: number | undefined;
     const held = () => {
       const s = latest.current;
-      return holdsMouse({ panelOpen: s.panelOpen, onboarding: s.onboarding, loading: s.loading, pointerHeld: refs.drag.current !== null });
+      return holdsMouse({ panelOpen: s.panelOpen, onboarding: s.onboarding, loading: s.loading, pointerHeld: drag.current !== null });
     };
     const run = async () => {
       let delay = PASS_THROUGH_POLL_MS;
@@ -47,8 +48,8 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
           const p = cursorInWindow(cursor, outer, sf);
           delay = nextPollDelay(p, { width: window.innerWidth, height: window.innerHeight });
           const over = cursorOverPet(p, {
-            pet: rectOf(refs.petSlot.current),
-            quickChat: rectOf(refs.quickChat.current),
+            pet: rectOf(petSlot.current),
+            quickChat: rectOf(quickChat.current),
             characterScale: layout.current.characterScale,
           });
           // The pointer may have gone down on the pet while the readings were on their way.
@@ -67,5 +68,5 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
       window.clearTimeout(timer);
       void setIgnore(false);
     };
-  }, [inShell, visible, maybeSpark, setIgnore]);
+  }, [inShell, visible, maybeSpark, setIgnore, latest, layout, drag, petSlot, quickChat]);
 }

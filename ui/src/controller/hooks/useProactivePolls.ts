@@ -8,7 +8,8 @@ import { usePeriodic } from '../timers';
 import type { ControllerCore } from './useControllerCore';
 
 export function useProactivePolls(core: ControllerCore): void {
-  const { api, latest, portsRef, refs } = core;
+  const { api, latest, portsRef } = core;
+  const { alive } = core.refs;
   const { loading, onboardingNeeded, miniGameOpen, sending, online } = core.state;
   const inFlight = useRef(false);
 
@@ -18,7 +19,7 @@ export function useProactivePolls(core: ControllerCore): void {
     try {
       const asked = latest.current.profile;
       const payload = await bridge.generateProactiveEvent(latest.current.config.language);
-      if (!refs.alive.current) return;
+      if (!alive.current) return;
       // A profile set meanwhile (a pet action, a reply) is newer than this answer's.
       if (latest.current.profile === asked) api.setProfile(payload.profile);
       if (!payload.event) return;
@@ -42,7 +43,7 @@ export function useProactivePolls(core: ControllerCore): void {
     } finally {
       inFlight.current = false;
     }
-  }, [api]);
+  }, [api, alive, latest, portsRef]);
 
   const plan = proactivePollPlan({ loading, onboarding: onboardingNeeded, miniGameOpen, sending, online, activityIdle: core.derived.activityIdle });
   usePeriodic(plan !== null, plan?.periodMs ?? 0, plan?.immediate ?? false, () => void pollProactive());

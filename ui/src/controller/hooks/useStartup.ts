@@ -14,11 +14,12 @@ const nowIso = () => new Date().toISOString();
 const STARTUP_FAILURE_MS = 8_000;
 
 export function useStartup(core: ControllerCore): void {
-  const { api, inShell, latest, portsRef, patch, refs } = core;
+  const { api, inShell, latest, portsRef, patch } = core;
+  const { alive } = core.refs;
   const { loading } = core.state;
 
   useEffect(() => {
-    refs.alive.current = true;
+    alive.current = true;
     let active = true;
     (async () => {
       let failure: string | null = null;
@@ -92,12 +93,12 @@ export function useStartup(core: ControllerCore): void {
     })();
     return () => {
       active = false;
-      refs.alive.current = false;
+      alive.current = false;
     };
-  }, [api, inShell]);
+  }, [api, alive, inShell, latest, patch, portsRef]);
 
   useEffect(() => {
     if (loading) return;
     api.track('app_boot', { onboarding_completed: latest.current.config.onboarding_completed }, 'app_boot');
-  }, [api, loading]);
+  }, [api, latest, loading]);
 }

@@ -5,15 +5,16 @@ import type { ControllerCore } from './useControllerCore';
 
 export function useUnload(core: ControllerCore): void {
   const { api, portsRef, refs, timeouts, saveWindowState } = core;
+  const { drag, hideTimer, tapTimer } = refs;
   useEffect(() => {
     const stopEverything = () => {
       const p = portsRef.current;
       p.voice.abort(api);
-      refs.drag.current = null;
-      timeouts.cancel(refs.tapTimer.current);
-      refs.tapTimer.current = null;
-      timeouts.cancel(refs.hideTimer.current);
-      refs.hideTimer.current = null;
+      drag.current = null;
+      timeouts.cancel(tapTimer.current);
+      tapTimer.current = null;
+      timeouts.cancel(hideTimer.current);
+      hideTimer.current = null;
       p.reactions.stopAll(api);
       p.speech.stopSpeech(api);
     };
@@ -27,5 +28,5 @@ export function useUnload(core: ControllerCore): void {
       stopEverything();
       timeouts.clearAll();
     };
-  }, [api, saveWindowState, timeouts]);
+  }, [api, portsRef, saveWindowState, timeouts, drag, hideTimer, tapTimer]);
 }

@@ -18,10 +18,10 @@ export function useVoiceDevices(core: ControllerCore, savePreferences: SavePrefe
     const save: PreferenceSaver = (change) =>
       savePreferences(change, 'speaker_output_device_id' in change ? 'Failed to update speaker output device' : 'Failed to update mic input device');
     return portsRef.current.voice.attach?.(api, save);
-  }, [api]);
+  }, [api, portsRef, savePreferences]);
   const devices = useSyncExternalStore(voice.subscribeDevices ?? noSubscribe, voice.devices ?? noDevices);
   useEffect(() => {
     portsRef.current.voice.autoTurnCheck?.(api);
-  }, [api, s.alwaysOnMic, s.onboardingNeeded, s.loading, s.config.muted, s.sending, s.listening, s.emotion, s.online, derived.chatAllowed]);
+  }, [api, portsRef, s.alwaysOnMic, s.onboardingNeeded, s.loading, s.config.muted, s.sending, s.listening, s.emotion, s.online, derived.chatAllowed]);
   return devices;
 }

@@ -39,5 +39,5 @@ export function useVoiceShortcut(core: ControllerCore): void {
       active = false;
       unlisteners.splice(0).forEach((unlisten) => unlisten());
     };
-  }, [api]);
+  }, [api, latest, portsRef]);
 }

@@ -18,6 +18,7 @@ import type { ControllerCore } from './useControllerCore';
 
 export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { openPanel(): Promise<void> } {
   const { api, inShell, latest, layout, refs, patch } = core;
+  const { alive, anchor, petSlot } = refs;
   const { loading, settings, panelOpen, onboardingNeeded, panelSide, panelSize } = core.state;
   const appliedModeKey = useRef<string | null>(null);
   const modeBusy = useRef(false);
@@ -36,7 +37,7 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
         modeAgain.current = false;
         const s = latest.current;
         const x = layout.current;
-        if (!refs.alive.current || s.loading || !s.settings) break;
+        if (!alive.current || s.loading || !s.settings) break;
         const key = windowModeKey({ panelOpen: s.panelOpen, onboarding: s.onboarding, panelSide: x.panelSide, panelSize: x.panelSize, petSize: x.petSize });
         if (key === appliedModeKey.current) continue;
         try {
@@ -46,7 +47,7 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
             windowOps.scaleFactor(),
             windowOps.currentMonitor(),
           ]);
-          const pet = rectOf(refs.petSlot.current);
+          const pet = rectOf(petSlot.current);
           const readings = {
             outerPosition,
             outerSize,
@@ -64,16 +65,16 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
                   panelSize: x.panelSize,
                   petSize: x.petSize,
                   stored: { width: s.settings.width, height: s.settings.height },
-                  anchor: refs.anchor.current,
+                  anchor: anchor.current,
                 },
                 readings,
               )
             : compactPlan(x.petSize, readings);
           await applyWindowPlan(windowOps, plan);
-          if (!refs.alive.current) break;
+          if (!alive.current) break;
           patch({ petCenter: plan.petLocal });
           if (expanded) {
-            refs.anchor.current = null;
+            anchor.current = null;
             await setIgnore(false);
           }
           appliedModeKey.current = key;
@@ -84,7 +85,7 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
     } finally {
       modeBusy.current = false;
     }
-  }, [setIgnore]);
+  }, [setIgnore, alive, anchor, latest, layout, patch, petSlot]);
 
   // The core moved the window: the current mode is applied again.
   refs.windowPlaced.current = () => {
@@ -101,27 +102,27 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
 
   const openPanel = useCallback(async () => {
     const x = layout.current;
-    const pet = rectOf(refs.petSlot.current);
+    const pet = rectOf(petSlot.current);
     if (bridge.isShellPresent()) {
       try {
         const [outer, sf, monitor] = await Promise.all([windowOps.outerPosition(), windowOps.scaleFactor(), windowOps.currentMonitor()]);
         if (!pet) throw new Error('the pet is not laid out');
         const cx = (pet.left + pet.right) / 2;
         const cy = (pet.top + pet.bottom) / 2;
-        refs.anchor.current = { globalX: outer.x + cx * sf, globalY: outer.y + cy * sf, localX: cx, localY: cy };
+        anchor.current = { globalX: outer.x + cx * sf, globalY: outer.y + cy * sf, localX: cx, localY: cy };
         const side = choosePanelSideOnScreen({ panelWidth: x.panelSize.width, petLeft: pet.left, petRight: pet.right }, outer, sf, monitor);
         patch({ panelSide: side });
       } catch (error) {
         console.error('Failed to capture Kivoro anchor before opening panel', error);
-        refs.anchor.current = null;
+        anchor.current = null;
       }
     } else if (pet) {
       const side = choosePanelSideInPage({ panelWidth: x.panelSize.width, petLeft: pet.left, petRight: pet.right }, window.innerWidth);
       patch({ panelSide: side });
     }
-    if (!refs.alive.current) return;
+    if (!alive.current) return;
     api.setPanelOpen(true);
-  }, [api]);
+  }, [api, alive, anchor, layout, patch, petSlot]);
 
   return { openPanel };
 }

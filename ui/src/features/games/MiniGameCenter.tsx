@@ -1,6 +1,6 @@
 // The mini-game center: fifteen quick games in timed rounds. Every win counts for the wins and
 // the streak and triggers the pet's "play" action. Its timers live only while it is open.
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import type { MiniGameCenterProps } from '../../controller/contracts';
 import { inLanguage, languageOf } from '../../types/language';
 import { gameById, memoryRepeatLine, MINI_GAMES, type GameContext, type Puzzle } from './miniGames';
@@ -20,6 +20,9 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
   const lang = languageOf(props.config);
   const ctx: GameContext = useMemo(() => ({ lang, companion: props.companionName, r: randomInt, now: () => performance.now() }), [lang, props.companionName]);
   const say = (id: string, en: string) => (lang === 'en' ? en : id);
+  // The countdown speaks the language of the moment without restarting on its change.
+  const sayNow = useRef(say);
+  sayNow.current = say;
   const fillCompanion = (t: string) => t.split('{companion}').join(props.companionName).split('Kivoro').join(props.companionName);
 
   const [round, setRound] = useState<RoundState>({ selected: 'guess_number', wins: 0, streak: 0, message: null, active: false, secondsLeft: 0 });
@@ -36,7 +39,7 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
       setRound((r) => {
         if (!r.active) return r;
         if (r.secondsLeft > 1) return { ...r, secondsLeft: r.secondsLeft - 1 };
-        return { ...r, active: false, secondsLeft: 0, streak: 0, message: say('Waktu habis. Klik Mulai lagi untuk ronde baru.', 'Time is up. Press Start to begin a new round.') };
+        return { ...r, active: false, secondsLeft: 0, streak: 0, message: sayNow.current('Waktu habis. Klik Mulai lagi untuk ronde baru.', 'Time is up. Press Start to begin a new round.') };
       });
     }, 1_000);
     return () => window.clearInterval(timer);
@@ -57,7 +60,7 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
     setRevealed(false);
     const timer = window.setTimeout(() => setRevealed(true), wait);
     return () => window.clearTimeout(timer);
-  }, [puzzle]);
+  }, [ctx, puzzle]);
 
   const select = (id: string) => {
     setRound((r) => ({ ...r, selected: id, active: false, secondsLeft: 0, message: say('Ganti game terdeteksi. Klik Mulai untuk ronde baru.', 'Game switched. Press Start for a new round.') }));

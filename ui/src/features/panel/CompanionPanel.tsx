@@ -105,6 +105,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
       if (p.preferencesSaveFailed) showNotice(noticeText(p.config, 'saveFailed'), SAVE_FAILED_MS);
       else showNotice(noticeText(p.config, 'saved'));
     }
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- tells the start and the end of a save only; a new config or text meanwhile must not show the notice again
   }, [p.savingPreferences]);
 
   // A file dropped beside the panel is never opened by the page itself.

@@ -92,6 +92,7 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
   useLayoutEffect(() => {
     const el = listRef.current;
     if (drawAll && el && messages.length > FIRST_DRAW) el.scrollTop = el.scrollHeight;
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- once, when the older cards come in; a new message scrolls smoothly through useScrollToEnd instead
   }, [drawAll]);
   const shown = drawAll ? messages : messages.slice(-FIRST_DRAW);
 

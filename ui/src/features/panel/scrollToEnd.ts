@@ -62,5 +62,6 @@ export function useScrollToEnd(ref: RefObject<HTMLElement>, key: readonly unknow
     for (const name of PERSON_SCROLLS) el.addEventListener(name, stop, { passive: true });
     frame = window.requestAnimationFrame(step);
     return stop;
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the caller's key is the dependency list; ref is a ref object, the same on every render
   }, key);
 }

@@ -35,6 +35,11 @@ function props(over: Partial<SettingsScreenProps>): SettingsScreenProps {
     feedbackSubmitting: false,
     savingPreferences: false,
     onDone: () => {},
+    // The switches' handlers: a spread copies only these own keys, not the proxy's fallback.
+    onToggleAlwaysOnTop: () => {},
+    onToggleMute: () => {},
+    onToggleSoundEffects: () => {},
+    onToggleAlwaysListeningMic: () => {},
   };
   return new Proxy({ ...base, ...over } as Record<string, unknown>, {
     get: (target, key) => (key in target ? target[key as string] : () => Promise.resolve(true)),

@@ -1,5 +1,5 @@
 // The leaderboard: refreshed at once and every 15 s while open, searched, in pages of ten.
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import type { CloudRecord, PanelOverlayProps } from '../../controller/contracts';
 import { evolutionStageName } from '../../avatar/evolution';
 import { pickText } from '../../types/language';
@@ -24,10 +24,14 @@ export function LeaderboardView(p: PanelOverlayProps) {
   const [search, setSearch] = useState('');
   const [page, setPage] = useState(1);
   const session = useSocialSession();
+  // The props' callback is new on every render: the poll calls the latest one, and keeps its period.
   const refresh = p.onRefreshLeaderboard;
+  const refreshNow = useRef(refresh);
+  refreshNow.current = refresh;
   useEffect(() => {
-    refresh();
-    const timer = window.setInterval(refresh, POLL_MS.leaderboard);
+    const run = () => refreshNow.current();
+    run();
+    const timer = window.setInterval(run, POLL_MS.leaderboard);
     return () => window.clearInterval(timer);
   }, []);
 

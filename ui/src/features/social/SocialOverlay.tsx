@@ -26,6 +26,7 @@ export function SocialOverlay(p: PanelOverlayProps) {
       p.showNotice(refusal);
       p.onCloseOverlay();
     }
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- told and closed once per refusal; the panel's callbacks are new on every render
   }, [refusal]);
   if (refusal !== null || s === null) return null;
   return (
