@@ -17,9 +17,11 @@
 #include "lib/app/dotenv.hpp"
 #include "lib/app/embedded_assets.hpp"
 #include "lib/app/setup.hpp"
+#include "lib/computer/child_environment.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/engine_switches.hpp"
 #include "shell/failure_box.hpp"
+#include "shell/relaunch_environment.hpp"
 #include "shell/render_path.hpp"
 #include "shell/shell_app.hpp"
 #include "shell/single_instance.hpp"
@@ -65,6 +67,10 @@ int run(char* program) {
     if (!ec)
         kivoro::load_dotenv(
             cwd, home != nullptr ? std::filesystem::path(home) : std::filesystem::path());
+    // The keys are read once, here, and then leave the environment: neither the web engine's
+    // processes nor any program started later holds them.
+    kivoro::AiConfig ai = kivoro::AiConfig::from_env();
+    kivoro::shell::keep_for_relaunch(kivoro::drop_secret_variables());
 
     std::optional<kivoro::AppContext> context;
     std::string context_error;
@@ -121,7 +127,7 @@ int run(char* program) {
     // Before the first web view: the web engine and Qt Quick read it once.
     const auto render = kivoro::shell::choose_render_path();
     kivoro::shell::apply_render_path(render);
-    kivoro::shell::ShellApp shell(std::move(*context), render);
+    kivoro::shell::ShellApp shell(std::move(*context), render, std::move(ai));
     if (instance) {
         QObject::connect(instance.get(), &kivoro::shell::SingleInstance::raise_requested, &shell,
                          &kivoro::shell::ShellApp::raise_window);

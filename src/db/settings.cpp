@@ -23,9 +23,6 @@ constexpr IntRange kPositionRange{std::numeric_limits<std::int32_t>::min(),
                                   std::numeric_limits<std::int32_t>::max(), 80};
 constexpr IntRange kWidthRange{kMinWindowWidth, kLargestSide, 240};
 constexpr IntRange kHeightRange{kMinWindowHeight, kLargestSide, 240};
-// Scale and opacity have no limits; only a finite number is taken.
-constexpr RealRange kViewFactorRange{std::numeric_limits<double>::lowest(),
-                                     std::numeric_limits<double>::max(), 1.0};
 
 constexpr std::string_view kSelectWindow =
     "SELECT position_x, position_y, width, height, always_on_top, scale, opacity, updated_at "
@@ -116,8 +113,8 @@ DbResult<WindowSettings> load_settings(Database& db) {
     s.width = row.u32_within(2, kWidthRange);
     s.height = row.u32_within(3, kHeightRange);
     s.always_on_top = row.flag_or(4, true);
-    s.scale = row.f64_within(5, kViewFactorRange);
-    s.opacity = row.f64_within(6, kViewFactorRange);
+    s.scale = row.f64_within(5, kWindowScaleRange);
+    s.opacity = row.f64_within(6, kWindowOpacityRange);
     s.updated_at = row.text(7);
     if (auto status = row.status(); !status.ok()) return fail(std::move(status).error());
     return s;

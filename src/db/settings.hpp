@@ -15,6 +15,10 @@ namespace kivoro {
 
 inline constexpr std::uint32_t kMinWindowWidth = 200;
 inline constexpr std::uint32_t kMinWindowHeight = 206;
+// The pet view's scale and opacity the page is given (a stored value out of range is held to it
+// when read, as a restored one is).
+inline constexpr RealRange kWindowScaleRange{0.4, 2.2, 1.0};
+inline constexpr RealRange kWindowOpacityRange{0.35, 1.0, 1.0};
 
 // The preference values a user sets, before sanitising.
 struct PreferencesInput {

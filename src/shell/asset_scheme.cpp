@@ -4,18 +4,20 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include "shell/page_policy.hpp"
+
 namespace kivoro::shell {
 
 void register_asset_scheme() {
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed |
-                    QWebEngineUrlScheme::CorsEnabled);
+    // No LocalAccessAllowed: the page reads no file: address.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-AssetSchemeHandler::AssetSchemeHandler(AssetTable assets, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), assets_(assets) {}
+AssetSchemeHandler::AssetSchemeHandler(AssetTable assets, std::string policy, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), assets_(assets), policy_(std::move(policy)) {}
 
 void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();
@@ -32,7 +34,11 @@ void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         return;
     }
     auto* buffer = new QBuffer(job);
-    buffer->setData(QByteArray(asset->body.data(), static_cast<qsizetype>(asset->body.size())));
+    if (asset->content_type.starts_with("text/html")) {
+        buffer->setData(QByteArray::fromStdString(with_policy(asset->body, policy_)));
+    } else {
+        buffer->setData(QByteArray(asset->body.data(), static_cast<qsizetype>(asset->body.size())));
+    }
     buffer->open(QIODevice::ReadOnly);
     job->reply(QByteArray::fromStdString(asset->content_type), buffer);
 }

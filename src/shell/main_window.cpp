@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <vector>
 
 #include "lib/window/window_bounds.hpp"
 #include "shell/input_region.hpp"
@@ -31,6 +32,22 @@ DesktopBounds desktop_bounds(double scale) {
     for (const QScreen* screen : QGuiApplication::screens()) all |= screen->geometry();
     return {std::llround(all.x() * scale), std::llround(all.y() * scale),
             std::llround(all.width() * scale), std::llround(all.height() * scale)};
+}
+
+// Each screen's rectangle, the primary one first, in physical pixels at the window's scale.
+std::vector<DesktopBounds> screen_areas(double scale) {
+    std::vector<DesktopBounds> out;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    auto add = [&](const QScreen* screen) {
+        const QRect g = screen->geometry();
+        out.push_back({std::llround(g.x() * scale), std::llround(g.y() * scale),
+                       std::llround(g.width() * scale), std::llround(g.height() * scale)});
+    };
+    if (primary != nullptr) add(primary);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary) add(screen);
+    }
+    return out;
 }
 
 }  // namespace
@@ -85,6 +102,10 @@ WindowHandle MainWindow::handle() {
         if (!self) return gone();
         self->set_position(p);
         return {};
+    };
+    h.screens = [self]() -> std::vector<DesktopBounds> {
+        if (!self) return {};
+        return screen_areas(self->scale_factor());
     };
     h.set_always_on_top = [self, gone](bool on) -> Status<std::string> {
         if (!self) return gone();

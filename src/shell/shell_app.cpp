@@ -22,6 +22,7 @@
 #include "shell/global_shortcut.hpp"
 #include "shell/main_window.hpp"
 #include "shell/ops/shell_operations.hpp"
+#include "shell/page_policy.hpp"
 #include "shell/web_page.hpp"
 
 // Resources of a static library have to be registered by hand.
@@ -58,6 +59,15 @@ QWebEngineScript shell_api_script(RenderPath render, bool updates) {
     return script;
 }
 
+std::string own_page_policy() {
+#ifdef KIVORO_TEST_OVERRIDES
+    constexpr bool loopback = true;
+#else
+    constexpr bool loopback = false;
+#endif
+    return content_security_policy({KIVORO_CLOUD_BASE_URL, loopback});
+}
+
 QIcon window_icon(std::span<const unsigned char> rgba) {
     if (rgba.size() != 32 * 32 * 4) return {};
     const QImage image(rgba.data(), 32, 32, 32 * 4, QImage::Format_RGBA8888);
@@ -66,8 +76,8 @@ QIcon window_icon(std::span<const unsigned char> rgba) {
 
 }  // namespace
 
-ShellApp::ShellApp(AppContext context, RenderPath render)
-    : context_(std::move(context)), render_(render) {
+ShellApp::ShellApp(AppContext context, RenderPath render, AiConfig ai)
+    : context_(std::move(context)), render_(render), ai_(std::move(ai)) {
     init_shell_resources();
 }
 
@@ -105,7 +115,10 @@ void ShellApp::on_ready() {
             QString::fromStdString((*data_dir / "webview").string()));
         profile_->setCachePath(QString::fromStdString((*data_dir / "webview-cache").string()));
     }
-    profile_->installUrlSchemeHandler(kScheme, new AssetSchemeHandler(context_.assets, profile_));
+    profile_->installUrlSchemeHandler(
+        kScheme, new AssetSchemeHandler(context_.assets, own_page_policy(), profile_));
+    // The page reads no local file, whatever it is made to ask for.
+    profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     profile_->scripts()->insert(shell_api_script(render_, updates_available_in(context_)));
 
     if (config != nullptr) {
@@ -123,7 +136,7 @@ void ShellApp::on_ready() {
     }
     end_engine_allocator(tuned);
 
-    auto state = run_setup(host_);
+    auto state = run_setup(host_, ai_);
     if (!state) {
         std::fprintf(stderr, "%s\n", setup_failure_message(state.error().message).c_str());
         if (window_) window_->hide();

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "ai/config/ai_config.hpp"
 #include "lib/app/app_context.hpp"
 #include "lib/app/host.hpp"
 #include "lib/app/task_runtime.hpp"
@@ -27,7 +28,8 @@ class ShellBridge;
 class ShellApp : public QObject {
     Q_OBJECT
   public:
-    ShellApp(AppContext context, RenderPath render);
+    // `ai` is the AI configuration read before the secrets left the environment.
+    ShellApp(AppContext context, RenderPath render, AiConfig ai);
     ~ShellApp() override;
 
     // Called once the event loop runs: creates the window, runs the setup step and loads the
@@ -40,6 +42,7 @@ class ShellApp : public QObject {
   private:
     AppContext context_;
     RenderPath render_;
+    AiConfig ai_;
     QWebEngineProfile* profile_ = nullptr;
     QPointer<MainWindow> window_;
     ShellBridge* bridge_ = nullptr;

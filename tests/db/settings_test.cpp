@@ -77,7 +77,10 @@ TEST_F(SettingsRow, LoadSettingsClampsStoredNumbers) {
          {kMax, kMin, 240, 240, true, 1.0, 1.0, t}},
         {"position_x = 'left', always_on_top = 'yes'", {80, 80, 240, 240, true, 1.0, 1.0, t}},
         {"scale = 'big', opacity = 1e999", {80, 80, 240, 240, true, 1.0, 1.0, t}},
-        {"scale = -3, opacity = 7", {80, 80, 240, 240, true, -3.0, 7.0, t}},
+        // The pet view's scale and opacity are held to what the page can show.
+        {"scale = -3, opacity = 7", {80, 80, 240, 240, true, 0.4, 1.0, t}},
+        {"scale = 1e308, opacity = -3", {80, 80, 240, 240, true, 2.2, 0.35, t}},
+        {"scale = 1.5, opacity = 0.7", {80, 80, 240, 240, true, 1.5, 0.7, t}},
     };
     for (const Case& c : cases) {
         exec_ok(db_, "SAVEPOINT case_value");

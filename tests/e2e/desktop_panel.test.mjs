@@ -207,10 +207,10 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
       await page.waitForSelector(o.shows, { timeout: bound(10000) });
       // The view's own words and controls are hidden: what remains on screen is its background.
       await page.evaluate((overlay) => {
-        const style = document.createElement('style');
-        style.id = 'kivoro-test-hide';
-        style.textContent = `${overlay} > * { visibility: hidden !important; }`;
-        document.head.append(style);
+        // A constructed sheet: the page's policy takes no inline style element.
+        window.__kivoroTestHide = new CSSStyleSheet();
+        window.__kivoroTestHide.replaceSync(`${overlay} > * { visibility: hidden !important; }`);
+        document.adoptedStyleSheets = [...document.adoptedStyleSheets, window.__kivoroTestHide];
       }, OVERLAY);
       // Frames reach the screen late on a loaded machine: the screen is read until it shows the
       // view's background, or the time-out ends the wait.
@@ -226,7 +226,9 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
         spread = [0, 1, 2].map((c) => Math.max(...seen.map((p) => p[c])) - Math.min(...seen.map((p) => p[c])));
         return Math.max(...spread) <= 12;
       }, 15000, 250).catch(() => false);
-      await page.evaluate(() => document.getElementById('kivoro-test-hide').remove());
+      await page.evaluate(() => {
+        document.adoptedStyleSheets = document.adoptedStyleSheets.filter((s) => s !== window.__kivoroTestHide);
+      });
       if (!opaque) {
         const kept = path.join(os.tmpdir(), `kivoro-desktop-${o.name.replace(/\W+/g, '-')}.png`);
         writeFileSync(kept, shot.png);

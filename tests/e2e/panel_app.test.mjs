@@ -183,6 +183,11 @@ describe('companion panel in the real window', { timeout: bound(240000) }, () =>
 
   test('a page of another origin gets no microphone', async () => {
     const { page } = app;
+    // The page's policy would stop the frame's script before it asks: let it run, so that the
+    // shell's own permission check is what answers.
+    await page.setBypassCSP(true);
+    await page.reload();
+    await page.waitForSelector('[data-testid="kivoro-pet"] svg');
     const outcome = await page.evaluate(
       (ms) =>
         new Promise((resolve) => {
@@ -209,6 +214,8 @@ describe('companion panel in the real window', { timeout: bound(240000) }, () =>
       ),
     );
     assert.equal(own, 'granted');
+    await page.setBypassCSP(false);
+    await page.reload();
   });
 });
 

@@ -47,9 +47,10 @@ async function petAt(app, ms, bodyMotion = null) {
     if (motion) document.querySelector('[data-testid="kivoro-pet-body"]').className = `kivoro-outer-motion h-full w-full ${motion}`;
     const animations = Document.prototype.getAnimations.call(document);
     document.getAnimations = () => [];
-    const style = document.createElement('style');
-    style.textContent = '*, *::before, *::after { animation-play-state: paused !important; transition: none !important; }';
-    document.head.append(style);
+    // A constructed sheet: the page's policy takes no inline style element.
+    const sheet = new CSSStyleSheet();
+    sheet.replaceSync('*, *::before, *::after { animation-play-state: paused !important; transition: none !important; }');
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
     for (const a of animations) {
       a.pause();
       a.currentTime = t;
@@ -126,9 +127,9 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
       const clip = await app.page.evaluate(() => {
         const animations = Document.prototype.getAnimations.call(document);
         document.getAnimations = () => [];
-        const style = document.createElement('style');
-        style.textContent = '*, *::before, *::after { animation-play-state: paused !important; transition: none !important; caret-color: transparent !important; }';
-        document.head.append(style);
+        const sheet = new CSSStyleSheet();
+        sheet.replaceSync('*, *::before, *::after { animation-play-state: paused !important; transition: none !important; caret-color: transparent !important; }');
+        document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
         for (const a of animations) {
           const end = a.effect?.getComputedTiming().endTime;
           a.pause();

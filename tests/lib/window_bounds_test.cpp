@@ -68,5 +68,31 @@ TEST(WindowBounds, PositionsKeepPartOfTheWindowOnTheDesktop) {
     EXPECT_EQ(tiny.y, 790);
 }
 
+// Stored or restored geometry off every screen comes back onto the primary one.
+TEST(WindowBounds, PositionsOffEveryScreenMoveOntoThePrimaryOne) {
+    // The primary screen, and a taller one right of it: a gap lies below the primary.
+    const DesktopBounds screens[] = {{0, 0, 1280, 800}, {1280, 0, 1920, 1200}};
+    struct Case {
+        PhysicalPosition in;
+        PhysicalPosition out;
+    };
+    const PhysicalSize window{240, 240};
+    const Case cases[] = {
+        {{80, 80}, {80, 80}},
+        {{-100, -50}, {-100, -50}},  // enough of it on the primary screen
+        {{2000, 900}, {2000, 900}},  // on the second screen
+        {{-50000, -50000}, {0, 0}},  // far off: whole on the primary
+        {{kI32Max, kI32Max}, {1040, 560}},
+        {{100, 1000}, {100, 560}},  // in the gap below the primary
+        {{-230, 100}, {0, 100}},    // 10 px left on screen is not enough
+    };
+    for (const Case& c : cases) {
+        const PhysicalPosition p = onto_a_screen(c.in, window, screens);
+        EXPECT_EQ(p.x, c.out.x) << c.in.x << "," << c.in.y;
+        EXPECT_EQ(p.y, c.out.y) << c.in.x << "," << c.in.y;
+    }
+    EXPECT_EQ(onto_a_screen({-50000, 7}, window, {}).x, -50000);
+}
+
 }  // namespace
 }  // namespace kivoro

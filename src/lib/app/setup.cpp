@@ -26,7 +26,7 @@ void remove_new_store(const std::filesystem::path& file) {
 
 }  // namespace
 
-Result<std::shared_ptr<AppState>, SetupFailure> run_setup(const Host& host) {
+Result<std::shared_ptr<AppState>, SetupFailure> run_setup(const Host& host, AiConfig ai) {
     if (auto registered = host.register_shortcut(); !registered) {
         spdlog::warn("push-to-talk is off: the shortcut {} could not be registered: {}",
                      "alt+space", registered.error());
@@ -74,7 +74,7 @@ Result<std::shared_ptr<AppState>, SetupFailure> run_setup(const Host& host) {
                      std::max(settings->height, kMinimumWindowSize.height));
     }
 
-    return std::make_shared<AppState>(std::move(*db), AiConfig::from_env());
+    return std::make_shared<AppState>(std::move(*db), std::move(ai));
 }
 
 std::string setup_failure_message(std::string_view step_error) {

@@ -28,7 +28,8 @@ struct SetupFailure {
 // cannot be registered is only a warning: the application runs without push-to-talk. A store
 // that fails its integrity check is not written to. A store this start created is removed
 // again when a later step fails.
-Result<std::shared_ptr<AppState>, SetupFailure> run_setup(const Host& host);
+Result<std::shared_ptr<AppState>, SetupFailure> run_setup(const Host& host,
+                                                          AiConfig ai = AiConfig::from_env());
 
 // "Failed to setup app: error encountered during setup hook: <step error>"
 std::string setup_failure_message(std::string_view step_error);

@@ -1,6 +1,8 @@
 #include "lib/computer/child_environment.hpp"
 
+#include <unistd.h>
 #include <array>
+#include <cstdlib>
 
 namespace kivoro {
 
@@ -30,6 +32,16 @@ std::vector<std::string> child_environment(char* const* env) {
         if (!is_secret_variable(name)) out.emplace_back(text);
     }
     return out;
+}
+
+std::vector<std::string> drop_secret_variables() {
+    std::vector<std::string> removed;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text{*entry};
+        if (is_secret_variable(text.substr(0, text.find('=')))) removed.emplace_back(text);
+    }
+    for (const std::string& entry : removed) unsetenv(entry.substr(0, entry.find('=')).c_str());
+    return removed;
 }
 
 }  // namespace kivoro

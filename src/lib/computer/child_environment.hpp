@@ -16,4 +16,10 @@ bool is_secret_variable(std::string_view name);
 // The "NAME=value" entries of `env` (a NULL-ended list, as `environ`) without the secret ones.
 std::vector<std::string> child_environment(char* const* env);
 
+// Removes the secret variables from this process's environment, once their values have been
+// read: the web engine's processes, started later, then never hold them. Answers the removed
+// "NAME=value" entries (a restart of the app hands them to the new copy). Not thread-safe: call
+// it before other threads read the environment.
+std::vector<std::string> drop_secret_variables();
+
 }  // namespace kivoro

@@ -19,6 +19,16 @@ std::int32_t clamp_axis(std::int32_t at, std::uint32_t side, std::int64_t start,
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(at, lowest, highest));
 }
 
+// How much of [at, at + side) lies in [start, start + length).
+std::int64_t overlap(std::int64_t at, std::int64_t side, std::int64_t start, std::int64_t length) {
+    return std::max<std::int64_t>(0, std::min(at + side, start + length) - std::max(at, start));
+}
+
+std::int32_t inside(std::int32_t at, std::uint32_t side, std::int64_t start, std::int64_t length) {
+    const std::int64_t highest = std::max(start, start + length - static_cast<std::int64_t>(side));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(at, start, highest));
+}
+
 }  // namespace
 
 PhysicalSize clamp_window_size(PhysicalSize size, const DesktopBounds& desktop) {
@@ -33,6 +43,22 @@ PhysicalPosition clamp_window_position(PhysicalPosition position, PhysicalSize s
                                        const DesktopBounds& desktop) {
     return {clamp_axis(position.x, size.width, desktop.left, desktop.width),
             clamp_axis(position.y, size.height, desktop.top, desktop.height)};
+}
+
+PhysicalPosition onto_a_screen(PhysicalPosition position, PhysicalSize size,
+                               std::span<const DesktopBounds> screens) {
+    if (screens.empty()) return position;
+    const std::int64_t wanted_x = std::min<std::int64_t>(kWindowKeptVisible, size.width);
+    const std::int64_t wanted_y = std::min<std::int64_t>(kWindowKeptVisible, size.height);
+    for (const DesktopBounds& s : screens) {
+        if (overlap(position.x, size.width, s.left, s.width) >= wanted_x &&
+            overlap(position.y, size.height, s.top, s.height) >= wanted_y) {
+            return position;
+        }
+    }
+    const DesktopBounds& primary = screens.front();
+    return {inside(position.x, size.width, primary.left, primary.width),
+            inside(position.y, size.height, primary.top, primary.height)};
 }
 
 }  // namespace kivoro

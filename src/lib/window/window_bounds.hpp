@@ -5,18 +5,11 @@
 // the renderer behind it) cannot take a framebuffer far beyond the desktop.
 
 #include <cstdint>
+#include <span>
 
 #include "lib/window/window_handle.hpp"
 
 namespace kivoro {
-
-// The bounding rectangle of every screen, in physical pixels.
-struct DesktopBounds {
-    std::int64_t left = 0;
-    std::int64_t top = 0;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-};
 
 // Part of the window that always stays on the desktop, so it can still be reached and dragged.
 inline constexpr std::int64_t kWindowKeptVisible = 32;
@@ -32,5 +25,11 @@ PhysicalSize clamp_window_min_size(PhysicalSize size, const DesktopBounds& deskt
 // primary screen stay as they are when a screen is there.
 PhysicalPosition clamp_window_position(PhysicalPosition position, PhysicalSize size,
                                        const DesktopBounds& desktop);
+
+// A window that shares less than kWindowKeptVisible pixels each way with every screen (a gap
+// between screens, a screen that is gone) moves onto the first screen, the primary one, whole
+// where it fits; otherwise it stays. No screens: it stays.
+PhysicalPosition onto_a_screen(PhysicalPosition position, PhysicalSize size,
+                               std::span<const DesktopBounds> screens);
 
 }  // namespace kivoro

@@ -1,13 +1,16 @@
 #pragma once
 
 // What the core may do with the main window, in physical pixels of the outer frame. The window
-// shell fills in the functions; each reports a failure as "runtime error: <message>".
+// shell fills in the functions; each reports a failure as "runtime error: <message>". A task
+// command (on a worker) gets a handle whose changes are queued to the window's thread, ahead of
+// its reply, and whose reads fail.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/settings.hpp"
 #include "records/records.hpp"
@@ -25,6 +28,14 @@ struct PhysicalSize {
     std::uint32_t height = 0;
 };
 
+// A rectangle of the desktop in physical pixels: one screen, or the bounds of them all.
+struct DesktopBounds {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
 struct WindowHandle {
     std::function<Status<std::string>(PhysicalSize)> set_min_size;
     std::function<Status<std::string>(PhysicalSize)> set_size;
@@ -32,6 +43,8 @@ struct WindowHandle {
     std::function<Status<std::string>(bool)> set_always_on_top;
     std::function<Result<PhysicalPosition>()> outer_position;
     std::function<Result<PhysicalSize>()> outer_size;
+    // Each screen, the primary one first; may be left empty.
+    std::function<std::vector<DesktopBounds>()> screens;
 };
 
 // Finds the window "main"; nothing when there is none.
@@ -43,8 +56,9 @@ inline std::string window_runtime_error(std::string_view message) {
     return "runtime error: " + std::string(message);
 }
 
-// Puts stored geometry onto the window: minimum size, size (at least 200 x 206), position,
-// always-on-top. Stops at the first failing step; earlier steps stay applied.
+// Puts stored geometry onto the window: minimum size, size (at least 200 x 206), position (moved
+// onto the primary screen when it lies off every screen), always-on-top. Stops at the first
+// failing step; earlier steps stay applied.
 Status<std::string> apply_window_settings(const WindowHandle& window,
                                           const WindowSettings& settings);
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "shell/ops/shell_operations.hpp"
+#include "shell/relaunch_environment.hpp"
 
 namespace kivoro::shell {
 
@@ -40,7 +41,11 @@ const OperationEntry kProcessOperations[] = {
                                QString::number(static_cast<qint64>(::getpid())),
                                QCoreApplication::applicationFilePath()};
          arguments << QCoreApplication::arguments().mid(1);
-         if (!QProcess::startDetached(QStringLiteral("/bin/sh"), arguments)) {
+         QProcess relaunch;
+         relaunch.setProgram(QStringLiteral("/bin/sh"));
+         relaunch.setArguments(arguments);
+         relaunch.setProcessEnvironment(relaunch_environment());
+         if (!relaunch.startDetached()) {
              return fail("the application could not be restarted");
          }
          quit_soon(0);

@@ -171,11 +171,19 @@ export function motionSplitCss(sheets: Iterable<CSSStyleSheet>): string {
   return motions.length > 0 ? out.join('\n') : '';
 }
 
-// Adds the low-power halves of the page's motions as a style element of their own; false when
-// the page's style sheets name no motion yet.
+// Adds the low-power halves of the page's motions as a style sheet of their own; false when
+// the page's style sheets name no motion yet. A constructed sheet where the document takes one
+// (the app's page allows no inline style element), else a style element.
 export function installMotionSplit(doc: Document = document): boolean {
   const css = motionSplitCss(Array.from(doc.styleSheets));
   if (css === '') return false;
+  const view = doc.defaultView as (Window & typeof globalThis) | null;
+  if (view && 'adoptedStyleSheets' in doc && typeof view.CSSStyleSheet.prototype.replaceSync === 'function') {
+    const sheet = new view.CSSStyleSheet();
+    sheet.replaceSync(css);
+    doc.adoptedStyleSheets = [...doc.adoptedStyleSheets, sheet];
+    return true;
+  }
   const style = doc.createElement('style');
   style.dataset.kivoroMotionSplit = '';
   style.textContent = css;
