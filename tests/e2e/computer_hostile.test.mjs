@@ -153,6 +153,54 @@ describe('hostile chat messages against computer control', { timeout: bound(3000
     assert.equal(stored[0][0], cases.length + 1);
   });
 
+  test('the data folder reached through a link or a bind mount is refused like the folder itself', async (t) => {
+    const store = path.join(dataDir(home), 'poddo.sqlite3');
+    // Still a database: its header, and whole pages (an append would leave a tail).
+    const isStore = () => {
+      const bytes = readFileSync(store);
+      return bytes.subarray(0, 16).toString('latin1') === 'SQLite format 3\0' && bytes.length % 512 === 0;
+    };
+    symlinkSync(dataDir(home), path.join(home, 'shortcut'));
+    for (const message of [
+      'edit file ~/shortcut/poddo.sqlite3 => garbage',
+      'edit file ~/shortcut/new/x.txt => planted',
+    ]) {
+      const reply = await say(message);
+      assert.ok(reply.includes(REFUSED_EDIT), `${JSON.stringify(message)} got: ${reply}`);
+    }
+    assert.ok(isStore(), 'the store was overwritten through the link');
+    assert.ok(!existsSync(path.join(dataDir(home), 'new')), 'a folder was made in the data folder');
+
+    if (process.getuid() !== 0) {
+      t.skip('bind mounts need root');
+      return;
+    }
+    const mirror = path.join(home, 'mirror');
+    mkdirSync(mirror);
+    try {
+      execFileSync('mount', ['--bind', dataDir(home), mirror], { stdio: 'pipe' });
+    } catch (error) {
+      t.skip(`mount --bind is not allowed here: ${error.message}`);
+      return;
+    }
+    try {
+      for (const message of ['edit file ~/mirror/poddo.sqlite3 => garbage', 'append file ~/mirror/poddo.sqlite3 => x']) {
+        const reply = await say(message);
+        assert.ok(reply.includes(REFUSED_EDIT), `${JSON.stringify(message)} got: ${reply}`);
+      }
+      assert.ok(isStore(), 'the store was overwritten through the bind mount');
+      // An ordinary file next to the mount is still edited.
+      assert.equal(await say('edit file ~/plain.txt => fine'), `Done, I replaced file content: ${path.join(home, 'plain.txt')}`);
+      assert.equal(readFileSync(path.join(home, 'plain.txt'), 'utf8'), 'fine');
+    } finally {
+      execFileSync('umount', [mirror]);
+    }
+    const boot = await shellInvoke(app.page, 'bootstrap_bexo');
+    assert.ok(boot.ok, boot.error);
+    const last = sql(store, "SELECT content FROM messages WHERE role = 'user' ORDER BY id DESC LIMIT 1");
+    assert.equal(last[0][0], 'edit file ~/plain.txt => fine');
+  });
+
   test('edits of named pipes answer at once and never hold the pool', async () => {
     const replies = await Promise.all([0, 1, 2, 3, 4].map((i) => say(`edit file ~/fifo${i} => hi`)));
     for (const reply of replies) assert.ok(reply.includes(REFUSED_EDIT), reply);

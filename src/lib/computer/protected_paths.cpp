@@ -1,5 +1,8 @@
 #include "lib/computer/protected_paths.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -73,6 +76,49 @@ bool hidden_below(const fs::path& path, const fs::path& home) {
     return false;
 }
 
+// What a folder or file is, whatever path reaches it: a link, a bind mount, another spelling on a
+// case-insensitive file system.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// The app's own folders and the hidden entries of the home folder that exist now.
+std::vector<FileIdentity> protected_identities(const fs::path& home) {
+    std::vector<FileIdentity> out;
+    for (const fs::path& folder : app_own_folders(home)) {
+        if (auto id = identity_of(folder)) out.push_back(*id);
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with('.')) {
+            if (auto id = identity_of(it->path())) out.push_back(*id);
+        }
+    }
+    return out;
+}
+
+// True when the path or a folder above it, up to the home folder, is one of `guarded`.
+bool reaches_identity(const fs::path& path, const std::vector<fs::path>& homes,
+                      const std::vector<FileIdentity>& guarded) {
+    for (fs::path at = path; !at.empty(); at = at.parent_path()) {
+        if (std::find(homes.begin(), homes.end(), at) != homes.end()) return false;
+        if (auto id = identity_of(at)) {
+            if (std::find(guarded.begin(), guarded.end(), *id) != guarded.end()) return true;
+        }
+        if (!at.has_relative_path()) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool has_nul(std::string_view text) {
@@ -106,6 +152,10 @@ bool is_protected_path(const fs::path& path, const fs::path& home) {
         for (const fs::path& folder : own) {
             if (path_is_within(p, folder)) return true;
         }
+    }
+    const std::vector<FileIdentity> guarded = protected_identities(home);
+    for (const fs::path& p : paths) {
+        if (reaches_identity(p, homes, guarded)) return true;
     }
     return false;
 }

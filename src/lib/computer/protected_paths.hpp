@@ -24,7 +24,11 @@ std::vector<std::filesystem::path> app_own_folders(const std::filesystem::path& 
 
 // True when a write at `path` (absolute) is refused: it lies inside one of the app's own folders,
 // or below the home folder under a component that starts with ".". Judged on the path as written
-// and on its resolved form (a path that does not exist yet: its resolved parent and its name).
+// and on its resolved form (a path that does not exist yet: its resolved parent and its name),
+// and by file identity: when the path or any existing folder above it, up to the home folder, has
+// the device and inode of one of the app's own folders or of an entry of the home folder whose
+// name starts with ".", so that links, bind mounts and other spellings of the same folder on a
+// case-insensitive file system are refused too.
 bool is_protected_path(const std::filesystem::path& path, const std::filesystem::path& home);
 
 }  // namespace kivoro

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 
 #include <string>
 
@@ -136,6 +139,8 @@ TEST_F(UserPathsTest, ProtectedPlacesBelowHome) {
     fs::create_directories(home / ".ssh");
     fs::create_symlink(home / ".ssh", home / "keys");
     fs::create_symlink(home / "conf", home / "settings");
+    fs::create_directories(home / ".local" / "share" / "com.kivoro.desktop");
+    fs::create_symlink(home / ".local" / "share" / "com.kivoro.desktop", home / "shortcut");
     struct Case {
         fs::path path;
         bool refused;
@@ -159,6 +164,9 @@ TEST_F(UserPathsTest, ProtectedPlacesBelowHome) {
         {home / "conf" / "com.kivoro.desktop", true},
         {home / "settings" / "com.kivoro.desktop" / "x", true},
         {root / "cache" / "com.kivoro.desktop" / "x", true},
+        // A link to the data folder, also for folders that do not exist yet below it.
+        {home / "shortcut" / "poddo.sqlite3", true},
+        {home / "shortcut" / "new" / "deeper" / "x.txt", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(is_protected_path(c.path, home), c.refused) << c.path;
@@ -173,6 +181,62 @@ TEST_F(UserPathsTest, ProtectedPlacesBelowHome) {
     EXPECT_TRUE(has_nul("a\0b"s));
     EXPECT_FALSE(has_nul("a b"));
 }
+
+#ifdef __linux__
+// Binds `from` onto `to` for the scope; `bound` is false when the system does not allow it.
+struct ScopedBind {
+    ScopedBind(const fs::path& from, const fs::path& to) : point(to) {
+        fs::create_directories(to);
+        bound = ::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~ScopedBind() {
+        if (bound) ::umount2(point.c_str(), MNT_DETACH);
+    }
+    ScopedBind(const ScopedBind&) = delete;
+    ScopedBind& operator=(const ScopedBind&) = delete;
+    fs::path point;
+    bool bound = false;
+};
+
+TEST_F(UserPathsTest, ProtectedPlacesReachedThroughABindMount) {
+    if (::geteuid() != 0) GTEST_SKIP() << "bind mounts need root";
+    const fs::path data = home / ".local" / "share" / "com.kivoro.desktop";
+    fs::create_directories(data);
+    write_file(data / "poddo.sqlite3", "store");
+    fs::create_directories(home / ".ssh");
+    write_file(home / ".ssh" / "authorized_keys", "key");
+    fs::create_directories(home / "docs");
+    ScopedBind mirror{data, home / "mirror"};
+    if (!mirror.bound) GTEST_SKIP() << "mount --bind is not allowed here";
+    ScopedBind keys{home / ".ssh", home / "keys"};
+    ScopedBind docs{home / "docs", home / "papers"};
+    ASSERT_TRUE(keys.bound && docs.bound);
+    struct Case {
+        fs::path path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {home / "mirror" / "poddo.sqlite3", true},
+        {home / "mirror", true},
+        {home / "mirror" / "new" / "x.txt", true},
+        {home / "keys" / "authorized_keys", true},
+        // A bind mount of an ordinary folder is an ordinary folder.
+        {home / "papers" / "a.txt", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_protected_path(c.path, home), c.refused) << c.path;
+        EXPECT_EQ(resolve_write_target(c.path, home) == std::nullopt, c.refused) << c.path;
+    }
+    auto replaced = write_whole_file(home / "mirror" / "poddo.sqlite3", "garbage", home);
+    ASSERT_FALSE(replaced.ok());
+    EXPECT_TRUE(replaced.error().refused);
+    EXPECT_TRUE(append_to_file(home / "keys" / "authorized_keys", "x", home).error().refused);
+    EXPECT_EQ(read_file(data / "poddo.sqlite3"), "store");
+    EXPECT_EQ(read_file(home / ".ssh" / "authorized_keys"), "key");
+    EXPECT_TRUE(write_whole_file(home / "papers" / "a.txt", "fine", home).ok());
+    EXPECT_EQ(read_file(home / "docs" / "a.txt"), "fine");
+}
+#endif
 
 TEST_F(UserPathsTest, WritersCheckWhatTheyOpened) {
     write_file(outside / "shared.txt", "outside");
