@@ -7,6 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
+  PREFERENCES,
   dataDir,
   makeHome,
   removeHome,
@@ -180,6 +181,24 @@ describe('stored geometry', { timeout: bound(120000) }, () => {
       // The core puts the stored geometry on the window before the page loads; the page then
       // chooses its own window mode.
       assert.match(app.log(), /main window geometry applied: 310,170 200x206/);
+    } finally {
+      await stopApp(app);
+    }
+  });
+
+  test('off every screen, or out of range, reaches neither the window nor the page', async () => {
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    let app = await startApp(home);
+    assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
+    await stopApp(app);
+    sql(db, 'UPDATE settings SET position_x = ?, position_y = ?, width = ?, height = ?, scale = ?, opacity = ? WHERE id = 1', [-50000, -50000, 99999999, 99999999, 1e308, -3]);
+    app = await startApp(home);
+    try {
+      await app.page.waitForSelector('[data-testid="kivoro-pet"] svg');
+      const win = await settledWindow(app.page);
+      assert.ok(win.x >= 0 && win.y >= 0 && win.x + win.width <= 1280 && win.y + win.height <= 800, JSON.stringify(win));
+      const { settings } = (await shellInvoke(app.page, 'bootstrap_bexo')).value;
+      assert.deepEqual([settings.scale, settings.opacity], [2.2, 0.35]);
     } finally {
       await stopApp(app);
     }
