@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <cmath>
 #include <vector>
@@ -74,6 +75,11 @@ MainWindow::MainWindow(const WindowConfig& config, QWebEngineProfile* profile) {
     }
     // A window manager's move may swallow the button release; the page learns the move ended
     // from this signal instead.
+    // Ctrl+Q while the window has focus quits, as the application menu's Quit does elsewhere:
+    // the event loop ends, so the store is closed and the lock released on the way out.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
     move_settle_.setSingleShot(true);
     move_settle_.setInterval(kMoveSettleMs);
     connect(&move_settle_, &QTimer::timeout, this, &MainWindow::move_settled);
