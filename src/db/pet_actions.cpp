@@ -45,10 +45,10 @@ struct CareAction {
 const CareAction kCareActions[] = {
     {"feed", &BexoProfile::feed_cooldown_until, kOutcomeRejectFeedCooldown,
      [](const BexoProfile& p) { return p.energy >= 96 && p.hunger >= 82; }, kOutcomeRejectNotHungry,
-     kActivityFeeding, seconds{60}, "happy", kOutcomeStartedFeed},
+     kActivityFeeding, kMealDuration, "happy", kOutcomeStartedFeed},
     {"rest", &BexoProfile::rest_cooldown_until, kOutcomeRejectRestCooldown,
      [](const BexoProfile& p) { return p.energy > 93; }, kOutcomeRejectTooEnergetic,
-     kActivityResting, seconds{140}, "sleepy", kOutcomeStartedRest},
+     kActivityResting, kRestDuration, "sleepy", kOutcomeStartedRest},
 };
 
 constexpr std::string_view kPlayAction = "play";
@@ -116,7 +116,8 @@ DbResult<PetActionResult> play(Database& db, BexoProfile p, TimePoint now) {
     TimePoint start = now;
     if (auto parsed = parse_iso(trim_unicode(window->started_at));
         parsed && whole_seconds_between(*parsed, now) < kPlayWindowSeconds) {
-        start = *parsed;
+        // A start ahead of the clock counts from now: no window outlasts its hour.
+        start = std::min(*parsed, now);
     } else {
         count = 0;
     }

@@ -57,8 +57,10 @@ struct ActivityEnding {
 };
 
 const ActivityEnding kActivityEndings[] = {
-    {kActivityFeeding, 42, 20, 0, 71, 0, 3, &BexoProfile::feed_cooldown_until, seconds{140}, false},
-    {kActivityResting, -6, 52, 0, 0, 76, 3, &BexoProfile::rest_cooldown_until, seconds{260}, false},
+    {kActivityFeeding, 42, 20, 0, 71, 0, 3, &BexoProfile::feed_cooldown_until, kFeedCooldown,
+     false},
+    {kActivityResting, -6, 52, 0, 0, 76, 3, &BexoProfile::rest_cooldown_until, kRestCooldown,
+     false},
     {kActivityForcedSleep, -8, 0, 55, 0, 0, -8, nullptr, seconds{0}, true},
 };
 

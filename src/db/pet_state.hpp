@@ -23,7 +23,12 @@ inline constexpr std::string_view kActivityFeeding = "feeding";
 inline constexpr std::string_view kActivityResting = "resting";
 inline constexpr std::string_view kActivityForcedSleep = "forced_sleep";
 
+// How long each activity lasts, and the cool-downs counted from the end of a meal or a rest.
+inline constexpr std::chrono::seconds kMealDuration{60};
+inline constexpr std::chrono::seconds kRestDuration{140};
 inline constexpr std::chrono::seconds kForcedSleepDuration{200};
+inline constexpr std::chrono::seconds kFeedCooldown{140};
+inline constexpr std::chrono::seconds kRestCooldown{260};
 
 // Experience needed from `level` to the next: 120 + 28 x (level - 1), saturating at the
 // unsigned 32-bit maximum; level 0 counts as 1.

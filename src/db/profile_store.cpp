@@ -7,6 +7,8 @@
 #include <string>
 
 #include "db/pet_state.hpp"
+#include "db/time_bounds.hpp"
+#include "records/clock.hpp"
 #include "records/json.hpp"
 
 namespace kivoro {
@@ -95,6 +97,7 @@ DbResult<BexoProfile> load_profile(Database& db) {
     if (!r.ok()) return fail(r.status().error());
 
     p.milestone_data = parse_milestones(milestones);
+    bound_profile_times(p, clock_now());
     sync_level_fields(p);
     return p;
 }

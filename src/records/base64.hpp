@@ -29,4 +29,15 @@ constexpr std::size_t base64_encoded_size(std::size_t byte_count) {
     return (byte_count + 2) / 3 * 4;
 }
 
+// The bytes `text` decodes to if it is valid, from its length and padding alone: a size limit
+// is checked before anything is decoded.
+constexpr std::size_t base64_decoded_size(std::string_view text) {
+    std::size_t padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
+        ++padding;
+    }
+    const std::size_t whole = text.size() / 4 * 3;
+    return whole > padding ? whole - padding : 0;
+}
+
 }  // namespace kivoro

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThread>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "shell/main_window.hpp"
 #include "shell/ops/shell_operations.hpp"
@@ -19,6 +22,70 @@ constexpr qsizetype kReadOnWindowThread = 64 * 1024;
 
 QString to_qstring(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool on_window_thread() {
+    return QThread::currentThread() == qApp->thread();
+}
+
+// Runs `change` on the window's thread, behind what is queued there already, with the window
+// it finds then (none: nothing happens).
+void queue_window_change(const MainWindowLookup& lookup,
+                         std::function<void(const WindowHandle&)> change) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [lookup, change = std::move(change)] {
+            if (std::optional<WindowHandle> window = lookup()) change(*window);
+        },
+        Qt::QueuedConnection);
+}
+
+template <class Arg>
+std::function<Status<std::string>(Arg)> queued_setter(
+    const MainWindowLookup& lookup, Status<std::string> (*apply)(const WindowHandle&, Arg)) {
+    return [lookup, apply](Arg value) -> Status<std::string> {
+        queue_window_change(lookup,
+                            [apply, value](const WindowHandle& w) { (void)apply(w, value); });
+        return {};
+    };
+}
+
+// The main window as a task command on a worker sees it: changes are queued to the window's
+// thread (ahead of the command's reply, which is queued after them), the screens are those of
+// the command's start, and reads fail.
+WindowHandle queued_window(const MainWindowLookup& lookup,
+                           const std::vector<DesktopBounds>& screens) {
+    WindowHandle h;
+    h.set_min_size = queued_setter<PhysicalSize>(
+        lookup, [](const WindowHandle& w, PhysicalSize s) { return w.set_min_size(s); });
+    h.set_size = queued_setter<PhysicalSize>(
+        lookup, [](const WindowHandle& w, PhysicalSize s) { return w.set_size(s); });
+    h.set_position = queued_setter<PhysicalPosition>(
+        lookup, [](const WindowHandle& w, PhysicalPosition p) { return w.set_position(p); });
+    h.set_always_on_top = queued_setter<bool>(
+        lookup, [](const WindowHandle& w, bool on) { return w.set_always_on_top(on); });
+    h.outer_position = []() -> Result<PhysicalPosition> {
+        return fail(window_runtime_error("the window is read on its own thread only"));
+    };
+    h.outer_size = []() -> Result<PhysicalSize> {
+        return fail(window_runtime_error("the window is read on its own thread only"));
+    };
+    h.screens = [screens] { return screens; };
+    return h;
+}
+
+// The shell's window lookup for commands that may run on a worker; called on the window's
+// thread, where it reads the screens for a worker's handle.
+MainWindowLookup lookup_from_any_thread(MainWindowLookup lookup) {
+    std::vector<DesktopBounds> screens;
+    if (std::optional<WindowHandle> window = lookup(); window && window->screens) {
+        screens = window->screens();
+    }
+    return [lookup = std::move(lookup),
+            screens = std::move(screens)]() -> std::optional<WindowHandle> {
+        if (on_window_thread()) return lookup();
+        return queued_window(lookup, screens);
+    };
 }
 
 }  // namespace
@@ -92,18 +159,31 @@ void ShellBridge::run(const QString& id, const std::string& command,
                       const std::optional<ShellOperationName>& op,
                       const Result<CommandArgs>& args) {
     if (op) {
-        ShellEnv env{context_, window_, host_.send_event};
-        auto result = run_shell_operation(env, *op, args);
-        if (result.ok()) {
-            answer(id,
-                   result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        } else {
-            answer(id, fail(result.error()));
-        }
+        ShellEnv env{context_, window_, host_.send_event, host_.spawn};
+        QPointer<ShellBridge> self(this);
+        start_shell_operation(env, *op, args, [self, id](OperationResult result) {
+            Result<std::string, std::string> text =
+                result.ok() ? Result<std::string, std::string>(result.value().dump(
+                                  -1, ' ', false, nlohmann::json::error_handler_t::replace))
+                            : fail(result.error());
+            if (on_window_thread()) {
+                if (self) self->answer(id, text);
+                return;
+            }
+            // An operation that answers later does so from its worker.
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, id, text = std::move(text)] {
+                    if (self) self->answer(id, text);
+                },
+                Qt::QueuedConnection);
+        });
         return;
     }
+    Host host = host_;
+    host.main_window = lookup_from_any_thread(host_.main_window);
     QPointer<ShellBridge> self(this);
-    dispatch_command(state_, host_, command, args,
+    dispatch_command(state_, host, command, args,
                      [self, id](Result<std::string, std::string> result) {
                          // Task commands answer from a worker thread: hand the reply to ours.
                          QMetaObject::invokeMethod(

@@ -49,11 +49,11 @@ TEST(PetAction, BusyPetRefusesEveryAction) {
             ready(store, 50, 50);
             store.edit([&](BexoProfile& p) {
                 p.activity_state = c.activity;
-                p.activity_until = iso(store.now() + 100s + 300ms);
+                p.activity_until = iso(store.now() + 50s + 300ms);
             });
             const PetActionResult r = act(store, action);
             EXPECT_EQ(r.outcome, c.outcome) << c.activity << " " << action;
-            EXPECT_EQ(r.seconds, 100u) << c.activity << " " << action;
+            EXPECT_EQ(r.seconds, 50u) << c.activity << " " << action;
             EXPECT_EQ(r.profile.activity_state, c.activity);
             EXPECT_EQ(store.profile().activity_state, c.activity);
         }
@@ -232,7 +232,9 @@ TEST(PetAction, StoredWindowStartsThatCannotBeUsed) {
     const Case cases[] = {
         {"garbage", 5, "play_ok", 0},  // unreadable: a new window
         {"  " + iso(now - 30min) + " ", 2, "reject_play_limit", 1800},
-        {iso(now + 1h), 2, "reject_play_limit", 7200},  // a future start stands
+        // A future start counts from now: the wait is never longer than the hour.
+        {iso(now + 1h), 2, "reject_play_limit", 3600},
+        {iso(now + 24h * 3653), 2, "reject_play_limit", 3600},
         {iso(now - 3599s), 2, "reject_play_limit", 1},
     };
     for (const Case& c : cases) {

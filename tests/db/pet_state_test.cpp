@@ -419,6 +419,35 @@ TEST(RefreshProfile, ActivityEndsWhenItsTimeIsReached) {
     }
 }
 
+// The clock stood ten years ahead when the activity started, then came back: the pet is
+// busy no longer than the activity lasts, and the bounded end is what is stored.
+TEST(RefreshProfile, AnEndYearsAheadLastsNoLongerThanItsActivity) {
+    struct Case {
+        const char* activity;
+        seconds longest;
+    };
+    const Case cases[] = {{"feeding", 60s}, {"resting", 140s}, {"forced_sleep", 200s}};
+    const TimePoint now = utc(2026, 3, 1, 12);
+    for (const Case& c : cases) {
+        PetStore store(now);
+        store.quiet_since(now, 50, 50);
+        store.edit([&](BexoProfile& p) {
+            p.activity_state = c.activity;
+            p.activity_until = iso(now + 24h * 3653);
+        });
+        EXPECT_EQ(refreshed(store).activity_until, iso(now + c.longest)) << c.activity;
+        EXPECT_EQ(query_text(store.db, "SELECT activity_until FROM bexo_profile"),
+                  iso(now + c.longest))
+            << c.activity;
+        store.at(now + c.longest - 1s);
+        EXPECT_EQ(refreshed(store).activity_state, c.activity);
+        store.at(now + c.longest);
+        const BexoProfile p = refreshed(store);
+        EXPECT_EQ(p.activity_state, "idle") << c.activity;
+        EXPECT_EQ(p.activity_until, "") << c.activity;
+    }
+}
+
 TEST(RefreshProfile, AnActivityThatEndedLongAgoDecaysFromItsEnd) {
     const TimePoint now = utc(2026, 3, 1, 12);
     PetStore store(now - 7300s);

@@ -10,6 +10,7 @@ namespace kivoro {
 namespace {
 
 using test::exec_ok;
+using test::iso;
 using test::PetStore;
 using test::query_int;
 using test::query_text;
@@ -93,6 +94,55 @@ TEST(LoadProfile, ClampsStoredNumbersInsteadOfFailing) {
         ASSERT_TRUE(p.ok()) << c.assignments << ": " << p.error().display();
         EXPECT_EQ((*p).*c.field, c.expected) << c.assignments;
     }
+}
+
+// A clock that once ran ahead leaves ends years away. An activity or cool-down end reads as at
+// most the longest its activity or cool-down lasts from now, and a remark stamp as at most now;
+// ends within that, past ones and unreadable ones read as stored.
+TEST(LoadProfile, EndsAheadOfTheirLongestLengthReadAsThatLength) {
+    using namespace std::chrono_literals;
+    const TimePoint now = utc(2026, 3, 1, 12);
+    struct Field {
+        const char* column;
+        const char* activity;  // activity_state of the row
+        std::string BexoProfile::*field;
+        std::chrono::seconds longest;
+    };
+    const Field fields[] = {
+        {"activity_until", "feeding", &BexoProfile::activity_until, 60s},
+        {"activity_until", "resting", &BexoProfile::activity_until, 140s},
+        {"activity_until", "forced_sleep", &BexoProfile::activity_until, 200s},
+        {"activity_until", "dozing", &BexoProfile::activity_until, 200s},  // the longest of all
+        {"feed_cooldown_until", "idle", &BexoProfile::feed_cooldown_until, 140s},
+        {"rest_cooldown_until", "idle", &BexoProfile::rest_cooldown_until, 260s},
+        {"last_nudge_at", "idle", &BexoProfile::last_nudge_at, 0s},
+        {"last_wellness_nudge_at", "idle", &BexoProfile::last_wellness_nudge_at, 0s},
+    };
+    for (const Field& f : fields) {
+        const std::string bound = iso(now + f.longest);
+        const std::string within = iso(now + f.longest - 500ms);
+        const std::pair<std::string, std::string> cases[] = {
+            {iso(now + 24h * 3653), bound},      // ten years ahead
+            {"2100-01-01T00:00:00Z", bound},     // another form of a far time
+            {iso(now + f.longest + 1s), bound},  // a second beyond
+            {bound, bound},                      // at the bound
+            {within, within},                    // just within
+            {iso(now - 3h), iso(now - 3h)},      // past
+            {"soon", "soon"},                    // unreadable
+        };
+        for (const auto& [stored, read] : cases) {
+            PetStore store(now);
+            exec_ok(store.db, std::string("UPDATE bexo_profile SET activity_state = '") +
+                                  f.activity + "', " + f.column + " = '" + stored + "'");
+            EXPECT_EQ(store.profile().*f.field, read)
+                << f.column << " " << f.activity << " " << stored;
+        }
+    }
+    // An idle pet's activity end means nothing and is not touched.
+    PetStore store(now);
+    exec_ok(store.db, "UPDATE bexo_profile SET activity_state = 'idle', activity_until = '" +
+                          iso(now + 24h * 3653) + "'");
+    EXPECT_EQ(store.profile().activity_until, iso(now + 24h * 3653));
 }
 
 TEST(LoadProfile, AMissingRowIsAnError) {

@@ -1,9 +1,10 @@
 // The real application against calls no honest page makes: extreme window geometry, argument
 // texts that are not one object, and very large arguments. The app must keep answering.
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeHome, PREFERENCES, removeHome, settledWindow, shellInvoke, sleep, startApp, stopApp, windowRect } from './harness.mjs';
+import { dataDir, makeHome, PREFERENCES, removeHome, settledWindow, shellInvoke, sleep, sql, startApp, stopApp, windowRect } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 // The test display is one 1280 x 800 screen.
@@ -107,5 +108,81 @@ describe('calls no honest page makes', { timeout: bound(240000) }, () => {
     assert.ok(result.answered > 0, 'cheap calls were answered');
     assert.match(result.huge, /^invalid args `args` for command `import_local_backup`: the argument text is larger than \d+ bytes$/);
     assert.ok((await shellInvoke(page, 'bootstrap_bexo')).ok);
+  });
+
+  test('backups are made, loaded and refused off the window thread', async () => {
+    const { page } = app;
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    // Some 12 MB of chat, so that export and import have work to do, and a window position off
+    // every screen for the import to bring back onto the screen.
+    sql(
+      db,
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) " +
+        "INSERT INTO messages (role, content, emotion, created_at) SELECT CASE i % 2 WHEN 0 THEN 'user' ELSE 'assistant' END, " +
+        "printf('%.3000c', 'x') || i, 'idle', '2026-01-01T00:00:00+00:00' FROM n",
+    );
+    sql(db, 'UPDATE settings SET position_x = -50000, position_y = -50000 WHERE id = 1');
+    const result = await page.evaluate(async () => {
+      const shell = window.__KIVORO_SHELL__;
+      let frames = 0;
+      let drawing = true;
+      const draw = () => {
+        frames += 1;
+        if (drawing) requestAnimationFrame(draw);
+      };
+      requestAnimationFrame(draw);
+      const settle = (p) => p.then((value) => ({ ok: true, value }), (e) => ({ ok: false, error: String(e) }));
+
+      // A snapshot asked for right after the export: the window's thread answers it while the
+      // export is still scrambling the store.
+      const order = [];
+      const exporting = settle(shell.invoke('export_local_backup', {})).then((r) => (order.push('export'), r));
+      const boot = settle(shell.invoke('bootstrap_bexo', {})).then((r) => (order.push('bootstrap'), r));
+      const [exported, booted] = await Promise.all([exporting, boot]);
+
+      // While an import is on its way, snapshots keep being answered and frames drawn.
+      const alongside = async (args) => {
+        let done = false;
+        let answered = 0;
+        const start = frames;
+        let end = start;
+        const importing = settle(shell.invoke('import_local_backup', args)).then((r) => ((done = true), (end = frames), r));
+        while (!done) {
+          const probe = await settle(shell.invoke('bootstrap_bexo', {}));
+          if (probe.ok && !done) answered += 1;
+          await new Promise((r) => requestAnimationFrame(r));
+        }
+        const answer = await importing;
+        return { ok: answer.ok, error: answer.error, messages: answer.value?.recent_messages?.length, answered, frames: end - start };
+      };
+      const restored = await alongside({ rawBackup: exported.value });
+      const refused = await alongside({ rawBackup: '*'.repeat(40 * 1024 * 1024) });
+      drawing = false;
+      return {
+        order,
+        exported: exported.ok ? exported.value.slice(0, 15) : exported.error,
+        booted: booted.ok,
+        restored,
+        refused,
+      };
+    });
+    assert.equal(result.exported, 'KIVORO_BACKUP::');
+    assert.ok(result.booted);
+    assert.deepEqual(result.order, ['bootstrap', 'export'], 'the snapshot did not wait for the export');
+    assert.ok(result.restored.ok, result.restored.error);
+    assert.equal(result.restored.messages, 24);
+    assert.ok(result.restored.answered > 0, 'snapshots were answered during the import');
+    assert.ok(result.restored.frames > 0, 'frames were drawn during the import');
+    assert.equal(result.refused.ok, false);
+    assert.equal(result.refused.error, 'backup payload is too large');
+    assert.ok(result.refused.answered > 0, 'snapshots were answered during the refused import');
+    assert.ok(result.refused.frames > 0, 'frames were drawn during the refused import');
+    // The import placed the window from its worker: wholly on the screen.
+    const win = await settledWindow(page);
+    assert.ok(win.x >= 0 && win.y >= 0 && win.x + win.width <= SCREEN.width && win.y + win.height <= SCREEN.height, JSON.stringify(win));
+
+    const reset = await shellInvoke(page, 'reset_local_account');
+    assert.ok(reset.ok, reset.error);
+    assert.equal(reset.value.onboarding_needed, true);
   });
 });

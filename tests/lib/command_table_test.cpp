@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "command_fixture.hpp"
 #include "db/memories.hpp"
@@ -343,6 +347,47 @@ TEST_F(CommandFixture, BackupCommandsRoundTripAndReset) {
 
     EXPECT_EQ(error_of(call("import_local_backup", R"({"rawBackup":"   "})")),
               "backup file is empty");
+    // A text too long for its payload is refused by its length alone.
+    EXPECT_EQ(error_of(call("import_local_backup",
+                            json({{"rawBackup", std::string(40'000'000, '*')}}).dump())),
+              "backup payload is too large");
+}
+
+// Export, import and reset are tasks: none answers on the thread that called it, and a cheap
+// command called meanwhile is answered at once. Each answers from its worker as it always did.
+TEST_F(CommandFixture, BackupCommandsAnswerFromTheTaskRuntime) {
+    std::vector<std::function<void()>> tasks;
+    env.spawn = [&](std::function<void()> task) { tasks.push_back(std::move(task)); };
+    parse_ok(call("complete_onboarding", kPrefs));
+    window.position = {333, 222};
+    ASSERT_TRUE(
+        call("capture_window_state", R"({"alwaysOnTop":true,"scale":1.25,"opacity":0.9})").ok());
+
+    // Starts the command, checks it is still pending while another is answered, then runs its
+    // task on a thread of its own.
+    const auto run_as_task = [&](std::string_view name, const std::string& args) {
+        std::optional<Result<std::string, std::string>> answer;
+        dispatch_command(state, env, name, args,
+                         [&](Result<std::string, std::string> r) { answer.emplace(std::move(r)); });
+        EXPECT_FALSE(answer.has_value()) << name << " answered on the calling thread";
+        EXPECT_EQ(tasks.size(), 1u) << name;
+        EXPECT_TRUE(call("bootstrap_bexo").ok()) << "while " << name << " waits";
+        if (tasks.size() == 1) std::thread(tasks.front()).join();
+        tasks.clear();
+        EXPECT_TRUE(answer.has_value()) << name;
+        return parse_ok(answer ? std::move(*answer) : Result<std::string, std::string>(fail("")));
+    };
+
+    const std::string text = run_as_task("export_local_backup", "{}").get<std::string>();
+    EXPECT_EQ(text.rfind("KIVORO_BACKUP::", 0), 0u);
+
+    const json reset = run_as_task("reset_local_account", "{}");
+    EXPECT_TRUE(reset["onboarding_needed"].get<bool>());
+    EXPECT_EQ(window.position.x, 80);
+
+    const json restored = run_as_task("import_local_backup", json({{"rawBackup", text}}).dump());
+    EXPECT_EQ(restored["config"]["user_name"], "Rani");
+    EXPECT_EQ(window.position.x, 333);
 }
 
 }  // namespace

@@ -218,6 +218,36 @@ TEST_F(PetActionCommand, BusyFeedNamesTheTimeLeft) {
     EXPECT_EQ(history().size(), 2u);
 }
 
+// The clock stood ten years ahead when the pet lay down and was fed, then came back. The pet is
+// busy and the meal cooling down no longer than a rest and a meal's cool-down last: then chat
+// and care work again.
+TEST_F(PetActionCommand, AClockThatRanAheadLocksThePetNoLongerThanARest) {
+    using namespace std::chrono_literals;
+    onboard("en", "Rina");
+    settle(50, 50);
+    const TimePoint start = now;
+    edit([&](BexoProfile& p) {
+        p.activity_state = "resting";
+        p.activity_until = format_iso(start + 24h * 3653);
+        p.feed_cooldown_until = format_iso(start + 24h * 3653);
+    });
+    const auto boot = ok_call("bootstrap_bexo");
+    EXPECT_EQ(boot["profile"]["activity_until"], format_iso(start + 140s));
+    EXPECT_EQ(boot["profile"]["feed_cooldown_until"], format_iso(start + 140s));
+
+    at(start + 139s);
+    auto chat = ok_call("send_chat_message", R"({"message":"hello"})");
+    EXPECT_EQ(chat["profile"]["activity_state"], "resting");
+    EXPECT_EQ(chat["profile"]["conversation_count"], 0);
+
+    at(start + 140s);
+    chat = ok_call("send_chat_message", R"({"message":"hello"})");
+    EXPECT_EQ(chat["profile"]["activity_state"], "idle");
+    EXPECT_EQ(chat["profile"]["conversation_count"], 1);
+    const auto fed = ok_call("perform_pet_action", R"({"action":"feed"})");
+    EXPECT_EQ(fed["profile"]["activity_state"], "feeding") << fed["event"]["content"];
+}
+
 TEST_F(PetActionCommand, AvoidsThePetsRecentTurnsFromTheHistory) {
     onboard("en", "Rina");
     const auto lines =

@@ -41,10 +41,19 @@ std::string dump(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::vector<ChatMessage> last_turns(const std::vector<ChatMessage>& history) {
+// The last 16 turns of the history without the stored copy of this message that ends it: the
+// message goes to the model once, as the final user message with its parts.
+std::vector<ChatMessage> earlier_turns(const std::vector<ChatMessage>& history) {
     const std::size_t skip = history.size() > kHistoryTurns ? history.size() - kHistoryTurns : 0;
-    return std::vector<ChatMessage>(history.begin() + static_cast<std::ptrdiff_t>(skip),
-                                    history.end());
+    std::vector<ChatMessage> turns(history.begin() + static_cast<std::ptrdiff_t>(skip),
+                                   history.end());
+    if (!turns.empty() && turns.back().role == "user") turns.pop_back();
+    return turns;
+}
+
+// A stored turn speaks as the pet or as the user, whatever its row says.
+std::string_view model_role(const ChatMessage& turn) {
+    return turn.role == "assistant" ? "assistant" : "user";
 }
 
 json user_parts(std::string_view message, const std::vector<ChatAttachmentInput>& attachments,
@@ -66,13 +75,14 @@ json user_parts(std::string_view message, const std::vector<ChatAttachmentInput>
     return parts;
 }
 
-// The chat-completions message list: system prompt, the recent turns as stored, the new turn.
+// The chat-completions message list: system prompt, the earlier turns, the new turn.
 json chat_messages(const std::string& system_prompt, const std::vector<ChatMessage>& turns,
                    json parts) {
     json messages = json::array();
     messages.push_back({{"content", system_prompt}, {"role", "system"}});
     for (const ChatMessage& turn : turns) {
-        messages.push_back({{"content", without_data_urls(turn.content)}, {"role", turn.role}});
+        messages.push_back(
+            {{"content", without_data_urls(turn.content)}, {"role", model_role(turn)}});
     }
     messages.push_back({{"content", std::move(parts)}, {"role", "user"}});
     return messages;
@@ -228,7 +238,7 @@ Result<AiOutput, std::string> call_openai(std::string_view api_key, std::string_
     const std::string system_prompt =
         build_system_prompt(config, profile, message, attachments, history, memories, signals, now);
 
-    const std::vector<ChatMessage> turns = last_turns(history);
+    const std::vector<ChatMessage> turns = earlier_turns(history);
     json parts = user_parts(message, attachments, config.language);
     const std::string input = responses_input(turns, parts);
     const json messages = chat_messages(system_prompt, turns, std::move(parts));

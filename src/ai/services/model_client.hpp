@@ -23,7 +23,9 @@ struct ModelCallTimeouts {
 
 // Asks the model for the reply to `message` (trimmed; `attachments` validated; `history`
 // oldest first ending with the stored copy of this message; `config.language` already the
-// turn's language). Blocking; reads no database and touches no shared state.
+// turn's language). Both requests carry the message once, after the turns of the history
+// before it (of its last 16 entries); a turn whose role is not "assistant" goes as the
+// user's. Blocking; reads no database and touches no shared state.
 Result<AiOutput, std::string> call_openai(std::string_view api_key, std::string_view model,
                                           const AppConfig& config, const BexoProfile& profile,
                                           std::string_view message,

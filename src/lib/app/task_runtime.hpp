@@ -1,7 +1,8 @@
 #pragma once
 
 // The async runtime of the task commands. Tasks (chat, speech, transcription) wait on outside
-// services, so each gets a thread of its own: a hung request never holds up the next command.
+// services and the backup commands read or write the whole store, so each gets a thread of its
+// own: a hung request or a large import never holds up the next command.
 // Blocking work (computer actions) runs on a fixed pool. Destruction waits for the work in
 // flight.
 

@@ -1,5 +1,7 @@
 #include "lib/backup/backup_import.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -14,6 +16,16 @@
 namespace kivoro {
 
 namespace {
+
+// The roles a restored turn may have; a blank role is left out by the restore.
+constexpr std::string_view kRestoredRoles[] = {"user", "assistant"};
+
+bool restorable_role(std::string_view role) {
+    const std::string_view trimmed = trim_ends(role);
+    if (trimmed.empty()) return true;
+    return std::find(std::begin(kRestoredRoles), std::end(kRestoredRoles), trimmed) !=
+           std::end(kRestoredRoles);
+}
 
 bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -33,9 +45,10 @@ Result<BackupBlob, std::string> decode_backup_blob(std::string_view text) {
 
     if (body.starts_with(kBackupPrefix)) body.remove_prefix(kBackupPrefix.size());
 
+    // Sizes are known from the texts' lengths: nothing too large is ever decoded.
+    if (base64_decoded_size(body) > kMaxBackupPayloadBytes) return fail(kBackupPayloadTooLarge);
     std::optional<std::string> envelope_json = base64_decode(body);
     if (!envelope_json) return fail(kBackupFormatInvalid);
-    if (envelope_json->size() > kMaxBackupPayloadBytes) return fail(kBackupPayloadTooLarge);
 
     auto envelope = read_backup_envelope_json(*envelope_json);
     if (!envelope.ok()) return fail(kBackupEnvelopeInvalid);
@@ -46,9 +59,12 @@ Result<BackupBlob, std::string> decode_backup_blob(std::string_view text) {
     if (!nonce) return fail(kBackupNonceInvalid);
     if (nonce->size() != kBackupNonceBytes) return fail(kBackupNonceLengthInvalid);
 
-    std::optional<std::string> cipher = base64_decode(trim_ends(envelope->cipher_b64));
+    const std::string_view cipher_text = trim_ends(envelope->cipher_b64);
+    if (base64_decoded_size(cipher_text) > kMaxBackupPayloadBytes) {
+        return fail(kBackupPayloadTooLarge);
+    }
+    std::optional<std::string> cipher = base64_decode(cipher_text);
     if (!cipher) return fail(kBackupPayloadInvalid);
-    if (cipher->size() > kMaxBackupPayloadBytes) return fail(kBackupPayloadTooLarge);
 
     const std::string plaintext = xor_with_backup_keystream(*cipher, *nonce);
     cipher.reset();
@@ -65,6 +81,9 @@ Status<std::string> check_backup_blob(const BackupBlob& blob) {
     if (trim_unicode(blob.format) != kBackupFormatTag) return fail(kBackupFormatMismatch);
     if (blob.messages.size() > kMaxBackupMessages) return fail(kBackupTooManyMessages);
     if (blob.memories.size() > kMaxBackupMemories) return fail(kBackupTooManyMemories);
+    for (const ChatMessage& message : blob.messages) {
+        if (!restorable_role(message.role)) return fail(kBackupContentUnreadable);
+    }
     return {};
 }
 

@@ -35,7 +35,8 @@ inline constexpr const char* kBackupTooManyMemories = "backup memory count is to
 // Reads no state; the first failing check gives its text.
 Result<BackupBlob, std::string> decode_backup_blob(std::string_view text);
 
-// The blob's own format tag and its row counts.
+// The blob's own format tag, its row counts, and the roles of its turns: a turn whose role is
+// neither "user" nor "assistant" refuses the whole backup as unreadable.
 Status<std::string> check_backup_blob(const BackupBlob& blob);
 
 // The command. Nothing is written unless every check passes; a failing window is ignored.

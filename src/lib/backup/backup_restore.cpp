@@ -11,8 +11,10 @@
 #include "db/sanitize.hpp"
 #include "db/schema.hpp"
 #include "db/settings.hpp"
+#include "db/time_bounds.hpp"
 #include "lib/backup/backup_trim.hpp"
 #include "records/bilingual.hpp"
+#include "records/clock.hpp"
 #include "records/json.hpp"
 #include "records/shared.hpp"
 #include "records/text.hpp"
@@ -154,6 +156,7 @@ BexoProfile restored_profile(const BexoProfile& profile) {
     p.active_session_started_at = unless_blank(profile.active_session_started_at, p.last_seen_at);
     p.last_level_decay_at = unless_blank(profile.last_level_decay_at, p.last_seen_at);
     p.last_wellness_nudge_at = profile.last_wellness_nudge_at;
+    bound_profile_times(p, clock_now());
     return p;
 }
 

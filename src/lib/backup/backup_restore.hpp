@@ -20,7 +20,8 @@ struct RestoredSettings {
 };
 
 RestoredSettings restored_settings(const WindowSettings& settings, const AppConfig& config);
-// The profile row as the restore stores it (level_xp_required is not stored).
+// The profile row as the restore stores it (level_xp_required is not stored); activity and
+// cool-down ends are held to their bounds as the store reads them (bound_profile_times).
 BexoProfile restored_profile(const BexoProfile& profile);
 
 // Replaces the settings row, the profile row, all messages (keeping their ids) and all memories

@@ -21,8 +21,9 @@ struct AppState;
 using CommandReply = std::function<void(Result<std::string, std::string>)>;
 
 // `reply` is called exactly once, on the calling thread for synchronous commands and on a
-// worker thread for the task commands. A name that is not a command is answered with
-// "Command {name} not found".
+// worker thread for the task commands (chat, speech, transcription, and the backup export,
+// import and reset, which may touch the main window from there). A name that is not a command
+// is answered with "Command {name} not found".
 void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
                       std::string_view name, std::string_view args_json, const CommandReply& reply);
 

@@ -221,9 +221,10 @@ constexpr CommandEntry kCommands[] = {
     {"generate_proactive_event", Kind::Sync, generate_proactive_event_command},
     {"capture_window_state", Kind::Sync, capture_window_state_command},
     {"update_always_on_top", Kind::Sync, update_always_on_top_command},
-    {"export_local_backup", Kind::Sync, export_local_backup_command},
-    {"import_local_backup", Kind::Sync, import_local_backup_command},
-    {"reset_local_account", Kind::Sync, reset_local_account_command},
+    // The backup commands handle the whole store at once: they run as tasks too.
+    {"export_local_backup", Kind::Task, export_local_backup_command},
+    {"import_local_backup", Kind::Task, import_local_backup_command},
+    {"reset_local_account", Kind::Task, reset_local_account_command},
     {"send_chat_message", Kind::Task, send_chat_message_command},
     {"synthesize_speech", Kind::Task, synthesize_speech_command},
     {"transcribe_audio", Kind::Task, transcribe_audio_command},

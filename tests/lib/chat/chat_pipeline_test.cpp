@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/text/prompt_attachments.hpp"
 #include "db/schema.hpp"
 #include "lib/app/app_state.hpp"
 #include "lib/commands/command_dispatch.hpp"
@@ -42,7 +43,7 @@ class ChatPipeline : public ::testing::Test {
         ::tzset();
         server.http().Post("/v1/responses", [this](const auto& request, auto& response) {
             server.record(request);
-            response.status = model_status;
+            response.status = responses_status != 0 ? responses_status : model_status;
             response.set_content(model_body, "application/json");
         });
         server.http().Post("/v1/chat/completions", [this](const auto& request, auto& response) {
@@ -136,6 +137,7 @@ class ChatPipeline : public ::testing::Test {
     std::shared_ptr<AppState> state;
     Host host;
     int model_status = 200;
+    int responses_status = 0;  // 0: model_status
     std::string model_body;
 };
 
@@ -318,6 +320,55 @@ TEST_F(ChatPipeline, WithAKeyTheModelAnswersWithTheHistoryAndMayRemember) {
     EXPECT_NE(seen[1].body.find("halo"), std::string::npos);
     EXPECT_NE(seen[1].body.find("Halo juga! Lagi ngapain hari ini?"), std::string::npos);
     EXPECT_NE(seen[1].body.find("aku suka teh"), std::string::npos);
+}
+
+// The new message reaches the model once, after the earlier turns, as the final user message
+// with its picture; its stored copy is not sent again.
+TEST_F(ChatPipeline, TheModelGetsTheNewMessageOnceAfterTheEarlierTurns) {
+    AiConfig ai;
+    ai.api_key = "sk-test";
+    open_store(ai);
+    model_body = json{{"output_text", R"({"reply":"Hi there!"})"}}.dump();
+    ASSERT_TRUE(chat({{"message", "hello"}, {"languageOverride", "en"}}).ok());
+
+    responses_status = 500;
+    model_body = json{{"choices", {{{"message", {{"content", R"({"reply":"A cat!"})"}}}}}}}.dump();
+    json picture = image("cat.png");
+    picture["preview_image_data_url"] = "data:image/png;base64,QUJD";
+    auto answer = chat({{"message", " what now? "},
+                        {"attachments", json::array({picture})},
+                        {"languageOverride", "en"}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ((*answer)["reply"]["content"], "A cat!");
+
+    ChatAttachmentInput attachment;
+    attachment.id = "a1";
+    attachment.name = "cat.png";
+    attachment.kind = "image";
+    attachment.mime_type = "image/png";
+    attachment.size_bytes = 10;
+    attachment.preview_image_data_url = "data:image/png;base64,QUJD";
+    const std::string text = user_text_with_attachment_notes("what now?", {attachment}, "en");
+
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(json::parse(seen[1].body)["input"],
+              "Conversation history:\nUser: hello\nKivoro: Hi there!\n\nLatest user input:\n" +
+                  text + "\n[image] data:image/png;base64,QUJD");
+    ASSERT_EQ(seen[2].path, "/v1/chat/completions");
+    json messages = json::parse(seen[2].body)["messages"];
+    ASSERT_EQ(messages.size(), 4u) << messages.dump();
+    EXPECT_EQ(messages[0]["role"], "system");
+    messages.erase(messages.begin());
+    const json parts = json::array({
+        {{"text", text}, {"type", "text"}},
+        {{"image_url", {{"url", "data:image/png;base64,QUJD"}}}, {"type", "image_url"}},
+    });
+    EXPECT_EQ(messages, json::array({
+                            {{"content", "hello"}, {"role", "user"}},
+                            {{"content", "Hi there!"}, {"role", "assistant"}},
+                            {{"content", parts}, {"role", "user"}},
+                        }));
 }
 
 TEST_F(ChatPipeline, AFailingModelFallsBackToTheLocalReply) {
