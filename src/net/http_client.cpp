@@ -22,9 +22,16 @@ struct SlistDeleter {
 struct MimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 using MimeForm = std::unique_ptr<curl_mime, MimeDeleter>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+
+// How often a cancellable transfer looks at its flag while it waits for the network.
+constexpr int kCancelPollMs = 100;
 
 // libcurl's global set-up, once per process, before the first handle.
 CURLcode global_init() {
@@ -170,6 +177,34 @@ std::optional<std::string> request_problem(const HttpRequest& request) {
 bool has_header(const HttpRequest& request, std::string_view name) {
     return std::any_of(request.headers.begin(), request.headers.end(),
                        [&](const HttpHeader& h) { return equals_ignoring_case(h.name, name); });
+}
+
+// Runs the transfer like curl_easy_perform, but gives it up once `cancel` is set.
+CURLcode perform_cancellable(CURL* curl, const std::atomic<bool>& cancel) {
+    MultiHandle multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        if (cancel.load()) break;
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            const CURLMsg* message = curl_multi_info_read(multi.get(), &left);
+            code = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result
+                                                                      : CURLE_FAILED_INIT;
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, kCancelPollMs, nullptr) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), curl);
+    return code;
 }
 
 bool append_header(HeaderList& list, const std::string& line) {
@@ -322,10 +357,14 @@ Result<HttpResponse, std::string> send(const HttpRequest& request) {
     set(CURLOPT_HTTPHEADER, headers.get());
     if (!ok) return fail(request_fault(request, "the transfer could not be set up"));
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = request.cancel != nullptr ? perform_cancellable(curl, *request.cancel)
+                                                    : curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
 
+    if (request.cancel != nullptr && request.cancel->load()) {
+        return fail("request cancelled for url (" + url_without_query(url) + ")");
+    }
     if (transfer.too_large) {
         return fail("error reading response body: the reply is larger than " +
                     size_text(transfer.limit) + " (" + url_without_query(url) + ")");

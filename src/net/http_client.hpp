@@ -5,6 +5,7 @@
 // no redirects followed. No key ever appears in an error text: addresses in error texts are
 // shown without their query, and the request's keys are masked.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -67,6 +68,10 @@ struct HttpRequest {
     // The reply body is read up to this many bytes (at most kMaxResponseBodyBytes); the read
     // stops there and the request fails.
     std::size_t max_body_bytes = kMaxResponseBodyBytes;
+
+    // When set, the request is given up within about 100 ms of the flag turning true (from any
+    // thread), failing with "request cancelled for url (...)".
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResponse {

@@ -1,5 +1,7 @@
 // The self-update of the real application, run from a folder of its own: a correctly signed
-// archive is installed, a tampered one and an update without a build key are refused.
+// archive is installed; a tampered one, an older release offered as a newer one and an update
+// without a build key are refused. The update steps leave the window's thread free, and quitting
+// during a download ends the process.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -28,7 +30,7 @@ test('installs a signed update and refuses a tampered one', { timeout: bound(180
   const good = archiveOf(home, { 'update-marker.txt': 'version 9.0.0' });
   const tampered = Buffer.from(good);
   tampered[tampered.length - 20] ^= 0xff;
-  const state = { version: '9.0.0', archive: tampered, signature: key.signFile(good) };
+  const state = { version: '9.0.0', archive: tampered, signature: key.signFile(good, '9.0.0') };
   const server = await startUpdateServer(state);
   const env = { KIVORO_UPDATER_ENDPOINT: `${server.url}/latest.json`, KIVORO_UPDATER_PUBKEY: key.setting };
   let app = null;
@@ -43,7 +45,17 @@ test('installs a signed update and refuses a tampered one', { timeout: bound(180
     assert.match(refused.error, /signature/);
     assert.deepEqual(readdirSync(appDir).sort(), ['kivoro']);
 
-    state.archive = good;
+    // An older release's archive, validly signed for its own name, offered as 9.9.9.
+    Object.assign(state, { version: '9.9.9', archive: good, signature: key.signFile(good, '0.1.5') });
+    const offered = await shellInvoke(app.page, 'plugin:updater|check');
+    assert.equal(offered.value?.version, '9.9.9', offered.error);
+    const older = await shellInvoke(app.page, 'plugin:updater|download_and_install');
+    assert.equal(older.ok, false);
+    assert.match(older.error, /version 0\.1\.5, but the feed offers 9\.9\.9/);
+    assert.deepEqual(readdirSync(appDir).sort(), ['kivoro']);
+
+    Object.assign(state, { version: '9.0.0', signature: key.signFile(good, '9.0.0') });
+    assert.equal((await shellInvoke(app.page, 'plugin:updater|check')).value?.version, '9.0.0');
     const installed = await shellInvoke(app.page, 'plugin:updater|download_and_install');
     assert.equal(installed.ok, true, installed.error);
     assert.equal(readFileSync(path.join(appDir, 'update-marker.txt'), 'utf8'), 'version 9.0.0');
@@ -54,7 +66,7 @@ test('installs a signed update and refuses a tampered one', { timeout: bound(180
   }
 
   // A build without a key does not even ask the feed, and installs nothing.
-  const server2 = await startUpdateServer({ version: '9.0.1', archive: good, signature: key.signFile(good) });
+  const server2 = await startUpdateServer({ version: '9.0.1', archive: good, signature: key.signFile(good, '9.0.1') });
   app = null;
   try {
     app = await startApp(home, { env: { KIVORO_UPDATER_ENDPOINT: `${server2.url}/latest.json`, KIVORO_UPDATER_PUBKEY: '' }, binary });
@@ -112,6 +124,80 @@ test('a build without an update key makes no update request at start', { timeout
     app = await started(key.setting);
     assert.equal(await app.page.evaluate(() => window.__KIVORO_SHELL__.updatesAvailable), true);
     await waitFor('the check at start', () => server.requests.some((r) => r.startsWith('/latest.json')), 20000, 200);
+  } finally {
+    if (app) await stopApp(app);
+    await server.close();
+    removeHome(home);
+  }
+});
+
+// The application in a folder of its own, so that nothing an update writes lands in the build.
+function appCopy(home) {
+  const appDir = path.join(home, 'app');
+  mkdirSync(appDir);
+  const binary = path.join(appDir, 'kivoro');
+  copyFileSync(appBinary, binary);
+  execFileSync('chmod', ['755', binary]);
+  return { appDir, binary };
+}
+
+test('a check that hangs holds up no other call', { timeout: bound(120000) }, async () => {
+  const home = makeHome();
+  const key = makeMinisignKey();
+  const server = await startUpdateServer({ version: '9.0.0', archive: Buffer.from('unused'), signature: '', feedHangs: true });
+  let app = null;
+  try {
+    app = await startApp(home, { env: { KIVORO_UPDATER_ENDPOINT: `${server.url}/latest.json`, KIVORO_UPDATER_PUBKEY: key.setting } });
+    let checkEnded = false;
+    const checking = shellInvoke(app.page, 'plugin:updater|check').finally(() => { checkEnded = true; });
+    checking.catch(() => {});
+    await waitFor('the check to reach the feed', () => server.requests.some((r) => r.startsWith('/latest.json')));
+
+    const [snapshot, version, again] = await Promise.all([
+      shellInvoke(app.page, 'bootstrap_bexo'),
+      shellInvoke(app.page, 'plugin:app|version'),
+      shellInvoke(app.page, 'plugin:updater|check'),
+    ]);
+    assert.equal(checkEnded, false, 'the check answered first');
+    assert.ok(snapshot.ok, snapshot.error);
+    assert.ok(version.ok, version.error);
+    assert.equal(again.ok, false);
+    assert.match(again.error, /an update is already running/);
+  } finally {
+    if (app) await stopApp(app);
+    await server.close();
+    removeHome(home);
+  }
+});
+
+test('quitting during a download ends the process, and the next start runs', { timeout: bound(180000) }, async () => {
+  const home = makeHome();
+  const { appDir, binary } = appCopy(home);
+  const key = makeMinisignKey();
+  const good = archiveOf(home, { 'update-marker.txt': 'version 9.0.0' });
+  const server = await startUpdateServer({ version: '9.0.0', archive: good, signature: key.signFile(good, '9.0.0'), trickle: true });
+  const env = { KIVORO_UPDATER_ENDPOINT: `${server.url}/latest.json`, KIVORO_UPDATER_PUBKEY: key.setting };
+  let app = null;
+  try {
+    app = await startApp(home, { env, binary });
+    assert.equal((await shellInvoke(app.page, 'plugin:updater|check')).value?.version, '9.0.0');
+    shellInvoke(app.page, 'plugin:updater|download_and_install').catch(() => {});
+    await waitFor('the download to run', () => server.sentBytes() > 0);
+
+    // The app's own quit, as the page asks for it.
+    shellInvoke(app.page, 'plugin:process|exit').catch(() => {});
+    const quit = app;
+    await waitFor('the process to end', () => quit.child.exitCode !== null || quit.child.signalCode !== null, 2000, 50);
+    assert.equal(quit.child.exitCode, 0);
+    try {
+      quit.browser.disconnect();
+    } catch {}
+    app = null;
+    assert.deepEqual(readdirSync(appDir).sort(), ['kivoro'], 'nothing staged is left');
+
+    app = await startApp(home, { env, binary });
+    await app.page.waitForSelector('[data-testid="kivoro-onboarding"]', { timeout: bound(20000) });
+    assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok);
   } finally {
     if (app) await stopApp(app);
     await server.close();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 
 #include "net/fake_http_server.hpp"
@@ -321,6 +323,40 @@ TEST(HttpClient, ServerThatNeverAnswersEndsAtTheTotalTimeout) {
     EXPECT_GE(took, 250ms);
     EXPECT_NE(response.error().find("Timeout was reached"), std::string::npos) << response.error();
     EXPECT_EQ(response.error().find("AIzaSECRET"), std::string::npos);
+}
+
+// A request with a cancel flag runs as any other until the flag is set, then ends soon after.
+TEST(HttpClient, ACancelFlagEndsAWaitingRequest) {
+    FakeHttpServer server;
+    server.http().Get("/ok", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 201;
+        response.set_content("done", "text/plain");
+    });
+    server.start();
+    std::atomic<bool> cancel{false};
+    HttpRequest request;
+    request.cancel = &cancel;
+    request.url = server.base_url() + "/ok";
+    auto done = http_send(request);
+    ASSERT_TRUE(done.ok()) << done.error();
+    EXPECT_EQ(done->status, 201);
+    EXPECT_EQ(done->body, "done");
+
+    test::SilentListener silent;
+    request.url = silent.base_url() + "/slow?key=AIzaSECRET";
+    request.total_timeout = 300ms;
+    auto timed_out = http_send(request);
+    ASSERT_FALSE(timed_out.ok());
+    EXPECT_NE(timed_out.error().find("Timeout was reached"), std::string::npos);
+
+    request.total_timeout = 60s;
+    auto waiting = std::async(std::launch::async, [&] { return http_send(request); });
+    EXPECT_EQ(waiting.wait_for(200ms), std::future_status::timeout);
+    cancel = true;
+    ASSERT_EQ(waiting.wait_for(20s), std::future_status::ready);
+    auto cancelled = waiting.get();
+    ASSERT_FALSE(cancelled.ok());
+    EXPECT_EQ(cancelled.error(), "request cancelled for url (" + silent.base_url() + "/slow)");
 }
 
 TEST(HttpClient, BodyCutShortIsUnreadable) {

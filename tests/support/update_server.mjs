@@ -7,15 +7,21 @@ function rawPublicKey(publicKey) {
   return publicKey.export({ format: 'der', type: 'spki' }).subarray(-32);
 }
 
+// The release archive's name, which the signature's trusted comment carries.
+export function releaseArchiveName(version, arch = 'x86_64') {
+  return `kivoro_${version}_${arch}.tar.gz`;
+}
+
 export function makeMinisignKey() {
   const { publicKey, privateKey } = generateKeyPairSync('ed25519');
   const id = randomBytes(8);
   const line = Buffer.concat([Buffer.from('Ed'), id, rawPublicKey(publicKey)]).toString('base64');
   const setting = Buffer.from(`untrusted comment: minisign public key\n${line}\n`).toString('base64');
-  const signFile = (data) => {
+  // Signs `data` as the release archive of `version`, as minisign does for that file.
+  const signFile = (data, version) => {
     const hash = createHash('blake2b512').update(data).digest();
     const signature = sign(null, hash, privateKey);
-    const comment = 'timestamp:1 file:kivoro.tar.gz';
+    const comment = `timestamp:1\tfile:${releaseArchiveName(version)}\thashed`;
     const global = sign(null, Buffer.concat([signature, Buffer.from(comment)]), privateKey);
     const sigLine = Buffer.concat([Buffer.from('ED'), id, signature]).toString('base64');
     const text = `untrusted comment: signature\n${sigLine}\ntrusted comment: ${comment}\n${global.toString('base64')}\n`;
@@ -25,13 +31,17 @@ export function makeMinisignKey() {
 }
 
 // Serves `state.archive` (bytes) with `state.signature` for version `state.version`; `requests`
-// lists the paths asked for.
+// lists the paths asked for. With `state.feedHangs` the feed never answers; with
+// `state.trickle` the archive comes at one byte a second (`sentBytes()` counts them).
 export function startUpdateServer(state) {
   const requests = [];
+  let sentBytes = 0;
+  const timers = new Set();
   const server = http.createServer((req, res) => {
     requests.push(req.url);
     const base = `http://127.0.0.1:${server.address().port}`;
     if (req.url.startsWith('/latest.json')) {
+      if (state.feedHangs) return;
       res.setHeader('Content-Type', 'application/json');
       res.end(JSON.stringify({
         version: state.version,
@@ -43,7 +53,25 @@ export function startUpdateServer(state) {
     }
     if (req.url === '/kivoro.tar.gz') {
       res.setHeader('Content-Type', 'application/gzip');
-      res.end(state.archive);
+      if (!state.trickle) {
+        res.end(state.archive);
+        return;
+      }
+      res.setHeader('Content-Length', state.archive.length);
+      res.flushHeaders();
+      let at = 0;
+      const timer = setInterval(() => {
+        if (at >= state.archive.length || res.destroyed) {
+          clearInterval(timer);
+          timers.delete(timer);
+          res.end();
+          return;
+        }
+        res.write(state.archive.subarray(at, at + 1));
+        at += 1;
+        sentBytes += 1;
+      }, 1000);
+      timers.add(timer);
       return;
     }
     res.statusCode = 404;
@@ -52,6 +80,11 @@ export function startUpdateServer(state) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}`,
     requests,
-    close: () => new Promise((done) => server.close(done)),
+    sentBytes: () => sentBytes,
+    close: () => new Promise((done) => {
+      for (const timer of timers) clearInterval(timer);
+      server.close(done);
+      server.closeAllConnections();
+    }),
   })));
 }

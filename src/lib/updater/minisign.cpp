@@ -23,28 +23,35 @@ bool sodium_ready() {
     return ready;
 }
 
-std::string_view trim_line(std::string_view line) {
+std::string_view trim_blanks(std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
         line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     return line;
 }
 
+// The lines of a text without their line endings ("\n" or "\r\n") but otherwise as they are
+// (the trusted comment is signed byte for byte); blank lines are left out.
 std::vector<std::string_view> lines_of(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = trim_line(text.substr(0, end));
-        if (!line.empty()) lines.push_back(line);
+        std::string_view line = text.substr(0, end);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        if (!trim_blanks(line).empty()) lines.push_back(line);
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
     return lines;
 }
 
+bool is_comment_line(std::string_view line) {
+    return trim_blanks(line).starts_with("untrusted comment:");
+}
+
 // A text that holds a comment line is the file itself; otherwise it may be the Base64 of it.
 std::string file_text_of(std::string_view text) {
-    const std::string_view trimmed = trim_line(text);
+    const std::string_view trimmed = trim_blanks(text);
     if (trimmed.find("untrusted comment:") != std::string_view::npos) return std::string(trimmed);
     if (auto decoded = base64_decode(trimmed)) {
         if (decoded->find("untrusted comment:") != std::string::npos) return *decoded;
@@ -59,9 +66,9 @@ Result<MinisignPublicKey, std::string> parse_minisign_public_key(std::string_vie
     const auto lines = lines_of(file);
     std::string_view key_line;
     if (lines.size() == 1) {
-        key_line = lines[0];
-    } else if (lines.size() == 2 && lines[0].starts_with("untrusted comment:")) {
-        key_line = lines[1];
+        key_line = trim_blanks(lines[0]);
+    } else if (lines.size() == 2 && is_comment_line(lines[0])) {
+        key_line = trim_blanks(lines[1]);
     } else {
         return fail("invalid update public key: not a minisign public key");
     }
@@ -75,18 +82,18 @@ Result<MinisignPublicKey, std::string> parse_minisign_public_key(std::string_vie
     return key;
 }
 
-Status<std::string> verify_minisign(std::string_view data, std::string_view signature_text,
-                                    const MinisignPublicKey& key) {
+Result<std::string, std::string> verify_minisign(std::string_view data,
+                                                 std::string_view signature_text,
+                                                 const MinisignPublicKey& key) {
     if (!sodium_ready()) return fail("signature check unavailable");
     if (signature_text.size() > kMaxSignatureText) return fail("invalid update signature");
     const std::string file = file_text_of(signature_text);
     const auto lines = lines_of(file);
-    if (lines.size() != 4 || !lines[0].starts_with("untrusted comment:") ||
-        !lines[2].starts_with(kTrustedPrefix)) {
+    if (lines.size() != 4 || !is_comment_line(lines[0]) || !lines[2].starts_with(kTrustedPrefix)) {
         return fail("invalid update signature: not a minisign signature");
     }
-    const auto sig = base64_decode(lines[1]);
-    const auto global = base64_decode(lines[3]);
+    const auto sig = base64_decode(trim_blanks(lines[1]));
+    const auto global = base64_decode(trim_blanks(lines[3]));
     if (!sig || sig->size() != kSignatureBytes || !global || global->size() != crypto_sign_BYTES) {
         return fail("invalid update signature: not a minisign signature");
     }
@@ -121,7 +128,7 @@ Status<std::string> verify_minisign(std::string_view data, std::string_view sign
                                     signed_comment.size(), key.key.data()) != 0) {
         return fail("update signature's trusted comment does not match");
     }
-    return {};
+    return std::string(comment);
 }
 
 }  // namespace kivoro

@@ -22,8 +22,10 @@ Result<MinisignPublicKey, std::string> parse_minisign_public_key(std::string_vie
 
 // Checks `data` against a signature file text (or its Base64): the key id, the signature over
 // the data (legacy "Ed", or "ED" over its BLAKE2b-512 hash) and the global signature over the
-// trusted comment. Any mismatch is a failure.
-Status<std::string> verify_minisign(std::string_view data, std::string_view signature_text,
-                                    const MinisignPublicKey& key);
+// trusted comment (its exact bytes, without the line ending). Any mismatch is a failure; a
+// valid signature gives its trusted comment.
+Result<std::string, std::string> verify_minisign(std::string_view data,
+                                                 std::string_view signature_text,
+                                                 const MinisignPublicKey& key);
 
 }  // namespace kivoro

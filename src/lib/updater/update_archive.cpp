@@ -62,8 +62,13 @@ Status<std::string> make_folders(const fs::path& root, const fs::path& relative)
     return {};
 }
 
+bool cancelled(const std::atomic<bool>* cancel) {
+    return cancel != nullptr && cancel->load();
+}
+
 Status<std::string> write_entry(archive* a, const fs::path& file, bool executable,
-                                std::uint64_t& total, const UnpackLimits& limits) {
+                                std::uint64_t& total, const UnpackLimits& limits,
+                                const std::atomic<bool>* cancel) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           executable ? 0755 : 0644);
     if (fd < 0) return fail("cannot write file in the staging folder: " + file.filename().string());
@@ -74,6 +79,10 @@ Status<std::string> write_entry(archive* a, const fs::path& file, bool executabl
     for (;;) {
         const int r = archive_read_data_block(a, &block, &size, &offset);
         if (r == ARCHIVE_EOF) break;
+        if (cancelled(cancel)) {
+            result = fail(kUpdateCancelled);
+            break;
+        }
         if (r != ARCHIVE_OK) {
             result =
                 fail("update archive is damaged: " +
@@ -108,7 +117,8 @@ Status<std::string> write_entry(archive* a, const fs::path& file, bool executabl
 
 Result<std::vector<fs::path>, std::string> unpack_into(std::string_view bytes,
                                                        const fs::path& staging,
-                                                       const UnpackLimits& limits) {
+                                                       const UnpackLimits& limits,
+                                                       const std::atomic<bool>* cancel) {
     std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
     if (!a) return fail("cannot read update archive");
     archive_read_support_filter_gzip(a.get());
@@ -123,6 +133,7 @@ Result<std::vector<fs::path>, std::string> unpack_into(std::string_view bytes,
         archive_entry* entry = nullptr;
         const int r = archive_read_next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF) break;
+        if (cancelled(cancel)) return fail(kUpdateCancelled);
         if (r != ARCHIVE_OK) return fail("update archive is damaged");
         if (++entries > limits.max_entries) return fail("update archive has too many entries");
         const char* name = archive_entry_pathname(entry);
@@ -151,7 +162,8 @@ Result<std::vector<fs::path>, std::string> unpack_into(std::string_view bytes,
             }
         }
         const bool executable = (archive_entry_perm(entry) & 0111) != 0;
-        if (auto written = write_entry(a.get(), staging / *relative, executable, total, limits);
+        if (auto written =
+                write_entry(a.get(), staging / *relative, executable, total, limits, cancel);
             !written) {
             return fail(written.error());
         }
@@ -165,9 +177,10 @@ Result<std::vector<fs::path>, std::string> unpack_into(std::string_view bytes,
 
 Result<std::vector<fs::path>, std::string> unpack_update_archive(std::string_view archive,
                                                                  const fs::path& staging,
-                                                                 const UnpackLimits& limits) {
+                                                                 const UnpackLimits& limits,
+                                                                 const std::atomic<bool>* cancel) {
     if (::mkdir(staging.c_str(), 0700) != 0) return fail("cannot create the staging folder");
-    auto files = unpack_into(archive, staging, limits);
+    auto files = unpack_into(archive, staging, limits, cancel);
     if (!files) {
         std::error_code ec;
         fs::remove_all(staging, ec);

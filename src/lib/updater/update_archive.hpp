@@ -4,6 +4,7 @@
 // folders at relative paths are taken; an absolute path, a ".." part, a link, a device or an
 // archive beyond the limits fails the whole unpack, and the staging folder is removed again.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,16 +16,19 @@
 
 namespace kivoro {
 
+inline constexpr char kUpdateCancelled[] = "the update was cancelled";
+
 struct UnpackLimits {
     std::size_t max_entries = 10'000;
     std::uint64_t max_total_bytes = 512ull * 1024 * 1024;
 };
 
 // Unpacks `archive` into `staging`, which must not exist yet (its parent must). Returns the
-// relative paths of the files written, in archive order.
+// relative paths of the files written, in archive order. Once `cancel` is set the unpack
+// fails at the next block it would write.
 Result<std::vector<std::filesystem::path>, std::string> unpack_update_archive(
-    std::string_view archive, const std::filesystem::path& staging,
-    const UnpackLimits& limits = {});
+    std::string_view archive, const std::filesystem::path& staging, const UnpackLimits& limits = {},
+    const std::atomic<bool>* cancel = nullptr);
 
 // Moves the staged files over `target` (same file system), keeping each replaced file in
 // `backup` until all are in place; on a failure the replaced files are put back. The folders

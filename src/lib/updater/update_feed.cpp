@@ -68,6 +68,10 @@ std::string update_target() {
     return std::string(os_name()) + "-" + arch_name();
 }
 
+std::string update_arch() {
+    return arch_name();
+}
+
 std::string fill_feed_address(std::string_view address, std::string_view current_version) {
     std::string out(address);
     replace_all(out, "{{current_version}}", current_version);

@@ -23,6 +23,8 @@ struct UpdateInfo {
 
 // The platform key of this build, e.g. "linux-x86_64".
 std::string update_target();
+// The machine architecture of this build, e.g. "x86_64".
+std::string update_arch();
 
 std::string fill_feed_address(std::string_view address, std::string_view current_version);
 

@@ -1,9 +1,12 @@
 #pragma once
 
 // The self-update: ask the feed, download the archive, check its minisign signature against
-// the build's public key before anything is unpacked, unpack it into a staging folder inside
-// the application folder, then move its files over the application folder's.
+// the build's public key and the release its signature names (update_trust.hpp) before
+// anything is unpacked, unpack it into a staging folder inside the application folder, then
+// move its files over the application folder's. The steps block; a cancel flag set from
+// another thread ends a request or an unpack soon after, with nothing left staged.
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -23,7 +26,11 @@ struct UpdaterSettings {
     std::chrono::milliseconds feed_timeout{20'000};
     std::chrono::milliseconds download_timeout{600'000};
     UnpackLimits limits;
+    // Test builds only: loopback "http:" download addresses.
+    bool allow_loopback_http = false;
 };
+
+using CancelFlag = std::atomic<bool>;
 
 struct StagedUpdate {
     std::string version;
@@ -41,18 +48,22 @@ std::filesystem::path update_staging_dir(const std::filesystem::path& app_dir);
 std::filesystem::path update_backup_dir(const std::filesystem::path& app_dir);
 
 // Without a key the feed is not asked at all (nothing it offers could be installed).
-Result<std::optional<UpdateInfo>, std::string> check_for_update(const UpdaterSettings& settings);
+Result<std::optional<UpdateInfo>, std::string> check_for_update(const UpdaterSettings& settings,
+                                                                const CancelFlag* cancel = nullptr);
 
 // Downloads, verifies and unpacks into the staging folder (a previous one is removed first).
-// Nothing is written when the key is missing or the signature does not hold.
+// Nothing is written when the key is missing, the address is not allowed, the signature does
+// not hold or names another release, or the download is cancelled.
 Result<StagedUpdate, std::string> download_update(const UpdaterSettings& settings,
                                                   const UpdateInfo& update,
-                                                  const std::filesystem::path& app_dir);
+                                                  const std::filesystem::path& app_dir,
+                                                  const CancelFlag* cancel = nullptr);
 
 // Verifies and unpacks archive bytes already at hand.
 Result<StagedUpdate, std::string> stage_update(const UpdaterSettings& settings,
                                                const UpdateInfo& update, std::string_view archive,
-                                               const std::filesystem::path& app_dir);
+                                               const std::filesystem::path& app_dir,
+                                               const CancelFlag* cancel = nullptr);
 
 Status<std::string> install_update(const StagedUpdate& staged,
                                    const std::filesystem::path& app_dir);

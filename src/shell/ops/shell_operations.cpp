@@ -61,10 +61,25 @@ OperationResult run_shell_operation(ShellEnv& env, const ShellOperationName& op,
         KIVORO_ARG(label, args.value().optional<std::string>("label"));
         if (label && *label != "main") return fail(op.group + " not found");
     }
+    if (entry->run == nullptr) return fail(name + " answers only later");
     try {
         return entry->run(env, args.value());
     } catch (const std::exception& e) {
         return fail(name + ": " + e.what());
+    }
+}
+
+void start_shell_operation(ShellEnv& env, const ShellOperationName& op,
+                           const Result<CommandArgs>& args, Answer answer) {
+    const OperationEntry* entry = find_operation(op);
+    if (entry == nullptr || entry->run_later == nullptr || !args) {
+        answer(run_shell_operation(env, op, args));
+        return;
+    }
+    try {
+        entry->run_later(env, args.value(), answer);
+    } catch (const std::exception& e) {
+        answer(fail("plugin:" + op.group + "|" + op.operation + ": " + e.what()));
     }
 }
 

@@ -5,12 +5,14 @@
 // are read like the core commands' (lib/commands/command_args.hpp).
 
 #include <QString>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "lib/app/app_context.hpp"
+#include "lib/app/host.hpp"
 #include "lib/commands/command_args.hpp"
 #include "lib/window/push_to_talk.hpp"
 #include "records/result.hpp"
@@ -23,14 +25,21 @@ struct ShellEnv {
     const AppContext& context;
     MainWindow* window;
     EventSink broadcast;
+    // The task pool, for operations that answer later.
+    Spawner spawn = {};
 };
 
 using OperationResult = Result<nlohmann::json, std::string>;
 using Operation = OperationResult (*)(ShellEnv&, const CommandArgs&);
+// Takes the result of an operation that answers later; called once, from any thread.
+using Answer = std::function<void(OperationResult)>;
+// An operation that works off the window's thread: it returns at once and answers when done.
+using LaterOperation = void (*)(ShellEnv&, const CommandArgs&, Answer);
 
 struct OperationEntry {
     std::string_view name;  // the operation within its group
     Operation run;
+    LaterOperation run_later = nullptr;  // instead of `run`
 };
 
 // The operations of each group.
@@ -82,5 +91,10 @@ bool has_shell_operation(const ShellOperationName& op);
 // operation without a body answers "plugin:<name> is not available in this version".
 OperationResult run_shell_operation(ShellEnv& env, const ShellOperationName& op,
                                     const Result<CommandArgs>& args);
+
+// The same for every operation, those that answer later included: `answer` gets the result,
+// at once or later from another thread.
+void start_shell_operation(ShellEnv& env, const ShellOperationName& op,
+                           const Result<CommandArgs>& args, Answer answer);
 
 }  // namespace kivoro::shell

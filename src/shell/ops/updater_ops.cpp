@@ -2,15 +2,18 @@
 // program). The feed address and the public key are build settings. Only a test build
 // (KIVORO_TEST_OVERRIDES) reads KIVORO_UPDATER_ENDPOINT and KIVORO_UPDATER_PUBKEY from the
 // environment, and the key only when the build has none: the environment never replaces a
-// built-in key. Without a key the feed is never asked and nothing is installed.
+// built-in key; it also lets the download come from a loopback "http:" address. Without a key
+// the feed is never asked and nothing is installed. Each step runs on a task of its own and
+// answers when done; quitting cancels the step in flight and removes what it staged.
 
 #include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <system_error>
 
 #include "lib/updater/updater.hpp"
-#include "shell/ops/off_thread.hpp"
 #include "shell/ops/shell_operations.hpp"
 
 #ifndef KIVORO_UPDATER_ENDPOINT
@@ -26,10 +29,38 @@ namespace {
 
 using nlohmann::json;
 
-// The update found by the last check and the one staged by the last download.
-std::optional<UpdateInfo> g_found;
-std::optional<StagedUpdate> g_staged;
-bool g_busy = false;
+// The update found by the last check and the one staged by the last download; one step at a
+// time. Reached from the window's thread and from the step's task.
+struct UpdaterJobs {
+    std::mutex mutex;
+    std::optional<UpdateInfo> found;
+    std::optional<StagedUpdate> staged;
+    bool busy = false;
+    // Set once the application quits: the step in flight gives up.
+    CancelFlag quitting{false};
+};
+
+UpdaterJobs& jobs() {
+    static UpdaterJobs instance;
+    return instance;
+}
+
+void discard(const StagedUpdate& staged) {
+    std::error_code ec;
+    std::filesystem::remove_all(staged.staging, ec);
+}
+
+// The event loop has ended: the step in flight is cancelled (the task pool waits for it) and
+// a download that was never installed is removed.
+void on_quit() {
+    UpdaterJobs& j = jobs();
+    std::lock_guard lock(j.mutex);
+    j.quitting = true;
+    if (!j.busy && j.staged) {
+        discard(*j.staged);
+        j.staged.reset();
+    }
+}
 
 std::string first_set(std::initializer_list<std::string_view> values) {
     for (std::string_view v : values) {
@@ -55,6 +86,9 @@ UpdaterSettings settings_of(const AppContext& context) {
     settings.pubkey = first_set(
         {KIVORO_UPDATER_PUBKEY, context.updater.pubkey, env_text("KIVORO_UPDATER_PUBKEY")});
     settings.current_version = context.version;
+#ifdef KIVORO_TEST_OVERRIDES
+    settings.allow_loopback_http = true;
+#endif
     return settings;
 }
 
@@ -66,12 +100,6 @@ std::filesystem::path app_dir() {
     return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
 }
 
-// One update step at a time: the page may call again while a download runs.
-struct BusyGuard {
-    BusyGuard() { g_busy = true; }
-    ~BusyGuard() { g_busy = false; }
-};
-
 json update_json(const UpdateInfo& info) {
     return {{"version", info.version},
             {"currentVersion", info.current_version},
@@ -79,59 +107,113 @@ json update_json(const UpdateInfo& info) {
             {"body", info.notes}};
 }
 
-OperationResult check(ShellEnv& env, const CommandArgs&) {
-    if (g_busy) return fail("an update is already running");
-    BusyGuard busy;
-    const UpdaterSettings settings = settings_of(env);
-    auto found = run_off_thread([&] { return check_for_update(settings); });
+// What a step needs, taken on the window's thread.
+struct StepInput {
+    UpdaterSettings settings;
+    std::filesystem::path dir;
+};
+
+using Step = OperationResult (*)(const StepInput&);
+
+OperationResult check(const StepInput& in) {
+    UpdaterJobs& j = jobs();
+    auto found = check_for_update(in.settings, &j.quitting);
     if (!found) return fail(found.error());
-    g_found = *found;
+    std::lock_guard lock(j.mutex);
+    j.found = *found;
     return *found ? update_json(**found) : json(nullptr);
 }
 
-Status<std::string> download_found(const ShellEnv& env) {
-    if (!g_found) return fail("no update was found by the last check");
-    const UpdaterSettings settings = settings_of(env);
-    const UpdateInfo update = *g_found;
-    const auto dir = app_dir();
-    auto staged = run_off_thread([&] { return download_update(settings, update, dir); });
+OperationResult download(const StepInput& in) {
+    UpdaterJobs& j = jobs();
+    std::optional<UpdateInfo> update;
+    {
+        std::lock_guard lock(j.mutex);
+        update = j.found;
+        // A new download replaces an earlier one.
+        j.staged.reset();
+    }
+    if (!update) return fail("no update was found by the last check");
+    auto staged = download_update(in.settings, *update, in.dir, &j.quitting);
     if (!staged) return fail(staged.error());
-    g_staged = std::move(staged).value();
-    return {};
+    std::lock_guard lock(j.mutex);
+    if (j.quitting) {
+        discard(*staged);
+        return fail(kUpdateCancelled);
+    }
+    j.staged = std::move(staged).value();
+    return json(nullptr);
 }
 
-Status<std::string> install_staged() {
-    if (!g_staged) return fail("no update has been downloaded");
-    const StagedUpdate staged = *g_staged;
-    g_staged.reset();
-    const auto dir = app_dir();
-    return run_off_thread([&] { return install_update(staged, dir); });
+OperationResult install(const StepInput& in) {
+    UpdaterJobs& j = jobs();
+    std::optional<StagedUpdate> staged;
+    {
+        std::lock_guard lock(j.mutex);
+        staged.swap(j.staged);
+        if (staged && j.quitting) {
+            discard(*staged);
+            return fail(kUpdateCancelled);
+        }
+    }
+    if (!staged) return fail("no update has been downloaded");
+    if (auto done = install_update(*staged, in.dir); !done) return fail(done.error());
+    return json(nullptr);
+}
+
+OperationResult download_and_install(const StepInput& in) {
+    if (auto downloaded = download(in); !downloaded) return downloaded;
+    return install(in);
+}
+
+// Runs `step` on a task; the page is answered when it ends.
+void start_step(ShellEnv& env, Answer answer, Step step) {
+    static const QMetaObject::Connection hooked =
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, on_quit);
+    StepInput in{settings_of(env), app_dir()};
+    UpdaterJobs& j = jobs();
+    std::optional<std::string> refused;
+    {
+        std::lock_guard lock(j.mutex);
+        if (j.busy) {
+            refused = "an update is already running";
+        } else if (j.quitting) {
+            refused = "the application is quitting";
+        } else if (!env.spawn) {
+            refused = "updates cannot run without the task pool";
+        } else {
+            j.busy = true;
+        }
+    }
+    if (refused) {
+        answer(fail(*refused));
+        return;
+    }
+    env.spawn([in = std::move(in), answer = std::move(answer), step] {
+        OperationResult result = fail("the update step failed");
+        try {
+            result = step(in);
+        } catch (const std::exception& e) {
+            result = fail(std::string("the update step failed: ") + e.what());
+        }
+        {
+            std::lock_guard lock(jobs().mutex);
+            jobs().busy = false;
+        }
+        answer(std::move(result));
+    });
+}
+
+template <Step step>
+void run_step(ShellEnv& env, const CommandArgs&, Answer answer) {
+    start_step(env, std::move(answer), step);
 }
 
 const OperationEntry kUpdaterOperations[] = {
-    {"check", check},
-    {"download",
-     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
-         if (g_busy) return fail("an update is already running");
-         BusyGuard busy;
-         if (auto done = download_found(env); !done) return fail(done.error());
-         return json(nullptr);
-     }},
-    {"install",
-     [](ShellEnv&, const CommandArgs&) -> OperationResult {
-         if (g_busy) return fail("an update is already running");
-         BusyGuard busy;
-         if (auto done = install_staged(); !done) return fail(done.error());
-         return json(nullptr);
-     }},
-    {"download_and_install",
-     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
-         if (g_busy) return fail("an update is already running");
-         BusyGuard busy;
-         if (auto done = download_found(env); !done) return fail(done.error());
-         if (auto done = install_staged(); !done) return fail(done.error());
-         return json(nullptr);
-     }},
+    {"check", nullptr, run_step<check>},
+    {"download", nullptr, run_step<download>},
+    {"install", nullptr, run_step<install>},
+    {"download_and_install", nullptr, run_step<download_and_install>},
 };
 
 }  // namespace

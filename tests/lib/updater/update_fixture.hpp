@@ -10,9 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "lib/updater/update_feed.hpp"
+#include "lib/updater/update_trust.hpp"
 #include "records/base64.hpp"
 
 namespace kivoro::test {
+
+// The trusted comment minisign writes for this machine's release archive of `version`.
+inline std::string release_comment(std::string_view version, std::string arch = update_arch()) {
+    return "timestamp:1\tfile:" + release_archive_name(version, arch) + "\thashed";
+}
 
 struct TestKey {
     std::array<unsigned char, 8> id{};
@@ -44,7 +51,7 @@ struct TestKey {
 
     // The Base64 of a signature file over `data` ("ED": over its BLAKE2b-512 hash).
     std::string sign(std::string_view data, bool prehashed = true,
-                     std::string comment = "timestamp:1 file:update.tar.gz") const {
+                     std::string comment = release_comment("0.2.0")) const {
         std::string signature;
         if (prehashed) {
             unsigned char hash[crypto_generichash_BYTES_MAX];

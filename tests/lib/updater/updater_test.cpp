@@ -3,10 +3,13 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <sstream>
 
 #include "../../net/fake_http_server.hpp"
 #include "lib/updater/minisign.hpp"
+#include "lib/updater/update_trust.hpp"
 #include "lib/updater/updater.hpp"
 #include "support/temp_dir.hpp"
 #include "update_fixture.hpp"
@@ -43,6 +46,7 @@ std::vector<std::string> tree(const fs::path& root) {
 UpdaterSettings with_key(std::string pubkey) {
     UpdaterSettings settings;
     settings.pubkey = std::move(pubkey);
+    settings.current_version = "0.1.10";
     return settings;
 }
 
@@ -99,6 +103,39 @@ TEST(Minisign, ReadsTheKeyAsFileBase64OrKeyLine) {
     }
     EXPECT_FALSE(parse_minisign_public_key("").ok());
     EXPECT_FALSE(parse_minisign_public_key(base64_encode("garbage\nlines\nthree")).ok());
+}
+
+// Signatures made by the minisign tool itself (tests/lib/updater/minisign): the hashed and the
+// legacy form, both over a trusted comment that ends in a blank, which is signed as it is.
+TEST(Minisign, AcceptsTheToolsOwnSignaturesByteForByte) {
+    const fs::path folder = fs::path(KIVORO_SOURCE_DIR) / "tests/lib/updater/minisign";
+    auto pub = parse_minisign_public_key(read_file(folder / "minisign.pub"));
+    ASSERT_TRUE(pub.ok()) << pub.error();
+    const std::string data = read_file(folder / "signed.txt");
+    const std::string comment = "trusted comment with a trailing blank ";
+    for (const char* name : {"signed.txt.minisig", "signed.txt.legacy.minisig"}) {
+        const std::string file = read_file(folder / name);
+        auto verified = verify_minisign(data, file, *pub);
+        ASSERT_TRUE(verified.ok()) << name << ": " << verified.error();
+        EXPECT_EQ(*verified, comment) << name;
+        // The same file with "\r\n" line endings, and as Base64.
+        std::string crlf;
+        for (char c : file) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        EXPECT_TRUE(verify_minisign(data, crlf, *pub).ok()) << name;
+        EXPECT_TRUE(verify_minisign(data, base64_encode(file), *pub).ok()) << name;
+
+        // One byte of the comment changed, or the blank taken away, breaks the signature.
+        const std::size_t blank = file.find(comment) + comment.size() - 1;
+        for (const std::string& altered :
+             {file.substr(0, blank) + "_" + file.substr(blank + 1),
+              file.substr(0, blank) + file.substr(blank + 1),
+              file.substr(0, blank - 1) + "T " + file.substr(blank + 1)}) {
+            auto refused = verify_minisign(data, altered, *pub);
+            ASSERT_FALSE(refused.ok()) << name << ": " << altered;
+            EXPECT_EQ(refused.error(), "update signature's trusted comment does not match");
+        }
+        EXPECT_FALSE(verify_minisign(data + "x", file, *pub).ok()) << name;
+    }
 }
 
 TEST(UpdateArchive, UnpacksPlainFilesAndFolders) {
@@ -207,6 +244,55 @@ TEST(UpdateStage, WritesNothingWithoutAKeyOrAValidSignature) {
     }
 }
 
+// The signed file name says which release the signature covers; only the offered version, for
+// this machine and newer than the running one, is staged.
+TEST(UpdateStage, StagesOnlyTheSignedReleaseTheFeedOffers) {
+    const TestKey key;
+    const std::string arch = update_arch();
+    const std::string other_arch = arch == "x86_64" ? "aarch64" : "x86_64";
+    struct Case {
+        const char* name;
+        std::string comment;
+        const char* offered;
+        std::string error;  // a part of it; empty: staged
+    } cases[] = {
+        {"the offered newer release", test::release_comment("0.2.0"), "0.2.0", ""},
+        {"legacy comment without hashed", "timestamp:1\tfile:kivoro_0.2.0_" + arch + ".tar.gz",
+         "0.2.0", ""},
+        {"an older release offered as newer", test::release_comment("0.1.5"), "9.9.9",
+         "the signed archive is version 0.1.5, but the feed offers 9.9.9"},
+        {"the running version", test::release_comment("0.1.10"), "0.1.10",
+         "version 0.1.10 is not newer than the running version 0.1.10"},
+        {"an older release as itself", test::release_comment("0.1.9"), "0.1.9", "not newer"},
+        {"another machine", test::release_comment("0.2.0", other_arch), "0.2.0",
+         "is for " + other_arch},
+        {"no file name", "timestamp:1", "0.2.0", "names no release archive"},
+        {"the name only in free text", "timestamp:1 kivoro_0.2.0_" + arch + ".tar.gz", "0.2.0",
+         "names no release archive"},
+        {"not a release name", "timestamp:1\tfile:update.tar.gz", "0.2.0",
+         "update.tar.gz is not a release archive"},
+        {"no version", "timestamp:1\tfile:kivoro__" + arch + ".tar.gz", "0.2.0",
+         "is not a release archive"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path app = dir / "app";
+        fs::create_directory(app);
+        write_file(app / "kivoro", "old binary");
+        UpdateInfo update = signed_update(key.sign(kArchive, true, c.comment));
+        update.version = c.offered;
+        auto staged = stage_update(with_key(key.public_key_setting()), update, kArchive, app);
+        if (c.error.empty()) {
+            ASSERT_TRUE(staged.ok()) << c.name << ": " << staged.error();
+            continue;
+        }
+        ASSERT_FALSE(staged.ok()) << c.name;
+        EXPECT_NE(staged.error().find(c.error), std::string::npos)
+            << c.name << ": " << staged.error();
+        EXPECT_EQ(tree(app), std::vector<std::string>{"kivoro"}) << c.name;
+    }
+}
+
 TEST(UpdateFeed, OffersOnlyANewerVersionForThisPlatform) {
     const std::string platform = update_target();
     auto feed = [&](const std::string& version) {
@@ -254,7 +340,7 @@ TEST(UpdateServer, ChecksDownloadsAndRefusesATamperedArchive) {
 
     UpdaterSettings settings = with_key(key.public_key_setting());
     settings.endpoint = base + "/latest.json";
-    settings.current_version = "0.1.10";
+    settings.allow_loopback_http = true;
     auto found = check_for_update(settings);
     ASSERT_TRUE(found.ok()) << found.error();
     ASSERT_TRUE(found->has_value());
@@ -321,6 +407,150 @@ TEST(UpdateServer, ABuildWithoutAKeyNeverAsksTheFeed) {
     keyed.endpoint = feed;
     ASSERT_TRUE(check_for_update(keyed).ok());
     EXPECT_EQ(asked.load(), 1);
+}
+
+TEST(UpdateServer, DownloadsOnlyFromHttpsOrAnAllowedLoopbackAddress) {
+    struct Case {
+        const char* url;
+        bool allowed;           // with loopback "http:" allowed (test builds)
+        bool allowed_in_build;  // without
+    } cases[] = {
+        {"https://updates.kivoro.example/kivoro_0.2.0_x86_64.tar.gz", true, true},
+        {"HTTPS://updates.kivoro.example/a.tar.gz", true, true},
+        {"http://127.0.0.1:8123/a.tar.gz", true, false},
+        {"http://localhost/a.tar.gz", true, false},
+        {"http://[::1]:8123/a.tar.gz", true, false},
+        {"http://updates.kivoro.example/a.tar.gz", false, false},
+        {"http://127.0.0.1.kivoro.example/a.tar.gz", false, false},
+        {"http://127.0.0.1@kivoro.example/a.tar.gz", false, false},
+        {"http://[::1].kivoro.example/a.tar.gz", false, false},
+        {"ftp://127.0.0.1/a.tar.gz", false, false},
+        {"file:///tmp/a.tar.gz", false, false},
+        {"https://", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(check_download_address(c.url, true).ok(), c.allowed) << c.url;
+        EXPECT_EQ(check_download_address(c.url, false).ok(), c.allowed_in_build) << c.url;
+    }
+
+    // A build that does not allow loopback "http:" does not even ask for the archive.
+    const TestKey key;
+    std::atomic<int> asked{0};
+    test::FakeHttpServer server;
+    server.http().Get("/kivoro.tar.gz", [&](const httplib::Request&, httplib::Response& res) {
+        ++asked;
+        res.set_content(kArchive, "application/gzip");
+    });
+    server.start();
+    TempDir dir;
+    const fs::path app = dir / "app";
+    fs::create_directory(app);
+    write_file(app / "kivoro", "old binary");
+    UpdateInfo update = signed_update(key.sign(kArchive));
+    update.url = server.base_url() + "/kivoro.tar.gz";
+    auto refused = download_update(with_key(key.public_key_setting()), update, app);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "update refused: the download address is not an https: address");
+    EXPECT_EQ(asked.load(), 0);
+    EXPECT_EQ(tree(app), std::vector<std::string>{"kivoro"});
+}
+
+// A loopback server that takes one request and then stalls: it answers nothing, or a long body
+// one byte at a time.
+class StallingServer {
+  public:
+    explicit StallingServer(bool trickle) {
+        thread_ = std::thread([this, trickle] {
+            const int client = ::accept(listener_.fd(), nullptr, nullptr);
+            if (client < 0) return;
+            std::string head;
+            char buffer[4096];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                head.append(buffer, static_cast<std::size_t>(n));
+            }
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+            if (trickle) ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            while (!stop_) {
+                if (trickle && ::send(client, "x", 1, MSG_NOSIGNAL) != 1) break;
+                stalled_ = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ::close(client);
+        });
+    }
+    ~StallingServer() {
+        stop_ = true;
+        ::shutdown(listener_.fd(), SHUT_RDWR);
+        thread_.join();
+    }
+    StallingServer(const StallingServer&) = delete;
+    StallingServer& operator=(const StallingServer&) = delete;
+
+    std::string base_url() const { return listener_.base_url(); }
+    // The request has arrived and the server is holding it.
+    bool stalled() const { return stalled_; }
+
+  private:
+    test::SilentListener listener_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> stalled_{false};
+    std::thread thread_;
+};
+
+bool eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 2000 && !condition(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// Quitting sets the cancel flag: a check or download waiting on a stalled server ends soon
+// after (long before its own time-out), with nothing staged in the application folder.
+TEST(UpdateCancel, EndsAStalledCheckOrDownloadWithNothingStaged) {
+    const TestKey key;
+    for (const bool download : {false, true}) {
+        StallingServer server(download);
+        TempDir dir;
+        const fs::path app = dir / "app";
+        fs::create_directory(app);
+        write_file(app / "kivoro", "old binary");
+        UpdaterSettings settings = with_key(key.public_key_setting());
+        settings.allow_loopback_http = true;
+        settings.endpoint = server.base_url() + "/latest.json";
+        settings.feed_timeout = std::chrono::seconds(60);
+        settings.download_timeout = std::chrono::seconds(60);
+        UpdateInfo update = signed_update(key.sign(kArchive));
+        update.url = server.base_url() + "/kivoro.tar.gz";
+        CancelFlag cancel{false};
+        auto running = std::async(std::launch::async, [&]() -> std::string {
+            if (download) {
+                auto staged = download_update(settings, update, app, &cancel);
+                return staged ? "staged" : staged.error();
+            }
+            auto found = check_for_update(settings, &cancel);
+            return found ? "found" : found.error();
+        });
+        ASSERT_TRUE(eventually([&] { return server.stalled(); })) << download;
+        cancel = true;
+        ASSERT_EQ(running.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+            << download;
+        EXPECT_EQ(running.get(), kUpdateCancelled) << download;
+        EXPECT_EQ(tree(app), std::vector<std::string>{"kivoro"}) << download;
+    }
+
+    // Archive bytes at hand are not unpacked once the flag is set.
+    TempDir dir;
+    const fs::path app = dir / "app";
+    fs::create_directory(app);
+    CancelFlag cancel{true};
+    auto staged = stage_update(with_key(key.public_key_setting()),
+                               signed_update(key.sign(kArchive)), kArchive, app, &cancel);
+    ASSERT_FALSE(staged.ok());
+    EXPECT_EQ(staged.error(), kUpdateCancelled);
+    EXPECT_TRUE(tree(app).empty());
 }
 
 }  // namespace
