@@ -152,6 +152,11 @@ describe('cloud progress merge', () => {
     { given: { levelXp: -4, conversationCount: 12.5, activeDays: 0 }, sent: { levelXp: 0, conversationCount: 13, activeDays: 1 } },
     { given: { bondLevel: 100.4, hunger: -2, energy: 250 }, sent: { bondLevel: 100, hunger: 0, energy: 100 } },
     { given: { mood: '  happy ', level: 'ten' }, sent: { mood: 'happy' } },
+    // Nothing the core would refuse as no 32-bit number.
+    {
+      given: { level: 1e308, levelXp: 5e9, conversationCount: 1e12, activeDays: 4_294_967_296 },
+      sent: { level: 2_000_000_000, levelXp: 2_000_000_000, conversationCount: 2_000_000_000, activeDays: 2_000_000_000 },
+    },
   ])('$given', async ({ given, sent }) => {
     const { calls } = installShell({ merge_cloud_profile_progress: () => ({ level: 1 }) });
     expect(await bridge.mergeCloudProfileProgress(given as never)).toEqual({ level: 1 });

@@ -1,5 +1,5 @@
 // Argument shaping for the core commands: rounding (halves upward), then clamping.
-import type { ChallengeOutcome, CloudProgress, PreferencesForm, ReactionPenalty } from '../types/commands';
+import { CLOUD_COUNTER_MAX, type ChallengeOutcome, type CloudProgress, type PreferencesForm, type ReactionPenalty } from '../types/commands';
 import { clamp, isFiniteNumber } from '../types/numbers';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
 
@@ -78,15 +78,13 @@ export function shapeReactionPenalty(penalty: ReactionPenalty): ShapedReactionPe
   };
 }
 
-const UNBOUNDED = Number.POSITIVE_INFINITY;
-
 // Which cloud values count and their bounds; a value that does not count is left out.
 const CLOUD_NUMBERS: ReadonlyArray<{ key: Exclude<keyof CloudProgress, 'mood'>; min: number; max: number }> = [
-  { key: 'level', min: 1, max: UNBOUNDED },
-  { key: 'levelXp', min: 0, max: UNBOUNDED },
+  { key: 'level', min: 1, max: CLOUD_COUNTER_MAX },
+  { key: 'levelXp', min: 0, max: CLOUD_COUNTER_MAX },
   { key: 'bondLevel', min: 0, max: 100 },
-  { key: 'conversationCount', min: 0, max: UNBOUNDED },
-  { key: 'activeDays', min: 1, max: UNBOUNDED },
+  { key: 'conversationCount', min: 0, max: CLOUD_COUNTER_MAX },
+  { key: 'activeDays', min: 1, max: CLOUD_COUNTER_MAX },
   { key: 'hunger', min: 0, max: 100 },
   { key: 'energy', min: 0, max: 100 },
 ];

@@ -123,6 +123,12 @@ describe('profile effects', () => {
     expect([profile.bond_level, profile.mood]).toEqual([bond, mood]);
   });
 
+  it('holds cloud counters to the largest the core takes', async () => {
+    withNeeds(80);
+    const profile = await browserEngine.mergeCloudProfileProgress({ level: 1e308, conversationCount: 1e308, activeDays: 1e12 });
+    expect(profile).toMatchObject({ level: 2_000_000_000, conversation_count: 2_000_000_000, active_days: 2_000_000_000 });
+  });
+
   it('answers null for a cloud merge with nothing usable and touches nothing', async () => {
     expect(await browserEngine.mergeCloudProfileProgress({ mood: '   ', level: Number.NaN })).toBeNull();
     expect(localStorage.getItem(STORAGE_KEY)).toBeNull();

@@ -1,12 +1,13 @@
 // Twins of the core's state commands: start-up, preferences, backups, profile effects, window.
 import { languageOf } from '../types/language';
 import type { AppConfig, BexoProfile, BootstrapPayload } from '../types/records';
-import type {
-  ChallengeOutcome,
-  CloudProgress,
-  PreferencesForm,
-  ReactionPenalty,
-  WindowStateInput,
+import {
+  CLOUD_COUNTER_MAX,
+  type ChallengeOutcome,
+  type CloudProgress,
+  type PreferencesForm,
+  type ReactionPenalty,
+  type WindowStateInput,
 } from '../types/commands';
 import { engineNow, isoAt } from './clock';
 import { decodeBackup, encodeBackup } from './backup';
@@ -230,11 +231,11 @@ const CLOUD_FIELDS: Array<{
   low: number;
   high: number;
 }> = [
-  { key: 'level', field: 'level', low: 1, high: Infinity },
-  { key: 'levelXp', field: 'level_xp', low: 0, high: Infinity },
+  { key: 'level', field: 'level', low: 1, high: CLOUD_COUNTER_MAX },
+  { key: 'levelXp', field: 'level_xp', low: 0, high: CLOUD_COUNTER_MAX },
   { key: 'bondLevel', field: 'bond_level', low: 0, high: 100 },
-  { key: 'conversationCount', field: 'conversation_count', low: 0, high: Infinity },
-  { key: 'activeDays', field: 'active_days', low: 1, high: Infinity },
+  { key: 'conversationCount', field: 'conversation_count', low: 0, high: CLOUD_COUNTER_MAX },
+  { key: 'activeDays', field: 'active_days', low: 1, high: CLOUD_COUNTER_MAX },
   { key: 'hunger', field: 'hunger', low: 0, high: 100 },
   { key: 'energy', field: 'energy', low: 0, high: 100 },
 ];

@@ -40,6 +40,10 @@ export interface ReactionPenalty {
   moodOverride?: string | null;
 }
 
+// The largest counter (level, experience, conversations, active days) taken from the cloud;
+// the core caps experience and conversations there too.
+export const CLOUD_COUNTER_MAX = 2_000_000_000;
+
 export interface CloudProgress {
   level?: number;
   levelXp?: number;

@@ -3,6 +3,7 @@
 import { cloudRequest, httpStatusOf, isRecord, replyData } from './cloudRequest';
 import { isCloudConfigured } from './cloudSettings';
 import { KEYS, readKey, removeKey, storedRandom, writeKey } from './cloudStorage';
+import { NAME_CHARS, positiveWhole, textIn } from './replyFields';
 import { type CloudSession, readRawSession, removeSession, sessionStoreUsable, writeSession } from './sessionStore';
 
 export interface CloudPreferences {
@@ -23,6 +24,7 @@ export interface CloudAccountStatus {
 }
 
 export const EMAIL_DOMAIN = 'users.kivoro.invalid';
+const EMAIL_CHARS = 254;
 const USERNAME_PATTERN = /^[a-z0-9_.]{3,24}$/;
 
 export class CloudCodeError extends Error {}
@@ -33,6 +35,20 @@ export function normalizeUsername(name: unknown): string {
 
 export function validUsername(name: string): boolean {
   return USERNAME_PATTERN.test(name);
+}
+
+// A user name the service sent: lower-cased, and only when it is a valid one.
+function serviceUsername(name: unknown): string | null {
+  const n = normalizeUsername(name);
+  return validUsername(n) ? n : null;
+}
+
+// The session token of a reply: visible ASCII only (it travels in a header), 16 to 4,096
+// characters; anything else is no token.
+const TOKEN_PATTERN = /^[\x21-\x7e]{16,4096}$/;
+function issuedToken(sessionRecord: Record<string, unknown> | null): string {
+  const token = typeof sessionRecord?.token === 'string' ? sessionRecord.token.trim() : '';
+  return TOKEN_PATTERN.test(token) ? token : '';
 }
 
 export function clientId(): string {
@@ -70,13 +86,6 @@ export function implicitEmail(preferences: CloudPreferences | null): string {
   const email = `${local}.${storedRandom(KEYS.emailSeed, 12)}@${EMAIL_DOMAIN}`;
   writeKey(KEYS.email, email);
   return email;
-}
-
-export function positiveWhole(value: unknown): number | null {
-  const n = typeof value === 'string' && value.trim() !== '' ? Number(value) : value;
-  if (typeof n !== 'number' || !Number.isFinite(n)) return null;
-  const whole = Math.trunc(n);
-  return whole > 0 ? whole : null;
 }
 
 // The stored session when it is valid (see the rules of the session record).
@@ -144,11 +153,10 @@ export async function ensureCloudSession(preferences: CloudPreferences | null): 
   });
   const data = replyData(reply);
   const sessionRecord = data && isRecord(data.session) ? data.session : null;
-  const token = sessionRecord && typeof sessionRecord.token === 'string' ? sessionRecord.token : '';
+  const token = issuedToken(sessionRecord);
   const userId = positiveWhole(sessionRecord?.user_id) ?? positiveWhole(data?.id);
   if (!data || data.id === undefined || !token || userId === null) throw new CloudCodeError('cloud_sync_user_upsert_failed');
-  const username = normalizeUsername(data.username);
-  const session: CloudSession = { userId, token, email, username: username || null, clientId: id };
+  const session: CloudSession = { userId, token, email, username: serviceUsername(data.username), clientId: id };
   if (!(await writeSession(session))) throw new CloudCodeError('cloud_auth_required');
   writeAccount({ mode: 'legacy', username: null });
   return session;
@@ -175,7 +183,7 @@ export async function checkUsernameAvailable(username: string): Promise<{ ok: bo
     return {
       ok: reply.ok === true,
       available: data.available === true,
-      username: normalizeUsername(data.username) || name,
+      username: serviceUsername(data.username) ?? name,
     };
   } catch {
     return refused;
@@ -196,10 +204,10 @@ function authCode(error: unknown): string {
 
 async function keepPasswordSession(data: Record<string, unknown>, username: string, id: string): Promise<boolean> {
   const sessionRecord = isRecord(data.session) ? data.session : null;
-  const token = typeof sessionRecord?.token === 'string' ? sessionRecord.token : '';
+  const token = issuedToken(sessionRecord);
   const userId = positiveWhole(sessionRecord?.user_id) ?? positiveWhole(data.id);
   if (data.id === undefined || token === '' || userId === null) return false;
-  const email = typeof data.email === 'string' ? data.email : null;
+  const email = textIn(data.email, EMAIL_CHARS);
   const kept = await writeSession({ userId, token, email, username, clientId: id });
   if (kept) {
     writeAccount({ mode: 'password', username });
@@ -250,18 +258,15 @@ export async function loginCloudAccount(form: { username: string; password: stri
     const reply = await cloudRequest('/v1/auth/login', { method: 'POST', body: { username: asked, password: form.password, client_id: id } });
     const data = replyData(reply);
     if (!data) return { ok: false, code: 'invalid_credentials' };
-    const username = normalizeUsername(data.username) || asked;
+    const username = serviceUsername(data.username) ?? asked;
     const sessionRecord = isRecord(data.session) ? data.session : null;
-    if (data.id === undefined || typeof sessionRecord?.token !== 'string' || sessionRecord.token === '') {
-      return { ok: false, code: 'invalid_credentials' };
-    }
+    if (data.id === undefined || issuedToken(sessionRecord) === '') return { ok: false, code: 'invalid_credentials' };
     if (!(await keepPasswordSession(data, username, id))) return { ok: false, code: 'auth_failed' };
-    const alias = typeof data.user_alias === 'string' && data.user_alias.trim() ? data.user_alias : data.name;
     return {
       ok: true,
       username,
       language: data.preferred_language === 'en' ? 'en' : 'id',
-      user_name: typeof alias === 'string' && alias.trim() !== '' ? alias.trim() : null,
+      user_name: textIn(data.user_alias, NAME_CHARS) ?? textIn(data.name, NAME_CHARS),
     };
   } catch (error) {
     return { ok: false, code: authCode(error) };

@@ -1,9 +1,11 @@
 // The request helpers: JSON to the base address with the API key and, with a session, the
-// user headers. A status outside 2xx fails with "{prefix}_{status}"; every request is bounded
-// by a time-out.
+// user headers. A status outside 2xx fails with "{prefix}_{status}"; every request, its reply
+// body included, is bounded by a time-out, and a body is read up to a size limit only.
 import { cloudSettings } from './cloudSettings';
 
 export const REQUEST_TIMEOUT_MS = 15_000;
+// No reply of the service comes near this; a longer body is refused and its reading stopped.
+export const MAX_REPLY_BYTES = 16 * 1024 * 1024;
 
 export interface SessionHeaders {
   userId: number;
@@ -20,6 +22,60 @@ export class CloudHttpError extends Error {
   constructor(readonly status: number, prefix: string) {
     super(`${prefix}_${status}`);
   }
+}
+
+// A reply refused as it was read: "cloud_reply_too_large", "cloud_reply_timeout",
+// "cloud_reply_unreadable" (not JSON, or nested too deeply to parse), "cloud_reply_not_a_record".
+export class CloudReplyError extends Error {}
+
+// The body as text, read up to `limit` bytes: a longer one (declared or as it arrives) is
+// refused and its reading cancelled; an abort of `signal` cancels it as well.
+async function readLimited(response: Response, signal: AbortSignal, limit = MAX_REPLY_BYTES): Promise<string> {
+  const declared = Number(response.headers.get('content-length') ?? 0);
+  const body = response.body;
+  if (declared > limit) {
+    void body?.cancel().catch(() => {});
+    throw new CloudReplyError('cloud_reply_too_large');
+  }
+  if (!body) return '';
+  const reader = body.getReader();
+  const stop = () => void reader.cancel().catch(() => {});
+  signal.addEventListener('abort', stop);
+  const decoder = new TextDecoder();
+  const parts: string[] = [];
+  let size = 0;
+  try {
+    for (;;) {
+      const chunk = await reader.read();
+      if (signal.aborted) throw new CloudReplyError('cloud_reply_timeout');
+      if (chunk.done) break;
+      size += chunk.value.byteLength;
+      if (size > limit) {
+        stop();
+        throw new CloudReplyError('cloud_reply_too_large');
+      }
+      parts.push(decoder.decode(chunk.value, { stream: true }));
+    }
+  } catch (error) {
+    throw signal.aborted ? new CloudReplyError('cloud_reply_timeout') : error;
+  } finally {
+    signal.removeEventListener('abort', stop);
+  }
+  parts.push(decoder.decode());
+  return parts.join('');
+}
+
+// The reply record of a body text. JSON.parse fails with a SyntaxError on broken text and may
+// fail with a RangeError on deeply nested arrays: both are an unreadable reply.
+function parseReply(text: string): CloudReply {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    throw new CloudReplyError('cloud_reply_unreadable');
+  }
+  if (!isRecord(parsed)) throw new CloudReplyError('cloud_reply_not_a_record');
+  return parsed as CloudReply;
 }
 
 export interface RequestOptions {
@@ -42,13 +98,15 @@ async function send(prefix: string, path: string, options: RequestOptions, sessi
       headers,
       body: options.body === undefined ? undefined : JSON.stringify(options.body),
       signal: controller.signal,
+    }).catch((error: unknown) => {
+      throw controller.signal.aborted ? new CloudReplyError('cloud_reply_timeout') : error;
     });
     if (response.status < 200 || response.status > 299) throw new CloudHttpError(response.status, prefix);
-    const parsed: unknown = await response.json();
-    if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) throw new Error('cloud_reply_not_a_record');
-    return parsed as CloudReply;
+    return parseReply(await readLimited(response, controller.signal));
   } finally {
     clearTimeout(timer);
+    // Whatever of the body was left unread is not fetched any further.
+    controller.abort();
   }
 }
 

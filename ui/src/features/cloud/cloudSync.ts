@@ -1,9 +1,10 @@
 // The pull and push of the pet's state, and the usage report of the AI services.
 import type { AppConfig, BexoProfile, ChatMessage, WindowSettings } from '../../types/records';
-import { type CloudPreferences, CloudCodeError, ensureCloudSession, positiveWhole } from './account';
+import { type CloudPreferences, CloudCodeError, ensureCloudSession } from './account';
 import { cloudRequest, httpStatusOf, isRecord, replyData } from './cloudRequest';
 import { isCloudConfigured } from './cloudSettings';
 import { KEYS, readKey, writeKey } from './cloudStorage';
+import { LABEL_CHARS, NAME_CHARS, counter, positiveWhole, textIn, wholeIn } from './replyFields';
 import type { CloudSession } from './sessionStore';
 import { removeSession } from './sessionStore';
 
@@ -17,7 +18,17 @@ export interface PulledState {
 
 const isNumber = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
-const text = (v: unknown): string | null => (typeof v === 'string' && v.trim() !== '' ? v.trim() : null);
+
+// What the pulled window settings are held to: a position a 32-bit number, scale and opacity the
+// ranges a restored backup takes.
+const PULLED_WINDOW: ReadonlyArray<{ key: 'position_x' | 'position_y' | 'scale' | 'opacity'; min: number; max: number; whole: boolean }> = [
+  { key: 'position_x', min: -2_147_483_648, max: 2_147_483_647, whole: true },
+  { key: 'position_y', min: -2_147_483_648, max: 2_147_483_647, whole: true },
+  { key: 'scale', min: 0.4, max: 2.2, whole: false },
+  { key: 'opacity', min: 0.35, max: 1, whole: false },
+];
+const DEVICE_ID_CHARS = 240;
+const MOOD_CHARS = 32;
 
 // Runs a call with the session; after a 401 the session is removed and the call is made once
 // more with a fresh one.
@@ -46,12 +57,12 @@ export function mapPulledState(data: Record<string, unknown>): PulledState | nul
   const window: Partial<WindowSettings> = {};
   const profile: Partial<BexoProfile> = {};
   if (user) {
-    if ('preferred_language' in user) config.language = user.preferred_language === 'en' ? 'en' : 'id';
-    const name = text(user.user_alias) ?? text(user.name);
+    if (typeof user.preferred_language === 'string') config.language = user.preferred_language === 'en' ? 'en' : 'id';
+    const name = textIn(user.user_alias, NAME_CHARS) ?? textIn(user.name, NAME_CHARS);
     if (name) config.user_name = name;
   }
   if (pet) {
-    const petName = text(pet.custom_pet_name);
+    const petName = textIn(pet.custom_pet_name, NAME_CHARS);
     if (petName) config.poddo_name = petName;
     if (typeof pet.voice_type === 'string') {
       const v = pet.voice_type.trim().toLowerCase();
@@ -63,26 +74,35 @@ export function mapPulledState(data: Record<string, unknown>): PulledState | nul
     }
   }
   if (settings) {
-    if ('input_device_id' in settings) config.mic_input_device_id = text(settings.input_device_id);
-    if ('output_device_id' in settings) config.speaker_output_device_id = text(settings.output_device_id);
+    // A text (blank as none) or null; another kind leaves the device as it is.
+    const device = (v: unknown) => (v === null || typeof v === 'string' ? { id: textIn(v, DEVICE_ID_CHARS) } : null);
+    const input = device(settings.input_device_id);
+    const output = device(settings.output_device_id);
+    if (input) config.mic_input_device_id = input.id;
+    if (output) config.speaker_output_device_id = output.id;
     if (isNumber(settings.volume)) config.output_volume = clamp(settings.volume / 100, 0, 1);
     if (typeof settings.auto_start === 'boolean') config.auto_start = settings.auto_start;
     if (typeof settings.always_on_top === 'boolean') window.always_on_top = settings.always_on_top;
-    for (const key of ['position_x', 'position_y', 'scale', 'opacity'] as const) {
-      if (isNumber(settings[key])) window[key] = settings[key] as number;
+    for (const { key, min, max, whole } of PULLED_WINDOW) {
+      const value = settings[key];
+      if (isNumber(value)) window[key] = clamp(whole ? Math.round(value) : value, min, max);
     }
   }
   if (progress) {
-    if (isNumber(progress.total_conversations)) profile.conversation_count = Math.max(0, Math.round(progress.total_conversations));
-    if (isNumber(progress.active_days)) profile.active_days = Math.max(1, Math.round(progress.active_days));
-    if (isNumber(progress.level)) profile.level = Math.max(1, Math.round(progress.level));
-    if (isNumber(progress.level_xp)) profile.level_xp = Math.max(0, Math.round(progress.level_xp));
-    if (isNumber(progress.bond_points)) profile.bond_level = clamp(Math.round(progress.bond_points), 0, 100);
-    if (typeof progress.mood === 'string' && progress.mood !== '') profile.mood = progress.mood;
-    if (isNumber(progress.hunger)) profile.hunger = clamp(Math.round(progress.hunger), 0, 100);
-    if (isNumber(progress.energy)) profile.energy = clamp(Math.round(progress.energy), 0, 100);
-    const seen = text(progress.last_seen_at);
-    if (seen) profile.last_seen_at = seen;
+    const set = (field: 'conversation_count' | 'active_days' | 'level' | 'level_xp' | 'bond_level' | 'hunger' | 'energy', value: number | null) => {
+      if (value !== null) profile[field] = value;
+    };
+    set('conversation_count', counter(progress.total_conversations, 0));
+    set('active_days', counter(progress.active_days, 1));
+    set('level', counter(progress.level, 1));
+    set('level_xp', counter(progress.level_xp, 0));
+    set('bond_level', wholeIn(progress.bond_points, 0, 100));
+    set('hunger', wholeIn(progress.hunger, 0, 100));
+    set('energy', wholeIn(progress.energy, 0, 100));
+    const mood = textIn(progress.mood, MOOD_CHARS);
+    if (mood) profile.mood = mood;
+    const seen = textIn(progress.last_seen_at, LABEL_CHARS);
+    if (seen && Number.isFinite(Date.parse(seen))) profile.last_seen_at = seen;
   }
   return { config, settings: window, profile };
 }

@@ -1,8 +1,9 @@
 // Presence, the social snapshot, friend requests, activities, friend chat and the leaderboard.
 // Every social call needs a session; a 401 removes it and the call gives up.
-import { type CloudPreferences, CloudCodeError, ensureCloudSession, positiveWhole } from './account';
+import { type CloudPreferences, CloudCodeError, ensureCloudSession } from './account';
 import { cloudRequest, httpStatusOf, isRecord, replyData } from './cloudRequest';
 import { isCloudConfigured } from './cloudSettings';
+import { positiveWhole } from './replyFields';
 import { removeSession } from './sessionStore';
 import {
   type FriendChatMessage,
@@ -12,6 +13,8 @@ import {
   type SocialFriend,
   type SocialUser,
   MAX_ATTACHMENT_BYTES,
+  MAX_PREVIEW_CHARS,
+  MAX_SENT_ATTACHMENTS,
   readActivity,
   readFriend,
   readFriendChatMessage,
@@ -95,11 +98,11 @@ export async function fetchSocialSnapshot(
       ]);
       const req = isRecord(r.data) ? r.data : {};
       return {
-        online_users: readList(o.data, readSocialUser),
-        friends: readList(f.data, readFriend),
-        incoming_requests: readList(req.incoming, readFriendRequest),
-        outgoing_requests: readList(req.outgoing, readFriendRequest),
-        activities: readList(a.data, readActivity),
+        online_users: readList(o.data, readSocialUser, online),
+        friends: readList(f.data, readFriend, friends),
+        incoming_requests: readList(req.incoming, readFriendRequest, requests),
+        outgoing_requests: readList(req.outgoing, readFriendRequest, requests),
+        activities: readList(a.data, readActivity, activities),
       };
     });
   } catch {
@@ -175,7 +178,7 @@ export async function loadFriendChat(preferences: CloudPreferences | null, frien
       return {
         friendship_id: friendshipId,
         friend_user: { ...user, friendship_id: friendshipId, accepted_at: null, last_message_at: null },
-        messages: readList(data.messages, readFriendChatMessage),
+        messages: readList(data.messages, readFriendChatMessage, limit),
         next_cursor: positiveWhole(data.next_cursor),
       };
     });
@@ -184,8 +187,7 @@ export async function loadFriendChat(preferences: CloudPreferences | null, frien
   }
 }
 
-export const MAX_SENT_ATTACHMENTS = 4;
-export const MAX_PREVIEW_CHARS = 220_000;
+export { MAX_PREVIEW_CHARS, MAX_SENT_ATTACHMENTS };
 
 export interface OutgoingAttachment {
   id?: string;
@@ -242,7 +244,7 @@ export async function fetchLeaderboard(limit = 20): Promise<LeaderboardEntry[]> 
   try {
     const reply = await cloudRequest(`/v1/leaderboard?limit=${n}`);
     if (reply.ok !== true || !Array.isArray(reply.data)) return [];
-    return reply.data.map(readLeaderboardEntry).sort((a, b) => a.rank - b.rank);
+    return readList(reply.data, readLeaderboardEntry, n).sort((a, b) => a.rank - b.rank);
   } catch (error) {
     console.warn('Cloud leaderboard fetch skipped', error);
     return [];

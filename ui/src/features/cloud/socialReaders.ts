@@ -1,15 +1,28 @@
-// Readers of the cloud's social records and leaderboard entries: numbers rounded, texts
-// trimmed, defaults filled, invalid entries dropped.
+// Readers of the cloud's social records and leaderboard entries: numbers rounded and held to
+// their ranges, texts trimmed and cut to their lengths, defaults filled, invalid entries dropped,
+// lists no longer than asked for.
 import type { FriendChatAttachment as ShownAttachment, FriendChatMessage as ShownMessage } from '../../controller/contracts';
-import { positiveWhole } from './account';
 import { isRecord } from './cloudRequest';
+import { LABEL_CHARS, NAME_CHARS, counter, finiteNumber as num, plainValues, positiveWhole, textIn, wholeIn } from './replyFields';
 
 export const MAX_ATTACHMENT_BYTES = 33_554_432;
+export const MAX_SENT_ATTACHMENTS = 4;
+export const MAX_PREVIEW_CHARS = 220_000;
+// A friend's message is held to the length of a chat text.
+export const MESSAGE_CHARS = 32_000;
+const FILE_NAME_CHARS = 255;
+const EXCERPT_CHARS = 800;
+const MIME_CHARS = 255;
+// An activity's metadata keeps at most this many plain values (no nested records or lists).
+const METADATA_KEYS = 32;
+const METADATA_TEXT_CHARS = 400;
+const VIDEO_SIDE_MAX = 100_000;
+const VIDEO_SECONDS_MAX = 86_400;
 
-const num = (v: unknown): number | null => (typeof v === 'number' && Number.isFinite(v) ? v : null);
-const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
-const textOrNull = (v: unknown): string | null => (typeof v === 'string' && v.trim() !== '' ? v.trim() : null);
-const atLeast = (v: unknown, min: number, fallback: number) => Math.max(min, Math.round(num(v) ?? fallback));
+const label = (v: unknown) => textIn(v, LABEL_CHARS);
+const name = (v: unknown) => textIn(v, NAME_CHARS);
+const atLeast = (v: unknown, min: number, fallback: number) => counter(v, min) ?? fallback;
+const meter = (v: unknown, fallback: number) => wholeIn(v, 0, 100) ?? fallback;
 
 const RELATIONS = ['pending', 'pending_in', 'pending_out', 'friends', 'rejected', 'blocked'];
 const ACTIVITIES = ['feed', 'rest', 'play', 'challenge_win', 'challenge_fail'];
@@ -42,17 +55,17 @@ export function readSocialUser(v: unknown): SocialUser | null {
   if (userId === null) return null;
   return {
     user_id: userId,
-    public_user_id: textOrNull(v.public_user_id),
-    username: textOrNull(v.username),
-    user_name: textOrNull(v.user_name) ?? 'User',
-    companion_name: textOrNull(v.companion_name) ?? 'Kivoro',
-    companion_created_at: textOrNull(v.companion_created_at),
+    public_user_id: label(v.public_user_id),
+    username: label(v.username),
+    user_name: name(v.user_name) ?? 'User',
+    companion_name: name(v.companion_name) ?? 'Kivoro',
+    companion_created_at: label(v.companion_created_at),
     level: atLeast(v.level, 1, 1),
     level_xp: atLeast(v.level_xp, 0, 0),
-    bond_points: clamp(Math.round(num(v.bond_points) ?? 20), 0, 100),
+    bond_points: meter(v.bond_points, 20),
     active_days: atLeast(v.active_days, 1, 1),
     is_online: v.is_online === true,
-    last_seen_at: textOrNull(v.last_seen_at),
+    last_seen_at: label(v.last_seen_at),
     relation_status: readRelationStatus(v.relation_status),
     friendship_id: positiveWhole(v.friendship_id),
   };
@@ -67,7 +80,7 @@ export interface SocialFriend extends SocialUser {
 export function readFriend(v: unknown): SocialFriend | null {
   const user = readSocialUser(v);
   if (!user || user.friendship_id === null || !isRecord(v)) return null;
-  return { ...user, friendship_id: user.friendship_id, accepted_at: textOrNull(v.accepted_at), last_message_at: textOrNull(v.last_message_at) };
+  return { ...user, friendship_id: user.friendship_id, accepted_at: label(v.accepted_at), last_message_at: label(v.last_message_at) };
 }
 
 export interface FriendRequest extends SocialUser {
@@ -79,7 +92,7 @@ export function readFriendRequest(v: unknown): FriendRequest | null {
   const user = readSocialUser(v);
   const requestId = isRecord(v) ? positiveWhole(v.request_id) : null;
   if (!user || requestId === null || !isRecord(v)) return null;
-  return { ...user, request_id: requestId, requested_at: textOrNull(v.requested_at) };
+  return { ...user, request_id: requestId, requested_at: label(v.requested_at) };
 }
 
 export interface SocialActivity extends SocialUser {
@@ -99,8 +112,8 @@ export function readActivity(v: unknown): SocialActivity | null {
     ...user,
     id,
     activity_type: ACTIVITIES.includes(type) ? type : 'status',
-    metadata: isRecord(v.metadata) ? v.metadata : {},
-    created_at: textOrNull(v.created_at),
+    metadata: plainValues(v.metadata, METADATA_KEYS, METADATA_TEXT_CHARS),
+    created_at: label(v.created_at),
   };
 }
 
@@ -117,7 +130,28 @@ export interface FriendChatMessage extends ShownMessage {
   attachments: FriendChatAttachment[];
 }
 
-const wholeOrNull = (v: unknown) => (num(v) === null ? null : Math.round(v as number));
+function readAttachment(a: unknown, messageId: number, index: number): FriendChatAttachment | null {
+  if (!isRecord(a)) return null;
+  const fileName = textIn(a.name, FILE_NAME_CHARS);
+  const kind = typeof a.kind === 'string' ? a.kind : '';
+  const mime = textIn(a.mime_type, MIME_CHARS);
+  const size = num(a.size_bytes);
+  if (!fileName || !['image', 'video', 'file'].includes(kind) || !mime || size === null || size < 0) return null;
+  const preview = typeof a.preview_image_data_url === 'string' && a.preview_image_data_url.length <= MAX_PREVIEW_CHARS ? textIn(a.preview_image_data_url, MAX_PREVIEW_CHARS) : null;
+  const duration = num(a.video_duration_sec);
+  return {
+    id: label(a.id) ?? `social-${messageId}-${index}`,
+    name: fileName,
+    kind,
+    mime_type: mime,
+    size_bytes: Math.min(MAX_ATTACHMENT_BYTES, Math.round(size)),
+    text_excerpt: typeof a.text_excerpt === 'string' ? textIn(a.text_excerpt, EXCERPT_CHARS) : null,
+    preview_image_data_url: preview,
+    video_duration_sec: duration === null ? null : Math.min(VIDEO_SECONDS_MAX, Math.max(0, duration)),
+    video_width: wholeIn(a.video_width, 0, VIDEO_SIDE_MAX),
+    video_height: wholeIn(a.video_height, 0, VIDEO_SIDE_MAX),
+  };
+}
 
 export function readFriendChatMessage(v: unknown): FriendChatMessage | null {
   if (!isRecord(v)) return null;
@@ -126,28 +160,12 @@ export function readFriendChatMessage(v: unknown): FriendChatMessage | null {
   if (id === null || sender === null || typeof v.created_at !== 'string') return null;
   const attachments: FriendChatAttachment[] = [];
   (Array.isArray(v.attachments) ? v.attachments : []).forEach((a, index) => {
-    if (!isRecord(a)) return;
-    const name = textOrNull(a.name);
-    const kind = typeof a.kind === 'string' ? a.kind : '';
-    const mime = textOrNull(a.mime_type);
-    const size = num(a.size_bytes);
-    if (!name || !['image', 'video', 'file'].includes(kind) || !mime || size === null || size < 0) return;
-    attachments.push({
-      id: textOrNull(a.id) ?? `social-${id}-${index}`,
-      name,
-      kind,
-      mime_type: mime,
-      size_bytes: Math.min(MAX_ATTACHMENT_BYTES, Math.round(size)),
-      text_excerpt: typeof a.text_excerpt === 'string' ? a.text_excerpt : null,
-      preview_image_data_url: textOrNull(a.preview_image_data_url),
-      video_duration_sec: num(a.video_duration_sec),
-      video_width: wholeOrNull(a.video_width),
-      video_height: wholeOrNull(a.video_height),
-    });
+    const read = attachments.length < MAX_SENT_ATTACHMENTS ? readAttachment(a, id, index) : null;
+    if (read) attachments.push(read);
   });
-  const text = typeof v.message_text === 'string' ? v.message_text.trim() : '';
+  const text = textIn(v.message_text, MESSAGE_CHARS) ?? '';
   if (text === '' && attachments.length === 0) return null;
-  return { id, sender_user_id: sender, message_text: text, attachments, created_at: v.created_at };
+  return { id, sender_user_id: sender, message_text: text, attachments, created_at: label(v.created_at) ?? '' };
 }
 
 export interface LeaderboardEntry {
@@ -174,24 +192,28 @@ export function readLeaderboardEntry(v: unknown): LeaderboardEntry {
   const level = atLeast(r.level, 1, 1);
   return {
     rank: atLeast(r.rank, 1, 1),
-    user_id: atLeast(r.user_id, 1, 1),
-    public_user_id: textOrNull(r.public_user_id),
-    username: textOrNull(r.username),
-    companion_created_at: textOrNull(r.companion_created_at),
-    avatar_seed: textOrNull(r.avatar_seed),
-    user_name: textOrNull(r.user_name) ?? 'User',
-    companion_name: textOrNull(r.companion_name) ?? 'Kivoro',
-    avatar_theme: textOrNull(r.avatar_theme) ?? 'neon',
+    user_id: wholeIn(r.user_id, 1, Number.MAX_SAFE_INTEGER) ?? 1,
+    public_user_id: label(r.public_user_id),
+    username: label(r.username),
+    companion_created_at: label(r.companion_created_at),
+    avatar_seed: label(r.avatar_seed),
+    user_name: name(r.user_name) ?? 'User',
+    companion_name: name(r.companion_name) ?? 'Kivoro',
+    avatar_theme: label(r.avatar_theme) ?? 'neon',
     level,
     level_xp: atLeast(r.level_xp, 0, 0),
-    tier: num(r.tier) === null ? Math.floor(level / 5) : Math.max(0, Math.round(r.tier as number)),
-    bond_points: clamp(Math.round(num(r.bond_points) ?? 0), 0, 100),
+    tier: atLeast(r.tier, 0, Math.floor(level / 5)),
+    bond_points: meter(r.bond_points, 0),
     active_days: atLeast(r.active_days, 1, 1),
-    last_seen_at: textOrNull(r.last_seen_at),
+    last_seen_at: label(r.last_seen_at),
   };
 }
 
-export function readList<T>(v: unknown, reader: (item: unknown) => T | null): T[] {
+// The valid entries among the first `max` of a list.
+export function readList<T>(v: unknown, reader: (item: unknown) => T | null, max: number): T[] {
   if (!Array.isArray(v)) return [];
-  return v.map(reader).filter((x): x is T => x !== null);
+  return v
+    .slice(0, max)
+    .map(reader)
+    .filter((x): x is T => x !== null);
 }

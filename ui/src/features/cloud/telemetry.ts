@@ -4,10 +4,43 @@ import { plainSession } from './account';
 import { experienceRequest, isRecord } from './cloudRequest';
 import { isCloudConfigured } from './cloudSettings';
 import { KEYS, storedRandom } from './cloudStorage';
+import { LABEL_CHARS, plainValues, textIn } from './replyFields';
 
 export interface CloudExperience {
   feature_flags: Record<string, unknown>;
   patch_notes: unknown[];
+}
+
+const FLAG_KEYS = 64;
+const FLAG_TEXT_CHARS = 400;
+const NOTE_TEXTS: ReadonlyArray<[key: string, chars: number]> = [
+  ['id', LABEL_CHARS],
+  ['version', LABEL_CHARS],
+  ['published_at', LABEL_CHARS],
+  ['title_id', 200],
+  ['title_en', 200],
+  ['body_id', 2_000],
+  ['body_en', 2_000],
+];
+const HIGHLIGHTS = 8;
+const HIGHLIGHT_CHARS = 120;
+
+// A patch note with texts only, and its highlights as lists of texts; not a record: none.
+export function readPatchNote(v: unknown): Record<string, string | string[]> | null {
+  if (!isRecord(v)) return null;
+  const note: Record<string, string | string[]> = {};
+  for (const [key, chars] of NOTE_TEXTS) {
+    const text = textIn(v[key], chars);
+    if (text !== null) note[key] = text;
+  }
+  for (const key of ['highlights_id', 'highlights_en']) {
+    const list = Array.isArray(v[key]) ? (v[key] as unknown[]) : [];
+    note[key] = list
+      .slice(0, HIGHLIGHTS)
+      .map((h) => textIn(h, HIGHLIGHT_CHARS))
+      .filter((h): h is string => h !== null);
+  }
+  return note;
 }
 
 export async function fetchCloudExperience(language: string, limit = 8): Promise<CloudExperience | null> {
@@ -17,7 +50,11 @@ export async function fetchCloudExperience(language: string, limit = 8): Promise
     const reply = await experienceRequest(`/v1/experience?language=${encodeURIComponent(language)}&patch_limit=${n}`, {}, await plainSession());
     const data = isRecord(reply.data) ? reply.data : null;
     if (reply.ok !== true || !data || !isRecord(data.feature_flags)) return null;
-    return { feature_flags: data.feature_flags, patch_notes: Array.isArray(data.patch_notes) ? data.patch_notes : [] };
+    const notes = Array.isArray(data.patch_notes) ? data.patch_notes.slice(0, n) : [];
+    return {
+      feature_flags: plainValues(data.feature_flags, FLAG_KEYS, FLAG_TEXT_CHARS),
+      patch_notes: notes.map(readPatchNote).filter((note) => note !== null),
+    };
   } catch (error) {
     console.warn('Failed to fetch cloud experience', error);
     return null;
