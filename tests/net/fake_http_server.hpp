@@ -109,6 +109,18 @@ inline int refused_port() {
     return probe.port();  // closed when `probe` goes
 }
 
+// Reads from `client` until the end of a request head (or of the connection); the bytes read.
+inline std::string read_request_head(int client) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        head.append(buffer, static_cast<std::size_t>(n));
+    }
+    return head;
+}
+
 // Accepts one connection, reads the request head, writes `reply` as is and closes.
 class RawReplyServer {
   public:
@@ -116,13 +128,7 @@ class RawReplyServer {
         thread_ = std::thread([this] {
             const int client = ::accept(listener_.fd(), nullptr, nullptr);
             if (client < 0) return;
-            std::string head;
-            char buffer[4096];
-            while (head.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                head.append(buffer, static_cast<std::size_t>(n));
-            }
+            (void)read_request_head(client);
             ::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
             ::close(client);
         });

@@ -464,13 +464,7 @@ class StallingServer {
         thread_ = std::thread([this, trickle] {
             const int client = ::accept(listener_.fd(), nullptr, nullptr);
             if (client < 0) return;
-            std::string head;
-            char buffer[4096];
-            while (head.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                head.append(buffer, static_cast<std::size_t>(n));
-            }
+            (void)test::read_request_head(client);
             const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
             if (trickle) ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             while (!stop_) {
