@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, dataDir, framesDrawn, makeHome, removeHome, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { clickText, dataDir, framesDrawn, makeHome, PREFERENCES, removeHome, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
 import { startKeyring } from './keyring.mjs';
 import { deep, endless, huge, json, raw, startHostileCloudServer } from '../support/hostile_cloud_server.mjs';
 import { bound } from './bounds.mjs';
@@ -96,15 +96,6 @@ describe('the real window against a hostile cloud', { timeout: bound(600000) }, 
       throw new Error(`${text} not in ${selector}: ${JSON.stringify(shown).slice(0, 2000)} (${error.message})`);
     }
     return page().$$eval(selector, (list, t) => list.find((el) => el.textContent.includes(t)).textContent, text);
-  };
-  const clickText = async (selector, text) => {
-    const handle = await page().waitForFunction(
-      (s, t) => [...document.querySelectorAll(s)].find((b) => b.textContent.trim() === t && !b.disabled),
-      { timeout: bound(20000) },
-      selector,
-      text,
-    );
-    await handle.asElement().click();
   };
 
   before(async () => {
@@ -260,13 +251,13 @@ describe('the real window against a hostile cloud', { timeout: bound(600000) }, 
     const entry = await waitForText('[data-testid="kivoro-leaderboard-entry"]', IMG);
     for (const text of [IMG, `@${SCRIPT}`, BOLD]) assert.ok(entry.includes(text), `${text} in ${entry}`);
     await assertNoMarkup();
-    await clickText('[data-testid="kivoro-leaderboard"] button', 'Close');
+    await clickText(page(), '[data-testid="kivoro-leaderboard"] button', 'Close');
 
     await page().click('[data-testid="kivoro-open-social"]');
-    await clickText('[data-testid="kivoro-social"] button', 'Friends (1)');
+    await clickText(page(), '[data-testid="kivoro-social"] button', 'Friends (1)');
     const friend = await waitForText('[data-testid="kivoro-social-entry"]', IMG);
     assert.ok(friend.includes(BOLD), friend);
-    await clickText('[data-testid="kivoro-social-entry"] button', 'Open');
+    await clickText(page(), '[data-testid="kivoro-social-entry"] button', 'Open');
     const message = await waitForText('[data-testid="kivoro-friend-message"]', IMG);
     assert.ok(message.includes(SCRIPT), message);
     assert.equal(await page().$$eval('[data-testid="kivoro-friend-message"] img', (list) => list.length), 0);

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import http from 'node:http';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, makeHome, removeHome, shellInvoke, startApp, stopApp, waitFor } from './harness.mjs';
+import { clickText, makeHome, PREFERENCES, removeHome, shellInvoke, startApp, stopApp, waitFor } from './harness.mjs';
 import { startKeyring } from './keyring.mjs';
 import { startCloudServer } from '../support/cloud_server.mjs';
 import { bound } from './bounds.mjs';
@@ -120,15 +120,6 @@ describe('every character of the real window has a glyph', { timeout: bound(3000
     for (const m of report.missing) missing.push(`${view}: ${m}`);
     return report;
   };
-  const clickText = async (selector, text) => {
-    const handle = await page().waitForFunction(
-      (s, t) => [...document.querySelectorAll(s)].find((b) => b.textContent.trim() === t && !b.disabled),
-      { timeout: bound(20000) },
-      selector,
-      text,
-    );
-    await handle.asElement().click();
-  };
 
   before(async () => {
     model = http.createServer((request, response) => {
@@ -228,13 +219,13 @@ describe('every character of the real window has a glyph', { timeout: bound(3000
     await page().waitForSelector('[data-testid="kivoro-leaderboard"]');
     await page().waitForFunction(() => document.querySelectorAll('[data-testid="kivoro-leaderboard-entry"]').length >= 2, { timeout: bound(20000) });
     await check('leaderboard', '[data-testid="kivoro-leaderboard"]');
-    await clickText('[data-testid="kivoro-leaderboard"] button', 'Close');
+    await clickText(page(), '[data-testid="kivoro-leaderboard"] button', 'Close');
 
     await page().click('[data-testid="kivoro-open-social"]');
     await page().waitForSelector('[data-testid="kivoro-social-entry"]', { timeout: bound(20000) });
     await check('social', '[data-testid="kivoro-social"]');
-    await clickText('[data-testid="kivoro-social"] button', 'Friends (1)');
-    await clickText('[data-testid="kivoro-social-entry"] button', 'Open');
+    await clickText(page(), '[data-testid="kivoro-social"] button', 'Friends (1)');
+    await clickText(page(), '[data-testid="kivoro-social-entry"] button', 'Open');
     await page().waitForFunction((t) => document.querySelector('[data-testid="kivoro-friend-message"]')?.textContent.includes(t), { timeout: bound(20000) }, FRIEND_LINE);
     await check('friend thread');
 

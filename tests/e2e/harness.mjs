@@ -324,6 +324,17 @@ export function animationsEnded(page, selector) {
   );
 }
 
+// Clicks the first enabled element of `selector` whose text is `text`, once there is one.
+export async function clickText(page, selector, text) {
+  const handle = await page.waitForFunction(
+    (s, t) => [...document.querySelectorAll(s)].find((b) => b.textContent.trim() === t && !b.disabled),
+    { timeout: bound(20000) },
+    selector,
+    text,
+  );
+  await handle.asElement().click();
+}
+
 // Resolves once the page has drawn two more frames.
 export function framesDrawn(page) {
   return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
