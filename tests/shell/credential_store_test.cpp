@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -89,12 +92,30 @@ TEST(CredentialStoreInner, RealStore) {
     QProcess daemon;
     daemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
     ASSERT_TRUE(daemon.waitForStarted(10'000));
+    // The daemon reads the password up to the end of its input before it takes its bus name;
+    // nothing here runs an event loop that would send it, so it is sent and closed now.
     daemon.write("test-password");
+    ASSERT_TRUE(daemon.waitForBytesWritten(10'000));
     daemon.closeWriteChannel();
 
-    // The daemon needs a moment to own its bus name and make the login keyring.
+    // A call to the Secret Service before this daemon owns its name would make the bus start
+    // a second daemon of its own, one that is locked and asks for a password nobody can give.
+    // Asking whether the name has an owner starts nothing.
+    auto* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_NE(bus, nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    while (!bus->isServiceRegistered("org.freedesktop.secrets").value() &&
+           daemon.state() == QProcess::Running && waited.elapsed() < 60'000) {
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(bus->isServiceRegistered("org.freedesktop.secrets").value())
+        << "the keyring daemon did not take the Secret Service name: "
+        << daemon.readAllStandardError().toStdString();
+
+    // It may still be making the login keyring.
     Status<std::string> written = fail("not tried");
-    for (int i = 0; i < 50 && !written; ++i) {
+    while (!written && waited.elapsed() < 60'000) {
         written = write_credential(kService, kName, R"({"userId":1})");
         if (!written) QThread::msleep(200);
     }
