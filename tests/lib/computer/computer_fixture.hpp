@@ -97,13 +97,17 @@ struct ComputerFixture : ::testing::Test {
     ScopedEnv data_dirs_env{"XDG_DATA_DIRS", (root / "share").string()};
 
     // A program on PATH that appends its arguments to logs/<name>.log: each argument ends with
-    // \x1f, each call with \x1e.
+    // \x1f, each call with \x1e. A call is written whole in one go, so two calls running at
+    // once (a program started without waiting, then the next) never mix their arguments.
     void fake(const std::string& name, const FakeBehaviour& behaviour = {}) {
+        const std::string log = (logs / (name + ".log")).string();
         std::string script = "#!/bin/sh\n";
         if (behaviour.record_stdin)
             script += "/bin/cat > '" + (logs / (name + ".stdin")).string() + "'\n";
-        script += "{ for a in \"$@\"; do printf '%s\\037' \"$a\"; done; printf '\\036'; } >> '" +
-                  (logs / (name + ".log")).string() + "'\n";
+        const std::string part = "'" + log + "'.$$";
+        script += "{ for a in \"$@\"; do printf '%s\\037' \"$a\"; done; printf '\\036'; } > " +
+                  part + "\n";
+        script += "/bin/cat " + part + " >> '" + log + "'\n/bin/rm -f " + part + "\n";
         if (!behaviour.stdout_text.empty())
             script += "printf '%s' '" + behaviour.stdout_text + "'\n";
         if (!behaviour.stderr_text.empty()) {
