@@ -160,6 +160,8 @@ describe('browser mode', { timeout: bound(120000) }, () => {
       await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
     }
     await (await page.waitForSelector(`[data-testid="kivoro-open-${which}"]`)).click();
+    // The full views load on demand: a busy machine may show the first frame before the view.
+    await page.waitForSelector(`[data-testid^="kivoro-${which}"]`);
   };
 
   test('a mini-game played to a win runs the play action on the pet', async () => {
