@@ -29,7 +29,7 @@ describe('onboarding, settings and backup in the real window', { timeout: bound(
     await stopApp(app);
     await start();
   };
-  const noticeText = () => app.page.$eval('[data-testid="kivoro-settings-notice"]', (el) => el.textContent).catch(() => '');
+  const noticeText = () => app.page.$eval('[data-testid="kivoro-panel-notice"]', (el) => el.textContent).catch(() => '');
   const waitNotice = (what, check) => waitFor(what, async () => check(await noticeText()), 20000, 200);
   const openSettings = async () => {
     const page = app.page;

@@ -54,24 +54,7 @@ function panelProps(over: Partial<CompanionPanelProps>): CompanionPanelProps {
 describe('a mini-game win', () => {
   it('asks for the play reward and keeps its text on the notice line for 3.2 s of the fake clock', () => {
     const onPetAction = vi.fn();
-    const p = {
-      messages: [],
-      profile: null,
-      config: { ...defaultAppConfig(), language: 'en' },
-      input: '',
-      attachments: [],
-      networkOnline: true,
-      evolutionTier: 0,
-      evolutionName: 'Spark',
-      nextEvolutionLevel: 5,
-      placement: 'right',
-      panelSize: { width: 420, height: 600 },
-      cloudAuthState: { authenticated: false, mode: null, username: null, user_id: null },
-      onPetAction,
-      onMiniGameOpenChange: () => {},
-      overlays: panelOverlays,
-    } as unknown as CompanionPanelProps;
-    act(() => root.render(<Panel {...p} />));
+    act(() => root.render(<Panel {...panelProps({ onPetAction })} />));
     press('kivoro-open-games');
     press('kivoro-game-logic_gate');
     press('kivoro-games-start');
