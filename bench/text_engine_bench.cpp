@@ -18,6 +18,7 @@
 #include "ai/text/post_process.hpp"
 #include "ai/text/prompt.hpp"
 #include "call_times.hpp"
+#include "records/bilingual.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {
@@ -194,7 +195,8 @@ void run_cases(benchmark::State& state, const std::array<Case, 3>& cases, Fn cal
 void BM_SystemPrompt(benchmark::State& state) {
     const LocalClockReading evening{20, 30};
     run_cases(state, kPromptCases, [&](const Turns& t, std::size_t at) {
-        const MessageSignals signals = detect_message_signals(t.messages[at]);
+        const MessageSignals signals =
+            detect_message_signals(t.messages[at], pet_display_name(t.config));
         std::string prompt = build_system_prompt(t.config, t.profile, t.messages[at], t.attachments,
                                                  t.histories[at], t.memories, signals, evening);
         benchmark::DoNotOptimize(prompt);

@@ -25,7 +25,7 @@ describe('the cloud account in the real window', { timeout: bound(300000) }, () 
     assert.ok(got.ok, got.error);
     return got.value ? JSON.parse(got.value) : null;
   };
-  const settingsNotice = () => page().$eval('[data-testid="kivoro-settings-notice"]', (el) => el.textContent).catch(() => '');
+  const settingsNotice = () => page().$eval('[data-testid="kivoro-panel-notice"]', (el) => el.textContent).catch(() => '');
   const waitNotice = (text) => waitFor(`notice "${text}"`, async () => (await settingsNotice()) === text, 20000, 200);
   const accountText = () => page().$eval('[data-testid="kivoro-settings-account"]', (el) => el.textContent);
 

@@ -6,7 +6,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { dataDir, makeHome, removeHome, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { clickText, dataDir, makeHome, removeHome, sql, startApp, stopApp, waitFor } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 const PREFS_SQL = 'SELECT language, user_name, poddo_name, muted, personality_style, onboarding_completed FROM settings WHERE id = 1';
@@ -29,7 +29,7 @@ describe('onboarding, settings and backup in the real window', { timeout: bound(
     await stopApp(app);
     await start();
   };
-  const noticeText = () => app.page.$eval('[data-testid="kivoro-settings-notice"]', (el) => el.textContent).catch(() => '');
+  const noticeText = () => app.page.$eval('[data-testid="kivoro-panel-notice"]', (el) => el.textContent).catch(() => '');
   const waitNotice = (what, check) => waitFor(what, async () => check(await noticeText()), 20000, 200);
   const openSettings = async () => {
     const page = app.page;
@@ -75,6 +75,12 @@ describe('onboarding, settings and backup in the real window', { timeout: bound(
     await pet.type('  Bobo ');
     // The texts follow the nickname while it is typed.
     await page.waitForFunction(() => document.querySelector('[data-testid="kivoro-onboarding-start"]')?.textContent === 'Bring Bobo to Life');
+    // Without a speech key the voice test says why it stays silent, naming the pet as typed.
+    await clickText(page, 'button', 'Test Voice');
+    await page.waitForFunction(
+      () => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent.includes('No voice service is set up yet, so Bobo cannot speak out loud. Text chat still works.'),
+      { timeout: bound(10000) },
+    );
     await page.click('[data-testid="kivoro-onboarding-muted"]');
     await page.select('[data-testid="kivoro-onboarding-personality"]', 'work');
     await page.click('[data-testid="kivoro-onboarding-start"]');

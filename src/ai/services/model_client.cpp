@@ -18,6 +18,7 @@
 #include "net/http_failure.hpp"
 #include "net/http_status.hpp"
 #include "net/service_hosts.hpp"
+#include "records/bilingual.hpp"
 #include "records/local_time.hpp"
 #include "records/text.hpp"
 
@@ -233,7 +234,7 @@ Result<AiOutput, std::string> call_openai(std::string_view api_key, std::string_
                                           const std::vector<ChatMessage>& history,
                                           const std::vector<std::string>& memories,
                                           const ModelCallTimeouts& timeouts) {
-    const MessageSignals signals = detect_message_signals(message);
+    const MessageSignals signals = detect_message_signals(message, pet_display_name(config));
     const LocalClockReading now = local_clock_now();
     const std::string system_prompt =
         build_system_prompt(config, profile, message, attachments, history, memories, signals, now);

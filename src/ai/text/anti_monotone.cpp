@@ -66,6 +66,7 @@ std::string anti_monotone_reply(const AppConfig& config, std::string_view messag
     const bool english = is_english(config.language);
     const std::string lowered = lowercase_full(trim_unicode(message));
     const std::string user = user_address(config);
+    const std::string pet = pet_display_name(config);
     const std::string seed = seed_text(
         "anti-mono",
         {lowered, std::to_string(profile.conversation_count), std::to_string(profile.bond_level)});
@@ -79,7 +80,7 @@ std::string anti_monotone_reply(const AppConfig& config, std::string_view messag
         english ? personality_prefix_en(config.personality_style, config.communication_style, seed)
                 : personality_prefix_id(config.personality_style, config.communication_style, seed);
 
-    if (const auto kind = detect_mood_support_intent(lowered)) {
+    if (const auto kind = detect_mood_support_intent(lowered, pet)) {
         return english ? mood_support_reply_en(prefix, user, *kind, profile.hunger, profile.energy)
                        : mood_support_reply_id(prefix, user, *kind, profile.hunger, profile.energy);
     }
@@ -93,7 +94,6 @@ std::string anti_monotone_reply(const AppConfig& config, std::string_view messag
                                                          profile.energy, history, lowered)) {
         return std::move(follow_up->reply);
     }
-    const std::string pet = pet_display_name(config);
     if (auto smalltalk = english
                              ? smalltalk_checkin_reply_en(prefix, user, pet, profile, lowered)
                              : smalltalk_checkin_reply_id(prefix, user, pet, profile, lowered)) {

@@ -1,7 +1,10 @@
 #include "ai/text/detectors.hpp"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "ai/text/keyword_match.hpp"
 #include "records/text.hpp"
@@ -46,9 +49,23 @@ constexpr std::string_view kSupportGeneral[] = {
     "semangat ya kivoro", "semangat kivoro", "kamu pasti bisa", "kamu bisa kok",   "yang kuat ya",
     "jangan capek",       "jangan lelah",    "be happy",        "smile",           "you got this",
     "stay strong",        "you can do it",   "i support you",   "i'm here for you"};
-// A bare "semangat" cheers the pet on too, but only in a message that tells of no feeling of
-// the user's own: "aku semangat" is the user's excitement, not comfort for the pet.
+// A bare "semangat" cheers the pet on too, but only when it stands alone (with particles, the
+// pet's name and punctuation) or speaks to the pet, and the message neither tells of a feeling
+// of the user's own ("aku semangat") nor says the user lacks drive ("aku kehilangan semangat").
 constexpr std::string_view kBareCheer = "semangat";
+constexpr std::string_view kProductName = "kivoro";
+constexpr std::string_view kCheerParticles[] = {
+    "ya",  "yaa", "yah", "dong", "deh", "yuk",   "yok",  "ayo",   "ayok",  "kok",
+    "nih", "sih", "lho", "loh",  "kan", "terus", "trus", "tetap", "tetep", "selalu"};
+constexpr std::string_view kSecondPerson[] = {"kamu",    "kau",    "engkau", "km",  "lo",
+                                              "lu",      "loe",    "elo",    "elu", "dirimu",
+                                              "untukmu", "buatmu", "you",    "your"};
+constexpr std::string_view kLackWords[] = {
+    "kehilangan", "hilang", "ilang", "turun",  "kurang", "habis",   "abis", "nggak", "ngga",
+    "enggak",     "gak",    "ga",    "gk",     "tidak",  "tak",     "tdk",  "ndak",  "no",
+    "not",        "lost",   "lose",  "losing", "lack",   "without", "down", "low",   "loyo"};
+// A lack word right after one of these is a plea to the pet ("jangan kehilangan semangat").
+constexpr std::string_view kDontWords[] = {"jangan", "jgn"};
 constexpr std::array<PhraseGroup, 4> kMoodSupportGroups = {{
     {"sad", kSupportSad},
     {"angry", kSupportAngry},
@@ -94,6 +111,51 @@ constexpr std::array<PhraseGroup, 6> kEmotionalSignalGroups = {{
     {"sleepy", kSignalSleepy},
 }};
 
+bool is_one_of(std::string_view word, std::span<const std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The runs of letters and digits of the text.
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t start = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const Scalar scalar = decode_scalar(text, i);
+        const bool inside = scalar.valid && is_alphanumeric(scalar.value);
+        if (inside && start == std::string_view::npos) start = at;
+        if (!inside && start != std::string_view::npos) {
+            words.push_back(text.substr(start, at - start));
+            start = std::string_view::npos;
+        }
+    }
+    if (start != std::string_view::npos) words.push_back(text.substr(start));
+    return words;
+}
+
+// `lowered` and `pet_name` are lower-cased.
+bool bare_cheer_for_pet(std::string_view lowered, std::string_view pet_name) {
+    const std::vector<std::string_view> words = words_of(lowered);
+    if (std::find(words.begin(), words.end(), kBareCheer) == words.end()) return false;
+    const std::vector<std::string_view> name = words_of(pet_name);
+    const auto names_pet = [&](std::string_view word) {
+        return word == kProductName || is_one_of(word, name);
+    };
+    bool alone = true;
+    bool addressed = false;
+    bool lacking = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        const bool to_pet = names_pet(word) || is_one_of(word, kSecondPerson);
+        addressed = addressed || to_pet;
+        alone =
+            alone && (word == kBareCheer || names_pet(word) || is_one_of(word, kCheerParticles));
+        lacking = lacking ||
+                  (is_one_of(word, kLackWords) && !(i > 0 && is_one_of(words[i - 1], kDontWords)));
+    }
+    return alone || (addressed && !lacking);
+}
+
 }  // namespace
 
 bool detect_venting_intent(std::string_view text) {
@@ -114,12 +176,13 @@ bool has_explicit_task_intent(std::string_view lowered_text) {
     return contains_any(lowered_text, kTaskPhrases);
 }
 
-std::optional<std::string_view> detect_mood_support_intent(std::string_view text) {
+std::optional<std::string_view> detect_mood_support_intent(std::string_view text,
+                                                           std::string_view pet_name) {
     const std::string lowered = lowercase_full(text);
     if (std::optional<std::string_view> kind = first_group_hit(lowered, kMoodSupportGroups)) {
         return kind;
     }
-    if (lowered.find(kBareCheer) != std::string::npos &&
+    if (bare_cheer_for_pet(lowered, lowercase_full(pet_name)) &&
         !first_group_hit(lowered, kEmotionalSignalGroups)) {
         return "general";
     }

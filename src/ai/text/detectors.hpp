@@ -23,8 +23,11 @@ bool detect_affection_intent(std::string_view text);
 // lower-cased text; this one does not lower-case.
 bool has_explicit_task_intent(std::string_view lowered_text);
 
-// The user cheers the pet up: "sad", "angry", "worried" or "general". Lower-cases.
-std::optional<std::string_view> detect_mood_support_intent(std::string_view text);
+// The user cheers the pet up: "sad", "angry", "worried" or "general". Lower-cases. A bare
+// "semangat" counts only alone or said to the pet, by `pet_name` (the display name), "kivoro"
+// or "kamu"/"you".
+std::optional<std::string_view> detect_mood_support_intent(std::string_view text,
+                                                           std::string_view pet_name);
 
 // The user asks to be entertained ("hibur aku", "i'm bored", ...). Lower-cases.
 bool detect_entertainment_intent(std::string_view text);

@@ -248,7 +248,7 @@ AiOutput fallback_reply(const AppConfig& config, std::string_view message,
         return local_output(attachment_reply(english, prefix, user, attachments), "curious");
     }
 
-    if (const auto kind = detect_mood_support_intent(lowered)) {
+    if (const auto kind = detect_mood_support_intent(lowered, pet)) {
         std::string reply =
             english ? mood_support_reply_en(prefix, user, *kind, profile.hunger, profile.energy)
                     : mood_support_reply_id(prefix, user, *kind, profile.hunger, profile.energy);

@@ -88,9 +88,9 @@ constexpr std::string_view kVoiceMode = "false (voice-capable mode)";
 
 }  // namespace
 
-MessageSignals detect_message_signals(std::string_view message) {
+MessageSignals detect_message_signals(std::string_view message, std::string_view pet_name) {
     return MessageSignals{detect_user_emotional_signal(message),
-                          detect_mood_support_intent(message)};
+                          detect_mood_support_intent(message, pet_name)};
 }
 
 std::string build_system_prompt(const AppConfig& config, const BexoProfile& profile,

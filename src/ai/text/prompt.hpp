@@ -21,8 +21,8 @@ struct MessageSignals {
     std::optional<std::string_view> mood_support_intent;
 };
 
-// Runs both detectors once over the (trimmed) message.
-MessageSignals detect_message_signals(std::string_view message);
+// Runs both detectors once over the (trimmed) message; `pet_name` is the pet's display name.
+MessageSignals detect_message_signals(std::string_view message, std::string_view pet_name);
 
 // The whole prompt. `message` is trimmed, `history` oldest first ending with the stored copy of
 // the latest user turn; `local_time` is one reading of the local clock.

@@ -39,6 +39,13 @@ constexpr BilingualText kComputerTaskFailed{
     "Aku sempat mengalami kendala saat menjalankan perintah komputer itu. Coba sekali lagi ya.",
 };
 
+// The reason as it goes before the template's own full stop: trimmed, its final stop dropped.
+std::string reason_before_stop(std::string_view error) {
+    std::string reason = trim_unicode(error);
+    if (reason.ends_with('.')) reason.pop_back();
+    return reason;
+}
+
 // The pet's state answers before anything else: busy, spent, starving.
 std::optional<Result<ChatReplyPayload>> state_gate(AppState& state, const TurnContext& turn) {
     const BexoProfile& p = turn.profile;
@@ -71,10 +78,10 @@ Result<ChatReplyPayload> computer_action_road(AppState& state, const Spawner& sp
     const ComputerActionResult& result = finished.value();
     if (!result.ok()) {
         spdlog::warn("app_lib: computer control action failed: {}", result.error());
-        return store_computer_action_reply(
-            state,
-            fill_placeholders(kComputerActionFailed.text(english), {trim_unicode(result.error())}),
-            "confused");
+        return store_computer_action_reply(state,
+                                           fill_placeholders(kComputerActionFailed.text(english),
+                                                             {reason_before_stop(result.error())}),
+                                           "confused");
     }
     auto stored = store_computer_action_reply(state, result->reply, result->mood);
     // Only a music action that ran arms the follow-up for the next short message.

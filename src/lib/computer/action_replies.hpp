@@ -62,6 +62,11 @@ inline constexpr BilingualText kNoteSavedToFile{
 inline constexpr BilingualText kEditOutsideHome{
     "For safety, I can only edit files inside your home folder.",
     "Untuk keamanan, aku hanya boleh edit file di dalam folder home kamu."};
+inline constexpr BilingualText kEditProtected{
+    "For safety, I do not edit hidden files or folders (names that start with a dot) or Kivoro's "
+    "own data.",
+    "Demi keamanan, aku tidak mengedit file atau folder tersembunyi (nama yang diawali titik) atau "
+    "data Kivoro sendiri."};
 inline constexpr BilingualText kFileReplaced{"Done, I replaced file content: {0}",
                                              "Siap, konten file sudah aku ganti: {0}"};
 inline constexpr BilingualText kFileAppended{"Done, I appended to file: {0}",

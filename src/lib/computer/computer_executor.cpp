@@ -276,16 +276,21 @@ struct Executor {
         if (has_nul(typed)) return fail(text(say::kEditOutsideHome));
         const fs::path path = expand_user_path(typed, *home);
         const auto target = resolve_write_target(path, *home);
-        if (!target) return fail(text(say::kEditOutsideHome));
+        if (!target.ok()) return fail(text(edit_refusal(target.error())));
         auto made = create_parent_folders(*target);
         if (!made.ok()) return fail(made.error());
         return WriteTarget{path, *target, fs::path(*home)};
     }
 
-    // A refused write is told with the safety line; any other failure by the system's text.
+    // A refused write is told with the safety line of its rule; any other failure by the
+    // system's text.
     ComputerActionResult write_failure(const WriteFailure& failure) const {
-        if (failure.refused) return refuse(say::kEditOutsideHome);
+        if (failure.refusal) return refuse(edit_refusal(*failure.refusal));
         return fail(failure.text);
+    }
+
+    static const BilingualText& edit_refusal(WriteRefusal why) {
+        return why == WriteRefusal::protected_place ? say::kEditProtected : say::kEditOutsideHome;
     }
 
     static std::string note_body_html(const std::string& note) {

@@ -23,16 +23,16 @@ namespace {
 
 constexpr std::string_view kHomeNotFound = "home directory tidak ditemukan";
 
-Failure<WriteFailure> refused() {
-    return fail(WriteFailure{true, {}});
+Failure<WriteFailure> refused(WriteRefusal why = WriteRefusal::outside_home) {
+    return fail(WriteFailure{why, {}});
 }
 
 Failure<WriteFailure> failed(int error) {
-    return fail(WriteFailure{false, system_error_text(error)});
+    return fail(WriteFailure{std::nullopt, system_error_text(error)});
 }
 
 Failure<WriteFailure> failed(std::string text) {
-    return fail(WriteFailure{false, std::move(text)});
+    return fail(WriteFailure{std::nullopt, std::move(text)});
 }
 
 WriteStatus write_all(int fd, std::string_view text) {
@@ -98,7 +98,7 @@ Result<OpenFile, WriteFailure> open_checked(const fs::path& file, int access,
     // the write reach that other place.
     if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return refused();
     if (auto real = descriptor_path(fd)) {
-        if (!is_allowed_user_path(*real, home) || is_protected_path(*real, home)) return refused();
+        if (auto why = write_refusal(*real, home)) return refused(*why);
     }
     return out;
 }
@@ -121,24 +121,26 @@ fs::path notes_folder(const fs::path& home) {
     return home / "Kivoro Notes";
 }
 
-bool note_folder_allowed(const fs::path& folder, const fs::path& home) {
-    return is_allowed_user_path(folder, home) && !is_protected_path(folder, home);
-}
-
 }  // namespace
 
-std::optional<fs::path> resolve_write_target(const fs::path& path, const fs::path& home) {
-    if (!is_allowed_user_path(path, home) || is_protected_path(path, home)) return std::nullopt;
+std::optional<WriteRefusal> write_refusal(const fs::path& path, const fs::path& home) {
+    // A hidden name is told as such even where its folder does not exist yet.
+    if (is_protected_path(path, home)) return WriteRefusal::protected_place;
+    if (!is_allowed_user_path(path, home)) return WriteRefusal::outside_home;
+    return std::nullopt;
+}
+
+Result<fs::path, WriteRefusal> resolve_write_target(const fs::path& path, const fs::path& home) {
+    if (auto why = write_refusal(path, home)) return fail(*why);
     std::error_code ec;
     const auto status = fs::symlink_status(path, ec);
     if (!ec && fs::is_symlink(status)) {
         // A link inside the home folder may point anywhere; only a target inside it is written.
         const fs::path target = fs::canonical(path, ec);
-        if (ec) return std::nullopt;
+        if (ec) return fail(WriteRefusal::outside_home);
         const fs::path base = fs::canonical(home, ec);
-        if (ec || !path_is_within(target, base) || is_protected_path(target, home)) {
-            return std::nullopt;
-        }
+        if (ec || !path_is_within(target, base)) return fail(WriteRefusal::outside_home);
+        if (is_protected_path(target, home)) return fail(WriteRefusal::protected_place);
         return target;
     }
     return path;
@@ -187,11 +189,11 @@ Result<fs::path, WriteFailure> write_note_file(std::string_view text) {
     if (home.empty() || !home.is_absolute()) return failed(std::string(kHomeNotFound));
     const fs::path folder = notes_folder(home);
     // Judged before anything is created: a Desktop that links elsewhere gets no new folder.
-    if (!note_folder_allowed(folder, home)) return refused();
+    if (auto why = write_refusal(folder, home)) return refused(*why);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return failed(ec.value());
-    if (!note_folder_allowed(folder, home)) return refused();
+    if (auto why = write_refusal(folder, home)) return refused(*why);
     const fs::path file = folder / note_file_name();
     auto written = write_whole_file(file, text, home);
     if (!written.ok()) return fail(std::move(written).error());

@@ -14,19 +14,28 @@
 
 namespace kivoro {
 
+// Which safety rule refused a write: the home-folder rule (also for links, pipes, devices and
+// files with a second link), or the protected places (hidden components, the app's own data).
+enum class WriteRefusal { outside_home, protected_place };
+
 // A write that did not happen: refused by a safety rule (the caller shows its own refusal
 // text), or failed with the system's error text.
 struct WriteFailure {
-    bool refused = false;
-    std::string text;  // the system error text; empty for a refusal
+    std::optional<WriteRefusal> refusal;  // set for a refusal
+    std::string text;                     // the system error text; empty for a refusal
 };
 using WriteStatus = Status<WriteFailure>;
 
-// Where a write of `path` may go: nothing when it would leave the home folder (the rule of
-// is_allowed_user_path, and a final component that is a symbolic link must resolve inside the
-// home folder too; its resolved target is then the file written) or reach a protected place.
-std::optional<std::filesystem::path> resolve_write_target(const std::filesystem::path& path,
-                                                          const std::filesystem::path& home);
+// The rule a write at `path` breaks, if any: it reaches a protected place (is_protected_path,
+// tested first) or leaves the home folder (is_allowed_user_path).
+std::optional<WriteRefusal> write_refusal(const std::filesystem::path& path,
+                                          const std::filesystem::path& home);
+
+// Where a write of `path` may go, or the rule it breaks: it would leave the home folder (a final
+// component that is a symbolic link must resolve inside the home folder too; its resolved target
+// is then the file written) or reach a protected place.
+Result<std::filesystem::path, WriteRefusal> resolve_write_target(const std::filesystem::path& path,
+                                                                 const std::filesystem::path& home);
 
 // Creates the file's missing parent folders (0777 before the process mask).
 Status<std::string> create_parent_folders(const std::filesystem::path& file);

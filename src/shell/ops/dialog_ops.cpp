@@ -3,6 +3,7 @@
 // KIVORO_TEST_DIALOG_PATH answers both file dialogs without showing them (tests), and
 // KIVORO_TEST_DIALOG_CONFIRM ("yes" or "no") answers the confirmation box.
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/dialog_start.hpp"
 #include "shell/main_window.hpp"
 #include "shell/ops/shell_operations.hpp"
 
@@ -76,8 +78,9 @@ OperationResult save_dialog(ShellEnv& env, const CommandArgs& args) {
     if (auto test_path = env_text("KIVORO_TEST_DIALOG_PATH")) {
         chosen = *test_path;
     } else {
-        chosen = QFileDialog::getSaveFileName(parent_of(env), qtext(title.value_or("")),
-                                              qtext(default_path.value_or("")), filters);
+        chosen = QFileDialog::getSaveFileName(
+            parent_of(env), qtext(title.value_or("")),
+            save_dialog_start(qtext(default_path.value_or("")), QDir::homePath()), filters);
     }
     g_save_path = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     return path_or_null(chosen);
@@ -90,8 +93,8 @@ OperationResult open_dialog(ShellEnv& env, const CommandArgs& args) {
     if (auto test_path = env_text("KIVORO_TEST_DIALOG_PATH")) {
         chosen = *test_path;
     } else {
-        chosen = QFileDialog::getOpenFileName(parent_of(env), qtext(title.value_or("")), QString(),
-                                              filters);
+        chosen = QFileDialog::getOpenFileName(parent_of(env), qtext(title.value_or("")),
+                                              dialog_start_folder(QDir::homePath()), filters);
     }
     g_open_path = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     return path_or_null(chosen);

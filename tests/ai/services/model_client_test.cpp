@@ -153,7 +153,7 @@ TEST_F(ModelClient, SendsBothRequestShapesWithSortedKeys) {
 
     const LocalClockReading now = local_clock_now();
     const std::string prompt = build_system_prompt(config, profile, message, {}, history, memories,
-                                                   detect_message_signals(message), now);
+                                                   detect_message_signals(message, "Kivoro"), now);
     const std::string quoted_prompt = json(prompt).dump();
 
     const auto first = seen_at("/v1/responses");
@@ -335,6 +335,36 @@ TEST_F(ModelClient, MessageSignalsAdjustTheMood) {
         auto output = call(c.message);
         ASSERT_TRUE(output.ok()) << output.error();
         EXPECT_EQ(output->emotion, c.emotion) << c.message;
+    }
+}
+
+// The model is told of a bare "semangat" and the pet's mood lifts only when it cheers the pet
+// on; the user's own lack of drive keeps the model's mood and the "no attempt" line.
+TEST_F(ModelClient, BareSemangatCheersOnlyThePet) {
+    struct Case {
+        const char* message;
+        bool cheers;
+    };
+    const Case cases[] = {
+        {"Rani, semangat!", true},
+        {"semangat buat kamu", true},
+        {"aku kehilangan semangat", false},
+        {"semangatku lagi turun banget", false},
+        {"nggak ada semangat kerja hari ini", false},
+    };
+    config.language = "id";
+    config.poddo_name = "Rani";
+    for (const Case& c : cases) {
+        answer_with({200, responses_answer(R"({"reply":"ok","emotion":"sad"})")}, {500, ""});
+        auto output = call(c.message);
+        ASSERT_TRUE(output.ok()) << output.error();
+        EXPECT_EQ(output->emotion, c.cheers ? "happy" : "sad") << c.message;
+        const auto sent = seen_at("/v1/responses");
+        ASSERT_FALSE(sent.empty()) << c.message;
+        const std::string line =
+            c.cheers ? "User sedang menaikkan mood companion. Balas berterima kasih"
+                     : "Tidak ada usaha eksplisit user untuk menenangkan/menaikkan mood Rani";
+        EXPECT_NE(sent.back().body.find(line), std::string::npos) << c.message;
     }
 }
 

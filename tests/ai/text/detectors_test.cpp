@@ -91,7 +91,31 @@ TEST(MoodSupportIntent, ReturnsTheGroupOfTheFirstHit) {
         {"aku capek tapi tetap semangat", std::nullopt},
     };
     for (const WordCase& c : cases)
-        EXPECT_EQ(detect_mood_support_intent(c.text), c.expected) << c.text;
+        EXPECT_EQ(detect_mood_support_intent(c.text, "Kivoro"), c.expected) << c.text;
+}
+
+// A bare "semangat" for a pet named "Rani Bulan": alone or said to the pet cheers it up; the
+// user's own lack of drive does not.
+TEST(MoodSupportIntent, BareSemangatCountsOnlyAloneOrSaidToThePet) {
+    const WordCase cases[] = {
+        {"SEMANGAT!!!", "general"},
+        {"semangat yuk, Rani", "general"},
+        {"Rani Bulan... semangat dong!", "general"},
+        {"kivoro semangat", "general"},
+        {"semangat buat kamu hari ini", "general"},
+        {"semangat kerjanya ya, Rani", "general"},
+        {"Rani, jangan kehilangan semangat", "general"},
+        {"aku kehilangan semangat", std::nullopt},
+        {"semangatku lagi turun banget", std::nullopt},
+        {"nggak ada semangat kerja hari ini", std::nullopt},
+        {"Rani, aku kehilangan semangat", std::nullopt},
+        {"kamu tahu nggak, semangat aku hilang", std::nullopt},
+        {"semangat pagi semuanya", std::nullopt},
+        {"bersemangat", std::nullopt},
+        {"Rani, aku semangat banget", std::nullopt},  // the user's own excitement
+    };
+    for (const WordCase& c : cases)
+        EXPECT_EQ(detect_mood_support_intent(c.text, "Rani Bulan"), c.expected) << c.text;
 }
 
 TEST(EmotionalSignal, ReturnsTheGroupOfTheFirstHitInMoodOrder) {

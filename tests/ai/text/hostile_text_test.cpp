@@ -76,9 +76,10 @@ TEST(HostileText, EveryTextFunctionHoldsUp) {
             AiOutput cleaned = post_process_ai_output(AiOutput{h.text, h.text, true, h.text},
                                                       config, h.text, history, profile);
             expect_clean(cleaned.reply, h, "post_process_ai_output");
-            expect_clean(build_system_prompt(config, profile, h.text, attachments, history,
-                                             memories, detect_message_signals(h.text), {21, 30}),
-                         h, "build_system_prompt");
+            expect_clean(
+                build_system_prompt(config, profile, h.text, attachments, history, memories,
+                                    detect_message_signals(h.text, "Kivoro"), {21, 30}),
+                h, "build_system_prompt");
             expect_clean(user_text_with_attachment_notes(h.text, attachments, language), h,
                          "user_text_with_attachment_notes");
             expect_clean(sanitize_tts_input(h.text, language), h, "sanitize_tts_input");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ai/text/anti_monotone.hpp"
 #include "ai/text/local_reply_lines.hpp"
 #include "ai/text/reply_families.hpp"
 #include "ai/text/variant_index.hpp"
@@ -228,6 +229,32 @@ TEST_F(LocalReplyTest, AnswersKeywordTopicsInIndonesianForAnyOtherLanguage) {
         const AiOutput out = fallback_reply(config, c.message, {}, history, profile);
         EXPECT_EQ(out.reply, router_prefix(config, profile, c.message) + " " + c.line) << c.message;
         EXPECT_EQ(out.emotion, c.mood) << c.message;
+    }
+}
+
+// Both local paths thank the user for a bare "semangat" only when it cheers the pet on.
+TEST_F(LocalReplyTest, BareSemangatIsThankedOnlyWhenItCheersThePet) {
+    struct Case {
+        const char* message;
+        bool thanked;
+    };
+    const Case cases[] = {
+        {"Semangat ya, Rani!", true},
+        {"semangat yuk", true},
+        {"aku kehilangan semangat", false},
+        {"semangatku lagi turun banget", false},
+        {"nggak ada semangat kerja hari ini", false},
+    };
+    indonesian();
+    config.poddo_name = "Rani";
+    config.user_name = "Dewi";
+    const std::string thanks = "Makasih ya Dewi, dukungan kamu bikin mood-ku naik.";
+    for (const Case& c : cases) {
+        const AiOutput out = fallback_reply(config, c.message, {}, history, profile);
+        EXPECT_EQ(out.reply.find(thanks) != std::string::npos, c.thanked) << c.message;
+        EXPECT_EQ(out.emotion == "happy", c.thanked) << c.message << " " << out.emotion;
+        const std::string replacement = anti_monotone_reply(config, c.message, history, profile);
+        EXPECT_EQ(replacement.find(thanks) != std::string::npos, c.thanked) << c.message;
     }
 }
 

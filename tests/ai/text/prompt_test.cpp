@@ -63,7 +63,7 @@ struct EnglishFixture {
 
     std::string build(LocalClockReading time = {9, 5}) const {
         return build_system_prompt(config, profile, message, attachments, history, memories,
-                                   detect_message_signals(message), time);
+                                   detect_message_signals(message, "Kivoro"), time);
     }
 };
 
@@ -222,8 +222,9 @@ TEST(SystemPrompt, IndonesianPromptMatchesTheTemplateWholly) {
     config.muted = true;
     const std::string message = "jangan sedih ya, gue temenin";
     const std::vector<ChatMessage> history = {turn("user", message)};
-    const std::string prompt = build_system_prompt(config, BexoProfile{}, message, {}, history, {},
-                                                   detect_message_signals(message), {23, 0});
+    const std::string prompt =
+        build_system_prompt(config, BexoProfile{}, message, {}, history, {},
+                            detect_message_signals(message, "Kivoro"), {23, 0});
     EXPECT_EQ(prompt, kIndonesianGolden);
 }
 
@@ -286,10 +287,11 @@ TEST(SystemPrompt, GivenSignalsFillTheirSlots) {
 }
 
 TEST(MessageSignals, DetectsBothOnce) {
-    const MessageSignals found = detect_message_signals("aku sedih, tapi jangan khawatir");
+    const MessageSignals found =
+        detect_message_signals("aku sedih, tapi jangan khawatir", "Kivoro");
     EXPECT_EQ(found.emotional_signal, std::optional<std::string_view>("sad"));
     EXPECT_EQ(found.mood_support_intent, std::optional<std::string_view>("worried"));
-    const MessageSignals none = detect_message_signals("hello there");
+    const MessageSignals none = detect_message_signals("hello there", "Kivoro");
     EXPECT_FALSE(none.emotional_signal);
     EXPECT_FALSE(none.mood_support_intent);
 }

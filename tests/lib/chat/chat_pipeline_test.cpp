@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "lib/app/app_state.hpp"
 #include "lib/commands/command_dispatch.hpp"
 #include "lib/companion/state_lines.hpp"
+#include "lib/computer/computer_fixture.hpp"
 #include "net/fake_http_server.hpp"
 #include "net/service_hosts.hpp"
 #include "records/clock.hpp"
@@ -294,6 +296,47 @@ TEST_F(ChatPipeline, AComputerActionWhoseJobNeverRunsGetsTheTemporaryIssueReply)
               "more.");
     EXPECT_EQ((*answer)["reply"]["emotion"], "confused");
     EXPECT_EQ((*answer)["profile"]["conversation_count"], 1);
+}
+
+// A refused edit is told with the reason of its rule, and the reason's own full stop gives way
+// to the template's.
+TEST_F(ChatPipeline, ARefusedEditTellsItsReasonWithOneFullStop) {
+    const std::filesystem::path home = dir / "home";
+    std::filesystem::create_directories(home / "Documents");
+    const test::ScopedEnv scoped_home{"HOME", home.string()};
+    struct Case {
+        const char* message;
+        const char* language;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"edit file ~/Documents/.notes/x.txt => hi", "en",
+         "I could not run that computer command yet. Reason: For safety, I do not edit hidden "
+         "files or folders (names that start with a dot) or Kivoro's own data. Try: open "
+         "website/app, write note, create calendar event with clear date-time, or control "
+         "Spotify (play/pause/next)."},
+        {"edit file ~/Documents/.notes/x.txt => hi", "id",
+         "Aku belum bisa menjalankan perintah komputer itu sekarang. Alasan: Demi keamanan, aku "
+         "tidak mengedit file atau folder tersembunyi (nama yang diawali titik) atau data Kivoro "
+         "sendiri. Coba: buka website/aplikasi, buat catatan, buat jadwal dengan tanggal & jam "
+         "yang jelas, atau kontrol Spotify (play/pause/next)."},
+        {"edit file /etc/kivoro-test.txt => hi", "en",
+         "I could not run that computer command yet. Reason: For safety, I can only edit files "
+         "inside your home folder. Try: open website/app, write note, create calendar event "
+         "with clear date-time, or control Spotify (play/pause/next)."},
+        {"edit file /etc/kivoro-test.txt => hi", "id",
+         "Aku belum bisa menjalankan perintah komputer itu sekarang. Alasan: Untuk keamanan, aku "
+         "hanya boleh edit file di dalam folder home kamu. Coba: buka website/aplikasi, buat "
+         "catatan, buat jadwal dengan tanggal & jam yang jelas, atau kontrol Spotify "
+         "(play/pause/next)."},
+    };
+    for (const Case& c : cases) {
+        auto answer = chat({{"message", c.message}, {"languageOverride", c.language}});
+        ASSERT_TRUE(answer.ok()) << answer.error();
+        EXPECT_EQ((*answer)["reply"]["content"], c.reply) << c.message << " " << c.language;
+        EXPECT_EQ((*answer)["reply"]["emotion"], "confused");
+    }
+    EXPECT_FALSE(std::filesystem::exists(home / "Documents" / ".notes"));
 }
 
 TEST_F(ChatPipeline, WithAKeyTheModelAnswersWithTheHistoryAndMayRemember) {

@@ -265,25 +265,44 @@ TEST_F(ExecutorTest, FileActionsRefuseProtectedPlacesAndOddFiles) {
     fs::create_hard_link(outside / "shared.txt", home / "hard.txt");
     ASSERT_EQ(::mkfifo((home / "fifo").c_str(), 0600), 0);
     fs::create_symlink(home / ".bashrc", home / "rc-link");
+    fs::create_directories(home / "Documents" / ".hidden");
     const std::string refused_en =
         "error: For safety, I can only edit files inside your home folder.";
     const std::string refused_id =
         "error: Untuk keamanan, aku hanya boleh edit file di dalam folder home kamu.";
-    const std::string paths[] = {
-        "~/.local/share/com.kivoro.desktop/poddo.sqlite3",
-        "~/.local/share/applications/x.desktop",
-        "~/.config/autostart/x.desktop",
-        "~/.bashrc",
-        "~/rc-link",
-        "~/hard.txt",
-        "~/fifo",
-        "~/.local/share/com.kivoro.desktop",
-        "~/a.txt\0.bashrc"s,
+    const std::string hidden_en =
+        "error: For safety, I do not edit hidden files or folders (names that start with a dot) "
+        "or Kivoro's own data.";
+    const std::string hidden_id =
+        "error: Demi keamanan, aku tidak mengedit file atau folder tersembunyi (nama yang diawali "
+        "titik) atau data Kivoro sendiri.";
+    struct Case {
+        std::string path;
+        bool hidden;  // refused for a hidden name or the app's data, not for leaving home
     };
-    for (const std::string& path : paths) {
-        EXPECT_EQ(reply_of(on_linux(ReplaceFile{path, "garbage"})), refused_en) << path;
-        EXPECT_EQ(reply_of(on_linux(AppendFile{path, "garbage"}, &indonesian)), refused_id) << path;
+    const Case cases[] = {
+        {"~/.local/share/com.kivoro.desktop/poddo.sqlite3", true},
+        {"~/.local/share/applications/x.desktop", true},
+        {"~/.config/autostart/x.desktop", true},
+        {"~/.bashrc", true},
+        {"~/rc-link", true},
+        {"~/.local/share/com.kivoro.desktop", true},
+        {"~/Documents/.hidden/x.txt", true},
+        {"~/Documents/.notes/x.txt", true},  // its folder does not exist yet
+        {"~/hard.txt", false},
+        {"~/fifo", false},
+        {"~/a.txt\0.bashrc"s, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(reply_of(on_linux(ReplaceFile{c.path, "garbage"})),
+                  c.hidden ? hidden_en : refused_en)
+            << c.path;
+        EXPECT_EQ(reply_of(on_linux(AppendFile{c.path, "garbage"}, &indonesian)),
+                  c.hidden ? hidden_id : refused_id)
+            << c.path;
     }
+    EXPECT_FALSE(fs::exists(home / "Documents" / ".notes"));
+    EXPECT_TRUE(fs::is_empty(home / "Documents" / ".hidden"));
     EXPECT_EQ(read_file(store), "store");
     EXPECT_EQ(read_file(home / ".bashrc"), "rc");
     EXPECT_EQ(read_file(outside / "shared.txt"), "outside");
@@ -302,6 +321,11 @@ TEST_F(ExecutorTest, FileActionsRefuseProtectedPlacesAndOddFiles) {
     fs::create_symlink(outside, home / "Desktop");
     EXPECT_EQ(reply_of(on_linux(WriteNote{"x"})), refused_en);
     EXPECT_FALSE(fs::exists(outside / "Kivoro Notes"));
+    // ... or into a hidden folder.
+    fs::remove(home / "Desktop");
+    fs::create_symlink(home / ".config", home / "Desktop");
+    EXPECT_EQ(reply_of(on_linux(WriteNote{"x"}, &indonesian)), hidden_id);
+    EXPECT_FALSE(fs::exists(home / ".config" / "Kivoro Notes"));
     EXPECT_TRUE(calls("xdg-open").empty());
 }
 

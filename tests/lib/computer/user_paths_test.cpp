@@ -74,11 +74,13 @@ TEST_F(UserPathsTest, WriteTargetsNeverLeaveTheHomeFolder) {
     fs::create_symlink(outside / "x.txt", home / "outside-link.txt");
     write_file(outside / "x.txt", "x");
 
-    EXPECT_EQ(resolve_write_target(home / "new.txt", home), home / "new.txt");
-    EXPECT_EQ(resolve_write_target(home / "inside-link.txt", home),
+    EXPECT_EQ(resolve_write_target(home / "new.txt", home).value(), home / "new.txt");
+    EXPECT_EQ(resolve_write_target(home / "inside-link.txt", home).value(),
               fs::canonical(home / "real.txt"));
-    EXPECT_EQ(resolve_write_target(home / "dangling-link.txt", home), std::nullopt);
-    EXPECT_EQ(resolve_write_target(home / "outside-link.txt", home), std::nullopt);
+    EXPECT_EQ(resolve_write_target(home / "dangling-link.txt", home).error(),
+              WriteRefusal::outside_home);
+    EXPECT_EQ(resolve_write_target(home / "outside-link.txt", home).error(),
+              WriteRefusal::outside_home);
 
     // Even called directly, the writers do not follow a link at the end.
     EXPECT_FALSE(write_whole_file(home / "dangling-link.txt", "x", home).ok());
@@ -171,7 +173,9 @@ TEST_F(UserPathsTest, ProtectedPlacesBelowHome) {
     for (const Case& c : cases) {
         EXPECT_EQ(is_protected_path(c.path, home), c.refused) << c.path;
         if (c.refused) {
-            EXPECT_EQ(resolve_write_target(c.path, home), std::nullopt) << c.path;
+            const auto target = resolve_write_target(c.path, home);
+            ASSERT_FALSE(target.ok()) << c.path;
+            EXPECT_EQ(target.error(), WriteRefusal::protected_place) << c.path;
         }
     }
     // A hidden folder above home is no reason to refuse.
@@ -225,12 +229,15 @@ TEST_F(UserPathsTest, ProtectedPlacesReachedThroughABindMount) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(is_protected_path(c.path, home), c.refused) << c.path;
-        EXPECT_EQ(resolve_write_target(c.path, home) == std::nullopt, c.refused) << c.path;
+        const auto target = resolve_write_target(c.path, home);
+        EXPECT_EQ(!target.ok() && target.error() == WriteRefusal::protected_place, c.refused)
+            << c.path;
     }
     auto replaced = write_whole_file(home / "mirror" / "poddo.sqlite3", "garbage", home);
     ASSERT_FALSE(replaced.ok());
-    EXPECT_TRUE(replaced.error().refused);
-    EXPECT_TRUE(append_to_file(home / "keys" / "authorized_keys", "x", home).error().refused);
+    EXPECT_EQ(replaced.error().refusal, WriteRefusal::protected_place);
+    EXPECT_EQ(append_to_file(home / "keys" / "authorized_keys", "x", home).error().refusal,
+              WriteRefusal::protected_place);
     EXPECT_EQ(read_file(data / "poddo.sqlite3"), "store");
     EXPECT_EQ(read_file(home / ".ssh" / "authorized_keys"), "key");
     EXPECT_TRUE(write_whole_file(home / "papers" / "a.txt", "fine", home).ok());
@@ -249,10 +256,12 @@ TEST_F(UserPathsTest, WritersCheckWhatTheyOpened) {
         const fs::path file = home / name;
         auto replaced = write_whole_file(file, "x", home);
         ASSERT_FALSE(replaced.ok()) << name;
-        EXPECT_TRUE(replaced.error().refused) << name << ": " << replaced.error().text;
+        EXPECT_EQ(replaced.error().refusal, WriteRefusal::outside_home)
+            << name << ": " << replaced.error().text;
         auto appended = append_to_file(file, "x", home);
         ASSERT_FALSE(appended.ok()) << name;
-        EXPECT_TRUE(appended.error().refused) << name << ": " << appended.error().text;
+        EXPECT_EQ(appended.error().refusal, WriteRefusal::outside_home)
+            << name << ": " << appended.error().text;
     }
     EXPECT_EQ(read_file(outside / "shared.txt"), "outside");
     EXPECT_EQ(read_file(home / "twin-b.txt"), "twin");
@@ -260,7 +269,8 @@ TEST_F(UserPathsTest, WritersCheckWhatTheyOpened) {
     // A pipe with a reader: opened at once, refused, and the reader gets nothing.
     const int reader = ::open((home / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_TRUE(write_whole_file(home / "pipe", "x", home).error().refused);
+    EXPECT_EQ(write_whole_file(home / "pipe", "x", home).error().refusal,
+              WriteRefusal::outside_home);
     char byte = 0;
     EXPECT_LE(::read(reader, &byte, 1), 0);
     ::close(reader);
@@ -271,7 +281,7 @@ TEST_F(UserPathsTest, WritersCheckWhatTheyOpened) {
     if (::geteuid() != 0) {
         auto locked = write_whole_file(home / "locked.txt", "x", home);
         ASSERT_FALSE(locked.ok());
-        EXPECT_FALSE(locked.error().refused);
+        EXPECT_FALSE(locked.error().refusal);
         EXPECT_EQ(locked.error().text, "Permission denied (os error 13)");
     }
 }
@@ -281,13 +291,13 @@ TEST_F(UserPathsTest, NoteFolderReachedThroughALinkStaysInsideHome) {
     fs::create_symlink(outside, home / "Desktop");
     auto refused = write_note_file("one");
     ASSERT_FALSE(refused.ok());
-    EXPECT_TRUE(refused.error().refused);
+    EXPECT_EQ(refused.error().refusal, WriteRefusal::outside_home);
     EXPECT_FALSE(fs::exists(outside / "Kivoro Notes"));
 
     fs::remove(home / "Desktop");
     fs::create_directories(home / ".config" / "autostart");
     fs::create_symlink(home / ".config" / "autostart", home / "Desktop");
-    EXPECT_TRUE(write_note_file("two").error().refused);
+    EXPECT_EQ(write_note_file("two").error().refusal, WriteRefusal::protected_place);
     EXPECT_FALSE(fs::exists(home / ".config" / "autostart" / "Kivoro Notes"));
 
     // A Desktop that links to another folder inside home is fine.

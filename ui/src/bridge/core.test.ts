@@ -216,14 +216,17 @@ describe('speech and transcription', () => {
   it('answer null in a plain browser without reaching any engine', async () => {
     const twins = fakeTwins();
     bridge.setTwinsForTesting(twins);
-    expect(await bridge.synthesizeSpeech({ text: 'hi', language: 'en', voiceProfile: 'robot_f1' })).toBeNull();
+    expect(await bridge.synthesizeSpeech({ text: 'hi', language: 'en', voiceProfile: 'robot_f1' })).toEqual({ audio: null, noService: false });
     expect(await bridge.transcribeAudio({ audioBase64: 'AA==', mimeType: 'audio/webm', language: 'en' })).toBeNull();
     for (const fn of Object.values(twins)) expect(fn).not.toHaveBeenCalled();
   });
 
-  it('turns a synthesis failure into null', async () => {
-    installShell({ synthesize_speech: () => Promise.reject('status=500 body=oops') });
-    expect(await bridge.synthesizeSpeech({ text: 'hi', language: 'en', voiceProfile: 'robot_f1' })).toBeNull();
+  it.each([
+    ['status=500 body=oops', false],
+    ['cloud tts unavailable', true],
+  ])('turns the synthesis failure %j into no audio, telling a missing service: %s', async (failure, noService) => {
+    installShell({ synthesize_speech: () => Promise.reject(failure) });
+    expect(await bridge.synthesizeSpeech({ text: 'hi', language: 'en', voiceProfile: 'robot_f1' })).toEqual({ audio: null, noService });
   });
 
   it.each<{ label: string; failure: unknown; message: string }>([

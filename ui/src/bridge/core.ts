@@ -138,17 +138,27 @@ export interface SpeechRequest {
   voiceProfile: string;
 }
 
-// Never fails: no shell or any failure answers null.
-export async function synthesizeSpeech(request: SpeechRequest): Promise<SpeechAudioPayload | null> {
-  if (!isShellPresent()) return null;
+// The core's answer when neither speech service has a key.
+const NO_SPEECH_SERVICE = 'cloud tts unavailable';
+
+// The audio, or none; `noService` tells that the core has no speech service configured.
+export interface SpeechOutcome {
+  audio: SpeechAudioPayload | null;
+  noService: boolean;
+}
+
+// Never fails: no shell or any failure answers no audio.
+export async function synthesizeSpeech(request: SpeechRequest): Promise<SpeechOutcome> {
+  if (!isShellPresent()) return { audio: null, noService: false };
   try {
-    return await invokeCore<SpeechAudioPayload>('synthesize_speech', {
+    const audio = await invokeCore<SpeechAudioPayload>('synthesize_speech', {
       text: request.text,
       language: request.language,
       voiceProfile: request.voiceProfile,
     });
-  } catch {
-    return null;
+    return { audio, noService: false };
+  } catch (error) {
+    return { audio: null, noService: failureText(error, '') === NO_SPEECH_SERVICE };
   }
 }
 

@@ -337,9 +337,16 @@ export interface OnboardingProps {
   defaultVoiceProfile: string;
   defaultPersonalityStyle: string;
   defaultCommunicationStyle: string;
-  onPreviewVoice(choice: { language: string; voice_profile: string }): void;
+  onPreviewVoice(choice: VoicePreviewChoice): void;
   onImportBackup(file: File): Promise<ActionResult>;
   onSubmit(form: OnboardingForm): void;
+}
+
+// The onboarding form's voice test: its language, voice and the pet name as typed.
+export interface VoicePreviewChoice {
+  language: string;
+  voice_profile: string;
+  poddo_name: string;
 }
 
 export type PanelComponent = ComponentType<CompanionPanelProps>;
@@ -377,7 +384,7 @@ export interface SpeechPort {
   stopSpeech(api: ControllerApi, emotion?: string): void;
   // The panel's preview (no choice), or the onboarding preview of a language and voice, which
   // resolves when it is over; null when nothing started.
-  previewVoice(api: ControllerApi, choice?: { language: string; voice_profile: string }): Promise<void> | null;
+  previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<void> | null;
   // Speech audio playing or the speaking animation running.
   isSpeaking(): boolean;
 }

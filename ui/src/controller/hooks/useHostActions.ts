@@ -7,7 +7,7 @@ import { languageOf } from '../../types/language';
 import { outputVolumeOf, preferencesArgs } from '../../types/preferences';
 import type { AppConfig, ChatAttachmentInput } from '../../types/records';
 import type { Size } from '../../types/window';
-import type { OnboardingForm } from '../contracts';
+import type { OnboardingForm, VoicePreviewChoice } from '../contracts';
 import { savePanelSize } from '../panelSize';
 import { clampPanelSize } from '../windowMode';
 import type { ControllerCore } from './useControllerCore';
@@ -139,7 +139,7 @@ export function useHostActions(core: ControllerCore): HostActions {
   };
 
   const previewOnboardingVoice = useCallback(
-    (choice: { language: string; voice_profile: string }) => {
+    (choice: VoicePreviewChoice) => {
       const preview = portsRef.current.speech.previewVoice(api, choice);
       if (!preview) return;
       patch({ previewingVoice: true });

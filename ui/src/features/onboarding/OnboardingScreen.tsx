@@ -333,7 +333,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
               type="button"
               className="rounded-lg border border-sky-300/30 px-3 text-xs disabled:opacity-50"
               disabled={props.submitting || props.previewingVoice}
-              onClick={() => props.onPreviewVoice({ language: form.language, voice_profile: form.voice })}
+              onClick={() => props.onPreviewVoice({ language: form.language, voice_profile: form.voice, poddo_name: petName })}
             >
               {props.previewingVoice ? t.voicePlaying : t.voiceTest}
             </button>

@@ -152,6 +152,25 @@ describe('play', () => {
   });
 });
 
+describe('feed and rest', () => {
+  // The label under the pet shows the activity while the core answers; a refusal leaves it idle.
+  it.each([
+    ['rest', 'resting', 'resting', 'resting'],
+    ['rest', 'idle', "I still feel fresh right now, Ana. Let us rest a bit later.", null],
+    ['feed', 'feeding', 'feeding', 'feeding'],
+    ['feed', 'idle', 'Not hungry yet, Ana. I will ask when I really need food.', null],
+  ] as const)('%s answered with the activity %s: the label after it', async (action, activity, content, label) => {
+    const c = fakeController();
+    let answer: (value: unknown) => void = () => {};
+    performPetAction.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    const done = reactionsPort.onPetAction(c.api, action);
+    expect(c.state().activityLabel).toBe(action === 'rest' ? 'resting' : 'feeding');
+    answer({ action, event: { id: 1, role: 'assistant', content, emotion: 'calm', created_at: '' }, profile: { activity_state: activity, mood: 'calm', bond_level: 40, level: 3 } });
+    await done;
+    expect(c.state().activityLabel).toBe(label);
+  });
+});
+
 describe('tap and drag sparks', () => {
   // The given draws in order, then 0.5.
   const draws = (...values: number[]) => vi.spyOn(Math, 'random').mockImplementation(() => values.shift() ?? 0.5);

@@ -11,6 +11,8 @@ import { buildSequence, performanceDurationMs, performanceLine, PERFORMANCES, pl
 import { petLife } from './petLife';
 
 // How long each busy activity lasts, for the progress of a busy line.
+// The activity a pet action starts when the pet accepts it.
+const ACTION_ACTIVITY: Record<'feed' | 'rest' | 'play', string | null> = { feed: 'feeding', rest: 'resting', play: null };
 const ACTIVITY_LENGTH_MS: Record<string, number> = { feeding: 60_000, resting: 140_000, forced_sleep: 200_000 };
 
 // The sparks of a tap line (soft) and of a drag line (lively): count and spread around the pet.
@@ -177,11 +179,14 @@ async function onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play')
   if (s.sending || s.onboarding) return;
   api.dropChallenge(45_000);
   api.markInteraction();
-  api.setActivityLabel(action === 'feed' ? 'feeding' : action === 'rest' ? 'resting' : null);
+  api.setActivityLabel(ACTION_ACTIVITY[action]);
   try {
     const before = api.state().profile;
     const payload = await bridge.performPetAction(action, s.config.language);
     api.setProfile(payload.profile);
+    // A refused feed or rest ("I am not hungry", "I still feel fresh") starts no activity.
+    const started = ACTION_ACTIVITY[action];
+    if (started && payload.profile.activity_state !== started && api.state().activityLabel === started) api.setActivityLabel(null);
     const event = withUiEmotion(payload.event);
     let content = event.content;
     let emotion = event.emotion;

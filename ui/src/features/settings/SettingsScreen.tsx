@@ -26,16 +26,20 @@ export interface Notify {
   (text: string, ms?: number): void;
 }
 
-// The screen's notice line: a text and the timer that clears it.
+// The notice line: the panel's when it gives one (then the screen draws none of its own), else
+// the screen's own text with the timer that clears it.
 function useNotice(onNotice: SettingsScreenProps['onNotice']): [string | null, Notify] {
   const [text, setText] = useState<string | null>(null);
   const timer = useRef<number | null>(null);
   useEffect(() => () => void (timer.current !== null && window.clearTimeout(timer.current)), []);
   const show: Notify = (value, ms) => {
+    if (onNotice) {
+      onNotice(value, ms ?? 0);
+      return;
+    }
     if (timer.current !== null) window.clearTimeout(timer.current);
     timer.current = null;
     setText(value);
-    onNotice?.(value, ms);
     if (ms !== undefined) timer.current = window.setTimeout(() => setText(null), ms);
   };
   return [text, show];
@@ -112,7 +116,11 @@ export default function SettingsScreen(props: SettingsScreenProps) {
   const { config } = props;
   const lang = config.language;
   const say = (id: string, en: string) => pickText(lang, id, en);
-  const n = (pair: Bilingual<string>) => inLanguage(pair, lang);
+  // Notices shown when a save or preview ends speak the language of that moment: a language
+  // switch has changed it meanwhile.
+  const language = useRef(lang);
+  language.current = lang;
+  const n = (pair: Bilingual<string>) => inLanguage(pair, language.current);
   const petName = petNameOf(config);
   const [notice, notify] = useNotice(props.onNotice);
   const [previewing, setPreviewing] = useState(false);

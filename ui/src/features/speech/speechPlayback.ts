@@ -1,8 +1,8 @@
 // The pet's spoken replies: the core's synthesized audio, through the robot chain for robot
 // voices, else a plain audio element; the speaking animation when nothing plays.
 import * as bridge from '../../bridge/core';
-import type { ControllerApi, SoundPort, SpeechPort } from '../../controller/contracts';
-import { inLanguage, languageOf, pickText, type Bilingual } from '../../types/language';
+import type { ControllerApi, SoundPort, SpeechPort, VoicePreviewChoice } from '../../controller/contracts';
+import { inLanguage, languageOf, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
 import { flagNotice } from '../../types/notices';
@@ -65,15 +65,19 @@ export function animateSpeaking(api: ControllerApi, text: string, emotion: strin
   }, speakingMs(text, rate));
 }
 
+// Whether audio started; "no_service" when the core has no speech service configured.
+export type SpeechResult = 'played' | 'not_played' | 'no_service';
+
 // Plays the core's audio for the text in the given preferences (the current ones by default);
 // resolves whether audio started.
-export async function playSpeech(api: ControllerApi, text: string, emotion: string, preferences?: AppConfig): Promise<boolean> {
+export async function playSpeech(api: ControllerApi, text: string, emotion: string, preferences?: AppConfig): Promise<SpeechResult> {
   const s = api.state();
   const prefs = preferences ?? s.config;
-  if (!s.inShell || prefs.muted || s.featureFlags?.tts_enabled === false) return false;
+  if (!s.inShell || prefs.muted || s.featureFlags?.tts_enabled === false) return 'not_played';
   const mine = ++serial;
-  const audioData = await bridge.synthesizeSpeech({ text, language: languageOf(prefs), voiceProfile: prefs.voice_profile });
-  if (!audioData || mine !== serial) return false;
+  const { audio: audioData, noService } = await bridge.synthesizeSpeech({ text, language: languageOf(prefs), voiceProfile: prefs.voice_profile });
+  if (noService) return 'no_service';
+  if (!audioData || mine !== serial) return 'not_played';
   stopCurrent();
   const src = `data:${audioData.mime_type};base64,${audioData.audio_base64}`;
   const v = volumeOf(prefs.output_volume);
@@ -103,7 +107,7 @@ export async function playSpeech(api: ControllerApi, text: string, emotion: stri
     } catch (error) {
       console.warn('Robot voice chain failed', error);
       teardown();
-      return false;
+      return 'not_played';
     }
   } else {
     audio.volume = v;
@@ -134,19 +138,20 @@ export async function playSpeech(api: ControllerApi, text: string, emotion: stri
   try {
     await audio.play();
     api.reportAiUsage({ tts_chars: Array.from(text.trim()).length });
-    return true;
+    return 'played';
   } catch (error) {
     console.warn('Failed to play speech', error);
     end();
-    return false;
+    return 'not_played';
   }
 }
 
 // Resolves once the audio started or could not be played (then the speaking animation runs).
-function speak(api: ControllerApi, text: string, emotion: string, preferences?: AppConfig): Promise<void> {
+function speak(api: ControllerApi, text: string, emotion: string, preferences?: AppConfig): Promise<SpeechResult> {
   api.stopPerformance();
-  return playSpeech(api, text, emotion, preferences).then((played) => {
-    if (!played) animateSpeaking(api, text, emotion, (preferences ?? api.state().config).speech_rate);
+  return playSpeech(api, text, emotion, preferences).then((result) => {
+    if (result !== 'played') animateSpeaking(api, text, emotion, (preferences ?? api.state().config).speech_rate);
+    return result;
   });
 }
 
@@ -169,18 +174,26 @@ export function voicePreviewLine(language: string, voice: string): string {
 
 // The onboarding preview's notice stays this long after playback started or failed.
 const PREVIEW_NOTICE_MS = 1_800;
+const PREVIEW_PLAYING: Bilingual<string> = { id: 'Memutar preview suara {name}...', en: 'Playing {name} voice preview...' };
+// Shown instead when the core has no speech service, as long as the flag notice.
+const NO_VOICE_SERVICE: Bilingual<string> = {
+  id: 'Layanan suara belum diatur, jadi {name} belum bisa ngomong pakai suara. Chat teks tetap jalan kok.',
+  en: 'No voice service is set up yet, so {name} cannot speak out loud. Text chat still works.',
+};
+const NO_VOICE_SERVICE_MS = 4_200;
 let previewing = false;
 
 // The panel's preview speaks in the configured voice; the onboarding preview speaks the chosen
 // voice's own line in the chosen language, even muted, and resolves when it is over. Null when
 // nothing was started.
-function previewVoice(api: ControllerApi, choice?: { language: string; voice_profile: string }): Promise<void> | null {
+function previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<void> | null {
   const s = api.state();
   if (s.featureFlags?.tts_enabled === false) {
     api.showBubble(flagNotice(s.config, s.featureFlags), 4_200);
     return null;
   }
-  const name = petNameOf(s.config);
+  // The onboarding form's name, as typed, over the stored one.
+  const name = petNameOf(choice ?? s.config);
   if (!choice) {
     const en = languageOf(s.config.language) === 'en';
     speakReply(api, en ? `Hi, I am ${name}. This is your English voice preview.` : `Halo, aku ${name}. Ini contoh suara Bahasa Indonesia.`, 'happy');
@@ -189,10 +202,13 @@ function previewVoice(api: ControllerApi, choice?: { language: string; voice_pro
   if (previewing) return null;
   previewing = true;
   const language = languageOf(choice.language);
-  const notice = pickText(language, `Memutar preview suara ${name}...`, `Playing ${name} voice preview...`);
+  const notice = inLanguage(PREVIEW_PLAYING, language).replace('{name}', name);
   api.setBubbleText(notice);
   const prefs: AppConfig = { ...s.config, language, voice_profile: choice.voice_profile, muted: false };
   return speak(api, voicePreviewLine(language, choice.voice_profile), 'happy', prefs)
+    .then((result) => {
+      if (result === 'no_service' && api.state().bubbleText === notice) api.showBubble(inLanguage(NO_VOICE_SERVICE, language).replace('{name}', name), NO_VOICE_SERVICE_MS);
+    })
     .catch(() => undefined)
     .then(() => new Promise<void>((done) => window.setTimeout(done, PREVIEW_NOTICE_MS)))
     .then(() => {

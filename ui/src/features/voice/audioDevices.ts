@@ -9,20 +9,19 @@ import { voiceText } from './voiceTexts';
 const EMPTY: AudioDevicesSnapshot = { inputs: [], outputs: [], inputCount: 0, outputCount: 0, outputSupported: false };
 
 // The lists as the settings show them: no default entries, no repeats, a numbered word for a
-// device without a label.
+// device without a label. The counts are of those devices: the system default entries stand
+// for one of them.
 export function deviceLists(reported: readonly ReportedDevice[], language: string): Omit<AudioDevicesSnapshot, 'outputSupported'> {
   const list = (kind: string, word: string) => {
     const seen = new Set<string>();
     const entries: Array<{ id: string; label: string }> = [];
-    let count = 0;
     for (const d of reported) {
       if (d.kind !== kind || !d.deviceId) continue;
-      count += 1;
       if (d.deviceId === 'default' || d.deviceId === 'communications' || seen.has(d.deviceId)) continue;
       seen.add(d.deviceId);
       entries.push({ id: d.deviceId, label: d.label.trim() || `${word} ${entries.length + 1}` });
     }
-    return { entries, count: Math.max(count, entries.length) };
+    return { entries, count: entries.length };
   };
   const inputs = list('audioinput', pickText(language, 'Mikrofon', 'Microphone'));
   const outputs = list('audiooutput', 'Speaker');

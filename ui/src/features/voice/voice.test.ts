@@ -143,7 +143,7 @@ afterEach(() => {
 });
 
 describe('device lists', () => {
-  it('skips the default entries and repeats, numbers unnamed devices and keeps the reported counts', () => {
+  it('skips the default entries and repeats, numbers unnamed devices and counts only the devices listed', () => {
     const reported = [
       { kind: 'audioinput', deviceId: 'default', label: 'Default' },
       { kind: 'audioinput', deviceId: 'a', label: ' Desk mic ' },
@@ -160,8 +160,9 @@ describe('device lists', () => {
         { id: 'b', label: 'Microphone 2' },
       ],
       outputs: [{ id: 'c', label: 'Speaker 1' }],
-      inputCount: 4,
-      outputCount: 2,
+      // Not the "default" or "communications" entries, repeats or devices without an id.
+      inputCount: 2,
+      outputCount: 1,
     });
     expect(deviceLists(reported, 'id').inputs[1].label).toBe('Mikrofon 2');
   });

@@ -1,0 +1,98 @@
+// The backup's file dialogs as a person meets them: real clicks on the settings' buttons open
+// the native dialogs, which start in the home folder's Documents (the app's working folder is
+// elsewhere); Return takes the suggested name, a typed bare name is found in that folder.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readdirSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  makeHome,
+  PREFERENCES,
+  realClick,
+  removeHome,
+  screenRect,
+  settledWindow,
+  shellInvoke,
+  startApp,
+  startDesktop,
+  stopApp,
+  waitFor,
+  xdotool,
+} from './harness.mjs';
+import { bound } from './bounds.mjs';
+
+const PET = '[data-testid="kivoro-pet"]';
+const NOTICE = '[data-testid="kivoro-panel-notice"]';
+
+// The id of the visible window whose title is exactly `title`, once there is one.
+const dialogWindow = (title) =>
+  waitFor(`the dialog "${title}"`, () => {
+    const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { timeout: bound(5000) })
+      .toString().trim().split('\n').filter(Boolean);
+    return ids[0] ?? null;
+  }, 20000, 200);
+
+describe('the backup dialogs on a desktop', { timeout: bound(240000) }, () => {
+  let home;
+  let app;
+  let desktop;
+  let documents;
+
+  const noticeIs = (text) =>
+    waitFor(`the notice "${text}"`, async () => (await app.page.$eval(NOTICE, (el) => el.textContent).catch(() => '')) === text, 20000, 200);
+  // A real click on a settings button, brought into the settings' scrolled view first.
+  const press = async (selector) => {
+    await app.page.$eval(selector, (el) => el.scrollIntoView({ block: 'center' }));
+    const r = await screenRect(app.page, selector);
+    await realClick(app, r.x, r.y);
+  };
+  // Gives the dialog the keyboard, then types into it.
+  const answer = (id, ...keys) => {
+    xdotool('windowactivate', '--sync', id);
+    for (const k of keys) xdotool(...k);
+  };
+
+  before(async () => {
+    desktop = await startDesktop();
+    home = makeHome();
+    documents = path.join(home, 'Documents');
+    mkdirSync(documents);
+    app = await startApp(home);
+    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+    assert.ok(done.ok, done.error);
+    await stopApp(app);
+    app = await startApp(home);
+    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+    await settledWindow(app.page);
+    const pet = await screenRect(app.page, PET);
+    await realClick(app, pet.x, pet.y, { count: 2 });
+    await app.page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) });
+    await settledWindow(app.page);
+    await press('[data-testid="kivoro-open-settings"]');
+    await app.page.waitForSelector('[data-testid="kivoro-settings"]');
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (desktop) await desktop.stop();
+    if (home) removeHome(home);
+  });
+
+  test('the save dialog starts in Documents: Return saves the backup there', async () => {
+    await press('[data-testid="kivoro-settings-export"]');
+    answer(await dialogWindow('Save Kivoro Backup'), ['key', 'Return']);
+    const saved = await waitFor('the backup in Documents', () => readdirSync(documents).find((f) => /^kivoro-backup-\d{8}-\d{6}\.kivoro$/.test(f)), 20000, 200);
+    await noticeIs(`Backup saved successfully to:\n${path.join(documents, saved)}`);
+    assert.ok(!readdirSync(path.join(home, 'cwd')).some((f) => f.endsWith('.kivoro')));
+  });
+
+  test('the open dialog starts in Documents: the bare name of the backup loads it', async () => {
+    const saved = readdirSync(documents).find((f) => f.endsWith('.kivoro'));
+    assert.ok(saved && existsSync(path.join(documents, saved)));
+    await press('[data-testid="kivoro-settings-import"]');
+    answer(await dialogWindow('Choose Kivoro Backup'), ['type', '--delay', 20, saved], ['key', 'Return']);
+    await noticeIs('Backup loaded successfully. Progress and memory have been restored.');
+  });
+});
