@@ -191,10 +191,13 @@ describe('the real window against a hostile cloud', { timeout: bound(600000) }, 
         settings: { volume: 1e308, scale: 1e308, opacity: -1, position_x: 1e308, position_y: -1e308 },
         progress: { level: 1e308, level_xp: -1e308, total_conversations: 1e308, active_days: -3, bond_points: -1e308, hunger: 1e308, energy: 1e308, mood: 'NaN', last_seen_at: 'soon' },
       },
-    }).replace('"energy":1e+308', '"energy":1e999')));
+    }).replace('"energy":1e+308', '"energy":1e999')), Infinity);
+    // Every pull gets the answer until the level is restored: a pull the page made just before
+    // the reload would otherwise take it, and the reloaded page would restore the honest state.
     await reload();
     await answered(rule);
     await waitFor('the restored level', () => sql(db, 'SELECT level FROM bexo_profile')[0][0] === COUNTER_MAX, 20000, 200);
+    rule.times = 0;
     // The page keeps the pulled scale and opacity (held to their ranges) and stores them with the
     // window's state.
     await waitFor('the window state stored', () => sql(db, 'SELECT scale, opacity FROM settings')[0].join() === '2.2,0.35', 30000, 250);
