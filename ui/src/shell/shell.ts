@@ -26,6 +26,8 @@ export const VOICE_SHORTCUT_PRESSED = 'poddo://voice-shortcut-pressed';
 export const VOICE_SHORTCUT_RELEASED = 'poddo://voice-shortcut-released';
 // The window stopped moving (sent a moment after its last move).
 export const WINDOW_MOVED = 'kivoro://window-moved';
+// Files were dropped on the window: {type: "drop", paths, position}.
+export const DRAG_DROP = 'kivoro://drag-drop';
 
 function injected(): unknown {
   if (typeof window === 'undefined') return undefined;
