@@ -195,21 +195,18 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     file_drag_ = !local_files(event->mimeData()).isEmpty();
-    if (!file_drag_) {
-        QWebEngineView::dragEnterEvent(event);
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    if (!take_file_drag(event)) QWebEngineView::dragEnterEvent(event);
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (!file_drag_) {
-        QWebEngineView::dragMoveEvent(event);
-        return;
-    }
+    if (!take_file_drag(event)) QWebEngineView::dragMoveEvent(event);
+}
+
+bool MainWindow::take_file_drag(QDragMoveEvent* event) {
+    if (!file_drag_) return false;
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    return true;
 }
 
 void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {

@@ -57,6 +57,8 @@ class MainWindow : public QWebEngineView {
 
   private:
     void end_manual_drag();
+    // Accepts the drag as a copy when it is the shell's; false when it is the web view's.
+    bool take_file_drag(QDragMoveEvent* event);
     // The page draws only while the window is on screen: minimised, unmapped or hidden, the page
     // is hidden (no frames, and the page's visibilitychange).
     void update_page_visibility();

@@ -58,6 +58,28 @@ export function shellUpdatesAvailable(): boolean {
   return shell()?.updatesAvailable === true;
 }
 
+// Listens to a shell event until the returned stop is called (a listener that is set up only after
+// the stop is removed at once); a failure to listen goes to `failed`.
+export function listenUntilStopped<T>(
+  s: KivoroShell,
+  event: string,
+  callback: (event: ShellEvent<T>) => void,
+  failed: (error: unknown) => void,
+): () => void {
+  let active = true;
+  let unlisten: (() => void) | null = null;
+  s.listen<T>(event, (e) => {
+    if (active) callback(e);
+  }).then((stop) => {
+    if (active) unlisten = stop;
+    else stop();
+  }, failed);
+  return () => {
+    active = false;
+    unlisten?.();
+  };
+}
+
 // The one road to the shell: its invoke, or a rejection when there is no shell.
 export function invokeShell<T>(name: string, args?: Record<string, unknown>): Promise<T> {
   const api = shell();
