@@ -2,16 +2,14 @@
 // window of its own (tests/e2e/drag_source), the real pointer pressed on it, moved over the
 // panel's chat and released there. What the drop did is read from the page and the store.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
 
 import {
   animationsEnded,
-  appBinary,
   dataDir,
-  GiveUp,
   makeHome,
   PREFERENCES,
   realClick,
@@ -22,6 +20,7 @@ import {
   sql,
   startApp,
   startDesktop,
+  startDragSource,
   stopApp,
   waitFor,
   xdotool,
@@ -33,36 +32,6 @@ const PET = '[data-testid="kivoro-pet"]';
 const THREAD = '[data-testid="kivoro-thread"]';
 const BUBBLE = '[data-testid="kivoro-bubble"]';
 const UNREADABLE = 'Drag-drop file detected, but could not be read. Try dropping again or use the Attach button.';
-
-const dragSourceBinary = process.env.KIVORO_DRAG_SOURCE ?? path.join(path.dirname(appBinary), 'tests', 'kivoro_drag_source');
-
-// Starts the drag source at a screen point with the files it drags; resolves {lines(), rect, stop()}
-// once its window is on screen.
-async function startDragSource(x, y, files) {
-  const child = spawn(dragSourceBinary, [String(x), String(y), ...files], {
-    env: { ...process.env, QT_QPA_PLATFORM: 'xcb' },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  let output = '';
-  child.stdout.on('data', (d) => (output += d));
-  const stop = () => {
-    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
-  };
-  try {
-    const id = await waitFor('the drag source on screen', () => {
-      if (child.exitCode !== null) throw new GiveUp(`the drag source exited with ${child.exitCode}`);
-      if (!output.includes('ready')) return null;
-      return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(child.pid)], { timeout: bound(5000) }).toString().trim().split('\n')[0];
-    }, 20000, 200);
-    const geometry = execFileSync('xdotool', ['getwindowgeometry', '--shell', id], { timeout: bound(5000) }).toString();
-    const field = (name) => Number(new RegExp(`^${name}=(\\d+)`, 'm').exec(geometry)[1]);
-    const rect = { x: field('X'), y: field('Y'), width: field('WIDTH'), height: field('HEIGHT') };
-    return { lines: () => output.split('\n').filter(Boolean), rect, stop };
-  } catch (e) {
-    stop();
-    throw e;
-  }
-}
 
 describe('files dropped on the pet from the desktop', { timeout: bound(300000) }, () => {
   let home;
