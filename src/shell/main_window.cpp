@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -49,6 +51,16 @@ std::vector<DesktopBounds> screen_areas(double scale) {
         if (screen != primary) add(screen);
     }
     return out;
+}
+
+// The local files a drag carries; empty for anything else (text, web addresses).
+QStringList local_files(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
+    }
+    return paths;
 }
 
 }  // namespace
@@ -179,6 +191,46 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     // Whatever region a size change found, input covers the window as it is now.
     QWindow* w = windowHandle();
     if (w != nullptr && !w->flags().testFlag(Qt::WindowTransparentForInput)) reset_input_region(w);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    file_drag_ = !local_files(event->mimeData()).isEmpty();
+    if (!take_file_drag(event)) QWebEngineView::dragEnterEvent(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!take_file_drag(event)) QWebEngineView::dragMoveEvent(event);
+}
+
+bool MainWindow::take_file_drag(QDragMoveEvent* event) {
+    if (!file_drag_) return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
+    if (!file_drag_) {
+        QWebEngineView::dragLeaveEvent(event);
+        return;
+    }
+    file_drag_ = false;
+    event->accept();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!file_drag_) {
+        QWebEngineView::dropEvent(event);
+        return;
+    }
+    file_drag_ = false;
+    const QStringList paths = local_files(event->mimeData());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const double scale = scale_factor();
+    const QPointF at = event->position();
+    emit files_dropped(paths, QPoint(to_physical(static_cast<int>(at.x()), scale),
+                                     to_physical(static_cast<int>(at.y()), scale)));
 }
 
 bool MainWindow::start_dragging() {

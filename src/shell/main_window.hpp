@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -40,20 +41,31 @@ class MainWindow : public QWebEngineView {
   signals:
     // The window stopped moving: no move for a short while after the last one.
     void move_settled();
+    // Local files were dropped on the window at `position` (physical pixels in the window).
+    void files_dropped(const QStringList& paths, QPoint position);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A drag of local files is the shell's: the web view never sees it, the page gets an event.
+    // Any other drag goes to the web view.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void end_manual_drag();
+    // Accepts the drag as a copy when it is the shell's; false when it is the web view's.
+    bool take_file_drag(QDragMoveEvent* event);
     // The page draws only while the window is on screen: minimised, unmapped or hidden, the page
     // is hidden (no frames, and the page's visibilitychange).
     void update_page_visibility();
 
     KivoroPage* page_ = nullptr;
     bool manual_drag_ = false;
+    bool file_drag_ = false;
     QPoint drag_offset_;
     QTimer move_settle_;
 };

@@ -21,6 +21,7 @@
 #include "shell/failure_box.hpp"
 #include "shell/global_shortcut.hpp"
 #include "shell/main_window.hpp"
+#include "shell/ops/dropped_files.hpp"
 #include "shell/ops/shell_operations.hpp"
 #include "shell/page_policy.hpp"
 #include "shell/web_page.hpp"
@@ -132,6 +133,13 @@ void ShellApp::on_ready() {
         connect(window_, &MainWindow::move_settled, this, [this] {
             if (bridge_ != nullptr) bridge_->emit_event(kWindowMovedEvent, "null");
         });
+        connect(window_, &MainWindow::files_dropped, this,
+                [this](const QStringList& paths, QPoint position) {
+                    grant_dropped_files(paths);
+                    if (bridge_ != nullptr) {
+                        bridge_->emit_event(kDragDropEvent, drop_event_payload(paths, position));
+                    }
+                });
         window_->show();
     }
     end_engine_allocator(tuned);

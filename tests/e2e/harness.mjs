@@ -129,28 +129,50 @@ export async function startDesktop({ compositor = true } = {}) {
   return { stop };
 }
 
-// A plain X window (xev) at a screen rectangle that counts the mouse buttons pressed on it.
-// Resolves {presses(), stop()} once the window is mapped.
-export async function startClickCatcher({ x, y, width, height, name = 'kivoro-behind' }) {
-  const child = spawn('stdbuf', ['-oL', 'xev', '-geometry', `${width}x${height}+${x}+${y}`, '-name', name, '-event', 'button'], {
-    env: process.env,
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
+// Starts a helper program with a window of its own; resolves {window, output(), stop()} once
+// `shown(output, child)` gives its window (any truthy value).
+async function startWindowProgram(name, command, args, shown) {
+  const child = spawn(command, args, { env: process.env, stdio: ['ignore', 'pipe', 'ignore'] });
   let output = '';
   child.stdout.on('data', (d) => (output += d));
   const stop = () => {
     if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
   };
   try {
-    await waitFor('the window behind', () => {
-      if (child.exitCode !== null) throw new GiveUp(`xev exited with ${child.exitCode}`);
-      return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], { timeout: bound(5000) }).toString().trim();
+    const window = await waitFor(name, () => {
+      if (child.exitCode !== null) throw new GiveUp(`${name} exited with ${child.exitCode}`);
+      return shown(output, child);
     }, 20000, 200);
+    return { window, output: () => output, stop };
   } catch (e) {
     stop();
     throw e;
   }
-  return { presses: () => (output.match(/^ButtonPress event/gm) ?? []).length, stop };
+}
+
+// A plain X window (xev) at a screen rectangle that counts the mouse buttons pressed on it.
+// Resolves {presses(), stop()} once the window is mapped.
+export async function startClickCatcher({ x, y, width, height, name = 'kivoro-behind' }) {
+  const args = ['-oL', 'xev', '-geometry', `${width}x${height}+${x}+${y}`, '-name', name, '-event', 'button'];
+  const xev = await startWindowProgram('the window behind', 'stdbuf', args, () =>
+    execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], { timeout: bound(5000) }).toString().trim(),
+  );
+  return { presses: () => (xev.output().match(/^ButtonPress event/gm) ?? []).length, stop: xev.stop };
+}
+
+export const dragSourceBinary = process.env.KIVORO_DRAG_SOURCE ?? path.join(path.dirname(appBinary), 'tests', 'kivoro_drag_source');
+
+// The drag source of tests/e2e/drag_source at a screen point, with the files it drags. Resolves
+// {lines(), rect, stop()} (its printed lines, its window's screen rectangle) once it is shown.
+export async function startDragSource(x, y, files) {
+  const source = await startWindowProgram('the drag source', dragSourceBinary, [String(x), String(y), ...files], (output, child) =>
+    output.includes('ready') &&
+    execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(child.pid)], { timeout: bound(5000) }).toString().trim().split('\n')[0],
+  );
+  const geometry = execFileSync('xdotool', ['getwindowgeometry', '--shell', source.window], { timeout: bound(5000) }).toString();
+  const field = (key) => Number(new RegExp(`^${key}=(\\d+)`, 'm').exec(geometry)[1]);
+  const rect = { x: field('X'), y: field('Y'), width: field('WIDTH'), height: field('HEIGHT') };
+  return { lines: () => source.output().split('\n').filter(Boolean), rect, stop: source.stop };
 }
 
 // The whole screen as {width, height, rgba, png} (png: the file's bytes, to keep on a failure).

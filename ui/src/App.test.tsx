@@ -2,7 +2,7 @@ import { act, StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App';
-import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell, type ShellEvent } from './shell/shell';
+import { DRAG_DROP, VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell, type ShellEvent } from './shell/shell';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -90,17 +90,16 @@ describe('App', () => {
     expect(error).toHaveBeenCalledWith('Failed to bootstrap Kivoro', 'Command bootstrap_bexo not found');
   });
 
-  it('keeps one listener per voice shortcut event and drops them on unmount', async () => {
+  it('keeps one listener per voice shortcut and file drop event and drops them on unmount', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const fake = makeShell(Promise.resolve('0.1.10'));
     window.__KIVORO_SHELL__ = fake.api;
     await render();
+    const events = [VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, DRAG_DROP];
     // StrictMode mounts twice; the first subscription must be gone.
-    expect(fake.count(VOICE_SHORTCUT_PRESSED)).toBe(1);
-    expect(fake.count(VOICE_SHORTCUT_RELEASED)).toBe(1);
+    expect(events.map(fake.count)).toEqual([1, 1, 1]);
     act(() => root.unmount());
     root = createRoot(container);
-    expect(fake.count(VOICE_SHORTCUT_PRESSED)).toBe(0);
-    expect(fake.count(VOICE_SHORTCUT_RELEASED)).toBe(0);
+    expect(events.map(fake.count)).toEqual([0, 0, 0]);
   });
 });

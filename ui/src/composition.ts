@@ -1,7 +1,7 @@
 // Where the features meet: each port of the controller from the feature that implements it.
 import type { ControllerPorts, PanelOverlayName, PanelOverlays } from './controller/contracts';
 import { lazyView } from './controller/lazyView';
-import { addChatAttachments } from './features/attachments';
+import { addChatAttachments, addDroppedPaths } from './features/attachments';
 import { chatPort } from './features/chat';
 import { accountErrorText, cloudPort, cloudRestore, cloudTimers } from './features/cloud';
 import { challengeFlow, gameTimers } from './features/games';
@@ -27,7 +27,7 @@ export function preloadViews(): Promise<unknown> {
 export const appPorts: ControllerPorts = {
   sounds: soundPort,
   speech: speechPort,
-  chat: { ...chatPort, addChatAttachments },
+  chat: { ...chatPort, addChatAttachments, addDroppedPaths },
   reactions: reactionsPort,
   challenges: challengeFlow,
   voice: voicePort,

@@ -1,15 +1,11 @@
 #include "lib/app/dotenv.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <system_error>
 
+#include "lib/app/regular_file.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {
@@ -283,14 +279,6 @@ bool is_within(const std::filesystem::path& dir, const std::filesystem::path& ba
     return true;
 }
 
-// Closes the descriptor at scope end.
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 }  // namespace
 
 std::optional<std::filesystem::path> find_dotenv(const std::filesystem::path& start_dir,
@@ -312,30 +300,9 @@ std::optional<std::filesystem::path> find_dotenv(const std::filesystem::path& st
 }
 
 std::optional<std::string> read_dotenv_file(const std::filesystem::path& file) {
-    struct stat info {};
-    // Looked at before opening, so that no device is even opened; checked again on the
-    // descriptor in case the file was swapped in between.
-    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    FileDescriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (in.fd < 0) return std::nullopt;
-    if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > kMaxDotenvBytes) {
-        return std::nullopt;
-    }
-
-    // One byte more than allowed tells a file that grew after the check.
-    std::string text(kMaxDotenvBytes + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        ssize_t n = ::read(in.fd, text.data() + filled, text.size() - filled);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    if (filled > kMaxDotenvBytes) return std::nullopt;
-    text.resize(filled);
-    return text;
+    auto text = read_regular_file(file, kMaxDotenvBytes);
+    if (!text) return std::nullopt;
+    return std::move(text).value();
 }
 
 void load_dotenv(const std::filesystem::path& start_dir, const std::filesystem::path& home) {

@@ -1,6 +1,7 @@
 // plugin:fs|… by path: the page's file-access scope is empty (no app folder is granted), so
 // every path given to these operations is refused. The one write and read the page may do
-// (at the path a dialog just returned) are the dialog group's.
+// (at the path a dialog just returned) are the dialog group's; the files of a drop are read by
+// dropped_files.
 
 #include "shell/ops/shell_operations.hpp"
 
@@ -21,7 +22,6 @@ const OperationEntry kFsScopeOperations[] = {
     {"exists", outside_scope},
     {"mkdir", outside_scope},
     {"read_dir", outside_scope},
-    {"read_file", outside_scope},
     {"read_text_file_lines", outside_scope},
     {"read_text_file_lines_next", outside_scope},
     {"scope-app-index", not_an_operation},

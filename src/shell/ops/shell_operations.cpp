@@ -1,5 +1,7 @@
 #include "shell/ops/shell_operations.hpp"
 
+#include "shell/ops/dropped_files.hpp"
+
 namespace kivoro::shell {
 
 namespace {
@@ -16,6 +18,7 @@ const OperationGroup kGroups[] = {
     {"dialog", dialog_operations},
     {"event", event_operations},
     {"fs", fs_operations},
+    {"fs", dropped_file_operations},
     {"fs", fs_scope_operations},
     {"image", image_operations},
     {"menu", menu_operations},

@@ -28,6 +28,7 @@ import { useHostActions } from './hooks/useHostActions';
 import { useLifeTimers } from './hooks/useLifeTimers';
 import { usePassThrough } from './hooks/usePassThrough';
 import { useProactivePolls } from './hooks/useProactivePolls';
+import { useShellDrop } from './hooks/useShellDrop';
 import { useStartup } from './hooks/useStartup';
 import { useUnload } from './hooks/useUnload';
 import { useVoiceShortcut } from './hooks/useVoiceShortcut';
@@ -57,6 +58,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
   useLifeTimers(core);
   useConnectivity(core);
   useVoiceShortcut(core);
+  useShellDrop(core);
   useUnload(core);
   const cloud = useCloudWiring(core);
   const gestures = usePetGestures(core, setIgnore, openPanel);

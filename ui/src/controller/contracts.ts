@@ -392,6 +392,8 @@ export interface SpeechPort {
 export interface ChatPort {
   sendChatTurn(api: ControllerApi, text: string, attachments: ChatAttachmentInput[], options: SendOptions): Promise<void>;
   addChatAttachments(api: ControllerApi, files: File[]): Promise<void>;
+  // The paths of a drop on the shell's window.
+  addDroppedPaths(api: ControllerApi, paths: readonly unknown[]): Promise<void>;
   detectPerformanceIntent(text: string): string | null;
 }
 

@@ -26,6 +26,8 @@ export const VOICE_SHORTCUT_PRESSED = 'poddo://voice-shortcut-pressed';
 export const VOICE_SHORTCUT_RELEASED = 'poddo://voice-shortcut-released';
 // The window stopped moving (sent a moment after its last move).
 export const WINDOW_MOVED = 'kivoro://window-moved';
+// Files were dropped on the window: {type: "drop", paths, position}.
+export const DRAG_DROP = 'kivoro://drag-drop';
 
 function injected(): unknown {
   if (typeof window === 'undefined') return undefined;
@@ -54,6 +56,28 @@ export function shellRenderPath(): 'full' | 'low-power' {
 // Whether the shell can update the app; false outside the shell.
 export function shellUpdatesAvailable(): boolean {
   return shell()?.updatesAvailable === true;
+}
+
+// Listens to a shell event until the returned stop is called (a listener that is set up only after
+// the stop is removed at once); a failure to listen goes to `failed`.
+export function listenUntilStopped<T>(
+  s: KivoroShell,
+  event: string,
+  callback: (event: ShellEvent<T>) => void,
+  failed: (error: unknown) => void,
+): () => void {
+  let active = true;
+  let unlisten: (() => void) | null = null;
+  s.listen<T>(event, (e) => {
+    if (active) callback(e);
+  }).then((stop) => {
+    if (active) unlisten = stop;
+    else stop();
+  }, failed);
+  return () => {
+    active = false;
+    unlisten?.();
+  };
 }
 
 // The one road to the shell: its invoke, or a rejection when there is no shell.

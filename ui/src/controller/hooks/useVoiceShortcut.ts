@@ -1,6 +1,6 @@
 // The shell's global voice shortcut: pressed starts a turn, released ends the running one.
 import { useEffect } from 'react';
-import { shell, VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED } from '../../shell/shell';
+import { listenUntilStopped, shell, VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED } from '../../shell/shell';
 import type { ControllerCore } from './useControllerCore';
 
 export function useVoiceShortcut(core: ControllerCore): void {
@@ -8,36 +8,24 @@ export function useVoiceShortcut(core: ControllerCore): void {
   useEffect(() => {
     const s = shell();
     if (!s) return undefined;
-    let active = true;
-    const unlisteners: Array<() => void> = [];
-    const bind = (event: string, handle: () => void, failure: string) => {
-      s.listen(event, () => {
-        if (active) handle();
-      }).then(
-        (unlisten) => {
-          if (active) unlisteners.push(unlisten);
-          else unlisten();
+    const bind = (event: string, handle: () => void, failure: string) =>
+      listenUntilStopped(s, event, handle, (error) => console.error(failure, error));
+    const stops = [
+      bind(
+        VOICE_SHORTCUT_PRESSED,
+        () => {
+          if (!latest.current.listening) portsRef.current.voice.startVoiceTurn(api, 'manual');
         },
-        (error) => console.error(failure, error),
-      );
-    };
-    bind(
-      VOICE_SHORTCUT_PRESSED,
-      () => {
-        if (!latest.current.listening) portsRef.current.voice.startVoiceTurn(api, 'manual');
-      },
-      'Failed to bind voice shortcut pressed listener',
-    );
-    bind(
-      VOICE_SHORTCUT_RELEASED,
-      () => {
-        if (latest.current.listening) portsRef.current.voice.endVoiceTurn(api);
-      },
-      'Failed to bind voice shortcut released listener',
-    );
-    return () => {
-      active = false;
-      unlisteners.splice(0).forEach((unlisten) => unlisten());
-    };
+        'Failed to bind voice shortcut pressed listener',
+      ),
+      bind(
+        VOICE_SHORTCUT_RELEASED,
+        () => {
+          if (latest.current.listening) portsRef.current.voice.endVoiceTurn(api);
+        },
+        'Failed to bind voice shortcut released listener',
+      ),
+    ];
+    return () => stops.forEach((stop) => stop());
   }, [api, latest, portsRef]);
 }

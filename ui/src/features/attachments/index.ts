@@ -1,1 +1,2 @@
 export { addChatAttachments } from './addAttachments';
+export { addDroppedPaths } from './shellDrop';

@@ -6,5 +6,6 @@ import { detectPerformanceIntent } from './performanceIntent';
 export const chatPort: ChatPort = {
   sendChatTurn: (api, text, attachments, options) => sendChatTurn(api, text, attachments, options),
   addChatAttachments: async () => {},
+  addDroppedPaths: async () => {},
   detectPerformanceIntent,
 };

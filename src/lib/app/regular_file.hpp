@@ -1,0 +1,24 @@
+#pragma once
+
+// Reads a whole regular file up to a size bound, without ever waiting on a FIFO or a device.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "records/result.hpp"
+
+namespace kivoro {
+
+enum class FileReadError {
+    unreadable,  // missing, not allowed, or a read failed
+    not_a_file,  // a folder, FIFO, socket or device
+    too_large,   // above the bound, or grew while it was read
+};
+
+// The file's bytes. The path is looked at before it is opened, so that no device is even
+// opened, and the open descriptor is checked again in case the file was swapped in between.
+Result<std::string, FileReadError> read_regular_file(const std::filesystem::path& file,
+                                                     std::size_t max_bytes);
+
+}  // namespace kivoro

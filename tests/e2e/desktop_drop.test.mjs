@@ -1,0 +1,143 @@
+// Files dropped from the desktop onto the pet's window, as a person does it: a drag source
+// window of its own (tests/e2e/drag_source), the real pointer pressed on it, moved over the
+// panel's chat and released there. What the drop did is read from the page and the store.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, afterEach, before, describe, test } from 'node:test';
+
+import {
+  animationsEnded,
+  dataDir,
+  makeHome,
+  PREFERENCES,
+  realClick,
+  removeHome,
+  screenRect,
+  settledWindow,
+  shellInvoke,
+  sql,
+  startApp,
+  startDesktop,
+  startDragSource,
+  stopApp,
+  waitFor,
+  xdotool,
+} from './harness.mjs';
+import { bound } from './bounds.mjs';
+
+const PANEL = '[data-testid="kivoro-panel"]';
+const PET = '[data-testid="kivoro-pet"]';
+const THREAD = '[data-testid="kivoro-thread"]';
+const BUBBLE = '[data-testid="kivoro-bubble"]';
+const UNREADABLE = 'Drag-drop file detected, but could not be read. Try dropping again or use the Attach button.';
+
+describe('files dropped on the pet from the desktop', { timeout: bound(300000) }, () => {
+  let home;
+  let app;
+  let desktop;
+  let db;
+  let docs;
+
+  // Drags `files` from a fresh drag source onto the middle of the chat thread with the real
+  // pointer, and releases once the window has taken the drag. The source stays until the end of
+  // the test (the window reads the data after the drop); `sources` are stopped after each test.
+  const sources = [];
+  const dropOnThread = async (files) => {
+    const win = await settledWindow(app.page);
+    // Beside the window when there is room on the right, else on its left.
+    const x = win.x + win.width + 160 <= 1280 ? win.x + win.width + 20 : Math.max(0, win.x - 160);
+    const source = await startDragSource(x, win.y + 60, files);
+    sources.push(source);
+    const from = { x: source.rect.x + source.rect.width / 2, y: source.rect.y + source.rect.height / 2 };
+    const to = await screenRect(app.page, THREAD);
+    xdotool('mousemove', '--sync', Math.round(from.x), Math.round(from.y));
+    xdotool('mousedown', 1);
+    for (let step = 1; step <= 8; step += 1) {
+      const at = (a, b) => Math.round(a + ((b - a) * step) / 8);
+      xdotool('mousemove', '--sync', at(from.x, to.x), at(from.y, to.y));
+    }
+    await waitFor('the window to take the drag', () => source.lines().at(-1) === 'target: copy', 15000, 50);
+    xdotool('mouseup', 1);
+    await waitFor('the drag to end', () => source.lines().includes('drag ended: copied'), 15000, 50);
+  };
+
+  const bubbleText = () => app.page.$eval(BUBBLE, (el) => el.textContent).catch(() => '');
+
+  before(async () => {
+    desktop = await startDesktop();
+    home = makeHome();
+    docs = path.join(home, 'Documents');
+    mkdirSync(docs, { recursive: true });
+    app = await startApp(home);
+    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+    assert.ok(done.ok, done.error);
+    db = path.join(dataDir(home), 'poddo.sqlite3');
+    await stopApp(app);
+    app = await startApp(home);
+    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+    await settledWindow(app.page);
+    const pet = await screenRect(app.page, PET);
+    await realClick(app, pet.x, pet.y, { count: 2 });
+    await app.page.waitForSelector(PANEL, { timeout: bound(15000) });
+    await settledWindow(app.page);
+    await animationsEnded(app.page, PANEL);
+  });
+
+  afterEach(() => sources.splice(0).forEach((source) => source.stop()));
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (desktop) await desktop.stop();
+    if (home) removeHome(home);
+  });
+
+  test('a dropped file becomes one attachment of the next message', async () => {
+    const { page } = app;
+    // A name that a file address has to escape.
+    const name = 'notes 100% ü.txt';
+
+    writeFileSync(path.join(docs, name), 'drop me here');
+    // The web view's own drop never sees it: the shell takes the drop.
+    await page.evaluate(() => {
+      window.__kivoroPageDrops = 0;
+      window.addEventListener('drop', () => (window.__kivoroPageDrops += 1), true);
+    });
+    await dropOnThread([path.join(docs, name)]);
+
+    const chips = await waitFor('the attachment in the composer', async () => {
+      const texts = await page.$$eval('[data-testid="kivoro-attachment"]', (els) => els.map((el) => el.textContent));
+      return texts.length > 0 ? texts : null;
+    }, 15000);
+    assert.deepEqual(chips, [`File${name}12 BOpen×`]);
+    assert.equal(await bubbleText(), `Attachments ready: ${name} (12 B)`);
+    assert.equal(await page.evaluate(() => window.__kivoroPageDrops), 0);
+
+    const send = await screenRect(page, '[data-testid="kivoro-send"]');
+    await realClick(app, send.x, send.y);
+    await waitFor('the message stored', () => sql(db, "SELECT COUNT(*) FROM messages WHERE role = 'user'")[0][0] >= 1, 20000);
+    const [[content]] = sql(db, "SELECT content FROM messages WHERE role = 'user' ORDER BY id DESC LIMIT 1");
+    assert.equal(content, `[attachments] file:${name}`);
+    await waitFor('the message in the thread', () =>
+      page.$$eval('[data-testid="kivoro-message"]', (els, n) => els.some((el) => el.textContent.includes(`file:${n}`)), name), 15000);
+    assert.equal(await page.$('[data-testid="kivoro-attachment"]'), null);
+  });
+
+  test('a drop of files the shell does not hand out says it could not be read', async () => {
+    const fifo = path.join(docs, 'pipe.txt');
+    execFileSync('mkfifo', [fifo]);
+    const hidden = path.join(home, '.secrets', 'key.txt');
+    mkdirSync(path.dirname(hidden), { recursive: true });
+    writeFileSync(hidden, 'not for the chat');
+    await waitFor('the panel idle', () => app.page.$('[data-testid="kivoro-attach"]:not([disabled])'), 20000);
+
+    await dropOnThread([fifo, hidden]);
+    await waitFor('the failure text', async () => (await bubbleText()) === UNREADABLE, 15000);
+    assert.equal(await app.page.$('[data-testid="kivoro-attachment"]'), null);
+    // Only a dropped path is ever read, and a file in the same folder was not dropped.
+    writeFileSync(path.join(docs, 'beside.txt'), 'x');
+    const other = await shellInvoke(app.page, 'plugin:fs|read_file', { path: path.join(docs, 'beside.txt') });
+    assert.match(other.error, /^forbidden path: .*beside\.txt \(outside the allowed file scope\)$/);
+  });
+});
