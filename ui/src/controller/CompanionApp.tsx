@@ -20,6 +20,7 @@ import { useBubble } from './hooks/useBubble';
 import { useClockTimers } from './hooks/useClockTimers';
 import { useCloudWiring } from './hooks/useCloudWiring';
 import { useConnectivity } from './hooks/useConnectivity';
+import { useDesktopNotice } from './hooks/useDesktopNotice';
 import { useControllerCore } from './hooks/useControllerCore';
 import { useCursorIgnore } from './hooks/useCursorIgnore';
 import { useEmotionLife } from './hooks/useEmotionLife';
@@ -56,6 +57,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
   useProactivePolls(core);
   useLifeTimers(core);
   useConnectivity(core);
+  useDesktopNotice(core);
   useVoiceShortcut(core);
   useUnload(core);
   const cloud = useCloudWiring(core);
