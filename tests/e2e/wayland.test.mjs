@@ -2,13 +2,15 @@
 // socket of its own. With XWayland the app runs on X11 through it and keeps everything of the X11
 // desktop (its place, staying above, clicks taken and let through, Alt+Space), driven by the
 // real pointer and keys on the XWayland display; without it the app runs natively, says once
-// what the compositor does not allow, and works as a window.
+// what the compositor does not allow, and works as a window. On X11, Alt+Space held by another
+// program is said once too.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 import {
   dataDir,
@@ -33,6 +35,8 @@ import { bound } from './bounds.mjs';
 
 const PET = '[data-testid="kivoro-pet"]';
 const BUBBLE = '[data-testid="kivoro-bubble"]';
+const here = path.dirname(fileURLToPath(import.meta.url));
+const SHORTCUT_TAKEN_NOTICE = 'Alt+Space is taken by another program, so the talk key is off. Use "Hold to talk" in the panel.';
 const WAYLAND_NOTICE = 'On this Wayland desktop Kivoro cannot choose its place, stay above other windows, let clicks through, or hear Alt+Space.';
 
 // Starts weston with the headless back end on a socket in a runtime folder of its own; with
@@ -129,6 +133,18 @@ async function clickAt(app, x, y, { takes = true } = {}) {
     () => windowTakesMouse(app.child.pid) === takes, 10000, 50);
   xdotool('click', 1);
 }
+
+// From the next document on, every text the bubble shows, in order, in window.__kivoroBubbles.
+const recordBubbles = (page) =>
+  page.evaluateOnNewDocument(() => {
+    window.__kivoroBubbles = [];
+    new MutationObserver(() => {
+      const text = document.querySelector('[data-testid="kivoro-bubble"]')?.textContent ?? null;
+      const last = window.__kivoroBubbles[window.__kivoroBubbles.length - 1] ?? null;
+      if (text !== null && text !== last) window.__kivoroBubbles.push(text);
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
+const bubbles = (page) => page.evaluate(() => window.__kivoroBubbles);
 
 // Counts the presses the page receives from now on.
 const countPresses = (page) =>
@@ -236,15 +252,7 @@ describe('a Wayland desktop without X11', { timeout: bound(300000) }, () => {
     home = makeHome();
     await prepareHome(home, env, null);
     app = await startApp(home, { env });
-    // Every bubble the page shows, from its first moment.
-    await app.page.evaluateOnNewDocument(() => {
-      window.__kivoroBubbles = [];
-      new MutationObserver(() => {
-        const text = document.querySelector('[data-testid="kivoro-bubble"]')?.textContent ?? null;
-        const last = window.__kivoroBubbles[window.__kivoroBubbles.length - 1] ?? null;
-        if (text !== null && text !== last) window.__kivoroBubbles.push(text);
-      }).observe(document, { subtree: true, childList: true, characterData: true });
-    });
+    await recordBubbles(app.page);
     await app.page.reload();
     await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
   });
@@ -277,8 +285,47 @@ describe('a Wayland desktop without X11', { timeout: bound(300000) }, () => {
     await waitFor('the reply', async () => (await page.$$('[data-testid="kivoro-message"]')).length >= before + 2, 20000);
     await fire('[data-testid="kivoro-open-settings"]', 'click');
     await page.waitForSelector('[data-testid="kivoro-settings"]', { timeout: bound(15000) });
-    const bubbles = await page.evaluate(() => window.__kivoroBubbles);
-    assert.equal(bubbles.filter((b) => b === WAYLAND_NOTICE).length, 1, JSON.stringify(bubbles));
+    const told = await bubbles(page);
+    assert.equal(told.filter((b) => b === WAYLAND_NOTICE).length, 1, JSON.stringify(told));
     assert.doesNotMatch(app.log(), /Segmentation|Aborted|qt\.qpa\.wayland.*error/i);
+  });
+});
+
+describe('an X11 desktop where another program holds Alt+Space', { timeout: bound(180000) }, () => {
+  let holder;
+  let home;
+  let app;
+
+  before(async () => {
+    holder = spawn('python3', [path.join(here, 'hold_alt_space.py')], { stdio: ['pipe', 'pipe', 'inherit'] });
+    let out = '';
+    holder.stdout.on('data', (d) => (out += d));
+    await waitFor('the grab of Alt+Space', () => {
+      if (holder.exitCode !== null) throw new GiveUp(`the holder exited with ${holder.exitCode}`);
+      return out.includes('held');
+    }, 10000, 50);
+    home = makeHome();
+    await prepareHome(home, {}, null);
+    app = await startApp(home);
+    await recordBubbles(app.page);
+    await app.page.reload();
+    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (home) removeHome(home);
+    holder?.stdin.end();
+  });
+
+  test('the pet says once that the talk key is off', async () => {
+    const { page } = app;
+    assert.match(app.log(), /push-to-talk is off: .*Alt\+Space is already taken by another program/);
+    await page.waitForFunction((text) => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent === text, { timeout: bound(15000) }, SHORTCUT_TAKEN_NOTICE);
+    // Told once, the panel opened after it.
+    await page.$eval(PET, (el) => el.dispatchEvent(new MouseEvent('dblclick', { bubbles: true, cancelable: true })));
+    await page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: bound(15000) });
+    const told = await bubbles(page);
+    assert.equal(told.filter((b) => b === SHORTCUT_TAKEN_NOTICE).length, 1, JSON.stringify(told));
   });
 });
