@@ -165,6 +165,7 @@ describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
   const testAuthority = process.env.XAUTHORITY;
   const PLACE = { x: 420, y: 260 };
   let size;
+  let restartedPid = null;
 
   before(async () => {
     weston = await startWeston({ xwayland: true });
@@ -176,7 +177,9 @@ describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
     const env = { WAYLAND_DISPLAY: weston.socket, XDG_RUNTIME_DIR: weston.runtimeDir, QT_QPA_PLATFORM: undefined };
     home = makeHome();
     size = await prepareHome(home, env, PLACE);
-    // An ordinary X11 window over the whole screen, there before the pet.
+    // An ordinary X11 window over the whole screen, there before the pet. (Weston's X window
+    // manager knows no "above" state and ignores raise requests: the stacking it keeps is the
+    // order of mapping.)
     ordinary = await startClickCatcher({ x: 0, y: 0, width: 1280, height: 800, name: 'kivoro-ordinary' });
     app = await startApp(home, {
       env: { ...env, QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu --use-fake-device-for-media-stream --use-fake-ui-for-media-stream' },
@@ -187,6 +190,11 @@ describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
 
   after(async () => {
     if (app) await stopApp(app);
+    if (restartedPid !== null) {
+      try {
+        process.kill(restartedPid, 'SIGKILL');
+      } catch {}
+    }
     ordinary?.stop();
     if (weston && !weston.skip) await weston.stop();
     if (home) removeHome(home);
@@ -194,7 +202,7 @@ describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
     if (testAuthority !== undefined) process.env.XAUTHORITY = testAuthority;
   });
 
-  test('the app runs on X11 through XWayland at its stored place', async (t) => {
+  test('the app runs on X11 through XWayland and puts its stored place on the window', async (t) => {
     if (weston.skip) return t.skip(weston.skip);
     assert.match(app.log(), /window platform: xcb \(Wayland session with XWayland/);
     // The stored place and size go onto the X window; where weston's X window manager then
@@ -204,12 +212,27 @@ describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
     assert.equal(await app.page.evaluate(() => window.__KIVORO_SHELL__.desktopNotice), '');
   });
 
+  test('Alt+Space starts a voice turn and its release ends it', async (t) => {
+    if (weston.skip) return t.skip(weston.skip);
+    const { page } = app;
+    const state = () => page.$eval('[aria-label^="Kivoro state "]', (el) => el.getAttribute('aria-label').slice('Kivoro state '.length));
+    await page.evaluate(() =>
+      window.__KIVORO_SHELL__.listen('poddo://voice-shortcut-pressed', () => (window.__kivoroKeyDown = true)),
+    );
+    xdotool('keydown', 'alt+space');
+    try {
+      await waitFor('the shortcut event', () => page.evaluate(() => window.__kivoroKeyDown === true), 15000);
+      await waitFor('the voice turn', async () => (await state()) === 'listening', 15000);
+    } finally {
+      xdotool('keyup', 'space');
+      xdotool('keyup', 'alt');
+    }
+    await waitFor('the end of the turn', async () => (await state()) !== 'listening', 15000);
+  });
+
   test('above the ordinary window the pet takes a real click, and beside it lets the mouse go', async (t) => {
     if (weston.skip) return t.skip(weston.skip);
     const { page } = app;
-    // The ordinary window asks to be raised over the pet.
-    const id = execFileSync('xdotool', ['search', '--name', '^kivoro-ordinary$'], { timeout: bound(5000) }).toString().trim().split('\n')[0];
-    xdotool('windowraise', id);
     await countPresses(page);
     const pet = await screenRect(page, PET);
     const before = ordinary.presses();
@@ -225,18 +248,29 @@ describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
     await waitFor('the second press on the pet', async () => (await presses(page)) === 2, 10000);
   });
 
-  test('Alt+Space starts a voice turn and its release ends it', async (t) => {
+  test('a restarted copy makes the same choice', async (t) => {
     if (weston.skip) return t.skip(weston.skip);
-    const { page } = app;
-    const state = () => page.$eval('[aria-label^="Kivoro state "]', (el) => el.getAttribute('aria-label').slice('Kivoro state '.length));
-    xdotool('keydown', 'alt+space');
-    try {
-      await waitFor('the voice turn', async () => (await state()) === 'listening', 15000);
-    } finally {
-      xdotool('keyup', 'space');
-      xdotool('keyup', 'alt');
-    }
-    await waitFor('the end of the turn', async () => (await state()) !== 'listening', 15000);
+    const choice = /window platform: xcb \(Wayland session with XWayland/g;
+    const lock = path.join(dataDir(home), 'kivoro.lock');
+    // The app may end before the page's answer reaches the test.
+    await shellInvoke(app.page, 'plugin:process|restart').catch(() => null);
+    await app.exited;
+    // The new copy writes to the same log and holds the data folder's lock.
+    restartedPid = await waitFor('the restarted copy', () => {
+      if ((app.log().match(choice) ?? []).length < 2 || !existsSync(lock)) return null;
+      const holder = Number(readFileSync(lock, 'utf8').split('\n')[0]);
+      return holder > 0 && holder !== app.child.pid && /Kivoro 0\.1\.\d+ started/.test(app.log().split(choice).pop()) ? holder : null;
+    }, 30000, 200);
+    process.kill(restartedPid, 'SIGTERM');
+    await waitFor('the restarted copy to end', () => {
+      try {
+        process.kill(restartedPid, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    }, 10000, 100);
+    restartedPid = null;
   });
 });
 
