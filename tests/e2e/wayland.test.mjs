@@ -13,10 +13,13 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
+  countPresses,
   dataDir,
   GiveUp,
   makeHome,
   PREFERENCES,
+  presses,
+  realClick,
   removeHome,
   screenRect,
   settledWindow,
@@ -28,7 +31,6 @@ import {
   stopApp,
   waitFor,
   windowRect,
-  windowTakesMouse,
   xdotool,
 } from './harness.mjs';
 import { bound } from './bounds.mjs';
@@ -117,23 +119,6 @@ async function prepareHome(home, env, place) {
   return size;
 }
 
-// XWayland ends on an absolute pointer warp (xdotool mousemove): the real pointer moves by
-// relative steps there.
-function moveMouse(x, y) {
-  const at = execFileSync('xdotool', ['getmouselocation', '--shell'], { timeout: bound(5000) }).toString();
-  const now = (name) => Number(new RegExp(`^${name}=(-?\\d+)$`, 'm').exec(at)[1]);
-  xdotool('mousemove_relative', '--', Math.round(x) - now('X'), Math.round(y) - now('Y'));
-}
-
-// A real click at a screen point once the app's window has answered the pointer there: it
-// takes the mouse (`takes`), or lets it through.
-async function clickAt(app, x, y, { takes = true } = {}) {
-  moveMouse(x, y);
-  await waitFor(takes ? 'the window to take the mouse' : 'the window to let the mouse through',
-    () => windowTakesMouse(app.child.pid) === takes, 10000, 50);
-  xdotool('click', 1);
-}
-
 // From the next document on, every text the bubble shows, in order, in window.__kivoroBubbles.
 const recordBubbles = (page) =>
   page.evaluateOnNewDocument(() => {
@@ -145,16 +130,6 @@ const recordBubbles = (page) =>
     }).observe(document, { subtree: true, childList: true, characterData: true });
   });
 const bubbles = (page) => page.evaluate(() => window.__kivoroBubbles);
-
-// Counts the presses the page receives from now on.
-const countPresses = (page) =>
-  page.evaluate(() => {
-    window.__kivoroPresses = 0;
-    if (window.__kivoroCounting) return;
-    window.__kivoroCounting = true;
-    window.addEventListener('pointerdown', () => (window.__kivoroPresses += 1), true);
-  });
-const presses = (page) => page.evaluate(() => window.__kivoroPresses);
 
 describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
   let weston;
@@ -236,15 +211,15 @@ describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
     await countPresses(page);
     const pet = await screenRect(page, PET);
     const before = ordinary.presses();
-    await clickAt(app, pet.x, pet.y);
+    await realClick(app, pet.x, pet.y, { relative: true });
     await waitFor('the press on the pet', async () => (await presses(page)) === 1, 10000);
     assert.equal(ordinary.presses(), before);
     // Inside the window, above the pet, the window's X input shape lets the mouse through and
     // the page gets nothing. (Weston's X window manager keeps a frame of its own around every X
     // window, which takes such a press instead of the window below.)
     const win = await windowRect(page);
-    await clickAt(app, win.x + 6, Math.min(pet.top - 20, win.y + 6), { takes: false });
-    await clickAt(app, pet.x, pet.y);
+    await realClick(app, win.x + 6, Math.min(pet.top - 20, win.y + 6), { takes: false, relative: true });
+    await realClick(app, pet.x, pet.y, { relative: true });
     await waitFor('the second press on the pet', async () => (await presses(page)) === 2, 10000);
   });
 
