@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev libx11-dev libxcb-shape0-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool fonts-dejavu-core fonts-noto-color-emoji clang-format chromium
-  openbox xcompmgr x11-utils imagemagick
+  openbox xcompmgr x11-utils imagemagick weston xwayland qt6-wayland
   dbus gnome-keyring libsecret-1-0
 )
 

@@ -1,6 +1,7 @@
 // The kivoro application: loads .env, builds the application context on its own thread,
 // and runs the window shell.
 
+#include <spdlog/spdlog.h>
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "shell/asset_scheme.hpp"
 #include "shell/engine_switches.hpp"
 #include "shell/failure_box.hpp"
+#include "shell/platform_choice.hpp"
 #include "shell/relaunch_environment.hpp"
 #include "shell/render_path.hpp"
 #include "shell/shell_app.hpp"
@@ -101,6 +103,10 @@ int run(char* program) {
     kivoro::shell::register_asset_scheme();
     // The application reads no arguments of its own; the web engine reads its switches there.
     std::vector<std::string> arguments = kivoro::shell::take_application_arguments(program);
+    // The platform goes in as an argument, not into the environment, so that programs the app
+    // starts and a restarted copy see the user's own variables.
+    const auto platform = kivoro::shell::choose_platform(kivoro::shell::display_environment());
+    arguments = kivoro::shell::with_platform(std::move(arguments), platform);
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -110,6 +116,8 @@ int run(char* program) {
     QApplication::setApplicationDisplayName(QString::fromStdString(context->product_name));
     QApplication::setApplicationVersion(QString::fromStdString(context->version));
     QApplication::setQuitOnLastWindowClosed(true);
+    spdlog::info("window platform: {} ({})", QGuiApplication::platformName().toStdString(),
+                 platform.reason);
 
     // One running copy per data folder: a second start shows the first one's window.
     std::unique_ptr<kivoro::shell::SingleInstance> instance;

@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include "shell/platform_choice.hpp"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -32,7 +34,9 @@ GlobalShortcut::~GlobalShortcut() {
 }
 
 Status<std::string> GlobalShortcut::register_shortcut(std::string_view text, Handler handler) {
+    taken_ = false;
     if (text != kShortcutText) return fail("unsupported shortcut: " + std::string(text));
+    if (!on_x11()) return fail("the window does not run on X11, which alone gives global keys");
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return fail("no X11 display to register the shortcut on");
 
@@ -54,6 +58,7 @@ Status<std::string> GlobalShortcut::register_shortcut(std::string_view text, Han
     XSetErrorHandler(previous);
     if (grab_failed) {
         XCloseDisplay(display);
+        taken_ = true;
         return fail("Alt+Space is already taken by another program");
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // A system-wide hot key. On X11 the key is grabbed on the root window through a connection of
-// our own, read in the Qt event loop; elsewhere registration fails and the caller goes on
-// without it.
+// our own, read in the Qt event loop; on any other platform (native Wayland gives no global
+// keys) registration fails without touching X, and the caller goes on without it.
 
 #include <QObject>
 #include <functional>
@@ -27,6 +27,10 @@ class GlobalShortcut : public QObject {
     // repeat is not reported).
     Status<std::string> register_shortcut(std::string_view text, Handler handler);
 
+    // The last registration failed because another program (the window manager, mostly)
+    // holds the key.
+    bool taken() const { return taken_; }
+
   private:
     void read_events();
 
@@ -34,6 +38,7 @@ class GlobalShortcut : public QObject {
     QSocketNotifier* notifier_ = nullptr;
     unsigned keycode_ = 0;
     bool pressed_ = false;
+    bool taken_ = false;
     Handler handler_;
 };
 

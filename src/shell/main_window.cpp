@@ -14,6 +14,7 @@
 
 #include "lib/window/window_bounds.hpp"
 #include "shell/input_region.hpp"
+#include "shell/platform_choice.hpp"
 #include "shell/web_page.hpp"
 
 namespace kivoro::shell {
@@ -181,7 +182,9 @@ void MainWindow::set_always_on_top(bool on) {
 
 void MainWindow::set_ignore_cursor_events(bool ignore) {
     QWindow* w = windowHandle();
-    if (w == nullptr) return;
+    // Wayland tells a window no pointer position outside it: once it let the mouse through it
+    // would never learn to take it back.
+    if (w == nullptr || on_native_wayland()) return;
     w->setFlag(Qt::WindowTransparentForInput, ignore);
     if (!ignore) reset_input_region(w);
 }

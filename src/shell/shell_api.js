@@ -1,6 +1,7 @@
 // Defines window.__KIVORO_SHELL__ on the application's own pages: invoke(name, args),
-// listen(event, callback), renderPath ("full" or "low-power") and updatesAvailable (the build
-// can update itself), both filled in by the shell. Runs at document creation, after
+// listen(event, callback), renderPath ("full" or "low-power"), updatesAvailable (the build
+// can update itself) and desktopNotice (what the desktop does not allow the window: "wayland",
+// "shortcut-taken" or ""), filled in by the shell. Runs at document creation, after
 // qwebchannel.js.
 (function () {
   'use strict';
@@ -8,6 +9,7 @@
 
   var renderPath = '@KIVORO_RENDER_PATH@' === 'low-power' ? 'low-power' : 'full';
   var updatesAvailable = '@KIVORO_UPDATES@' === 'yes';
+  var desktopNotice = '@KIVORO_DESKTOP_NOTICE@';
   var pending = new Map();
   var listeners = new Map();
   var nextCall = 1;
@@ -78,7 +80,7 @@
   }
 
   Object.defineProperty(window, '__KIVORO_SHELL__', {
-    value: Object.freeze({ invoke: invoke, listen: listen, renderPath: renderPath, updatesAvailable: updatesAvailable }),
+    value: Object.freeze({ invoke: invoke, listen: listen, renderPath: renderPath, updatesAvailable: updatesAvailable, desktopNotice: desktopNotice }),
     writable: false,
     configurable: false,
     enumerable: false,

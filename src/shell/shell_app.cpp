@@ -24,6 +24,7 @@
 #include "shell/ops/dropped_files.hpp"
 #include "shell/ops/shell_operations.hpp"
 #include "shell/page_policy.hpp"
+#include "shell/platform_choice.hpp"
 #include "shell/web_page.hpp"
 
 // Resources of a static library have to be registered by hand.
@@ -43,15 +44,18 @@ QString read_resource(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-// The page learns the render path from the shell API's `renderPath`, and whether this build
-// can update itself from `updatesAvailable`.
-QWebEngineScript shell_api_script(RenderPath render, bool updates) {
+// The page learns the render path from the shell API's `renderPath`, whether this build
+// can update itself from `updatesAvailable`, and what the desktop does not allow the window from
+// `desktopNotice`.
+QWebEngineScript shell_api_script(RenderPath render, bool updates, std::string_view notice) {
     QWebEngineScript script;
     script.setName(QStringLiteral("kivoro-shell-api"));
     QString api = read_resource(QStringLiteral(":/kivoro/shell_api.js"));
     api.replace(QStringLiteral("@KIVORO_RENDER_PATH@"), QLatin1String(render_path_name(render)));
     api.replace(QStringLiteral("@KIVORO_UPDATES@"),
                 updates ? QStringLiteral("yes") : QStringLiteral("no"));
+    api.replace(QStringLiteral("@KIVORO_DESKTOP_NOTICE@"),
+                QString::fromUtf8(notice.data(), static_cast<qsizetype>(notice.size())));
     script.setSourceCode(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
                          QStringLiteral("\n") + api);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
@@ -67,6 +71,14 @@ std::string own_page_policy() {
     constexpr bool loopback = false;
 #endif
     return content_security_policy({KIVORO_CLOUD_BASE_URL, loopback});
+}
+
+// What the page says once: native Wayland allows none of placement, staying on top,
+// pass-through and the global key; elsewhere only a key held by another program is told.
+std::string_view desktop_notice(bool shortcut_taken) {
+    if (on_native_wayland()) return "wayland";
+    if (shortcut_taken) return "shortcut-taken";
+    return "";
 }
 
 QIcon window_icon(std::span<const unsigned char> rgba) {
@@ -120,7 +132,6 @@ void ShellApp::on_ready() {
         kScheme, new AssetSchemeHandler(context_.assets, own_page_policy(), profile_));
     // The page reads no local file, whatever it is made to ask for.
     profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    profile_->scripts()->insert(shell_api_script(render_, updates_available_in(context_)));
 
     if (config != nullptr) {
         window_ = new MainWindow(*config, profile_);
@@ -154,6 +165,13 @@ void ShellApp::on_ready() {
         return;
     }
     state_ = std::move(state).value();
+    if (!on_x11()) {
+        spdlog::warn("the window runs on {}: no placement, staying on top, pass-through or {}",
+                     QGuiApplication::platformName().toStdString(), kShortcutText);
+    }
+    // Before the page loads: the shortcut's outcome is known only after the setup.
+    profile_->scripts()->insert(shell_api_script(render_, updates_available_in(context_),
+                                                 desktop_notice(shortcut_->taken())));
     if (window_ != nullptr) {
         bridge_->set_state(state_);
         // Only now: the page's first command must find the shared state.

@@ -9,11 +9,13 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   animationsEnded,
+  countPresses,
   dataDir,
   framesDrawn,
   makeHome,
   pixelAt,
   PREFERENCES,
+  presses,
   realClick,
   removeHome,
   screenRect,
@@ -39,16 +41,6 @@ const OVERLAY = '[data-testid="kivoro-panel-overlay"]';
 const LONG = 'A longer answer that wraps over a few lines of the thread, so that its card is taller than one line would be.';
 
 const exists = (page, selector) => page.$(selector).then((el) => el !== null);
-
-// Counts the presses the page receives from now on.
-const countPresses = (page) =>
-  page.evaluate(() => {
-    window.__kivoroPresses = 0;
-    if (window.__kivoroCounting) return;
-    window.__kivoroCounting = true;
-    window.addEventListener('pointerdown', () => (window.__kivoroPresses += 1), true);
-  });
-const presses = (page) => page.evaluate(() => window.__kivoroPresses);
 
 // How the newest card sits in the thread: both rectangles in the page.
 const threadView = (page) =>

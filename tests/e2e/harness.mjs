@@ -211,18 +211,35 @@ export function windowTakesMouse(pid) {
   return counts.toString().trim().split('\n').some((n) => Number(n) > 0);
 }
 
+// Counts the presses the page receives from now on; `presses` reads the count.
+export const countPresses = (page) =>
+  page.evaluate(() => {
+    window.__kivoroPresses = 0;
+    if (window.__kivoroCounting) return;
+    window.__kivoroCounting = true;
+    window.addEventListener('pointerdown', () => (window.__kivoroPresses += 1), true);
+  });
+export const presses = (page) => page.evaluate(() => window.__kivoroPresses);
+
 // Moves the real pointer to a screen point and resolves once the app's window has answered the
-// move: it takes the mouse there (`takes`), or lets it through to what lies below.
-export async function pointTo(app, x, y, { takes = true } = {}) {
-  xdotool('mousemove', Math.round(x), Math.round(y));
+// move: it takes the mouse there (`takes`), or lets it through to what lies below. With
+// `relative` the pointer gets there by a relative step (XWayland ends on an absolute warp).
+export async function pointTo(app, x, y, { takes = true, relative = false } = {}) {
+  if (relative) {
+    const at = execFileSync('xdotool', ['getmouselocation', '--shell'], { timeout: bound(5000) }).toString();
+    const now = (name) => Number(new RegExp(`^${name}=(-?\\d+)$`, 'm').exec(at)[1]);
+    xdotool('mousemove_relative', '--', Math.round(x) - now('X'), Math.round(y) - now('Y'));
+  } else {
+    xdotool('mousemove', Math.round(x), Math.round(y));
+  }
   await waitFor(takes ? 'the window to take the mouse' : 'the window to let the mouse through',
     () => windowTakesMouse(app.child.pid) === takes, 10000, 50);
 }
 
 // The real pointer: moves to a screen point, waits for the window's answer (pointTo), then
 // clicks `count` times.
-export async function realClick(app, x, y, { count = 1, takes = true } = {}) {
-  await pointTo(app, x, y, { takes });
+export async function realClick(app, x, y, { count = 1, takes = true, relative = false } = {}) {
+  await pointTo(app, x, y, { takes, relative });
   xdotool('click', '--repeat', count, '--delay', 80, 1);
 }
 

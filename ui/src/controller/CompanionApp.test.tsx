@@ -708,6 +708,65 @@ describe('periodic work', () => {
     expect(shell.named('generate_proactive_event')).toHaveLength(0);
   });
 
+  it.each([
+    {
+      told: 'wayland',
+      language: 'en',
+      text: 'On this Wayland desktop Kivoro cannot choose its place, stay above other windows, let clicks through, or hear Alt+Space.',
+    },
+    {
+      told: 'wayland',
+      language: 'id',
+      text: 'Di desktop Wayland ini Kivoro tidak bisa memilih posisinya, tetap di atas jendela lain, meneruskan klik, atau mendengar Alt+Space.',
+    },
+    {
+      told: 'shortcut-taken',
+      language: 'en',
+      text: 'Alt+Space is taken by another program, so the talk key is off. Use "Hold to talk" in the panel.',
+    },
+    {
+      told: 'shortcut-taken',
+      language: 'id',
+      text: 'Alt+Space sudah dipakai program lain, jadi tombol bicara mati. Pakai tombol "Tahan untuk bicara" di panel.',
+    },
+    { told: '', language: 'en', text: undefined },
+    { told: 'x11', language: 'en', text: undefined },
+  ])('says what the desktop keeps from the window ($told, $language) once', async ({ told, language, text }) => {
+    const base = payload();
+    installShell(() => payload({ config: { ...base.config, language } }));
+    Object.assign(window.__KIVORO_SHELL__!, { desktopNotice: told });
+    await mount();
+    expect(q('kivoro-bubble')?.textContent).toBe(text);
+    await advance(60_000);
+    expect(q('kivoro-bubble')).toBeNull();
+  });
+
+  it('keeps the desktop notice for the end of onboarding and says it only then', async () => {
+    const base = payload();
+    let submit: (() => Promise<unknown>) | null = null;
+    const Onboarding = (props: { onSubmit(form: unknown): void }) => {
+      submit = async () => props.onSubmit({});
+      return <p data-testid="fake-onboarding" />;
+    };
+    const submitOnboarding = async (api: ControllerApi) => {
+      api.setOnboardingNeeded(false);
+      return { error: null, notice: null };
+    };
+    installShell(() => payload({ onboarding_needed: true, config: { ...base.config, onboarding_completed: false } }));
+    Object.assign(window.__KIVORO_SHELL__!, { desktopNotice: 'wayland' });
+    await mount({
+      Onboarding: Onboarding as unknown as ControllerPorts['Onboarding'],
+      flows: { ...appPorts.flows, submitOnboarding },
+    });
+    await advance(30_000);
+    expect(q('fake-onboarding')).not.toBeNull();
+    expect(q('kivoro-bubble')).toBeNull();
+    await act(async () => void (await submit!()));
+    await advance(0);
+    expect(q('fake-onboarding')).toBeNull();
+    expect(q('kivoro-bubble')?.textContent).toMatch(/^On this Wayland desktop Kivoro cannot choose its place/);
+  });
+
   it('starts offline with the notice, a confused pet and no polls while idle', async () => {
     Object.defineProperty(window.navigator, 'onLine', { configurable: true, value: false });
     const shell = installShell();

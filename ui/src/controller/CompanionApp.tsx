@@ -20,6 +20,7 @@ import { useBubble } from './hooks/useBubble';
 import { useClockTimers } from './hooks/useClockTimers';
 import { useCloudWiring } from './hooks/useCloudWiring';
 import { useConnectivity } from './hooks/useConnectivity';
+import { useDesktopNotice } from './hooks/useDesktopNotice';
 import { useControllerCore } from './hooks/useControllerCore';
 import { useCursorIgnore } from './hooks/useCursorIgnore';
 import { useEmotionLife } from './hooks/useEmotionLife';
@@ -57,6 +58,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
   useProactivePolls(core);
   useLifeTimers(core);
   useConnectivity(core);
+  useDesktopNotice(core);
   useVoiceShortcut(core);
   useShellDrop(core);
   useUnload(core);

@@ -14,6 +14,8 @@ export interface KivoroShell {
   readonly renderPath?: string;
   // The build has a feed and an update key: only then is an update ever asked for.
   readonly updatesAvailable?: boolean;
+  // What the desktop does not allow the window: "wayland", "shortcut-taken" or empty.
+  readonly desktopNotice?: string;
 }
 
 declare global {
@@ -78,6 +80,15 @@ export function listenUntilStopped<T>(
     active = false;
     unlisten?.();
   };
+}
+
+// What the desktop keeps from the window, to be told once: on native Wayland placement, staying
+// on top, pass-through and Alt+Space; elsewhere Alt+Space held by another program.
+export function shellDesktopNotice(): 'wayland' | 'shortcutTaken' | null {
+  const value = shell()?.desktopNotice;
+  if (value === 'wayland') return 'wayland';
+  if (value === 'shortcut-taken') return 'shortcutTaken';
+  return null;
 }
 
 // The one road to the shell: its invoke, or a rejection when there is no shell.

@@ -34,6 +34,14 @@ export const NOTICES = {
     id: 'Perubahan tersimpan',
     en: 'Changes saved',
   },
+  wayland: {
+    id: 'Di desktop Wayland ini {name} tidak bisa memilih posisinya, tetap di atas jendela lain, meneruskan klik, atau mendengar Alt+Space.',
+    en: 'On this Wayland desktop {name} cannot choose its place, stay above other windows, let clicks through, or hear Alt+Space.',
+  },
+  shortcutTaken: {
+    id: 'Alt+Space sudah dipakai program lain, jadi tombol bicara mati. Pakai tombol "Tahan untuk bicara" di panel.',
+    en: 'Alt+Space is taken by another program, so the talk key is off. Use "Hold to talk" in the panel.',
+  },
   saveFailed: {
     id: 'Gagal menyimpan perubahan. Coba lagi sebentar.',
     en: 'Failed to save changes. Please try again shortly.',

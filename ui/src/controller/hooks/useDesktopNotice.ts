@@ -1,0 +1,22 @@
+// What the desktop keeps from the window (told by the shell) is said once, in the pet's bubble,
+// when the pet first shows in main mode.
+import { useEffect, useRef } from 'react';
+import { shellDesktopNotice } from '../../shell/shell';
+import { notice } from '../../types/notices';
+import type { ControllerCore } from './useControllerCore';
+
+const DESKTOP_NOTICE_MS = 9_000;
+
+export function useDesktopNotice(core: ControllerCore): void {
+  const { api, latest } = core;
+  const { loading, onboardingNeeded } = core.state;
+  const told = useRef(false);
+
+  useEffect(() => {
+    if (loading || onboardingNeeded || told.current) return;
+    const key = shellDesktopNotice();
+    if (key === null) return;
+    told.current = true;
+    api.showBubble(notice(latest.current.config, key), DESKTOP_NOTICE_MS);
+  }, [api, latest, loading, onboardingNeeded]);
+}
