@@ -34,6 +34,10 @@ export const NOTICES = {
     id: 'Perubahan tersimpan',
     en: 'Changes saved',
   },
+  startupFailed: {
+    id: '{name} belum bisa memuat data tersimpanmu, jadi untuk sementara memakai pengaturan awal. Buka panel > Pengaturan untuk memulihkan backup atau reset.',
+    en: '{name} could not load your saved data, so it runs on the default settings for now. Open the panel > Settings to restore a backup or reset.',
+  },
   saveFailed: {
     id: 'Gagal menyimpan perubahan. Coba lagi sebentar.',
     en: 'Failed to save changes. Please try again shortly.',
