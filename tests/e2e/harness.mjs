@@ -179,22 +179,29 @@ export async function screenRect(page, selector) {
   return { ...r, x: Math.round((r.left + r.right) / 2), y: Math.round((r.top + r.bottom) / 2) };
 }
 
-// Whether one of the visible windows of process `pid` takes the mouse: its X input shape is not
-// empty (the page's pointer poll empties it to let clicks through to the window below).
-export function windowTakesMouse(pid) {
+// Whether one of the visible windows of process `pid` takes the mouse at the screen point `at`,
+// or anywhere without one: a rectangle of its X input shape holds it (the page's pointer poll
+// narrows the shape to let clicks through to the window below).
+export function windowTakesMouse(pid, at = null) {
   const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { timeout: bound(5000) })
     .toString().trim().split('\n').filter(Boolean);
   if (ids.length === 0) return false;
-  const counts = execFileSync('python3', [path.join(here, 'input_shape.py'), ...ids], { timeout: bound(5000) });
-  return counts.toString().trim().split('\n').some((n) => Number(n) > 0);
+  const lines = execFileSync('python3', [path.join(here, 'input_shape.py'), ...ids], { timeout: bound(5000) });
+  return lines.toString().trim().split('\n').some((line) => {
+    const { origin, rects } = JSON.parse(line);
+    if (!at) return rects.length > 0;
+    const [px, py] = [at.x - origin[0], at.y - origin[1]];
+    return rects.some(([x, y, w, h]) => px >= x && px < x + w && py >= y && py < y + h);
+  });
 }
 
 // Moves the real pointer to a screen point and resolves once the app's window has answered the
 // move: it takes the mouse there (`takes`), or lets it through to what lies below.
 export async function pointTo(app, x, y, { takes = true } = {}) {
-  xdotool('mousemove', Math.round(x), Math.round(y));
+  const at = { x: Math.round(x), y: Math.round(y) };
+  xdotool('mousemove', at.x, at.y);
   await waitFor(takes ? 'the window to take the mouse' : 'the window to let the mouse through',
-    () => windowTakesMouse(app.child.pid) === takes, 10000, 50);
+    () => windowTakesMouse(app.child.pid, at) === takes, 10000, 50);
 }
 
 // The real pointer: moves to a screen point, waits for the window's answer (pointTo), then
