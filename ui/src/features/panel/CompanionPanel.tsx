@@ -84,8 +84,8 @@ export default function CompanionPanel(p: CompanionPanelProps) {
   const [overlay, setOverlay] = useState<PanelOverlayName | null>(null);
   const [dragOver, setDragOver] = useState(false);
   const [clock, setClock] = useState(() => Date.now());
-  // The corner's gesture. It outlives the release until the window has caught up with the hand:
-  // the panel is bounded by the window, which grows only after the panel has.
+  // The corner's gesture. Its target outlives the release, so the panel catches up with the hand
+  // as the window grows: the panel is bounded by the window, which grows only after the panel.
   const resize = useRef<(ResizeStart & { pointerId: number; pointer: Point; held: boolean }) | null>(null);
   const wasSaving = useRef(false);
   const latest = useRef(p);
@@ -97,7 +97,6 @@ export default function CompanionPanel(p: CompanionPanelProps) {
     const size = resizedPanelSize(r, r.pointer, { width: window.innerWidth, height: window.innerHeight });
     const now = latest.current.panelSize;
     if (size.width !== now.width || size.height !== now.height) latest.current.onPanelSizeChange(size);
-    else if (!r.held) resize.current = null;
   }, []);
   useEffect(() => {
     window.addEventListener('resize', followResize);
