@@ -35,8 +35,8 @@ export const NOTICES = {
     en: 'Changes saved',
   },
   startupFailed: {
-    id: '{name} belum bisa memuat data tersimpanmu, jadi untuk sementara memakai pengaturan awal. Buka panel > Pengaturan untuk memulihkan backup atau reset.',
-    en: '{name} could not load your saved data, so it runs on the default settings for now. Open the panel > Settings to restore a backup or reset.',
+    id: '{name} belum bisa memuat data tersimpanmu, jadi untuk sementara memakai pengaturan awal. Klik dua kali {name}, lalu buka Pengaturan untuk memuat backup atau reset.',
+    en: '{name} could not load your saved data, so it runs on the default settings for now. Double-click {name}, then open Settings to load a backup or reset.',
   },
   saveFailed: {
     id: 'Gagal menyimpan perubahan. Coba lagi sebentar.',
