@@ -3,12 +3,13 @@
 // store cannot be read. Real pointer and keys on openbox; geometry read from the window.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 
 import {
   animationsEnded,
   dataDir,
   makeHome,
+  openPanelByHand,
   pointTo,
   PREFERENCES,
   realClick,
@@ -60,14 +61,6 @@ async function startPet(home) {
   return app;
 }
 
-async function openPanel(app) {
-  const pet = await screenRect(app.page, PET);
-  await realClick(app, pet.x, pet.y, { count: 2 });
-  await app.page.waitForSelector(PANEL, { timeout: bound(15000) });
-  await settledWindow(app.page);
-  await animationsEnded(app.page, PANEL);
-}
-
 describe('the window on a desktop, with the real pointer', { timeout: bound(480000) }, () => {
   let desktop;
   let behind;
@@ -90,12 +83,17 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     if (app) await stopApp(app);
     app = null;
   };
+  const launch = async (home, { pet = true } = {}) => {
+    app = pet ? await startPet(home) : await startApp(home);
+    return app;
+  };
+  // Each test starts its own app; one that a failed test left running goes first.
+  beforeEach(stop);
 
   test('the first card opens at 560 wide, as tall as the grown window allows, and shows Test Voice whole', async () => {
     const home = makeHome();
     homes.push(home);
-    app = await startApp(home);
-    const { page } = app;
+    const { page } = await launch(home, { pet: false });
     await page.waitForFunction((s) => getComputedStyle(document.querySelector(s) ?? document.body).opacity === '1' && document.querySelector(s), { timeout: bound(30000) }, CARD);
     const win = await settledWindow(page);
     await animationsEnded(page, CARD);
@@ -130,8 +128,7 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
   test('a first click on the quick chat, made the moment the pointer arrives, takes the typing', async () => {
     const home = await onboardedHome();
     homes.push(home);
-    app = await startPet(home);
-    const { page } = app;
+    const { page } = await launch(home);
     // The pointer rests far from the window, which lets the mouse through there.
     await pointTo(app, SCREEN.width - 4, SCREEN.height - 4, { takes: false });
     await sleep(500);
@@ -144,10 +141,13 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
       throw new Error(`${e.message}: field ${JSON.stringify(await page.$eval(QUICK_INPUT, (el) => el.value))}, presses behind ${behind.presses() - before}`);
     });
     assert.equal(behind.presses(), before, 'the press went to the window behind');
+    await stop();
   });
 
   test('beside a pet parked on the right, the resize corner grows the panel by what the hand moved', async () => {
-    const { page } = app;
+    const home = await onboardedHome();
+    homes.push(home);
+    const { page } = await launch(home);
     // Drag the pet to the right edge of the screen by hand.
     const pet = await screenRect(page, PET);
     await pointTo(app, pet.x, pet.y);
@@ -162,7 +162,7 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     await settledWindow(page);
     await settledBox(page, PET);
     await sleep(700);
-    await openPanel(app);
+    await openPanelByHand(app);
     const win0 = await windowRect(page);
     const panel0 = await pageRect(page, PANEL);
     const pet0 = await screenRect(page, PET);
@@ -193,11 +193,10 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     const db = path.join(dataDir(home), 'poddo.sqlite3');
     sql(db, 'ALTER TABLE messages RENAME TO messages_kept');
     sql(db, 'CREATE VIEW messages AS SELECT 1 AS id');
-    app = await startPet(home);
-    const { page } = app;
+    const { page } = await launch(home);
     const bubble = await waitFor('the start-up notice', () => page.$eval('[data-testid="kivoro-bubble"]', (el) => el.textContent).catch(() => null), 15000);
-    assert.equal(bubble, 'Kivoro belum bisa memuat data tersimpanmu, jadi untuk sementara memakai pengaturan awal. Buka panel > Pengaturan untuk memulihkan backup atau reset.');
-    await openPanel(app);
+    assert.equal(bubble, 'Kivoro belum bisa memuat data tersimpanmu, jadi untuk sementara memakai pengaturan awal. Klik dua kali Kivoro, lalu buka Pengaturan untuk memuat backup atau reset.');
+    await openPanelByHand(app);
     const win = await windowRect(page);
     const panel = await pageRect(page, PANEL);
     assert.ok(win.width >= 640 && win.height >= 560, `window ${JSON.stringify(win)}`);

@@ -211,6 +211,16 @@ export async function realClick(app, x, y, { count = 1, takes = true } = {}) {
   xdotool('click', '--repeat', count, '--delay', 80, 1);
 }
 
+// Opens the companion panel with a real double-click on the pet; resolves once the grown window
+// has settled and the panel's entry animation has ended.
+export async function openPanelByHand(app) {
+  const pet = await screenRect(app.page, '[data-testid="kivoro-pet"]');
+  await realClick(app, pet.x, pet.y, { count: 2 });
+  await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: bound(15000) });
+  await settledWindow(app.page);
+  await animationsEnded(app.page, '[data-testid="kivoro-panel"]');
+}
+
 // Starts the application with HOME (and the working directory) in `home`; with `desktop` it
 // runs on a desktop of startDesktop (stopped again by stopApp).
 export async function startApp(home, { env = {}, binary = appBinary, desktop = false } = {}) {
