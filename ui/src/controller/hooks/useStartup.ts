@@ -4,10 +4,10 @@ import { useEffect } from 'react';
 import * as bridge from '../../bridge/core';
 import { windowOps } from '../../bridge/window';
 import { preferencesArgs } from '../../types/preferences';
+import { notice } from '../../types/notices';
 import { mergeProfileProgress } from '../../types/profileMerge';
 import type { AppConfig, BexoProfile, WindowSettings } from '../../types/records';
 import { applyBootstrapPayload } from '../contracts';
-import { notice } from '../../types/notices';
 import type { ControllerCore } from './useControllerCore';
 
 const nowIso = () => new Date().toISOString();
