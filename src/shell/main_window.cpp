@@ -180,20 +180,32 @@ void MainWindow::set_always_on_top(bool on) {
     if (QWindow* w = windowHandle()) w->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
-void MainWindow::set_ignore_cursor_events(bool ignore) {
+void MainWindow::set_ignore_cursor_events(bool ignore, std::vector<QRect> keep) {
     QWindow* w = windowHandle();
     // Wayland tells a window no pointer position outside it: once it let the mouse through it
     // would never learn to take it back.
     if (w == nullptr || on_native_wayland()) return;
+    input_keep_.clear();
+    if (ignore && !keep.empty()) {
+        // The X server itself sends a press over `keep` to the window, so a click made the
+        // moment the pointer arrives is not lost while the page has yet to notice it.
+        w->setFlag(Qt::WindowTransparentForInput, false);
+        if (set_input_region(w, keep)) {
+            input_keep_ = std::move(keep);
+            return;
+        }
+    }
     w->setFlag(Qt::WindowTransparentForInput, ignore);
     if (!ignore) reset_input_region(w);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWebEngineView::resizeEvent(event);
-    // Whatever region a size change found, input covers the window as it is now.
+    // Whatever region a size change found, input covers the window as it is now, or the
+    // rectangles it keeps while letting the mouse through.
     QWindow* w = windowHandle();
-    if (w != nullptr && !w->flags().testFlag(Qt::WindowTransparentForInput)) reset_input_region(w);
+    if (w == nullptr || w->flags().testFlag(Qt::WindowTransparentForInput)) return;
+    if (input_keep_.empty() || !set_input_region(w, input_keep_)) reset_input_region(w);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -2,9 +2,11 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
 #include <QWebEngineView>
+#include <vector>
 
 #include "lib/app/app_context.hpp"
 #include "lib/window/window_handle.hpp"
@@ -34,7 +36,9 @@ class MainWindow : public QWebEngineView {
     void set_size(PhysicalSize size);
     void set_position(PhysicalPosition position);
     void set_always_on_top(bool on);
-    void set_ignore_cursor_events(bool ignore);
+    // With `keep` (window pixels, X11 only) the window still takes the mouse over those
+    // rectangles while letting it through everywhere else.
+    void set_ignore_cursor_events(bool ignore, std::vector<QRect> keep = {});
     // Moves the window with the pointer until the button is released.
     bool start_dragging();
 
@@ -68,6 +72,8 @@ class MainWindow : public QWebEngineView {
     bool file_drag_ = false;
     QPoint drag_offset_;
     QTimer move_settle_;
+    // The input region while the mouse passes through all but these; empty: none such.
+    std::vector<QRect> input_keep_;
 };
 
 }  // namespace kivoro::shell

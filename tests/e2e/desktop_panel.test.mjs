@@ -8,11 +8,11 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  animationsEnded,
   countPresses,
   dataDir,
   framesDrawn,
   makeHome,
+  openPanelByHand,
   pixelAt,
   PREFERENCES,
   presses,
@@ -64,15 +64,8 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
     await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
     await settledWindow(app.page);
   };
-  // Opens the panel with a real double-click on the pet.
-  const openPanel = async () => {
-    const pet = await screenRect(app.page, PET);
-    await realClick(app, pet.x, pet.y, { count: 2 });
-    await app.page.waitForSelector(PANEL, { timeout: bound(15000) });
-    await settledWindow(app.page);
-    // The panel's entry animation ends before anything is measured on screen.
-    await animationsEnded(app.page, PANEL);
-  };
+  // The panel's entry animation ends before anything is measured on screen.
+  const openPanel = () => openPanelByHand(app);
   const click = async (selector) => {
     const r = await screenRect(app.page, selector);
     await realClick(app, r.x, r.y);

@@ -201,14 +201,20 @@ export async function screenRect(page, selector) {
   return { ...r, x: Math.round((r.left + r.right) / 2), y: Math.round((r.top + r.bottom) / 2) };
 }
 
-// Whether one of the visible windows of process `pid` takes the mouse: its X input shape is not
-// empty (the page's pointer poll empties it to let clicks through to the window below).
-export function windowTakesMouse(pid) {
+// Whether one of the visible windows of process `pid` takes the mouse at the screen point `at`,
+// or anywhere without one: a rectangle of its X input shape holds it (the page's pointer poll
+// narrows the shape to let clicks through to the window below).
+export function windowTakesMouse(pid, at = null) {
   const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { timeout: bound(5000) })
     .toString().trim().split('\n').filter(Boolean);
   if (ids.length === 0) return false;
-  const counts = execFileSync('python3', [path.join(here, 'input_shape.py'), ...ids], { timeout: bound(5000) });
-  return counts.toString().trim().split('\n').some((n) => Number(n) > 0);
+  const lines = execFileSync('python3', [path.join(here, 'input_shape.py'), ...ids], { timeout: bound(5000) });
+  return lines.toString().trim().split('\n').some((line) => {
+    const { origin, rects } = JSON.parse(line);
+    if (!at) return rects.length > 0;
+    const [px, py] = [at.x - origin[0], at.y - origin[1]];
+    return rects.some(([x, y, w, h]) => px >= x && px < x + w && py >= y && py < y + h);
+  });
 }
 
 // Counts the presses the page receives from now on; `presses` reads the count.
@@ -225,15 +231,16 @@ export const presses = (page) => page.evaluate(() => window.__kivoroPresses);
 // move: it takes the mouse there (`takes`), or lets it through to what lies below. With
 // `relative` the pointer gets there by a relative step (XWayland ends on an absolute warp).
 export async function pointTo(app, x, y, { takes = true, relative = false } = {}) {
+  const at = { x: Math.round(x), y: Math.round(y) };
   if (relative) {
-    const at = execFileSync('xdotool', ['getmouselocation', '--shell'], { timeout: bound(5000) }).toString();
-    const now = (name) => Number(new RegExp(`^${name}=(-?\\d+)$`, 'm').exec(at)[1]);
-    xdotool('mousemove_relative', '--', Math.round(x) - now('X'), Math.round(y) - now('Y'));
+    const now = execFileSync('xdotool', ['getmouselocation', '--shell'], { timeout: bound(5000) }).toString();
+    const axis = (name) => Number(new RegExp(`^${name}=(-?\\d+)$`, 'm').exec(now)[1]);
+    xdotool('mousemove_relative', '--', at.x - axis('X'), at.y - axis('Y'));
   } else {
-    xdotool('mousemove', Math.round(x), Math.round(y));
+    xdotool('mousemove', at.x, at.y);
   }
   await waitFor(takes ? 'the window to take the mouse' : 'the window to let the mouse through',
-    () => windowTakesMouse(app.child.pid) === takes, 10000, 50);
+    () => windowTakesMouse(app.child.pid, at) === takes, 10000, 50);
 }
 
 // The real pointer: moves to a screen point, waits for the window's answer (pointTo), then
@@ -241,6 +248,16 @@ export async function pointTo(app, x, y, { takes = true, relative = false } = {}
 export async function realClick(app, x, y, { count = 1, takes = true, relative = false } = {}) {
   await pointTo(app, x, y, { takes, relative });
   xdotool('click', '--repeat', count, '--delay', 80, 1);
+}
+
+// Opens the companion panel with a real double-click on the pet; resolves once the grown window
+// has settled and the panel's entry animation has ended.
+export async function openPanelByHand(app) {
+  const pet = await screenRect(app.page, '[data-testid="kivoro-pet"]');
+  await realClick(app, pet.x, pet.y, { count: 2 });
+  await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: bound(15000) });
+  await settledWindow(app.page);
+  await animationsEnded(app.page, '[data-testid="kivoro-panel"]');
 }
 
 // Starts the application with HOME (and the working directory) in `home`; with `desktop` it

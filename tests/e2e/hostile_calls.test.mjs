@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { dataDir, makeHome, PREFERENCES, removeHome, settledWindow, shellInvoke, sleep, sql, startApp, stopApp, windowRect } from './harness.mjs';
+import { dataDir, makeHome, PREFERENCES, removeHome, settledWindow, shellInvoke, sleep, sql, startApp, stopApp, windowRect, windowTakesMouse } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 // The test display is one 1280 x 800 screen.
@@ -23,6 +23,35 @@ describe('calls no honest page makes', { timeout: bound(240000) }, () => {
   after(async () => {
     if (app) await stopApp(app);
     if (home) removeHome(home);
+  });
+
+  test('rectangles kept from pass-through are refused unless they are a few sane ones', async () => {
+    const { page } = app;
+    const win = await settledWindow(page);
+    const centre = { x: win.x + Math.round(win.width / 2), y: win.y + Math.round(win.height / 2) };
+    const rect = { x: 0, y: 0, width: 10, height: 10 };
+    const refused = [
+      Array.from({ length: 9 }, () => rect),
+      [{ ...rect, width: 0 }],
+      [{ ...rect, x: 40000 }],
+      [{ ...rect, height: -5 }],
+      [{ ...rect, y: 1.5 }],
+      [{ x: 0, y: 0, width: 10 }],
+      ['0 0 10 10'],
+      { x: 0 },
+    ];
+    for (const keep of refused) {
+      const answer = await shellInvoke(page, 'plugin:window|set_ignore_cursor_events', { ignore: true, keep });
+      assert.equal(answer.ok, false, JSON.stringify(keep));
+      assert.match(answer.error, /keep must be a list of at most 8 rectangles/);
+      assert.ok(windowTakesMouse(app.child.pid, centre), `a refusal changed the input region: ${JSON.stringify(keep)}`);
+    }
+    const kept = await shellInvoke(page, 'plugin:window|set_ignore_cursor_events', { ignore: true, keep: [rect] });
+    assert.ok(kept.ok, kept.error);
+    assert.equal(windowTakesMouse(app.child.pid, centre), false);
+    assert.ok(windowTakesMouse(app.child.pid, { x: win.x + 5, y: win.y + 5 }));
+    assert.ok((await shellInvoke(page, 'plugin:window|set_ignore_cursor_events', { ignore: false })).ok);
+    assert.ok(windowTakesMouse(app.child.pid, centre));
   });
 
   test('extreme sizes and positions are kept within the screen', async () => {

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Prints, for each X window id given, how many rectangles its input shape has (0: the window
-lets the mouse through). Uses the shape extension through Xlib."""
+"""Prints, for each X window id given, one JSON line: the window's origin on the screen and the
+rectangles of its input shape ([] : the window lets the mouse through everywhere). Uses the
+shape extension through Xlib."""
 import ctypes
+import json
 import sys
 
 SHAPE_INPUT = 2
@@ -17,6 +19,12 @@ def main(ids):
     xext = ctypes.CDLL("libXext.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                          ctypes.c_int, ctypes.c_int,
+                                          ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_ulong)]
     xext.XShapeGetRectangles.restype = ctypes.POINTER(XRectangle)
     xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                                          ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
@@ -25,13 +33,21 @@ def main(ids):
     if not display:
         print("no display", file=sys.stderr)
         return 1
+    root = x11.XDefaultRootWindow(display)
     for text in ids:
+        window = int(text, 0)
+        ox, oy, child = ctypes.c_int(0), ctypes.c_int(0), ctypes.c_ulong(0)
+        x11.XTranslateCoordinates(display, window, root, 0, 0,
+                                  ctypes.byref(ox), ctypes.byref(oy), ctypes.byref(child))
         count, ordering = ctypes.c_int(0), ctypes.c_int(0)
-        rects = xext.XShapeGetRectangles(display, int(text, 0), SHAPE_INPUT,
+        rects = xext.XShapeGetRectangles(display, window, SHAPE_INPUT,
                                          ctypes.byref(count), ctypes.byref(ordering))
+        shape = []
         if rects:
+            shape = [[rects[i].x, rects[i].y, rects[i].width, rects[i].height]
+                     for i in range(count.value)]
             x11.XFree(rects)
-        print(count.value)
+        print(json.dumps({"origin": [ox.value, oy.value], "rects": shape}))
     return 0
 
 

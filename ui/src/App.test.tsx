@@ -78,14 +78,17 @@ describe('App', () => {
     expect(names).toContain('bootstrap_bexo');
   });
 
-  it('keeps the pet and tells the start-up error when the version call and the start-up fail', async () => {
+  it('keeps the pet and tells of the failed start-up when the version call and the start-up fail', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const fake = makeShell(Promise.reject(new Error('refused')));
     window.__KIVORO_SHELL__ = fake.api;
     await render();
     expect(byId('kivoro-pet')).not.toBeNull();
-    expect(byId('kivoro-bubble')?.textContent).toBe('Command bootstrap_bexo not found');
+    // The reason goes to the log; the bubble has the notice in the default language.
+    expect(byId('kivoro-bubble')?.textContent).toBe(
+      'Kivoro belum bisa memuat data tersimpanmu, jadi untuk sementara memakai pengaturan awal. Klik dua kali Kivoro, lalu buka Pengaturan untuk memuat backup atau reset.',
+    );
     expect(warn).toHaveBeenCalledWith('Failed to read app version', expect.any(Error));
     expect(error).toHaveBeenCalledWith('Failed to bootstrap Kivoro', 'Command bootstrap_bexo not found');
   });

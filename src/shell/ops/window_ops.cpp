@@ -7,6 +7,9 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "shell/main_window.hpp"
 #include "shell/ops/shell_operations.hpp"
@@ -71,6 +74,39 @@ Result<PhysicalSize, std::string> size_arg(const CommandArgs& args) {
     KIVORO_ARG(width, args.required<std::uint32_t>("width"));
     KIVORO_ARG(height, args.required<std::uint32_t>("height"));
     return PhysicalSize{width, height};
+}
+
+// At most a few rectangles: the page keeps the pet and its quick-chat field.
+constexpr std::size_t kMaxKeptRects = 8;
+constexpr int kMaxRectCoordinate = 32767;
+
+// The optional `keep` of set_ignore_cursor_events: rectangles {x, y, width, height} in window
+// pixels, each inside the X protocol's 16-bit range and not empty.
+Result<std::vector<QRect>, std::string> kept_rects_arg(const CommandArgs& args) {
+    KIVORO_ARG(raw, args.raw("keep"));
+    std::vector<QRect> rects;
+    if (!raw) return rects;
+    const json value = json::parse(raw->begin(), raw->end(), nullptr, false);
+    if (value.is_null()) return rects;
+    const std::string refusal = "keep must be a list of at most 8 rectangles {x, y, width, height}";
+    if (value.is_discarded() || !value.is_array() || value.size() > kMaxKeptRects) {
+        return fail(refusal);
+    }
+    const auto coordinate = [](const json& v, int low) {
+        return v.is_number_integer() && v.get<std::int64_t>() >= low &&
+               v.get<std::int64_t>() <= kMaxRectCoordinate;
+    };
+    for (const json& r : value) {
+        if (!r.is_object() || !r.contains("x") || !r.contains("y") || !r.contains("width") ||
+            !r.contains("height") || !coordinate(r["x"], -kMaxRectCoordinate) ||
+            !coordinate(r["y"], -kMaxRectCoordinate) || !coordinate(r["width"], 1) ||
+            !coordinate(r["height"], 1)) {
+            return fail(refusal);
+        }
+        rects.emplace_back(r["x"].get<int>(), r["y"].get<int>(), r["width"].get<int>(),
+                           r["height"].get<int>());
+    }
+    return rects;
 }
 
 const OperationEntry kWindowOperations[] = {
@@ -188,7 +224,8 @@ const OperationEntry kWindowOperations[] = {
      [](ShellEnv& env, const CommandArgs& args) -> OperationResult {
          KIVORO_ARG(window, main_window_of(env));
          KIVORO_ARG(ignore, args.required<bool>("ignore"));
-         window->set_ignore_cursor_events(ignore);
+         KIVORO_ARG(keep, kept_rects_arg(args));
+         window->set_ignore_cursor_events(ignore, std::move(keep));
          return json(nullptr);
      }},
     {"start_dragging",

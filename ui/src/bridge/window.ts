@@ -1,6 +1,6 @@
 // Typed wrappers of the window shell's operations used by the controller (physical pixels).
 import { invokeShell } from '../shell/shell';
-import type { Monitor, Point, Size } from '../types/window';
+import type { Monitor, Point, Size, WindowRect } from '../types/window';
 
 export const windowOps = {
   outerPosition: () => invokeShell<Point>('plugin:window|outer_position'),
@@ -11,7 +11,9 @@ export const windowOps = {
   setMinSize: (size: Size) => invokeShell<void>('plugin:window|set_min_size', { width: size.width, height: size.height }),
   setSize: (size: Size) => invokeShell<void>('plugin:window|set_size', { width: size.width, height: size.height }),
   setPosition: (p: Point) => invokeShell<void>('plugin:window|set_position', { x: p.x, y: p.y }),
-  setIgnoreCursorEvents: (ignore: boolean) => invokeShell<void>('plugin:window|set_ignore_cursor_events', { ignore }),
+  // `keep`: rectangles (window pixels) over which the window still takes the mouse.
+  setIgnoreCursorEvents: (ignore: boolean, keep?: readonly WindowRect[]) =>
+    invokeShell<void>('plugin:window|set_ignore_cursor_events', keep && keep.length > 0 ? { ignore, keep } : { ignore }),
   startDragging: () => invokeShell<void>('plugin:window|start_dragging'),
   appVersion: () => invokeShell<string>('plugin:app|version'),
 };

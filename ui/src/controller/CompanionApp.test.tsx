@@ -6,6 +6,7 @@ import * as bridge from '../bridge/core';
 import type { CoreTwins } from '../types/commands';
 import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, WINDOW_MOVED, type KivoroShell, type ShellEvent } from '../shell/shell';
 import type { BexoProfile, BootstrapPayload, ChatMessage } from '../types/records';
+import { notice } from '../types/notices';
 import { appPorts } from '../composition';
 import CompanionApp from './CompanionApp';
 import { DEFAULT_PREFERENCES } from './constants';
@@ -239,15 +240,17 @@ describe('start-up', () => {
     await mount({ Panel: Panel as unknown as ControllerPorts['Panel'] });
     expect(error).toHaveBeenCalledWith('Failed to bootstrap Kivoro', 'failed to lock local database');
     expect(q('kivoro-pet')).not.toBeNull();
-    // Indonesian defaults, and the core's reason in the bubble.
+    // Indonesian defaults; the reason is logged, the bubble says what to do.
     expect(q('kivoro-status-label')?.textContent).toBe('Diam');
-    expect(q('kivoro-bubble')?.textContent).toBe('failed to lock local database');
+    expect(q('kivoro-bubble')?.textContent).toBe(notice(null, 'startupFailed'));
+    expect(q('kivoro-bubble')?.textContent).not.toContain('lock');
     expect(q('kivoro-onboarding')).toBeNull();
     click(q('kivoro-pet')!, 'dblclick');
     await advance(0);
     expect(q('fake-panel')).not.toBeNull();
-    // No window mode without window settings.
-    expect(shell.named('plugin:window|set_size')).toHaveLength(0);
+    // The window grows for the panel on the default window settings.
+    await advance(0);
+    expect(shell.named('plugin:window|set_size').at(-1)?.args).toEqual({ width: 694, height: 760 });
   });
 
   it('ends a refused preference save with the panel told it failed, and no raw text in the bubble', async () => {

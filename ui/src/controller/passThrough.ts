@@ -1,6 +1,6 @@
 // Mouse pass-through: the window takes the mouse only over the pet and the quick-chat field.
 import type { Rect } from './bubble';
-import type { Point } from '../types/window';
+import type { Point, WindowRect } from '../types/window';
 import { PASS_THROUGH_MAX_POLL_MS, PASS_THROUGH_POLL_MS } from './constants';
 
 export interface HitAreas {
@@ -24,9 +24,27 @@ export function cursorInWindow(cursor: Point, outer: Point, scaleFactor: number)
   return { x: (cursor.x - outer.x) / sf, y: (cursor.y - outer.y) / sf };
 }
 
+// The pet grown by max(4, 8 x character scale) px and the quick chat grown by 4 px.
+function hitRects(areas: HitAreas): Rect[] {
+  const rects: Rect[] = [];
+  if (areas.pet) rects.push(grown(areas.pet, Math.max(4, 8 * areas.characterScale)));
+  if (areas.quickChat) rects.push(grown(areas.quickChat, 4));
+  return rects;
+}
+
 export function cursorOverPet(p: Point, areas: HitAreas): boolean {
-  if (areas.pet && inside(p, grown(areas.pet, Math.max(4, 8 * areas.characterScale)))) return true;
-  return areas.quickChat !== null && inside(p, grown(areas.quickChat, 4));
+  return hitRects(areas).some((r) => inside(p, r));
+}
+
+// The same areas in window pixels, each rounded outwards: where the window takes the mouse
+// even while it lets it through elsewhere, so a press on arrival is not lost to the poll.
+export function keptRects(areas: HitAreas, scaleFactor: number): WindowRect[] {
+  const sf = scaleFactor > 0 && Number.isFinite(scaleFactor) ? scaleFactor : 1;
+  return hitRects(areas).map((r) => {
+    const x = Math.floor(r.left * sf);
+    const y = Math.floor(r.top * sf);
+    return { x, y, width: Math.max(1, Math.ceil(r.right * sf) - x), height: Math.max(1, Math.ceil(r.bottom * sf) - y) };
+  });
 }
 
 export interface PassThroughState {

@@ -137,9 +137,12 @@ describe('expanded window', () => {
     ...over,
   });
 
+  // A screen with room around the window for the cases that are not about its edges.
+  const roomy = (over: Partial<WindowReadings> = {}) => readings({ monitor: monitor(0, 0, 2560, 1440), ...over });
+
   it('grows to at least 640 x 560 and keeps the pet where the anchor was', () => {
     const anchor = { globalX: 520, globalY: 454, localX: 118, localY: 154 };
-    const plan = expandedPlan(input({ anchor }), readings());
+    const plan = expandedPlan(input({ anchor }), roomy());
     expect(plan.minSize).toEqual({ width: 640, height: 560 });
     // 212 + 460 + 22 = 694; 520 + 26 = 546 -> 560.
     expect(plan.size).toEqual({ width: 694, height: 560 });
@@ -149,9 +152,9 @@ describe('expanded window', () => {
   });
 
   it('puts the pet on the right edge when the panel opens to its left', () => {
-    const plan = expandedPlan(input({ panelSide: 'left' }), readings());
+    const plan = expandedPlan(input({ panelSide: 'left' }), roomy({ outerPosition: { x: 700, y: 300 } }));
     expect(plan.petLocal.x).toBe(694 - 94 - 2);
-    expect(plan.position.x).toBe(520 - 598);
+    expect(plan.position.x).toBe(820 - 598);
   });
 
   it.each<{ label: string; over: Partial<ExpandedInput>; size: { width: number; height: number } }>([
@@ -160,7 +163,31 @@ describe('expanded window', () => {
     { label: 'a wide panel', over: { panelSize: { width: 780, height: 860 } }, size: { width: 1_014, height: 886 } },
     { label: 'a large pet', over: { petSize: 338 }, size: { width: 844, height: 560 } },
   ])('sizes $label', ({ over, size }) => {
-    expect(expandedPlan(input(over), readings()).size).toEqual(size);
+    expect(expandedPlan(input(over), roomy()).size).toEqual(size);
+  });
+
+  // The pet at a screen point (the window's outer position + its centre at 120, 154), the panel
+  // on one side: the window stays on the 1280 x 800 work area and, where it can, the pet keeps
+  // its screen point.
+  it.each<{ label: string; at: { x: number; y: number }; over: Partial<ExpandedInput>; size: { width: number; height: number }; keeps: boolean }>([
+    { label: 'parked on the right, panel on its left', at: { x: 1180, y: 454 }, over: { panelSide: 'left' }, size: { width: 694, height: 560 }, keeps: true },
+    { label: 'parked on the right, grown by 150 x 90', at: { x: 1180, y: 454 }, over: { panelSide: 'left', panelSize: { width: 610, height: 610 } }, size: { width: 844, height: 636 }, keeps: true },
+    { label: 'the left panel as wide as it goes', at: { x: 900, y: 454 }, over: { panelSide: 'left', panelSize: { width: 780, height: 520 } }, size: { width: 996, height: 560 }, keeps: true },
+    { label: 'the right panel as wide as it goes', at: { x: 500, y: 454 }, over: { panelSide: 'right', panelSize: { width: 780, height: 520 } }, size: { width: 876, height: 560 }, keeps: true },
+    { label: 'near the bottom', at: { x: 520, y: 700 }, over: {}, size: { width: 694, height: 560 }, keeps: true },
+    { label: 'taller than the work area', at: { x: 520, y: 454 }, over: { stored: { width: 212, height: 900 } }, size: { width: 694, height: 800 }, keeps: true },
+    { label: 'too close to the left edge for the least window', at: { x: 300, y: 454 }, over: { panelSide: 'left' }, size: { width: 640, height: 560 }, keeps: true },
+    { label: 'half off the left edge', at: { x: 40, y: 454 }, over: { panelSide: 'left' }, size: { width: 640, height: 560 }, keeps: false },
+  ])('on the work area: $label', ({ at, over, size, keeps }) => {
+    const plan = expandedPlan(input(over), readings({ outerPosition: { x: at.x - 120, y: at.y - 154 } }));
+    expect(plan.size).toEqual(size);
+    expect(plan.position.x).toBeGreaterThanOrEqual(0);
+    expect(plan.position.y).toBeGreaterThanOrEqual(0);
+    expect(plan.position.x + plan.size.width).toBeLessThanOrEqual(1280);
+    expect(plan.position.y + plan.size.height).toBeLessThanOrEqual(800);
+    const pet = { x: plan.position.x + plan.petLocal.x, y: plan.position.y + plan.petLocal.y };
+    if (keeps) expect(pet).toEqual(at);
+    else expect(pet).not.toEqual(at);
   });
 
   it('clamps the pet into the window vertically', () => {
@@ -175,6 +202,7 @@ describe('expanded window', () => {
     // Without the work-area clamp it would be 10 + 120 - 347.
     const open = expandedPlan(input({ onboarding: false, panelOpen: true }), readings({ outerPosition: { x: 10, y: 10 } }));
     expect(open.position.x).toBe(10 + 120 - 96);
+    expect(open.petLocal.x).toBe(96);
   });
 });
 

@@ -124,37 +124,48 @@ export function expandedPlan(input: ExpandedInput, readings: WindowReadings): Wi
   const storedH = Math.max(STORED_MIN.height, Math.round(input.stored.height / sf));
   const cw = Math.max(COMPACT_MIN.width, Math.round(petSize + COMPACT_EXTRA.width));
   const panel = clampPanelSize(input.panelSize);
-  const W = clamp(Math.max(Math.max(EXPANDED_MIN.width, cw + panel.width + 22), storedW), EXPANDED_MIN.width, EXPANDED_MAX.width);
-  const H = clamp(Math.max(storedH, Math.max(EXPANDED_MIN.height, panel.height + 26)), EXPANDED_MIN.height, EXPANDED_MAX.height);
+  let W = clamp(Math.max(Math.max(EXPANDED_MIN.width, cw + panel.width + 22), storedW), EXPANDED_MIN.width, EXPANDED_MAX.width);
+  let H = clamp(Math.max(storedH, Math.max(EXPANDED_MIN.height, panel.height + 26)), EXPANDED_MIN.height, EXPANDED_MAX.height);
 
   const half = petSize / 2;
+  const opening = input.panelOpen && !onboarding;
+  const ref = referencePoint(input, readings, sf, opening);
+  const wa = readings.monitor?.workArea;
+  if (opening && wa) {
+    // The window grows from the pet towards the panel's side only as far as the work area goes.
+    const room = input.panelSide === 'left' ? ref.x - wa.position.x : wa.position.x + wa.size.width - ref.x;
+    W = Math.min(W, Math.max(EXPANDED_MIN.width, Math.floor(room / sf + half + m)));
+    H = Math.min(H, Math.max(EXPANDED_MIN.height, Math.floor(wa.size.height / sf)));
+  }
   let targetX: number;
   if (onboarding) targetX = W / 2;
   else if (input.panelSide === 'right') targetX = half + m;
   else targetX = W - half - m;
   targetX = clamp(targetX, half + m, W - half - m);
 
-  const opening = input.panelOpen && !onboarding;
-  let ref: Point;
-  let localY: number;
-  if (opening && input.anchor) {
-    ref = { x: input.anchor.globalX, y: input.anchor.globalY };
-    localY = input.anchor.localY;
-  } else {
-    const c = currentCenter(readings, sf);
-    ref = { x: readings.outerPosition.x + c.x * sf, y: readings.outerPosition.y + c.y * sf };
-    localY = c.y;
-  }
-  const y = clamp(localY, half + m, H - half - m);
+  const y = clamp(ref.localY, half + m, H - half - m);
   const size = { width: toPhysical(W, sf), height: toPhysical(H, sf) };
-  let position = { x: Math.round(ref.x - targetX * sf), y: Math.round(ref.y - y * sf) };
-  if (onboarding && !input.panelOpen) position = clampIntoWorkArea(position, size, readings.monitor);
+  const wanted = { x: Math.round(ref.x - targetX * sf), y: Math.round(ref.y - y * sf) };
+  // Onboarding and the panel both keep the window on the work area; with the panel the pet
+  // keeps its screen point where the window had to move (vertically, as a rule).
+  const position = clampIntoWorkArea(wanted, size, readings.monitor);
+  const petLocal = opening
+    ? { x: clamp(targetX - (position.x - wanted.x) / sf, half + m, W - half - m), y: clamp(y - (position.y - wanted.y) / sf, half + m, H - half - m) }
+    : { x: targetX, y };
   return {
     minSize: { width: toPhysical(EXPANDED_MIN.width, sf), height: toPhysical(EXPANDED_MIN.height, sf) },
     size,
     position,
-    petLocal: { x: targetX, y },
+    petLocal,
   };
+}
+
+// The pet's screen point the expanded window is laid out around, with its window-local y: the
+// anchor taken at the double-click while the panel opens, else the pet where it is now.
+function referencePoint(input: ExpandedInput, readings: WindowReadings, sf: number, opening: boolean): Point & { localY: number } {
+  if (opening && input.anchor) return { x: input.anchor.globalX, y: input.anchor.globalY, localY: input.anchor.localY };
+  const c = currentCenter(readings, sf);
+  return { x: readings.outerPosition.x + c.x * sf, y: readings.outerPosition.y + c.y * sf, localY: c.y };
 }
 
 export interface PanelSideInput {

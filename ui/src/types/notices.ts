@@ -42,6 +42,10 @@ export const NOTICES = {
     id: 'Alt+Space sudah dipakai program lain, jadi tombol bicara mati. Pakai tombol "Tahan untuk bicara" di panel.',
     en: 'Alt+Space is taken by another program, so the talk key is off. Use "Hold to talk" in the panel.',
   },
+  startupFailed: {
+    id: '{name} belum bisa memuat data tersimpanmu, jadi untuk sementara memakai pengaturan awal. Klik dua kali {name}, lalu buka Pengaturan untuk memuat backup atau reset.',
+    en: '{name} could not load your saved data, so it runs on the default settings for now. Double-click {name}, then open Settings to load a backup or reset.',
+  },
   saveFailed: {
     id: 'Gagal menyimpan perubahan. Coba lagi sebentar.',
     en: 'Failed to save changes. Please try again shortly.',

@@ -17,3 +17,6 @@ export interface Monitor {
   scaleFactor: number;
   workArea: { position: Point; size: Size };
 }
+
+// A rectangle in window pixels, from its top left corner.
+export interface WindowRect extends Point, Size {}

@@ -2,16 +2,20 @@
 import { useCallback, useRef } from 'react';
 import * as bridge from '../../bridge/core';
 import { windowOps } from '../../bridge/window';
+import type { WindowRect } from '../../types/window';
 
-export type SetIgnore = (ignore: boolean) => Promise<void>;
+// `keep`, while the mouse passes through: where the window still takes it.
+export type SetIgnore = (ignore: boolean, keep?: readonly WindowRect[]) => Promise<void>;
 
 export function useCursorIgnore(): SetIgnore {
-  const lastIgnore = useRef<boolean | null>(null);
-  return useCallback(async (ignore: boolean) => {
-    if (!bridge.isShellPresent() || lastIgnore.current === ignore) return;
+  const lastIgnore = useRef<string | null>(null);
+  return useCallback(async (ignore: boolean, keep?: readonly WindowRect[]) => {
+    const kept = ignore ? (keep ?? []) : [];
+    const key = `${ignore}:${JSON.stringify(kept)}`;
+    if (!bridge.isShellPresent() || lastIgnore.current === key) return;
     try {
-      await windowOps.setIgnoreCursorEvents(ignore);
-      lastIgnore.current = ignore;
+      await windowOps.setIgnoreCursorEvents(ignore, kept);
+      lastIgnore.current = key;
     } catch (error) {
       console.error('Failed to update cursor ignore mode', error);
     }

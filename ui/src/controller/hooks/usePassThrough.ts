@@ -1,11 +1,12 @@
 // Mouse pass-through: the cursor is read (every 70 ms over the window, less often the farther
 // away it is, never while the page is hidden) and the window lets the mouse through unless it is
-// over the pet or the quick chat; over the pet it sometimes leaves a spark.
+// over the pet or the quick chat; over the pet it sometimes leaves a spark. While it lets the
+// mouse through, the window still takes it over those two, so a press there is never lost.
 import { useCallback, useEffect, useRef } from 'react';
 import { windowOps } from '../../bridge/window';
 import type { Point } from '../../types/window';
 import { PASS_THROUGH_POLL_MS } from '../constants';
-import { cursorInWindow, cursorOverPet, holdsMouse, nextPollDelay } from '../passThrough';
+import { cursorInWindow, cursorOverPet, holdsMouse, keptRects, nextPollDelay } from '../passThrough';
 import { makeSpark, SPARK_CHANCE, SPARK_MIN_GAP_MS } from '../sparks';
 import { rectOf } from './rects';
 import { useDocumentVisible } from './useDocumentVisible';
@@ -47,13 +48,10 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
           const [cursor, outer, sf] = await Promise.all([windowOps.cursorPosition(), windowOps.outerPosition(), windowOps.scaleFactor()]);
           const p = cursorInWindow(cursor, outer, sf);
           delay = nextPollDelay(p, { width: window.innerWidth, height: window.innerHeight });
-          const over = cursorOverPet(p, {
-            pet: rectOf(petSlot.current),
-            quickChat: rectOf(quickChat.current),
-            characterScale: layout.current.characterScale,
-          });
+          const areas = { pet: rectOf(petSlot.current), quickChat: rectOf(quickChat.current), characterScale: layout.current.characterScale };
+          const over = cursorOverPet(p, areas);
           // The pointer may have gone down on the pet while the readings were on their way.
-          await setIgnore(held() ? false : !over);
+          await setIgnore(held() ? false : !over, keptRects(areas, sf));
           const s = latest.current;
           if (over && !s.loading && !s.onboarding) maybeSpark(p);
         }

@@ -4,10 +4,10 @@ import { useEffect } from 'react';
 import * as bridge from '../../bridge/core';
 import { windowOps } from '../../bridge/window';
 import { preferencesArgs } from '../../types/preferences';
+import { notice } from '../../types/notices';
 import { mergeProfileProgress } from '../../types/profileMerge';
 import type { AppConfig, BexoProfile, WindowSettings } from '../../types/records';
 import { applyBootstrapPayload } from '../contracts';
-import { errorText } from '../errorText';
 import type { ControllerCore } from './useControllerCore';
 
 const nowIso = () => new Date().toISOString();
@@ -22,7 +22,7 @@ export function useStartup(core: ControllerCore): void {
     alive.current = true;
     let active = true;
     (async () => {
-      let failure: string | null = null;
+      let failed = false;
       if (inShell) {
         try {
           const version = await windowOps.appVersion();
@@ -83,13 +83,13 @@ export function useStartup(core: ControllerCore): void {
         applyBootstrapPayload(api, { ...payload, settings: nextSettings, config: nextConfig, profile: nextProfile });
       } catch (error) {
         console.error('Failed to bootstrap Kivoro', error);
-        failure = errorText(error);
+        failed = true;
       }
       if (!active) return;
       latest.current = { ...latest.current, loading: false };
       patch({ loading: false });
-      // The pet shows with the defaults; the reason stays readable in its bubble.
-      if (failure !== null) api.showBubble(failure, STARTUP_FAILURE_MS);
+      // The pet shows with the defaults; the reason is in the log, the bubble says what to do.
+      if (failed) api.showBubble(notice(latest.current.config, 'startupFailed'), STARTUP_FAILURE_MS);
     })();
     return () => {
       active = false;

@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef } from 'react';
 import * as bridge from '../../bridge/core';
 import { windowOps } from '../../bridge/window';
+import { defaultSettings } from '../../engine/state';
 import {
   applyWindowPlan,
   choosePanelSideInPage,
@@ -19,7 +20,7 @@ import type { ControllerCore } from './useControllerCore';
 export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { openPanel(): Promise<void> } {
   const { api, inShell, latest, layout, refs, patch } = core;
   const { alive, anchor, petSlot } = refs;
-  const { loading, settings, panelOpen, onboardingNeeded, panelSide, panelSize } = core.state;
+  const { loading, panelOpen, onboardingNeeded, panelSide, panelSize } = core.state;
   const appliedModeKey = useRef<string | null>(null);
   const modeBusy = useRef(false);
   const modeAgain = useRef(false);
@@ -37,7 +38,7 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
         modeAgain.current = false;
         const s = latest.current;
         const x = layout.current;
-        if (!alive.current || s.loading || !s.settings) break;
+        if (!alive.current || s.loading) break;
         const key = windowModeKey({ panelOpen: s.panelOpen, onboarding: s.onboarding, panelSide: x.panelSide, panelSize: x.panelSize, petSize: x.petSize });
         if (key === appliedModeKey.current) continue;
         try {
@@ -55,6 +56,8 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
             monitor,
             petCenter: pet ? { x: (pet.left + pet.right) / 2, y: (pet.top + pet.bottom) / 2 } : null,
           };
+          // Without loaded settings (a failed start-up) the defaults size the window.
+          const stored = s.settings ?? defaultSettings(Date.now());
           const expanded = s.panelOpen || s.onboarding;
           const plan = expanded
             ? expandedPlan(
@@ -64,7 +67,7 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
                   panelSide: x.panelSide,
                   panelSize: x.panelSize,
                   petSize: x.petSize,
-                  stored: { width: s.settings.width, height: s.settings.height },
+                  stored: { width: stored.width, height: stored.height },
                   anchor: anchor.current,
                 },
                 readings,
@@ -93,12 +96,10 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
     void applyWindowMode();
   };
 
-  // Only whether settings exist counts, not their values.
-  const hasSettings = settings !== null;
   useEffect(() => {
-    if (!inShell || loading || !hasSettings) return;
+    if (!inShell || loading) return;
     void applyWindowMode();
-  }, [inShell, loading, hasSettings, modeKey, applyWindowMode]);
+  }, [inShell, loading, modeKey, applyWindowMode]);
 
   const openPanel = useCallback(async () => {
     const x = layout.current;

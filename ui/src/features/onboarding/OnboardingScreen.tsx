@@ -1,11 +1,13 @@
 // The first screen of a new pet: a movable, resizable card with the form that brings it to life.
 import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { isShellPresent } from '../../bridge/core';
 import { pickFile } from '../../bridge/dialog';
 import type { OnboardingProps } from '../../controller/contracts';
 import { pickText } from '../../types/language';
 import {
   COMMUNICATION_STYLES,
   fitCard,
+  holdsCard,
   INITIAL_CARD,
   initialForm,
   LIMITS,
@@ -64,16 +66,24 @@ interface Gesture {
   start: CardRect;
 }
 
+// The card keeps the size it wants (its first size, then what the user resized it to) apart
+// from the size the window leaves it, so a small window never shrinks it for good.
 function useCard() {
+  const wanted = useRef<CardRect>(INITIAL_CARD);
   const [card, setCard] = useState<CardRect>(() => fitCard(INITIAL_CARD, windowSize(), true));
   const [visible, setVisible] = useState(false);
   const moved = useRef(false);
   const gesture = useRef<Gesture | null>(null);
 
   useEffect(() => {
-    const fit = () => setCard((c) => fitCard(c, windowSize(), !moved.current));
+    const fit = () => {
+      const win = windowSize();
+      setCard((c) => fitCard({ ...c, width: wanted.current.width, height: wanted.current.height }, win, !moved.current));
+      // In the shell, shown from the first fit in a window that holds the card: not in the
+      // compact window it opens from.
+      if (!isShellPresent() || holdsCard(win)) setVisible(true);
+    };
     fit();
-    setVisible(true);
     window.addEventListener('resize', fit);
     return () => window.removeEventListener('resize', fit);
   }, []);
@@ -93,7 +103,9 @@ function useCard() {
         ? { ...g.start, x: g.start.x + dx, y: g.start.y + dy }
         : { ...g.start, width: g.start.width + dx, height: g.start.height + dy };
     if (g.kind === 'move') moved.current = true;
-    setCard(fitCard(next, windowSize(), false));
+    const fitted = fitCard(next, windowSize(), false);
+    if (g.kind === 'resize') wanted.current = fitted;
+    setCard(fitted);
   };
   const end = (e: ReactPointerEvent<HTMLElement>) => {
     if (gesture.current?.pointerId === e.pointerId) gesture.current = null;

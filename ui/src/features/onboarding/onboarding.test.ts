@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fitCard, initialForm, shownPetName, submitRecord, takeChars } from './onboardingForm';
+import { fitCard, holdsCard, INITIAL_CARD, initialForm, shownPetName, submitRecord, takeChars } from './onboardingForm';
 import { ONBOARDING_KEYS, ONBOARDING_TEXTS, onboardingTexts } from './onboardingTexts';
 
 const defaults = { defaultLanguage: 'en', defaultKivoroName: 'Kivoro', defaultVoiceProfile: 'robot_f1', defaultPersonalityStyle: 'balance', defaultCommunicationStyle: 'casual' };
@@ -50,5 +50,19 @@ describe('onboarding form', () => {
     expect(fitCard({ x: 0, y: 0, width: 560, height: 760 }, { width: 300, height: 400 }, true)).toEqual({ x: 8, y: 8, width: 360, height: 460 });
     expect(fitCard({ x: 0, y: 0, width: 2000, height: 2000 }, { width: 1600, height: 1200 }, true)).toEqual({ x: 310, y: 140, width: 980, height: 920 });
     expect(fitCard({ x: 900, y: -5, width: 560, height: 500 }, { width: 694, height: 560 }, false)).toEqual({ x: 126, y: 8, width: 560, height: 500 });
+  });
+
+  it('the first card, fitted in the compact window and then in the grown one, gets its own size back', () => {
+    const rows: Array<[{ width: number; height: number }, boolean, { x: number; y: number; width: number; height: number }]> = [
+      [{ width: 212, height: 452 }, false, { x: 8, y: 8, width: 360, height: 460 }],
+      [{ width: 694, height: 560 }, true, { x: 67, y: 8, width: 560, height: 544 }],
+      [{ width: 694, height: 760 }, true, { x: 67, y: 8, width: 560, height: 744 }],
+      [{ width: 1120, height: 920 }, true, { x: 280, y: 80, width: 560, height: 760 }],
+      [{ width: 375, height: 600 }, false, { x: 8, y: 8, width: 360, height: 584 }],
+    ];
+    for (const [win, holds, card] of rows) {
+      expect(holdsCard(win)).toBe(holds);
+      expect(fitCard(INITIAL_CARD, win, true)).toEqual(card);
+    }
   });
 });

@@ -119,13 +119,19 @@ export interface CardRect {
 export const CARD_MARGIN = 8;
 export const INITIAL_CARD: CardRect = { x: 8, y: 8, width: 560, height: 760 };
 
+export const CARD_MIN = { width: 360, height: 460 } as const;
+
+// Whether the window has room for the smallest card and its margins.
+export const holdsCard = (win: { width: number; height: number }): boolean =>
+  win.width >= CARD_MIN.width + 2 * CARD_MARGIN && win.height >= CARD_MIN.height + 2 * CARD_MARGIN;
+
 // The card within the window, keeping the margin; the minimum wins in a window too small.
 export function fitCard(rect: CardRect, win: { width: number; height: number }, centre: boolean): CardRect {
   const m = CARD_MARGIN;
-  const maxW = Math.max(360, Math.min(980, win.width - 2 * m));
-  const maxH = Math.max(460, Math.min(920, win.height - 2 * m));
-  const width = clamp(rect.width, 360, maxW);
-  const height = clamp(rect.height, 460, maxH);
+  const maxW = Math.max(CARD_MIN.width, Math.min(980, win.width - 2 * m));
+  const maxH = Math.max(CARD_MIN.height, Math.min(920, win.height - 2 * m));
+  const width = clamp(rect.width, CARD_MIN.width, maxW);
+  const height = clamp(rect.height, CARD_MIN.height, maxH);
   let x = rect.x;
   let y = rect.y;
   if (centre) {

@@ -91,3 +91,49 @@ describe('the end of a preference save', () => {
     expect(notice()).toBeNull();
   });
 });
+
+describe('the resize corner', () => {
+  const viewport = (width: number, height: number) => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: width });
+    Object.defineProperty(window, 'innerHeight', { configurable: true, value: height });
+  };
+  const pointer = (type: string, screenX: number, screenY: number) => {
+    const handle = container.querySelector('button[title="Resize panel"]')!;
+    act(() => {
+      handle.dispatchEvent(new MouseEvent(type, { bubbles: true, screenX, screenY, clientX: 0, clientY: 0 }));
+    });
+  };
+
+  afterEach(() => {
+    delete (window as { __KIVORO_SHELL__?: unknown }).__KIVORO_SHELL__;
+  });
+
+  it('asks for the hand\'s whole move once the window has grown, also after the release', () => {
+    window.__KIVORO_SHELL__ = { invoke: async () => null, listen: async () => () => {} } as unknown as typeof window.__KIVORO_SHELL__;
+    viewport(694, 560);
+    const asked: Array<{ width: number; height: number }> = [];
+    let size = { width: 460, height: 520 };
+    const draw = () => render(props({ language: 'en' }, { panelSize: size, onPanelSizeChange: (s: { width: number; height: number }) => asked.push(s) }));
+    draw();
+    pointer('pointerdown', 900, 700);
+    // The page's own coordinates do not count: the window moves while the panel grows.
+    pointer('pointermove', 1050, 790);
+    expect(asked.at(-1)).toEqual({ width: 610, height: 548 });
+    size = asked.at(-1)!;
+    draw();
+    pointer('pointerup', 1050, 790);
+    // The window grows for the panel; the panel follows to where the hand let go.
+    viewport(844, 574);
+    act(() => window.dispatchEvent(new Event('resize')));
+    expect(asked.at(-1)).toEqual({ width: 610, height: 562 });
+    size = asked.at(-1)!;
+    draw();
+    viewport(844, 636);
+    act(() => window.dispatchEvent(new Event('resize')));
+    expect(asked.at(-1)).toEqual({ width: 610, height: 610 });
+    const count = asked.length;
+    // Moves after the release change nothing.
+    pointer('pointermove', 1200, 900);
+    expect(asked).toHaveLength(count);
+  });
+});

@@ -9,12 +9,14 @@ import { pickText } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { notice as noticeText } from '../../types/notices';
 import { clamp } from '../../types/numbers';
+import type { Point } from '../../types/window';
 import { Composer } from './Composer';
 import { dragHasFiles, filesFromDrop } from './dropData';
 import { FriendThread } from './FriendThread';
 import { MessageList } from './MessageList';
 import { PanelHeader, type HeaderNumbers } from './PanelHeader';
 import { clampPercent, composerPlaceholder, liveNeeds } from './panelText';
+import { resizedPanelSize, type ResizeStart } from './panelResize';
 import { ThreadTabs } from './ThreadTabs';
 
 export const NOTICE_DEFAULT_MS = 2_200;
@@ -22,6 +24,8 @@ const DROP_UNREADABLE_MS = 3_200;
 const SAVE_FAILED_MS = 3_600;
 const NEEDS_TICK_MS = 250;
 const PANEL_GAP = 12;
+// The panel's least distance to the window's far edge.
+const PANEL_EDGE = 8;
 
 function headerNumbers(p: CompanionPanelProps): HeaderNumbers {
   const profile = p.profile;
@@ -61,8 +65,13 @@ function frameStyle(p: CompanionPanelProps): CSSProperties {
   };
   const box = p.petBox;
   if (!box) return { ...size, ...(p.placement === 'right' ? { left: PANEL_GAP } : { right: PANEL_GAP }) };
-  if (p.placement === 'right') return { ...size, left: Math.max(0, Math.round(box.left + box.width + PANEL_GAP)) };
-  return { ...size, right: `max(0px, calc(100vw - ${Math.round(box.left - PANEL_GAP)}px))` };
+  // Never wider than the room beside the pet: a window held to the work area may have less.
+  if (p.placement === 'right') {
+    const left = Math.max(0, Math.round(box.left + box.width + PANEL_GAP));
+    return { ...size, left, maxWidth: `calc(100vw - ${left + PANEL_EDGE}px)` };
+  }
+  const right = Math.round(box.left - PANEL_GAP);
+  return { ...size, right: `max(0px, calc(100vw - ${right}px))`, maxWidth: Math.max(0, right - PANEL_EDGE) };
 }
 
 export default function CompanionPanel(p: CompanionPanelProps) {
@@ -75,10 +84,24 @@ export default function CompanionPanel(p: CompanionPanelProps) {
   const [overlay, setOverlay] = useState<PanelOverlayName | null>(null);
   const [dragOver, setDragOver] = useState(false);
   const [clock, setClock] = useState(() => Date.now());
-  const resize = useRef<{ pointerId: number; x: number; y: number; width: number; height: number } | null>(null);
+  // The corner's gesture. Its target outlives the release, so the panel catches up with the hand
+  // as the window grows: the panel is bounded by the window, which grows only after the panel.
+  const resize = useRef<(ResizeStart & { pointerId: number; pointer: Point; held: boolean }) | null>(null);
   const wasSaving = useRef(false);
   const latest = useRef(p);
   latest.current = p;
+
+  const followResize = useCallback(() => {
+    const r = resize.current;
+    if (!r) return;
+    const size = resizedPanelSize(r, r.pointer, { width: window.innerWidth, height: window.innerHeight });
+    const now = latest.current.panelSize;
+    if (size.width !== now.width || size.height !== now.height) latest.current.onPanelSizeChange(size);
+  }, []);
+  useEffect(() => {
+    window.addEventListener('resize', followResize);
+    return () => window.removeEventListener('resize', followResize);
+  }, [followResize]);
 
   const showNotice = useCallback((t: string, ms: number = NOTICE_DEFAULT_MS) => {
     window.clearTimeout(noticeTimer.current);
@@ -183,17 +206,20 @@ export default function CompanionPanel(p: CompanionPanelProps) {
     } catch {
       // Capture is optional.
     }
-    resize.current = { pointerId: e.pointerId, x: e.clientX, y: e.clientY, width: p.panelSize.width, height: p.panelSize.height };
+    const at = { x: e.screenX, y: e.screenY };
+    resize.current = { pointerId: e.pointerId, at, pointer: at, held: true, width: p.panelSize.width, height: p.panelSize.height };
   };
   const resizeMove = (e: ReactPointerEvent<HTMLButtonElement>) => {
     const r = resize.current;
-    if (!r || r.pointerId !== e.pointerId) return;
-    const width = Math.min(Math.min(780, Math.max(340, window.innerWidth - 16)), Math.max(340, Math.round(r.width + e.clientX - r.x)));
-    const height = Math.min(Math.min(860, Math.max(360, window.innerHeight - 12)), Math.max(360, Math.round(r.height + e.clientY - r.y)));
-    p.onPanelSizeChange({ width, height });
+    if (!r || !r.held || r.pointerId !== e.pointerId) return;
+    r.pointer = { x: e.screenX, y: e.screenY };
+    followResize();
   };
   const resizeEnd = (e: ReactPointerEvent<HTMLButtonElement>) => {
-    if (resize.current?.pointerId === e.pointerId) resize.current = null;
+    const r = resize.current;
+    if (r?.pointerId !== e.pointerId) return;
+    r.held = false;
+    followResize();
   };
 
   const Overlay = overlay ? p.overlays?.[overlay] : undefined;

@@ -1,0 +1,220 @@
+// The window as a person meets it on a desktop: the first card at its size, a first click on the
+// quick chat, the panel's resize corner beside a pet parked on the right, and a start-up whose
+// store cannot be read. Real pointer and keys on openbox; geometry read from the window.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, beforeEach, describe, test } from 'node:test';
+
+import {
+  animationsEnded,
+  dataDir,
+  makeHome,
+  openPanelByHand,
+  pointTo,
+  PREFERENCES,
+  realClick,
+  removeHome,
+  screenRect,
+  settledBox,
+  settledWindow,
+  shellInvoke,
+  sleep,
+  sql,
+  startApp,
+  startClickCatcher,
+  startDesktop,
+  stopApp,
+  waitFor,
+  windowRect,
+  xdotool,
+} from './harness.mjs';
+import { bound } from './bounds.mjs';
+
+const PANEL = '[data-testid="kivoro-panel"]';
+const PET = '[data-testid="kivoro-pet"]';
+const CARD = '[data-testid="kivoro-onboarding"]';
+const QUICK_INPUT = '[data-testid="kivoro-quick-chat"] input';
+const RESIZE = 'button[title="Resize panel"]';
+const SCREEN = { width: 1280, height: 800 };
+
+const pageRect = (page, selector) =>
+  page.$eval(selector, (el) => {
+    const r = el.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+  });
+
+// A home whose pet has finished onboarding.
+async function onboardedHome() {
+  const home = makeHome();
+  const app = await startApp(home);
+  const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+  await stopApp(app);
+  assert.ok(done.ok, done.error);
+  return home;
+}
+
+// Starts the app and waits for the pet in its settled window.
+async function startPet(home) {
+  const app = await startApp(home);
+  await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+  await settledWindow(app.page);
+  return app;
+}
+
+describe('the window on a desktop, with the real pointer', { timeout: bound(480000) }, () => {
+  let desktop;
+  let behind;
+  const homes = [];
+  let app = null;
+
+  before(async () => {
+    desktop = await startDesktop();
+    behind = await startClickCatcher({ x: 0, y: 0, ...SCREEN });
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    behind?.stop();
+    if (desktop) await desktop.stop();
+    for (const home of homes) removeHome(home);
+  });
+
+  const stop = async () => {
+    if (app) await stopApp(app);
+    app = null;
+  };
+  const launch = async (home, { pet = true } = {}) => {
+    app = pet ? await startPet(home) : await startApp(home);
+    return app;
+  };
+  // Each test starts its own app; one that a failed test left running goes first.
+  beforeEach(stop);
+
+  test('the first card opens at 560 wide, as tall as the grown window allows, and shows Test Voice whole', async () => {
+    const home = makeHome();
+    homes.push(home);
+    const { page } = await launch(home, { pet: false });
+    await page.waitForFunction((s) => getComputedStyle(document.querySelector(s) ?? document.body).opacity === '1' && document.querySelector(s), { timeout: bound(30000) }, CARD);
+    const win = await settledWindow(page);
+    await animationsEnded(page, CARD);
+    const card = await settledBox(page, CARD);
+    assert.ok(win.width >= 640 && win.height >= 560, `window ${JSON.stringify(win)}`);
+    assert.deepEqual(
+      { x: card.x, width: card.width, height: card.height },
+      { x: Math.round((win.width - 560) / 2), width: 560, height: Math.min(760, win.height - 16) },
+      `card in the ${win.width} x ${win.height} window`,
+    );
+    for (const [lang, label] of [['id', 'Tes Suara'], ['en', 'Test Voice']]) {
+      const button = `[data-testid="kivoro-onboarding-lang-${lang}"]`;
+      await page.$eval(button, (el) => el.scrollIntoView({ block: 'center' }));
+      const choice = await screenRect(page, button);
+      await realClick(app, choice.x, choice.y);
+      const seen = await waitFor(`the ${label} button whole in the card`, () =>
+        page.evaluate((cardSel, text) => {
+          const button = [...document.querySelectorAll(`${cardSel} button`)].find((b) => b.textContent.trim() === text);
+          if (!button) return null;
+          button.scrollIntoView({ block: 'nearest' });
+          const b = button.getBoundingClientRect();
+          const c = document.querySelector(cardSel).getBoundingClientRect();
+          const whole = b.left >= c.left && b.right <= c.right && b.top >= c.top && b.bottom <= c.bottom && button.scrollWidth <= button.clientWidth;
+          return whole ? { left: b.left, right: b.right } : null;
+        }, CARD, label),
+      10000);
+      assert.ok(seen.right - seen.left > 0);
+    }
+    await stop();
+  });
+
+  test('a first click on the quick chat, made the moment the pointer arrives, takes the typing', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    const { page } = await launch(home);
+    // The pointer rests far from the window, which lets the mouse through there.
+    await pointTo(app, SCREEN.width - 4, SCREEN.height - 4, { takes: false });
+    await sleep(500);
+    const field = await screenRect(page, QUICK_INPUT);
+    const before = behind.presses();
+    // Arrive and press in one go, with no hover in between.
+    xdotool('mousemove', field.x, field.y, 'click', 1);
+    xdotool('type', '--delay', 30, 'hello there');
+    await waitFor('the typed text in the quick chat', async () => (await page.$eval(QUICK_INPUT, (el) => el.value)) === 'hello there', 10000).catch(async (e) => {
+      throw new Error(`${e.message}: field ${JSON.stringify(await page.$eval(QUICK_INPUT, (el) => el.value))}, presses behind ${behind.presses() - before}`);
+    });
+    assert.equal(behind.presses(), before, 'the press went to the window behind');
+    await stop();
+  });
+
+  test('beside a pet parked on the right, the resize corner grows the panel by what the hand moved', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    const { page } = await launch(home);
+    // Drag the pet to the right edge of the screen by hand.
+    const pet = await screenRect(page, PET);
+    await pointTo(app, pet.x, pet.y);
+    xdotool('mousedown', 1);
+    const steps = 16;
+    const target = { x: SCREEN.width - 120, y: pet.y };
+    for (let i = 1; i <= steps; i += 1) {
+      xdotool('mousemove', Math.round(pet.x + ((target.x - pet.x) * i) / steps), target.y);
+      await sleep(40);
+    }
+    xdotool('mouseup', 1);
+    await settledWindow(page);
+    await settledBox(page, PET);
+    await sleep(700);
+    await openPanelByHand(app);
+    const win0 = await windowRect(page);
+    const panel0 = await pageRect(page, PANEL);
+    const pet0 = await screenRect(page, PET);
+    assert.ok(panel0.right <= pet0.left - win0.x, 'the panel opens on the left of the pet');
+    const corner = await screenRect(page, RESIZE);
+    await pointTo(app, corner.x, corner.y);
+    xdotool('mousedown', 1);
+    for (let i = 1; i <= 10; i += 1) {
+      xdotool('mousemove', corner.x + 15 * i, corner.y + 9 * i);
+      await sleep(60);
+    }
+    await sleep(300);
+    xdotool('mouseup', 1);
+    const win1 = await settledWindow(page);
+    const panel1 = await settledBox(page, PANEL);
+    const pet1 = await screenRect(page, PET);
+    const grew = { width: Math.round(panel1.width - panel0.width), height: Math.round(panel1.height - panel0.height) };
+    assert.ok(Math.abs(grew.width - 150) <= 2 && Math.abs(grew.height - 90) <= 2, `the panel grew by ${JSON.stringify(grew)}; window ${win0.x} -> ${win1.x}`);
+    assert.ok(Math.abs(pet1.x - pet0.x) <= 1 && Math.abs(pet1.y - pet0.y) <= 1, `the pet moved on screen: ${pet0.x},${pet0.y} -> ${pet1.x},${pet1.y}`);
+    assert.ok(win1.x >= 0 && win1.y >= 0 && win1.x + win1.width <= SCREEN.width && win1.y + win1.height <= SCREEN.height, `window ${JSON.stringify(win1)}`);
+    await stop();
+  });
+
+  test('with a store that cannot be read, the pet says so in its words and the panel opens with Settings in reach', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    // The history table turned into a view without its columns: reading it fails.
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    sql(db, 'ALTER TABLE messages RENAME TO messages_kept');
+    sql(db, 'CREATE VIEW messages AS SELECT 1 AS id');
+    const { page } = await launch(home);
+    const bubble = await waitFor('the start-up notice', () => page.$eval('[data-testid="kivoro-bubble"]', (el) => el.textContent).catch(() => null), 15000);
+    assert.equal(bubble, 'Kivoro belum bisa memuat data tersimpanmu, jadi untuk sementara memakai pengaturan awal. Klik dua kali Kivoro, lalu buka Pengaturan untuk memuat backup atau reset.');
+    await openPanelByHand(app);
+    const win = await windowRect(page);
+    const panel = await pageRect(page, PANEL);
+    assert.ok(win.width >= 640 && win.height >= 560, `window ${JSON.stringify(win)}`);
+    assert.ok(panel.left >= 0 && panel.right <= win.width && panel.top >= 0 && panel.bottom <= win.height, `panel ${JSON.stringify(panel)} in ${win.width} x ${win.height}`);
+    const settings = await screenRect(page, '[data-testid="kivoro-open-settings"]');
+    await realClick(app, settings.x, settings.y);
+    await page.waitForSelector('[data-testid="kivoro-settings"]', { timeout: bound(10000) });
+    const reach = await page.evaluate(() =>
+      [...document.querySelectorAll('[data-testid="kivoro-settings"] button')]
+        .filter((b) => /backup|reset/i.test(b.textContent))
+        .map((b) => {
+          b.scrollIntoView({ block: 'nearest' });
+          const r = b.getBoundingClientRect();
+          return { text: b.textContent.trim(), inside: r.left >= 0 && r.right <= window.innerWidth && r.top >= 0 && r.bottom <= window.innerHeight };
+        }),
+    );
+    assert.ok(reach.length >= 2 && reach.every((b) => b.inside), JSON.stringify(reach));
+    assert.match(app.log(), /Failed to bootstrap Kivoro/);
+    await stop();
+  });
+});
