@@ -21,10 +21,12 @@ const IMG = '<img src=x onerror=__hr=1>';
 const SCRIPT = '<script>__hr=2</script>';
 const BOLD = `<b class="${MARK}">Bo</b>`;
 
-// Columns that move with the clock, the window's own geometry and the mood the pet's needs give.
+// Columns that move with the clock, the window's own geometry, the mood the pet's needs give and
+// the milestones the pet celebrates on its own while a test runs.
 const UNCOMPARED = new Set([
   'last_seen_at', 'last_hunger_at', 'last_energy_at', 'last_level_decay_at', 'active_session_started_at',
   'last_nudge_at', 'last_wellness_nudge_at', 'updated_at', 'position_x', 'position_y', 'width', 'height', 'mood',
+  'milestone_data',
 ]);
 
 describe('the real window against a hostile cloud', { timeout: bound(600000) }, () => {
