@@ -19,6 +19,7 @@
 #include "lib/app/setup.hpp"
 #include "lib/computer/child_environment.hpp"
 #include "shell/asset_scheme.hpp"
+#include "shell/desktop_motion.hpp"
 #include "shell/engine_switches.hpp"
 #include "shell/failure_box.hpp"
 #include "shell/relaunch_environment.hpp"
@@ -71,6 +72,8 @@ int run(char* program) {
     // processes nor any program started later holds them.
     kivoro::AiConfig ai = kivoro::AiConfig::from_env();
     kivoro::shell::keep_for_relaunch(kivoro::drop_secret_variables());
+    // Asked now, answered while the context is built.
+    const kivoro::shell::GsettingsQuery motion_query = kivoro::shell::start_gsettings_query();
 
     std::optional<kivoro::AppContext> context;
     std::string context_error;
@@ -100,7 +103,8 @@ int run(char* program) {
 
     kivoro::shell::register_asset_scheme();
     // The application reads no arguments of its own; the web engine reads its switches there.
-    std::vector<std::string> arguments = kivoro::shell::take_application_arguments(program);
+    std::vector<std::string> arguments = kivoro::shell::take_application_arguments(
+        program, kivoro::shell::desktop_reduces_motion(motion_query));
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);

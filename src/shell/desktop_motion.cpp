@@ -38,47 +38,31 @@ std::optional<bool> keyfile_boolean(std::string_view value) {
     return std::nullopt;
 }
 
-// What `gsettings get org.gnome.desktop.interface enable-animations` prints; empty when the
-// program is missing, fails or takes too long.
-std::string run_gsettings() {
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::array<char*, 5> argv{const_cast<char*>("gsettings"), const_cast<char*>("get"),
-                              const_cast<char*>("org.gnome.desktop.interface"),
-                              const_cast<char*>("enable-animations"), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "gsettings", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+// What the query printed; empty when it failed or took too long.
+std::string finish_gsettings_query(GsettingsQuery query) {
+    if (query.pid < 0) return {};
     std::string text;
-    if (spawned == 0) {
-        bool ended = false;
-        const auto deadline = std::chrono::steady_clock::now() + kGsettingsWait;
-        std::array<char, 256> buffer{};
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd fd{out[0], POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-            const ssize_t n = ::read(out[0], buffer.data(), buffer.size());
-            if (n <= 0) {
-                ended = n == 0;
-                break;
-            }
-            text.append(buffer.data(), static_cast<std::size_t>(n));
-            if (text.size() > buffer.size()) break;  // no boolean is that long
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + kGsettingsWait;
+    std::array<char, 256> buffer{};
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd fd{query.out, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+        const ssize_t n = ::read(query.out, buffer.data(), buffer.size());
+        if (n <= 0) {
+            ended = n == 0;
+            break;
         }
-        if (!ended) ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) text.clear();
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+        if (text.size() > buffer.size()) break;  // no boolean is that long
     }
-    ::close(out[0]);
+    if (!ended) ::kill(query.pid, SIGKILL);
+    int status = 0;
+    ::waitpid(query.pid, &status, 0);
+    ::close(query.out);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     return text;
 }
 
@@ -100,6 +84,27 @@ std::optional<bool> gtk_settings_file(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+GsettingsQuery start_gsettings_query() {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::array<char*, 5> argv{const_cast<char*>("gsettings"), const_cast<char*>("get"),
+                              const_cast<char*>("org.gnome.desktop.interface"),
+                              const_cast<char*>("enable-animations"), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "gsettings", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return {};
+    }
+    return {pid, out[0]};
+}
 
 std::optional<bool> gsettings_boolean(std::string_view output) {
     const std::string_view value = trimmed(output);
@@ -129,8 +134,8 @@ std::optional<bool> gtk_ini_enable_animations(std::string_view ini) {
     return found;
 }
 
-bool desktop_reduces_motion() {
-    if (gsettings_boolean(run_gsettings()) == false) return true;
+bool desktop_reduces_motion(GsettingsQuery query) {
+    if (gsettings_boolean(finish_gsettings_query(query)) == false) return true;
     const std::filesystem::path config = config_home();
     if (config.empty()) return false;
     for (const char* gtk : {"gtk-3.0", "gtk-4.0"}) {

@@ -7,10 +7,22 @@
 // service runs. Either one switched off is enough: the GSettings key keeps its default (on) on
 // a desktop that does not use it.
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string_view>
 
 namespace kivoro::shell {
+
+// A `gsettings get org.gnome.desktop.interface enable-animations` on its way: started early in
+// the start-up, it has answered by the time the web engine's switches are made.
+struct GsettingsQuery {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+// Starts the query; pid -1 when `gsettings` cannot be started.
+GsettingsQuery start_gsettings_query();
 
 // "true" or "false" as `gsettings get` prints a boolean; nullopt for anything else.
 std::optional<bool> gsettings_boolean(std::string_view output);
@@ -19,7 +31,11 @@ std::optional<bool> gsettings_boolean(std::string_view output);
 // there or not a boolean.
 std::optional<bool> gtk_ini_enable_animations(std::string_view ini);
 
-// The desktop's setting for this start; reads at most one short program run and two small files.
-bool desktop_reduces_motion();
+// The desktop's setting for this start: the query's answer (waited for at most 500 ms, then
+// ended) and at most two small files.
+bool desktop_reduces_motion(GsettingsQuery query);
+inline bool desktop_reduces_motion() {
+    return desktop_reduces_motion(start_gsettings_query());
+}
 
 }  // namespace kivoro::shell

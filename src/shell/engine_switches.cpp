@@ -4,8 +4,6 @@
 #include <QString>
 #include <cstdlib>
 
-#include "shell/desktop_motion.hpp"
-
 namespace kivoro::shell {
 
 namespace {
@@ -47,12 +45,12 @@ std::vector<std::string> application_arguments(std::string_view program,
     return out;
 }
 
-std::vector<std::string> take_application_arguments(std::string_view program) {
+std::vector<std::string> take_application_arguments(std::string_view program, bool reduce_motion) {
     const char* flags = std::getenv(kFlagsVariable);
     std::optional<std::string> user;
     if (flags != nullptr) user = flags;
     ::unsetenv(kFlagsVariable);
-    return application_arguments(program, user, desktop_reduces_motion());
+    return application_arguments(program, user, reduce_motion);
 }
 
 bool begin_engine_allocator() {
