@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, describe, it } from 'node:test';
-import { dataDir, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { dataDir, makeHome, pointTo, PREFERENCES, removeHome, screenRect, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
 import { comparePng } from './png.mjs';
 import { bound } from './bounds.mjs';
 
@@ -194,6 +194,21 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
     }
     const diff = comparePng(shots[0], shots[1]);
     assert.ok(diff.mean < 3 && diff.share < 0.01, `pixel difference of the panel: ${JSON.stringify(diff)}`);
+  });
+
+  it('turns the eyes after the real pointer on the low-power path, in whole steps of their reach', async () => {
+    const app = await petApp('low-power');
+    apps.push(app);
+    const pet = await screenRect(app.page, '[data-testid="kivoro-pet"]');
+    const look = () => app.page.evaluate(() => Number(document.querySelector('.poddo-glow').style.getPropertyValue('--kivoro-look-x') || 0));
+    for (const [x, side] of [[pet.right - 6, 1], [pet.left + 6, -1]]) {
+      await pointTo(app, x, pet.y);
+      xdotool('mousemove', x + side, pet.y); // a move the window takes
+      await waitFor('the eyes to turn to the pointer', async () => side * (await look()) > 0.5, 10000);
+      const value = await look();
+      assert.equal(value * 16, Math.round(value * 16), `the look ${value} is a whole step`);
+    }
+    xdotool('mousemove', 1270, 790);
   });
 
   it('hides the page while the window is unmapped and shows it again, with the clock resting between', async () => {
