@@ -1,4 +1,6 @@
 // Export and import of a full store: 5,000 messages and 4,000 memories (the import's limits).
+// Export by the size of the history: BM_ExportHistory/100 and /100000 side by side (the export
+// writes the newest 5,000 messages, so the larger one should cost a small multiple of the other).
 //
 // Time: Google Benchmark repetitions; read the _median rows.
 // Memory: every operator new/delete of the process is counted (usable size of each block), and
@@ -52,17 +54,27 @@ FROM n;
 COMMIT;
 )sql";
 
+// `n` chat messages of a typical length, nothing else.
+std::string history_fill(int n) {
+    return "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+           std::to_string(n) +
+           ") INSERT INTO messages (role, content, emotion, created_at) SELECT CASE i % 2 WHEN 0 "
+           "THEN 'assistant' ELSE 'user' END, 'Message ' || i || ': ' || "
+           "substr(replace(hex(zeroblob(120)), '00', 'ab c'), 1, 40 + i % 360), CASE i % 2 WHEN "
+           "0 THEN 'happy' ELSE 'thinking' END, '2024-05-01T12:00:00.000+00:00' FROM n; COMMIT;";
+}
+
 struct BenchStore {
     std::filesystem::path dir;
     std::unique_ptr<AppState> state;
 
-    explicit BenchStore(bool filled) {
+    explicit BenchStore(bool filled, const std::string& fill = kFill) {
         char pattern[] = "/tmp/kivoro-backup-bench-XXXXXX";
         if (mkdtemp(pattern) == nullptr) std::abort();
         dir = pattern;
         auto db = Database::open(dir / "poddo.sqlite3");
         if (!db.ok() || !init_schema(*db).ok()) std::abort();
-        if (filled && !db->exec(kFill).ok()) std::abort();
+        if (filled && !db->exec(fill).ok()) std::abort();
         state = std::make_unique<AppState>(std::move(db).value(), AiConfig{});
     }
     ~BenchStore() {
@@ -114,6 +126,18 @@ void BM_ExportFullStore(benchmark::State& state) {
     state.counters["max_rss_MiB"] = max_rss_mib();
 }
 
+void BM_ExportHistory(benchmark::State& state) {
+    BenchStore store(true, history_fill(static_cast<int>(state.range(0))));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto text = export_local_backup(*store.state);
+        if (!text.ok()) state.SkipWithError(text.error().c_str());
+        bytes = text.ok() ? text->size() : 0;
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["backup_MiB"] = static_cast<double>(bytes) / kMiB;
+}
+
 void BM_ImportFullStore(benchmark::State& state) {
     std::string text;
     {
@@ -144,6 +168,12 @@ void BM_ImportFullStore(benchmark::State& state) {
 
 BENCHMARK(BM_ExportFullStore)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_ImportFullStore)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_ExportHistory)
+    ->Arg(100)
+    ->Arg(5'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 
 }  // namespace
 

@@ -5,12 +5,17 @@
 //   xvfb-run -a node bench/side_by_side.mjs [pairs, default 5]
 //
 // KIVORO_APP is the application (else build-test/kivoro), KIVORO_BARE_PAGE the bare page (else
-// build-test/bench/kivoro_bare_page). Per run: start to the load event; total PSS and USS of the process
-// tree 10 s after start (the onboarding screen), 10 s and 60 s after the onboarding (the compact
-// pet); idle CPU over 20 s with no debugger attached and the pointer far away, of the compact pet
-// and then of the open panel (opened by a double-click on the pet, nothing typed; the bare page
-// simply idles again); round trips through the bridge (the bare page answers every call with its
-// echo).
+// build-test/bench/kivoro_bare_page). The bare page runs twice per pair: as it is (Qt Quick's
+// default back end) and on the application's own back end and web engine switches (the low-power
+// path: Qt Quick's software back end), so that no ratio is flattered by a slower baseline; the
+// ratio columns divide by each. Per run: start to the load event; total PSS and USS of the
+// process tree 10 s after start (the onboarding screen), 10 s and 60 s after the onboarding (the
+// compact pet); CPU with no debugger attached: idle over 20 s with the pointer far away, the
+// pointer circling the pet for 20 s, dragging the pet for 10 s, minimised (the window unmapped)
+// for 10 s, and idle with the open panel (opened by a double-click on the pet, nothing typed; the
+// bare page simply idles again); round trips through the bridge (the bare page answers every
+// call with its echo).
+import { execFileSync, spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,6 +27,13 @@ const puppeteer = createRequire(path.join(root, 'ui', 'package.json'))('puppetee
 const pairs = Number(process.argv[2] ?? 5);
 const bareBinary = process.env.KIVORO_BARE_PAGE ?? path.join(root, 'build-test', 'bench', 'kivoro_bare_page');
 const calls = 200;
+// The application's own web engine switches (src/shell/engine_switches) beside the harness's.
+const APP_FLAGS = '--disable-gpu --disable-features=AudioServiceOutOfProcess --js-flags=--lite-mode';
+const KINDS = {
+  app: {},
+  bare: { binary: bareBinary },
+  bareSame: { binary: bareBinary, env: { QT_QUICK_BACKEND: 'software', QTWEBENGINE_CHROMIUM_FLAGS: APP_FLAGS } },
+};
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -56,21 +68,88 @@ async function connect(app) {
   app.page = (await app.browser.pages()).find((p) => p.url().startsWith('kivoro://'));
 }
 
+function disconnect(app) {
+  if (app.browser) app.browser.disconnect();
+  app.browser = null;
+}
+
+// CPU of the process tree in % of one core while `during` runs (a promise-returning function).
+async function cpuWhile(app, during) {
+  const t0 = treeCpuTicks(app.child.pid);
+  const at = Date.now();
+  await during();
+  return ((treeCpuTicks(app.child.pid) - t0) / TICKS_PER_SECOND / ((Date.now() - at) / 1000)) * 100;
+}
+
 async function idleCpu(app) {
   // The pointer rests far from the window, as while the user works elsewhere.
   xdotool('mousemove', 1270, 790);
-  if (app.browser) app.browser.disconnect();
-  app.browser = null;
+  disconnect(app);
   await sleep(3000);
-  const t0 = treeCpuTicks(app.child.pid);
-  const at = Date.now();
-  await sleep(20000);
-  return ((treeCpuTicks(app.child.pid) - t0) / TICKS_PER_SECOND / ((Date.now() - at) / 1000)) * 100;
+  return cpuWhile(app, () => sleep(20000));
+}
+
+// The pet's centre and radius on the screen.
+async function petOnScreen(app, kind) {
+  await connect(app);
+  const where = await app.page.evaluate((selector) => {
+    const r = document.querySelector(selector).getBoundingClientRect();
+    return { x: window.screenX + r.left + r.width / 2, y: window.screenY + r.top + r.height / 2, r: Math.min(r.width, r.height) / 2 };
+  }, kind === 'app' ? '[data-testid="kivoro-pet"]' : '.pet');
+  disconnect(app);
+  return where;
+}
+
+// One xdotool run that moves the pointer on a circle around `c` at 50 moves a second.
+function circle(c, radius, seconds, { held = false } = {}) {
+  const args = ['mousemove', Math.round(c.x + radius), Math.round(c.y)];
+  if (held) args.push('mousedown', 1);
+  for (let i = 1; i <= seconds * 50; i++) {
+    const a = (i / 50) * 2 * Math.PI * 0.5;
+    args.push('sleep', '0.02', 'mousemove', Math.round(c.x + radius * Math.cos(a)), Math.round(c.y + radius * Math.sin(a)));
+  }
+  if (held) args.push('mouseup', 1);
+  return new Promise((resolve, reject) => {
+    const child = spawn('xdotool', args.map(String), { stdio: 'ignore' });
+    child.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`xdotool exited with ${code}`))));
+  });
+}
+
+// The pointer circling over the pet for 20 s, as a user's mouse passing by and around it.
+async function circlingCpu(app, kind) {
+  const c = await petOnScreen(app, kind);
+  xdotool('mousemove', Math.round(c.x), Math.round(c.y));
+  await sleep(1500);
+  const cpu = await cpuWhile(app, () => circle(c, c.r * 0.8, 20));
+  xdotool('mousemove', 1270, 790);
+  return cpu;
+}
+
+// The pet dragged by its middle on a small circle for 10 s, then let go.
+async function draggingCpu(app, kind) {
+  const c = await petOnScreen(app, kind);
+  xdotool('mousemove', Math.round(c.x), Math.round(c.y));
+  await sleep(1500);
+  const cpu = await cpuWhile(app, () => circle(c, 40, 10, { held: true }));
+  xdotool('mousemove', 1270, 790);
+  await sleep(1500);
+  return cpu;
+}
+
+// The window unmapped (as a window manager does when it is minimised) for 10 s.
+async function minimisedCpu(app) {
+  const ids = execFileSync('xdotool', ['search', '--pid', String(app.child.pid)]).toString().trim().split('\n');
+  for (const id of ids) xdotool('windowunmap', id);
+  await sleep(3000);
+  const cpu = await cpuWhile(app, () => sleep(10000));
+  for (const id of ids) xdotool('windowmap', id);
+  await sleep(2000);
+  return cpu;
 }
 
 async function runOnce(kind) {
   const home = makeHome();
-  const app = await startApp(home, kind === 'bare' ? { binary: bareBinary } : {});
+  const app = await startApp(home, KINDS[kind]);
   const r = {};
   try {
     await app.page.waitForFunction(() => performance.timing.loadEventEnd > 0, { timeout: 20000 });
@@ -107,6 +186,10 @@ async function runOnce(kind) {
     // A helper process that comes and goes (the web engine's video capture service, for one)
     // shows in the memory figures: the count tells such runs apart.
     r.processesLate = descendants(app.child.pid).length;
+    r.cpuCircling = await circlingCpu(app, kind);
+    r.cpuCirclingOwnIdle = r.cpuCircling / r.cpu;
+    r.cpuDragging = await draggingCpu(app, kind);
+    r.cpuMinimised = await minimisedCpu(app);
     await connect(app);
     if (kind === 'app') {
       await app.page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
@@ -122,14 +205,18 @@ async function runOnce(kind) {
 }
 
 const order = [];
-for (let i = 0; i < pairs; i++) order.push(...(i % 2 === 0 ? ['app', 'bare'] : ['bare', 'app']));
-const runs = { app: [], bare: [] };
+for (let i = 0; i < pairs; i++) order.push(...(i % 2 === 0 ? ['app', 'bare', 'bareSame'] : ['bareSame', 'bare', 'app']));
+const runs = { app: [], bare: [], bareSame: [] };
 console.log(`app: ${appBinary}\nbare: ${bareBinary}`);
 for (const kind of order) runs[kind].push(await runOnce(kind));
 
 const figures = [
   ['idle CPU, compact pet (% of one core)', 'cpu'],
   ['idle CPU, panel open (% of one core) / bare idle', 'cpuPanel'],
+  ['CPU, pointer circling the pet (% of one core)', 'cpuCircling'],
+  ['CPU, pointer circling / own idle', 'cpuCirclingOwnIdle'],
+  ['CPU, dragging the pet (% of one core)', 'cpuDragging'],
+  ['CPU, minimised (% of one core)', 'cpuMinimised'],
   ['total PSS, onboarding screen (MiB)', 'pssOnboarding'],
   ['total PSS, compact pet (MiB)', 'pssCompact'],
   ['USS, onboarding screen (MiB)', 'ussOnboarding'],
@@ -143,12 +230,14 @@ const figures = [
   ['quiet generate_proactive_event p50 (ms) / bare echo', 'proactive'],
 ];
 console.log(`\n${pairs} pairs, medians; ratio = median of the per-pair ratios (min .. max)`);
-console.log('| figure | app | bare | app / bare |');
-console.log('|---|---|---|---|');
-for (const [label, key] of figures) {
-  const a = runs.app.map((r) => r[key]);
-  const b = runs.bare.map((r) => r[key]);
+console.log('| figure | app | bare | bare, app\'s back end | app / bare | app / bare, app\'s back end |');
+console.log('|---|---|---|---|---|---|');
+const f = (x) => (x >= 100 ? x.toFixed(0) : x.toFixed(2));
+const ratio = (a, b) => {
   const ratios = a.map((x, i) => x / b[i]);
-  const f = (x) => (x >= 100 ? x.toFixed(0) : x.toFixed(2));
-  console.log(`| ${label} | ${f(median(a))} | ${f(median(b))} | ${median(ratios).toFixed(2)} (${Math.min(...ratios).toFixed(2)} .. ${Math.max(...ratios).toFixed(2)}) |`);
+  return `${median(ratios).toFixed(2)} (${Math.min(...ratios).toFixed(2)} .. ${Math.max(...ratios).toFixed(2)})`;
+};
+for (const [label, key] of figures) {
+  const [a, b, c] = ['app', 'bare', 'bareSame'].map((kind) => runs[kind].map((r) => r[key]));
+  console.log(`| ${label} | ${f(median(a))} | ${f(median(b))} | ${f(median(c))} | ${ratio(a, b)} | ${ratio(a, c)} |`);
 }

@@ -20,6 +20,7 @@
 #include "lib/app/setup.hpp"
 #include "lib/computer/child_environment.hpp"
 #include "shell/asset_scheme.hpp"
+#include "shell/desktop_motion.hpp"
 #include "shell/engine_switches.hpp"
 #include "shell/failure_box.hpp"
 #include "shell/platform_choice.hpp"
@@ -73,6 +74,8 @@ int run(char* program) {
     // processes nor any program started later holds them.
     kivoro::AiConfig ai = kivoro::AiConfig::from_env();
     kivoro::shell::keep_for_relaunch(kivoro::drop_secret_variables());
+    // Asked now, answered while the context is built.
+    const kivoro::shell::GsettingsQuery motion_query = kivoro::shell::start_gsettings_query();
 
     std::optional<kivoro::AppContext> context;
     std::string context_error;
@@ -102,7 +105,8 @@ int run(char* program) {
 
     kivoro::shell::register_asset_scheme();
     // The application reads no arguments of its own; the web engine reads its switches there.
-    std::vector<std::string> arguments = kivoro::shell::take_application_arguments(program);
+    std::vector<std::string> arguments = kivoro::shell::take_application_arguments(
+        program, kivoro::shell::desktop_reduces_motion(motion_query));
     // The platform goes in as an argument, not into the environment, so that programs the app
     // starts and a restarted copy see the user's own variables.
     const auto platform = kivoro::shell::choose_platform(kivoro::shell::display_environment());

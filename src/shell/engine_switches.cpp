@@ -25,12 +25,16 @@ constexpr std::string_view kSwitches[] = {
     "--js-flags=--lite-mode",
 };
 
+constexpr char kReducedMotion[] = "--force-prefers-reduced-motion";
+
 }  // namespace
 
 std::vector<std::string> application_arguments(std::string_view program,
-                                               std::optional<std::string_view> user_flags) {
+                                               std::optional<std::string_view> user_flags,
+                                               bool reduce_motion) {
     std::vector<std::string> out{std::string(program), kMarker};
     for (std::string_view s : kSwitches) out.emplace_back(s);
+    if (reduce_motion) out.emplace_back(kReducedMotion);
     if (user_flags) {
         const QString flags =
             QString::fromUtf8(user_flags->data(), static_cast<qsizetype>(user_flags->size()));
@@ -41,12 +45,12 @@ std::vector<std::string> application_arguments(std::string_view program,
     return out;
 }
 
-std::vector<std::string> take_application_arguments(std::string_view program) {
+std::vector<std::string> take_application_arguments(std::string_view program, bool reduce_motion) {
     const char* flags = std::getenv(kFlagsVariable);
     std::optional<std::string> user;
     if (flags != nullptr) user = flags;
     ::unsetenv(kFlagsVariable);
-    return application_arguments(program, user);
+    return application_arguments(program, user, reduce_motion);
 }
 
 bool begin_engine_allocator() {

@@ -2,9 +2,10 @@
 // the full path does, and the shell hides the page while the window is off screen.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, describe, it } from 'node:test';
-import { dataDir, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { dataDir, makeHome, pointTo, PREFERENCES, removeHome, screenRect, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
 import { comparePng } from './png.mjs';
 import { bound } from './bounds.mjs';
 
@@ -15,9 +16,11 @@ const SEEDED_RANDOM = `(() => {
   Math.random = () => ((s = (Math.imul(s, 1664525) + 1013904223) >>> 0) / 4294967296);
 })()`;
 
-async function petApp(render) {
+// `desktop` writes the desktop's settings into the home before the start and gives the
+// environment they need.
+async function petApp(render, desktop = () => ({})) {
   const home = makeHome();
-  const app = await startApp(home, { env: { KIVORO_RENDER: render } });
+  const app = await startApp(home, { env: { KIVORO_RENDER: render, ...desktop(home) } });
   app.removeHome = () => removeHome(home);
   const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
   assert.ok(done.ok, done.error);
@@ -40,13 +43,16 @@ async function stillShot(page, clip) {
   }, 20000, 100);
 }
 
-// Holds every animation at `ms` (the low-power clock finds none to move any more) and takes
+// Holds every animation at `ms` (the low-power clock, listing them again, finds none to move any
+// more) and takes
 // the pet's part of the window; `bodyMotion` puts a motion on the pet's body first.
 async function petAt(app, ms, bodyMotion = null) {
   const pose = await app.page.evaluate((t, motion) => {
     if (motion) document.querySelector('[data-testid="kivoro-pet-body"]').className = `kivoro-outer-motion h-full w-full ${motion}`;
     const animations = Document.prototype.getAnimations.call(document);
     document.getAnimations = () => [];
+    // The clock lists the animations again after a change of the page's elements.
+    document.documentElement.dataset.held = '';
     // A constructed sheet: the page's policy takes no inline style element.
     const sheet = new CSSStyleSheet();
     sheet.replaceSync('*, *::before, *::after { animation-play-state: paused !important; transition: none !important; }');
@@ -82,6 +88,7 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
       apps.push(app);
       assert.equal(await app.page.evaluate(() => window.__KIVORO_SHELL__.renderPath), render);
       assert.equal(await app.page.evaluate(() => document.documentElement.classList.contains('kivoro-low-power')), render === 'low-power');
+      assert.equal(await app.page.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches), false);
       // The glow's peak is half its 4.2 s cycle.
       shots[render] = [await petAt(app, 0), await petAt(app, 2100)];
     }
@@ -115,6 +122,50 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
     }
   });
 
+  // The desktop's "enable animations" switched off, as GTK reads it without GNOME and as GNOME
+  // keeps it (GSettings, here in its key-file store).
+  const hasGsettings = (() => {
+    try {
+      execFileSync('gsettings', ['--version'], { stdio: 'ignore' });
+      return true;
+    } catch {
+      return false;
+    }
+  })();
+  const ANIMATIONS_OFF = [
+    ['GTK settings.ini', (home) => {
+      mkdirSync(path.join(home, '.config', 'gtk-3.0'), { recursive: true });
+      writeFileSync(path.join(home, '.config', 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+      return {};
+    }],
+    ['GNOME enable-animations', (home) => {
+      mkdirSync(path.join(home, '.config', 'glib-2.0', 'settings'), { recursive: true });
+      writeFileSync(path.join(home, '.config', 'glib-2.0', 'settings', 'keyfile'), '[org/gnome/desktop/interface]\nenable-animations=false\n');
+      return { GSETTINGS_BACKEND: 'keyfile' };
+    }],
+  ];
+
+  it('takes the desktop\'s reduced motion, and draws the still pet as the full path does', async () => {
+    xdotool('mousemove', 1270, 790);
+    const shots = {};
+    for (const [source, desktop] of ANIMATIONS_OFF) {
+      if (source.startsWith('GNOME') && !hasGsettings) continue;
+      for (const render of ['full', 'low-power']) {
+        const app = await petApp(render, desktop);
+        apps.push(app);
+        assert.equal(await app.page.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches), true, `${source}, ${render}`);
+        // The glow stands still: nothing of it is drawn on the low-power path.
+        if (render === 'low-power') {
+          assert.equal(await app.page.evaluate(() => getComputedStyle(document.querySelector('.kivoro-glow-rest')).display), 'none');
+        }
+        shots[render] ??= await petAt(app, 0);
+      }
+    }
+    const diff = comparePng(shots.full.shot, shots['low-power'].shot);
+    assert.equal(shots['low-power'].classes, shots.full.classes);
+    assert.ok(diff.mean < 3 && diff.share < 0.01, `pixel difference with reduced motion: ${JSON.stringify(diff)}`);
+  });
+
   it('draws the open panel as the full path does', async () => {
     xdotool('mousemove', 1270, 790);
     const shots = [];
@@ -127,6 +178,7 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
       const clip = await app.page.evaluate(() => {
         const animations = Document.prototype.getAnimations.call(document);
         document.getAnimations = () => [];
+        document.documentElement.dataset.held = '';
         const sheet = new CSSStyleSheet();
         sheet.replaceSync('*, *::before, *::after { animation-play-state: paused !important; transition: none !important; caret-color: transparent !important; }');
         document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
@@ -142,6 +194,21 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
     }
     const diff = comparePng(shots[0], shots[1]);
     assert.ok(diff.mean < 3 && diff.share < 0.01, `pixel difference of the panel: ${JSON.stringify(diff)}`);
+  });
+
+  it('turns the eyes after the real pointer on the low-power path, in whole steps of their reach', async () => {
+    const app = await petApp('low-power');
+    apps.push(app);
+    const pet = await screenRect(app.page, '[data-testid="kivoro-pet"]');
+    const look = () => app.page.evaluate(() => Number(document.querySelector('.poddo-glow').style.getPropertyValue('--kivoro-look-x') || 0));
+    for (const [x, side] of [[pet.right - 6, 1], [pet.left + 6, -1]]) {
+      await pointTo(app, x, pet.y);
+      xdotool('mousemove', x + side, pet.y); // a move the window takes
+      await waitFor('the eyes to turn to the pointer', async () => side * (await look()) > 0.5, 10000);
+      const value = await look();
+      assert.equal(value * 16, Math.round(value * 16), `the look ${value} is a whole step`);
+    }
+    xdotool('mousemove', 1270, 790);
   });
 
   it('hides the page while the window is unmapped and shows it again, with the clock resting between', async () => {

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CompanionAvatar, type CompanionAvatarProps } from './CompanionAvatar';
 import { UI_EMOTIONS } from '../types/emotions';
 import { deriveEvolution, type EvolutionVisual } from './evolution';
+import { ANIMATION_TICK_EVENT, RenderPathContext } from './renderPath';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -236,5 +237,39 @@ describe('CompanionAvatar', () => {
     });
     while (frames.length) frames.shift()!(0);
     expect(Math.abs(Number(box.style.getPropertyValue('--kivoro-look-x')))).toBeLessThan(0.03);
+  });
+
+  it('on the low-power path moves the eyes on the clock tick alone, and only by whole steps', () => {
+    const frames = vi.spyOn(window, 'requestAnimationFrame');
+    // jsdom runs no animations: the glow's layers have none to read the tone from.
+    Object.assign(Element.prototype, { getAnimations: () => [] });
+    act(() => {
+      root.render(
+        <RenderPathContext.Provider value="low-power">
+          <CompanionAvatar emotion="happy" size={200} />
+        </RenderPathContext.Provider>,
+      );
+    });
+    const box = container.querySelector('.poddo-glow') as HTMLDivElement;
+    vi.spyOn(box, 'getBoundingClientRect').mockReturnValue({ left: 0, top: 0, width: 200, height: 200, right: 200, bottom: 200, x: 0, y: 0, toJSON: () => ({}) });
+    const writes = vi.spyOn(box.style, 'setProperty');
+    const tick = () => act(() => void document.dispatchEvent(new Event(ANIMATION_TICK_EVENT)));
+    const move = (x: number, y: number) => act(() => void window.dispatchEvent(new MouseEvent('pointermove', { clientX: x, clientY: y })));
+    const lookX = () => Number(box.style.getPropertyValue('--kivoro-look-x') || '0');
+
+    move(400, 104);
+    expect(lookX()).toBe(0); // nothing before the tick
+    tick();
+    expect(lookX()).toBe(1); // far to the right, at once
+    const settled = writes.mock.calls.length;
+    tick();
+    move(420, 104); // still far to the right: the same look
+    tick();
+    expect(writes.mock.calls.length).toBe(settled);
+    move(100, 104);
+    tick();
+    expect(lookX()).toBe(0);
+    expect(frames).not.toHaveBeenCalled();
+    Reflect.deleteProperty(Element.prototype, 'getAnimations');
   });
 });

@@ -79,14 +79,21 @@ function cssVars(vars: Record<string, string | number>): CSSProperties {
   return vars as CSSProperties;
 }
 
+// Steps of the look on the low-power path: 1/16 of the eyes' reach is under a quarter pixel.
+const LOOK_STEPS = 16;
+
 // Moves the eyes towards the pointer by writing two style variables on the box; no React
-// state changes per frame, and the frame loop runs only while the eyes are moving.
-function useLookTracking(boxRef: RefObject<HTMLDivElement>, enabled: boolean): void {
+// state changes per frame, and the frame loop runs only while the eyes are moving. On the
+// low-power path the eyes move on the animation clock's tick instead, straight to where the
+// pointer is (the clock's few frames a second would only lag behind it), and only when that is
+// a step away from where they are, so a pointer that rests or stays far changes no pixel.
+function useLookTracking(boxRef: RefObject<HTMLDivElement>, enabled: boolean, lowPower: boolean): void {
   useEffect(() => {
     const box = boxRef.current;
     if (!enabled || !box) return undefined;
     let frame = 0;
     let target = { x: 0, y: 0 };
+    let pointer: { x: number; y: number } | null = null;
     const current = { x: 0, y: 0 };
     const shown = { x: 0, y: 0 };
 
@@ -105,14 +112,24 @@ function useLookTracking(boxRef: RefObject<HTMLDivElement>, enabled: boolean): v
       if (Math.abs(target.x - current.x) < 0.01 && Math.abs(target.y - current.y) < 0.01) return;
       frame = window.requestAnimationFrame(step);
     };
+    const onTick = () => {
+      if (pointer) target = lookTarget(box.getBoundingClientRect(), pointer.x, pointer.y);
+      pointer = null;
+      const x = Math.round(target.x * LOOK_STEPS) / LOOK_STEPS;
+      const y = Math.round(target.y * LOOK_STEPS) / LOOK_STEPS;
+      if (x !== shown.x) box.style.setProperty('--kivoro-look-x', String((shown.x = x)));
+      if (y !== shown.y) box.style.setProperty('--kivoro-look-y', String((shown.y = y)));
+    };
     const kick = () => {
-      if (!frame) frame = window.requestAnimationFrame(step);
+      if (!lowPower && !frame) frame = window.requestAnimationFrame(step);
     };
     const onPointer = (event: PointerEvent) => {
-      target = lookTarget(box.getBoundingClientRect(), event.clientX, event.clientY);
+      if (lowPower) pointer = { x: event.clientX, y: event.clientY };
+      else target = lookTarget(box.getBoundingClientRect(), event.clientX, event.clientY);
       kick();
     };
     const onBlur = () => {
+      pointer = null;
       target = { x: 0, y: 0 };
       kick();
     };
@@ -121,15 +138,17 @@ function useLookTracking(boxRef: RefObject<HTMLDivElement>, enabled: boolean): v
     window.addEventListener('pointermove', onPointer, options);
     window.addEventListener('pointerdown', onPointer, options);
     window.addEventListener('blur', onBlur);
+    if (lowPower) document.addEventListener(ANIMATION_TICK_EVENT, onTick);
     return () => {
       window.removeEventListener('pointermove', onPointer, options);
       window.removeEventListener('pointerdown', onPointer, options);
       window.removeEventListener('blur', onBlur);
+      document.removeEventListener(ANIMATION_TICK_EVENT, onTick);
       if (frame) window.cancelAnimationFrame(frame);
       box.style.removeProperty('--kivoro-look-x');
       box.style.removeProperty('--kivoro-look-y');
     };
-  }, [boxRef, enabled]);
+  }, [boxRef, enabled, lowPower]);
 }
 
 // Low power: shows the glow's still layers for what they show (`key`; while the page is hidden,
@@ -184,7 +203,8 @@ function useGlowLayers(
 }
 
 // Low power: on each tick of the animation clock, the pet's tone follows the glow's cycle, read
-// from the peak layer's animation (so it keeps the clock's phase).
+// from the peak layer's animation (so it keeps the clock's phase). The animation and its cycle are
+// looked up once: reading its time then costs no style update.
 function useGlowTone(
   peakRef: RefObject<HTMLCanvasElement>,
   toneRef: RefObject<SVGFEColorMatrixElement>,
@@ -194,12 +214,19 @@ function useGlowTone(
   useEffect(() => {
     if (!active) return undefined;
     let shown = '';
+    let cycle: { peak: HTMLCanvasElement; animation: Animation; duration: number } | null = null;
     const onTick = () => {
       const peak = peakRef.current;
       const tone = toneRef.current;
-      const progress = peak?.getAnimations()[0]?.effect?.getComputedTiming().progress;
-      if (!tone || typeof progress !== 'number') return;
-      const values = glowTone(progress, strength);
+      if (!tone || !peak) return;
+      if (cycle?.peak !== peak) {
+        const animation = peak.getAnimations()[0];
+        const duration = Number(animation?.effect?.getComputedTiming().duration);
+        cycle = animation && duration > 0 ? { peak, animation, duration } : null;
+      }
+      const time = cycle?.animation.currentTime;
+      if (!cycle || typeof time !== 'number') return;
+      const values = glowTone((time % cycle.duration) / cycle.duration, strength);
       if (values === shown) return;
       shown = values;
       tone.setAttribute('values', values);
@@ -592,7 +619,7 @@ export function CompanionAvatar({
   );
 
   const look = trackCursor && !sleeping && emotion !== 'blink';
-  useLookTracking(boxRef, trackCursor);
+  useLookTracking(boxRef, trackCursor, lowPower);
 
   const { face, lamp, ears } = model;
   const eyeScale = evolution?.eyeScale ?? 1;
@@ -607,9 +634,10 @@ export function CompanionAvatar({
   const classes = ['relative', 'poddo-glow', `poddo-glow-${lamp.mode}`, 'kivoro-no-select'];
   if (model.motionClass) classes.push(model.motionClass);
   if (tier >= 1) classes.push(`poddo-tier-aura-${(shapeIndex % 3) + 1}`);
-  // What the glow layers show: the outline of the pet and the glow's colours (its classes).
+  // What the glow layers show: the outline of the pet (drawn with its ears upright) and the
+  // glow's colours (its classes).
   const glowKey = lowPower
-    ? [edge, classes.filter((c) => c.startsWith('poddo-glow-') || c.startsWith('poddo-tier-aura-')).join(' '), shapeIndex, tier, ears.leftAngle, ears.rightAngle, sleeping, feeding].join('|')
+    ? [edge, classes.filter((c) => c.startsWith('poddo-glow-') || c.startsWith('poddo-tier-aura-')).join(' '), shapeIndex, tier, sleeping, feeding].join('|')
     : null;
   useGlowLayers(boxRef, svgRef, layerRefs, edge, glowKey);
   useGlowTone(peakRef, toneRef, model.glowStrength, lowPower);

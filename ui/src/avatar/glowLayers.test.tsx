@@ -3,7 +3,10 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CompanionAvatar } from './CompanionAvatar';
 import { clearGlow, easeInOut, GLOW_PAD, type GlowLayerPair, glowShadows, glowTone, keepGlow, newGlowCache, takeGlow, toneMatrix } from './glowLayers';
+import { describeAvatar } from './avatarModel';
+import { avatarMotionSet } from './motion';
 import { RenderPathContext, type RenderPath } from './renderPath';
+import { UI_EMOTIONS } from '../types/emotions';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -21,11 +24,11 @@ afterEach(() => {
   container.remove();
 });
 
-function renderIn(path: RenderPath) {
+function renderIn(path: RenderPath, emotion = 'idle') {
   act(() => {
     root.render(
       <RenderPathContext.Provider value={path}>
-        <CompanionAvatar emotion="idle" size={176} />
+        <CompanionAvatar emotion={emotion} size={176} />
       </RenderPathContext.Provider>,
     );
   });
@@ -69,6 +72,25 @@ describe('the glow of the low-power path', () => {
 
     const full = renderIn('full');
     expect(full.querySelector('canvas')).toBeNull();
+  });
+
+  it('draws the layers again for a new glow colour, not for a new angle of the ears', () => {
+    // Each drawing of the layers fails in jsdom, and says so.
+    const draws = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const looks = UI_EMOTIONS.map((emotion) => {
+      const model = describeAvatar({ emotion, activityState: 'idle', evolution: null, variant: avatarMotionSet(emotion, 0)[0] });
+      return { emotion, lamp: model.lamp.mode, ears: `${model.ears.leftAngle} ${model.ears.rightAngle}` };
+    });
+    const a = looks.find((l) => looks.some((m) => m.lamp === l.lamp && m.ears !== l.ears))!;
+    const sameGlow = looks.find((m) => m.lamp === a.lamp && m.ears !== a.ears)!;
+    const otherGlow = looks.find((m) => m.lamp !== a.lamp)!;
+    renderIn('low-power', a.emotion);
+    const first = draws.mock.calls.length;
+    expect(first).toBeGreaterThan(0);
+    renderIn('low-power', sameGlow.emotion);
+    expect(draws.mock.calls.length).toBe(first);
+    renderIn('low-power', otherGlow.emotion);
+    expect(draws.mock.calls.length).toBeGreaterThan(first);
   });
 });
 

@@ -85,10 +85,9 @@ export function glowVarsOf(box: Element): GlowVars {
   };
 }
 
-// The ears' resting angle lives in the page's style sheet; the copy carries it itself.
-const STILL_STYLE = '.poddo-ear{transform-box:view-box;transform:rotate(var(--kivoro-ear-base-angle,0deg))}';
-
-// The pet's drawing as a stand-alone image `edge + 2 * pad` wide, placed as in the box.
+// The pet's drawing as a stand-alone image `edge + 2 * pad` wide, placed as in the box. Without
+// the page's style sheet its ears stand upright: their angle changes with the emotion and moves
+// all the time, and under the glow's blur it does not show, so one drawing serves every angle.
 function stillCopy(svg: SVGSVGElement, edge: number, pad: number): string {
   const copy = svg.cloneNode(true) as SVGSVGElement;
   const vb = svg.viewBox.baseVal;
@@ -102,9 +101,6 @@ function stillCopy(svg: SVGSVGElement, edge: number, pad: number): string {
   copy.setAttribute('width', String(side));
   copy.setAttribute('height', String(side));
   copy.removeAttribute('style');
-  const style = document.createElementNS('http://www.w3.org/2000/svg', 'style');
-  style.textContent = STILL_STYLE;
-  copy.prepend(style);
   return new XMLSerializer().serializeToString(copy);
 }
 
