@@ -744,6 +744,18 @@ describe('periodic work', () => {
     expect(q('kivoro-bubble')).toBeNull();
   });
 
+  it('says the desktop notice after a notice already shown, never over it', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    installShell(() => Promise.reject('storage read refused'));
+    Object.assign(window.__KIVORO_SHELL__!, { desktopNotice: 'shortcut-taken' });
+    await mount();
+    expect(q('kivoro-bubble')?.textContent).toBe(notice(null, 'startupFailed'));
+    await advance(60_000);
+    expect(q('kivoro-bubble')?.textContent).toBe(notice(null, 'shortcutTaken'));
+    await advance(60_000);
+    expect(q('kivoro-bubble')).toBeNull();
+  });
+
   it('keeps the desktop notice for the end of onboarding and says it only then', async () => {
     const base = payload();
     let submit: (() => Promise<unknown>) | null = null;

@@ -1,5 +1,6 @@
 // What the desktop keeps from the window (told by the shell) is said once, in the pet's bubble,
-// when the pet first shows in main mode.
+// when the pet first shows in main mode and its bubble is free: a notice already shown (a failed
+// start, offline) is read to its end first.
 import { useEffect, useRef } from 'react';
 import { shellDesktopNotice } from '../../shell/shell';
 import { notice } from '../../types/notices';
@@ -9,14 +10,14 @@ const DESKTOP_NOTICE_MS = 9_000;
 
 export function useDesktopNotice(core: ControllerCore): void {
   const { api, latest } = core;
-  const { loading, onboardingNeeded } = core.state;
+  const { loading, onboardingNeeded, bubble } = core.state;
   const told = useRef(false);
 
   useEffect(() => {
-    if (loading || onboardingNeeded || told.current) return;
+    if (loading || onboardingNeeded || bubble !== null || told.current) return;
     const key = shellDesktopNotice();
     if (key === null) return;
     told.current = true;
     api.showBubble(notice(latest.current.config, key), DESKTOP_NOTICE_MS);
-  }, [api, latest, loading, onboardingNeeded]);
+  }, [api, latest, loading, onboardingNeeded, bubble]);
 }
