@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, describe, it } from 'node:test';
-import { dataDir, makeHome, pointTo, PREFERENCES, removeHome, screenRect, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { dataDir, makeHome, pointTo, PREFERENCES, removeHome, screenRect, settledBox, settledWindow, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
 import { comparePng } from './png.mjs';
 import { bound } from './bounds.mjs';
 
@@ -16,12 +16,24 @@ const SEEDED_RANDOM = `(() => {
   Math.random = () => ((s = (Math.imul(s, 1664525) + 1013904223) >>> 0) / 4294967296);
 })()`;
 
+// The apps still running. One pet on the display at a time: a second copy could not take
+// Alt+Space from the first and would say so in a bubble over the pet.
+const apps = [];
+async function stopApps() {
+  for (const app of apps.splice(0)) {
+    await stopApp(app);
+    app.removeHome();
+  }
+}
+
 // `desktop` writes the desktop's settings into the home before the start and gives the
-// environment they need.
+// environment they need. Any app still running is stopped first.
 async function petApp(render, desktop = () => ({})) {
+  await stopApps();
   const home = makeHome();
   const app = await startApp(home, { env: { KIVORO_RENDER: render, ...desktop(home) } });
   app.removeHome = () => removeHome(home);
+  apps.push(app);
   const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
   assert.ok(done.ok, done.error);
   sql(path.join(dataDir(home), 'poddo.sqlite3'), "UPDATE bexo_profile SET created_at = '2026-01-02T03:04:05Z'");
@@ -72,20 +84,13 @@ async function petAt(app, ms, bodyMotion = null) {
 }
 
 describe('render paths in the real window', { timeout: bound(240000) }, () => {
-  const apps = [];
-  after(async () => {
-    for (const app of apps) {
-      await stopApp(app);
-      app.removeHome();
-    }
-  });
+  after(stopApps);
 
   it('draws the pet at rest, and at the glow peak, as the full path does', async () => {
     xdotool('mousemove', 1270, 790); // no pointer over the pet: no sparks, the eyes at rest
     const shots = {};
     for (const render of ['full', 'low-power']) {
       const app = await petApp(render);
-      apps.push(app);
       assert.equal(await app.page.evaluate(() => window.__KIVORO_SHELL__.renderPath), render);
       assert.equal(await app.page.evaluate(() => document.documentElement.classList.contains('kivoro-low-power')), render === 'low-power');
       assert.equal(await app.page.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches), false);
@@ -113,7 +118,6 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
       const shots = [];
       for (const render of ['full', 'low-power']) {
         const app = await petApp(render);
-        apps.push(app);
         shots.push(await petAt(app, ms, motion));
       }
       assert.equal(shots[1].classes, shots[0].classes);
@@ -152,7 +156,6 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
       if (source.startsWith('GNOME') && !hasGsettings) continue;
       for (const render of ['full', 'low-power']) {
         const app = await petApp(render, desktop);
-        apps.push(app);
         assert.equal(await app.page.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches), true, `${source}, ${render}`);
         // The glow stands still: nothing of it is drawn on the low-power path.
         if (render === 'low-power') {
@@ -171,9 +174,11 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
     const shots = [];
     for (const render of ['full', 'low-power']) {
       const app = await petApp(render);
-      apps.push(app);
       await app.page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
       await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: bound(15000) });
+      // The window grows to hold the panel: the panel's box once that is done.
+      await settledWindow(app.page);
+      await settledBox(app.page, '[data-testid="kivoro-panel"]');
       // Everything held: one-shot animations (the panel's entry) at their end, loops at their start.
       const clip = await app.page.evaluate(() => {
         const animations = Document.prototype.getAnimations.call(document);
@@ -198,7 +203,6 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
 
   it('turns the eyes after the real pointer on the low-power path, in whole steps of their reach', async () => {
     const app = await petApp('low-power');
-    apps.push(app);
     const pet = await screenRect(app.page, '[data-testid="kivoro-pet"]');
     const look = () => app.page.evaluate(() => Number(document.querySelector('.poddo-glow').style.getPropertyValue('--kivoro-look-x') || 0));
     for (const [x, side] of [[pet.right - 6, 1], [pet.left + 6, -1]]) {
@@ -213,7 +217,6 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
 
   it('hides the page while the window is unmapped and shows it again, with the clock resting between', async () => {
     const app = await petApp('low-power');
-    apps.push(app);
     await app.page.evaluate(() => {
       window.__visibility = [];
       document.addEventListener('visibilitychange', () => window.__visibility.push(document.visibilityState));
