@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LOW_POWER_CLASS, startAnimationClock } from './animationClock';
+import { motionSampler } from './visibleMotion';
 import type { ClockDocument } from './animationClock';
 
 interface FakeAnimation {
@@ -125,5 +126,48 @@ describe('startAnimationClock', () => {
     expect(listeners.size).toBe(0);
     expect(watchers.size).toBe(0);
     expect(classes.has(LOW_POWER_CLASS)).toBe(false);
+  });
+
+  it('writes a time only where it moves what the animation shows by half a device pixel', () => {
+    // A 1 px bob over 2 s and a 20 px one over 1 s, linear, one device pixel per px.
+    const bob = (px: number, duration: number) => {
+      const writes: number[] = [];
+      let time: number | null = 0;
+      const keyframes = [
+        { offset: 0, computedOffset: 0, easing: 'linear', transform: 'translate(0px, 0px)' },
+        { offset: 1, computedOffset: 1, easing: 'linear', transform: `translate(0px, ${px}px)` },
+      ];
+      const animation = {
+        get currentTime() {
+          return time;
+        },
+        set currentTime(t: number | null) {
+          time = t;
+          writes.push(Number(t));
+        },
+        effect: { getKeyframes: () => keyframes, getComputedTiming: () => ({ duration, delay: 0, iterations: 1, direction: 'normal', endTime: duration }) },
+      };
+      return { animation, writes };
+    };
+    const slow = bob(1, 2_000);
+    const fast = bob(20, 1_000);
+    const still = { ...bob(0, 1_000), id: 'still' };
+    const { doc, watch } = fakeDocument([slow.animation, fast.animation, still.animation] as unknown as FakeAnimation[]);
+    const sampler = (a: Animation) => motionSampler(a, { px: 1, deg: 1, factor: 1 }, () => '');
+    startAnimationClock(doc as unknown as ClockDocument, 10, clock, undefined, watch, sampler);
+    const ticks = (n: number) => {
+      for (let i = 0; i < n; i++) advance(100);
+    };
+    ticks(9);
+    // The slow one moved 0.45 px: only its first time was written; the fast one on every tick.
+    expect(slow.writes).toEqual([0]);
+    expect(fast.writes).toEqual([0, 100, 200, 300, 400, 500, 600, 700, 800, 900]);
+    expect(still.writes).toEqual([0]);
+    ticks(1);
+    expect(slow.writes).toEqual([0, 1_000]);
+    // At its end a one-shot animation gets its last time, whatever it shows.
+    ticks(10);
+    expect(slow.writes.at(-1)).toBe(2_000);
+    expect(still.writes.at(-1)).toBe(1_000);
   });
 });

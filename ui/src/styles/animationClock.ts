@@ -4,7 +4,11 @@
 // others. It rests while the page is hidden. The animations are listed once and again only after
 // the page's elements or their classes and attributes changed (an inline style or a filter's
 // values never adds or ends one), and each one's end is read when it is listed, so a tick that
-// moves nothing new costs only the time writes.
+// moves nothing new costs only the time writes. A time is written only where it changes what the
+// animation shows by half a device pixel or more (visibleMotion), so a slow motion draws fewer
+// frames than a fast one and a tick that moves nothing visible draws none.
+import { motionSampler, sameLook, type MotionSample } from './visibleMotion';
+
 export const LOW_POWER_CLASS = 'kivoro-low-power';
 export const LOW_POWER_FPS = 8;
 
@@ -20,6 +24,47 @@ export interface ClockDocument {
   addEventListener(type: 'visibilitychange', listener: () => void): void;
   removeEventListener(type: 'visibilitychange', listener: () => void): void;
 }
+
+// The sampler of what an animation shows, or null to write its time on every tick.
+export type Sampler = (animation: Animation) => MotionSample | null;
+
+// How far, in CSS pixels, a point of `target` lies at most from its transform's origin: a turn
+// or a scale moves it by that much per radian or per unit of scale.
+function reach(target: Element, style: CSSStyleDeclaration, px: number): number {
+  const rect = target.getBoundingClientRect();
+  const [ox, oy] = style.transformOrigin.split(' ').map((v) => parseFloat(v) || 0);
+  let x = rect.left + ox;
+  let y = rect.top + oy;
+  const svg = target instanceof SVGGraphicsElement ? target.ownerSVGElement : null;
+  if (svg) {
+    // The origin in the drawing's units: of the view box, or of the element's own box.
+    const view = svg.viewBox.baseVal;
+    const shown = svg.getBoundingClientRect();
+    const box = style.transformBox === 'fill-box' ? (target as SVGGraphicsElement).getBBox() : { x: 0, y: 0 };
+    x = shown.left + (box.x + ox - (view?.x ?? 0)) * px;
+    y = shown.top + (box.y + oy - (view?.y ?? 0)) * px;
+  }
+  const dx = Math.max(Math.abs(rect.left - x), Math.abs(rect.right - x));
+  const dy = Math.max(Math.abs(rect.top - y), Math.abs(rect.bottom - y));
+  return Math.hypot(dx, dy);
+}
+
+// Reads the animation's element once: where it lies and the scale of its drawing.
+export const sampleOnPage: Sampler = (animation) => {
+  const effect = animation.effect as KeyframeEffect | null;
+  const target = effect?.target;
+  if (!target || effect.pseudoElement) return null;
+  const dpr = window.devicePixelRatio || 1;
+  let px = 1;
+  const svg = target instanceof SVGElement ? target.ownerSVGElement : null;
+  if (svg) {
+    const view = svg.viewBox.baseVal;
+    px = view && view.width > 0 ? svg.getBoundingClientRect().width / view.width : 1;
+  }
+  const style = getComputedStyle(target);
+  const far = reach(target, style, px);
+  return motionSampler(animation, { px: px * dpr, deg: (far * Math.PI * dpr) / 180, factor: far * dpr }, (name) => style.getPropertyValue(name));
+};
 
 // Calls `onChange` after a change of the page that may add or end an animation; returns the stop.
 export type ChangeWatch = (onChange: () => void) => () => void;
@@ -48,6 +93,9 @@ interface Listed {
   end: number;
   // A one-shot animation at its end keeps its last frame without being touched again.
   done: boolean;
+  sample: MotionSample | null;
+  // What the time last written shows.
+  shown: number[] | null;
 }
 
 // `onTick` runs after each tick, with every animation set.
@@ -57,6 +105,7 @@ export function startAnimationClock(
   now: () => number = () => performance.now(),
   onTick: () => void = () => {},
   watch: ChangeWatch = watchDocumentChanges,
+  sampler: Sampler = sampleOnPage,
 ): AnimationClock {
   const startedAt = new WeakMap<Animation, number>();
   let listed: Listed[] = [];
@@ -75,7 +124,9 @@ export function startAnimationClock(
       }
       const end = animation.effect?.getComputedTiming().endTime;
       const finite = typeof end === 'number' && Number.isFinite(end);
-      listed.push({ animation, start, end: finite ? end : Number.POSITIVE_INFINITY, done: finite && current >= end });
+      const sample = sampler(animation);
+      const item = { animation, start, end: finite ? end : Number.POSITIVE_INFINITY, done: finite && current >= end, sample, shown: null };
+      listed.push(item);
     }
     stale = false;
   };
@@ -85,9 +136,14 @@ export function startAnimationClock(
     if (stale) list(t);
     for (const item of listed) {
       if (item.done) continue;
-      const time = t - item.start;
+      const time = Math.min(t - item.start, item.end);
       if (time >= item.end) item.done = true;
-      item.animation.currentTime = Math.min(time, item.end);
+      if (item.sample && !item.done) {
+        const look = item.sample(time);
+        if (item.shown && sameLook(look, item.shown)) continue;
+        item.shown = look;
+      }
+      item.animation.currentTime = time;
     }
     onTick();
   };
