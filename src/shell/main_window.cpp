@@ -16,6 +16,7 @@
 #include "shell/input_region.hpp"
 #include "shell/platform_choice.hpp"
 #include "shell/web_page.hpp"
+#include "shell/window_cover.hpp"
 
 namespace kivoro::shell {
 
@@ -85,6 +86,8 @@ MainWindow::MainWindow(const WindowConfig& config, QWebEngineProfile* profile) {
     if (QWindow* w = windowHandle()) {
         w->installEventFilter(this);
         connect(w, &QWindow::visibilityChanged, this, [this] { update_page_visibility(); });
+        cover_ = new CoverWatch(w, this);
+        connect(cover_, &CoverWatch::changed, this, [this] { update_page_visibility(); });
     }
     // A window manager's move may swallow the button release; the page learns the move ended
     // from this signal instead.
@@ -261,7 +264,8 @@ bool MainWindow::start_dragging() {
 void MainWindow::update_page_visibility() {
     const QWindow* w = windowHandle();
     const bool shown = w != nullptr && w->isVisible() && w->isExposed() &&
-                       !w->windowStates().testFlag(Qt::WindowMinimized);
+                       !w->windowStates().testFlag(Qt::WindowMinimized) &&
+                       (cover_ == nullptr || !cover_->covered());
     if (page_->isVisible() != shown) page_->setVisible(shown);
 }
 

@@ -16,6 +16,7 @@ class QWebEngineProfile;
 namespace kivoro::shell {
 
 class KivoroPage;
+class CoverWatch;
 
 // The window "main": a frameless, transparent web view configured from the bundle.
 class MainWindow : public QWebEngineView {
@@ -63,11 +64,12 @@ class MainWindow : public QWebEngineView {
     void end_manual_drag();
     // Accepts the drag as a copy when it is the shell's; false when it is the web view's.
     bool take_file_drag(QDragMoveEvent* event);
-    // The page draws only while the window is on screen: minimised, unmapped or hidden, the page
-    // is hidden (no frames, and the page's visibilitychange).
+    // The page draws only while the window is on screen: minimised, unmapped, hidden or covered
+    // whole by other windows, the page is hidden (no frames, and the page's visibilitychange).
     void update_page_visibility();
 
     KivoroPage* page_ = nullptr;
+    CoverWatch* cover_ = nullptr;
     bool manual_drag_ = false;
     bool file_drag_ = false;
     QPoint drag_offset_;

@@ -1,6 +1,6 @@
 // The window as a person meets it on a desktop: the first card at its size, a first click on the
-// quick chat, the panel's resize corner beside a pet parked on the right, and a start-up whose
-// store cannot be read. Real pointer and keys on openbox; geometry read from the window.
+// quick chat, the panel's resize corner beside a pet parked on the right, a start-up whose store
+// cannot be read, and a pet covered by another window. Real pointer and keys on openbox; geometry read from the window.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, beforeEach, describe, test } from 'node:test';
@@ -22,6 +22,7 @@ import {
   sql,
   startApp,
   startClickCatcher,
+  startCoverWindow,
   startDesktop,
   stopApp,
   waitFor,
@@ -215,6 +216,28 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     );
     assert.ok(reach.length >= 2 && reach.every((b) => b.inside), JSON.stringify(reach));
     assert.match(app.log(), /Failed to bootstrap Kivoro/);
+    await stop();
+  });
+
+  test('covered whole by another window, the pet draws nothing; a window that leaves a strip of it does not hide it', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    const { page } = await launch(home);
+    const win = await windowRect(page);
+    const visibility = () => page.evaluate(() => document.visibilityState);
+    const covers = [];
+    try {
+      covers.push(await startCoverWindow({ x: win.x, y: win.y, width: win.width - 4, height: win.height }));
+      // Nothing must change here: a grace period, not a wait for an outcome.
+      await sleep(1500);
+      assert.equal(await visibility(), 'visible', 'a window that leaves a strip of the pet uncovered');
+      covers.push(await startCoverWindow({ x: 0, y: 0, ...SCREEN }));
+      await waitFor('the page to be hidden under the covering window', async () => (await visibility()) === 'hidden', 10000);
+      covers.pop().stop();
+      await waitFor('the page to show again once the window is gone', async () => (await visibility()) === 'visible', 10000);
+    } finally {
+      for (const cover of covers) cover.stop();
+    }
     await stop();
   });
 });

@@ -160,6 +160,14 @@ export async function startClickCatcher({ x, y, width, height, name = 'kivoro-be
   return { presses: () => (xev.output().match(/^ButtonPress event/gm) ?? []).length, stop: xev.stop };
 }
 
+// An opaque window over everything at a screen rectangle (tests/e2e/cover_window.py). Resolves
+// {stop()} once it is on screen.
+export async function startCoverWindow({ x, y, width, height }) {
+  const script = path.join(here, 'cover_window.py');
+  const cover = await startWindowProgram('the covering window', 'python3', [script, x, y, width, height].map(String), (output) => /^\d+$/m.test(output));
+  return { stop: cover.stop };
+}
+
 export const dragSourceBinary = process.env.KIVORO_DRAG_SOURCE ?? path.join(path.dirname(appBinary), 'tests', 'kivoro_drag_source');
 
 // The drag source of tests/e2e/drag_source at a screen point, with the files it drags. Resolves
