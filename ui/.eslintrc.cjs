@@ -41,6 +41,15 @@ const zones = [
     except: ['./contracts.ts'],
     message: 'The contracts never import the controller internals.',
   },
+  // components/ holds the UI pieces the features share (features and the controller may use
+  // them); it stands on types/ and styles/ only.
+  {
+    target: './src/components',
+    from: './src',
+    except: ['./components', './types', './styles'],
+    message: 'components/ imports only types/ and styles/.',
+  },
+  { target: './src/styles', from: './src/components', message: 'styles/ never imports components/.' },
   // types/ imports nothing of ours.
   { target: './src/types', from: './src', except: ['./types'], message: 'types/ imports nothing of ours.' },
   // The engine knows only the types; the bridge may use the engine (browser twins), the shell and the types.

@@ -1,9 +1,12 @@
 // The first screen of a new pet: a movable, resizable card with the form that brings it to life.
-import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { isShellPresent } from '../../bridge/core';
 import { pickFile } from '../../bridge/dialog';
+import { loadBackupFile } from '../../components/backupFile';
+import { cardInputClass, Field } from '../../components/form';
 import type { OnboardingProps } from '../../controller/contracts';
 import { pickText } from '../../types/language';
+import { takeChars } from '../../types/text';
 import {
   COMMUNICATION_STYLES,
   fitCard,
@@ -14,15 +17,11 @@ import {
   PERSONALITY_STYLES,
   shownPetName,
   submitRecord,
-  takeChars,
   VOICE_PROFILES,
   type CardRect,
   type FormState,
 } from './onboardingForm';
 import { onboardingTexts, type OnboardingKey } from './onboardingTexts';
-
-export const BACKUP_ACCEPT = '.kivoro,.kvbk,.txt,application/octet-stream,text/plain';
-export const BACKUP_LIMIT_BYTES = 25_165_824;
 
 const VOICE_KEYS: Record<string, OnboardingKey> = {
   robot_f1: 'voiceRobotF1',
@@ -117,17 +116,6 @@ function useCard() {
   return { card, visible, begin, move, end, recentre };
 }
 
-function Field({ label, children }: { label: string; children: ReactNode }) {
-  return (
-    <label className="flex flex-col gap-1">
-      <span className="text-xs font-semibold text-sky-100/90">{label}</span>
-      {children}
-    </label>
-  );
-}
-
-const inputClass = 'rounded-lg border border-sky-300/25 bg-white/10 px-2 py-1.5 text-sm text-sky-50 outline-none focus:border-sky-300/70';
-
 export default function OnboardingScreen(props: OnboardingProps) {
   const [form, setForm] = useState<FormState>(() => initialForm(props));
   const [localError, setLocalError] = useState<string | null>(null);
@@ -157,19 +145,8 @@ export default function OnboardingScreen(props: OnboardingProps) {
 
   const loadBackup = async () => {
     if (!props.onImportBackup) return;
-    try {
-      const file = await pickFile({
-        title: say('Pilih Backup Kivoro', 'Choose Kivoro Backup'),
-        accept: BACKUP_ACCEPT,
-        filters: [{ name: 'Kivoro Backup', extensions: ['kivoro', 'kvbk', 'txt'] }],
-        maxBytes: BACKUP_LIMIT_BYTES,
-      });
-      if (!file) return;
-      const result = await props.onImportBackup(file);
-      setBackupMessage(result.message);
-    } catch (error) {
-      setBackupMessage(error instanceof Error ? error.message : String(error));
-    }
+    const loaded = await loadBackupFile(form.language, pickFile, props.onImportBackup);
+    if (loaded) setBackupMessage(loaded.message);
   };
 
   const error = localError ?? props.submitError;
@@ -268,7 +245,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
           </div>
           <Field label={t.username}>
             <input
-              className={inputClass}
+              className={cardInputClass}
               data-testid="kivoro-onboarding-username"
               value={form.username}
               autoCapitalize="none"
@@ -280,7 +257,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
           </Field>
           <Field label={t.password}>
             <input
-              className={inputClass}
+              className={cardInputClass}
               type="password"
               data-testid="kivoro-onboarding-password"
               value={form.password}
@@ -291,7 +268,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
           {form.authMode === 'register' && (
             <Field label={t.confirmPassword}>
               <input
-                className={inputClass}
+                className={cardInputClass}
                 type="password"
                 data-testid="kivoro-onboarding-confirm"
                 value={form.confirm}
@@ -304,7 +281,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
 
         <Field label={t.displayName}>
           <input
-            className={inputClass}
+            className={cardInputClass}
             data-testid="kivoro-onboarding-user-name"
             value={form.displayName}
             placeholder={t.displayNamePlaceholder}
@@ -313,7 +290,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
         </Field>
         <Field label={t.aboutYou}>
           <textarea
-            className={inputClass}
+            className={cardInputClass}
             rows={3}
             data-testid="kivoro-onboarding-about"
             value={form.about}
@@ -323,7 +300,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
         </Field>
         <Field label={t.poddoName}>
           <input
-            className={inputClass}
+            className={cardInputClass}
             data-testid="kivoro-onboarding-pet-name"
             value={form.nickname}
             placeholder={t.poddoNamePlaceholder}
@@ -334,7 +311,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
         <Field label={t.voice}>
           <div className="flex gap-2">
             <select
-              className={`${inputClass} flex-1`}
+              className={`${cardInputClass} flex-1`}
               data-testid="kivoro-onboarding-voice"
               value={form.voice}
               onChange={(e) => set('voice', e.target.value)}
@@ -353,7 +330,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
         </Field>
         <Field label={t.personality}>
           <select
-            className={inputClass}
+            className={cardInputClass}
             data-testid="kivoro-onboarding-personality"
             value={form.personality}
             onChange={(e) => set('personality', e.target.value)}
@@ -363,7 +340,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
         </Field>
         <Field label={t.communicationStyle}>
           <select
-            className={inputClass}
+            className={cardInputClass}
             data-testid="kivoro-onboarding-communication"
             value={form.communication}
             onChange={(e) => set('communication', e.target.value)}

@@ -4,6 +4,7 @@ import type { OnboardingForm } from '../../controller/contracts';
 import { clamp } from '../../types/numbers';
 import { languageOf, pickText } from '../../types/language';
 import type { Language } from '../../types/records';
+import { takeChars } from '../../types/text';
 
 export const VOICE_PROFILES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'] as const;
 export const PERSONALITY_STYLES = ['work', 'heart', 'balance'] as const;
@@ -58,12 +59,6 @@ export function initialForm(d: FormDefaults): FormState {
     muted: false,
     soundEffects: true,
   };
-}
-
-// The first `n` characters, counted as code points so an emoji is never cut in half.
-export function takeChars(text: string, n: number): string {
-  const chars = Array.from(text);
-  return chars.length <= n ? text : chars.slice(0, n).join('');
 }
 
 // The name the texts use while the nickname is typed.

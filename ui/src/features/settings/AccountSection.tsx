@@ -1,12 +1,12 @@
 // The cloud account section of the settings screen: the explanation, the status and the
 // login or register form; signed out and disabled while the cloud is not configured.
 import { useEffect, useState, type FormEvent } from 'react';
+import { accountInputClass } from '../../components/form';
 import type { SettingsScreenProps } from '../../controller/contracts';
 import { pickText } from '../../types/language';
 
 const USERNAME_RULE = /^[\p{L}\p{N}._]{3,24}$/u;
 
-const inputClass = 'rounded-lg border border-sky-300/25 bg-slate-900/80 px-2 py-1 text-sm text-sky-50 outline-none disabled:opacity-50';
 const buttonClass = 'rounded-lg border border-sky-300/30 bg-sky-500/30 px-3 py-1 text-xs font-semibold disabled:opacity-50';
 // The account mode buttons: the chosen one stands out, the other stays plain.
 const modeClass = 'rounded-lg border border-sky-300/25 bg-white/5 px-3 py-1 text-xs text-sky-100/70 disabled:opacity-50';
@@ -100,7 +100,7 @@ export function AccountSection(props: SettingsScreenProps & { notify(text: strin
             ))}
           </div>
           <input
-            className={inputClass}
+            className={accountInputClass}
             aria-label="Username"
             value={username}
             maxLength={24}
@@ -112,7 +112,7 @@ export function AccountSection(props: SettingsScreenProps & { notify(text: strin
             onChange={(e) => setUsername(e.target.value)}
           />
           <input
-            className={inputClass}
+            className={accountInputClass}
             aria-label="Password"
             type="password"
             value={password}

@@ -1,13 +1,14 @@
 // The settings screen: every preference the user can change after onboarding, the feature
 // status, the update check, the cloud account, backup, reset, feedback and the patch notes.
 // It only shows values and calls its callbacks; the results come back as notices.
-import { useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { pickFile } from '../../bridge/dialog';
+import { loadBackupFile } from '../../components/backupFile';
+import { inputClass, Section } from '../../components/form';
 import type { ActionResult, SettingsScreenProps } from '../../controller/contracts';
 import { inLanguage, pickText, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { outputVolumeOf, speechRateOf } from '../../types/preferences';
-import { BACKUP_LIMIT_BYTES } from './accountFlows';
 import { AccountSection } from './AccountSection';
 import {
   COMMUNICATION_CHOICES,
@@ -19,8 +20,6 @@ import {
   VOICE_CHOICES,
   type Choice,
 } from './settingsTexts';
-
-const BACKUP_ACCEPT = '.kivoro,.kvbk,.txt,application/octet-stream,text/plain';
 
 export interface Notify {
   (text: string, ms?: number): void;
@@ -45,16 +44,6 @@ function useNotice(onNotice: SettingsScreenProps['onNotice']): [string | null, N
   return [text, show];
 }
 
-export function Section({ title, children }: { title: string; children: ReactNode }) {
-  return (
-    <section className="flex flex-col gap-2 rounded-xl border border-sky-300/20 bg-white/5 p-3">
-      <h3 className="text-xs font-bold uppercase tracking-wide text-sky-200/90">{title}</h3>
-      {children}
-    </section>
-  );
-}
-
-const inputClass = 'rounded-lg border border-sky-300/25 bg-slate-900/80 px-2 py-1 text-sm text-sky-50 outline-none focus:border-sky-300/70';
 const buttonClass = 'rounded-lg border border-sky-300/30 bg-sky-500/30 px-3 py-1 text-xs font-semibold disabled:opacity-50';
 
 function ChoiceSelect(props: { testId: string; value: string; choices: Choice[]; language: string; onChange(value: string): void; disabled?: boolean }) {
@@ -159,17 +148,8 @@ export default function SettingsScreen(props: SettingsScreenProps) {
   };
 
   const loadBackup = async () => {
-    try {
-      const file = await pickFile({
-        title: say('Pilih Backup Kivoro', 'Choose Kivoro Backup'),
-        accept: BACKUP_ACCEPT,
-        filters: [{ name: 'Kivoro Backup', extensions: ['kivoro', 'kvbk', 'txt'] }],
-        maxBytes: BACKUP_LIMIT_BYTES,
-      });
-      if (file) result(3_200, 4_200)(await props.onImportBackup(file));
-    } catch (error) {
-      notify(error instanceof Error ? error.message : String(error), 4_200);
-    }
+    const loaded = await loadBackupFile(lang, pickFile, props.onImportBackup);
+    if (loaded) result(3_200, 4_200)(loaded);
   };
 
   const sendFeedback = async (e: FormEvent) => {

@@ -2,11 +2,10 @@
 // resolves to {ok, message}; the export and the import never run two at a time.
 import * as bridge from '../../bridge/core';
 import { confirmDialog, downloadText, saveFileDialog, writeChosenFile } from '../../bridge/dialog';
+import { BACKUP_LIMIT_BYTES } from '../../components/backupFile';
 import { applyBootstrapPayload, type ActionResult, type ControllerApi, type FlowsPort } from '../../controller/contracts';
 import { normalizeUiEmotion } from '../../types/emotions';
 import { inLanguage, pickText, type Bilingual, type LanguageSource } from '../../types/language';
-
-export const BACKUP_LIMIT_BYTES = 25_165_824;
 
 const two = (n: number) => String(n).padStart(2, '0');
 
