@@ -64,6 +64,42 @@ const zones = [
   { target: './src/avatar', from: './src', except: ['./avatar', './types'], message: 'The avatar imports only types/.' },
 ];
 
+// A text is chosen with `t(pair, language)` and its `{name}`s filled with `fill(text, values)`
+// (types/language.ts), never inline.
+const LANGUAGE = '/^(en|id)$/';
+const inlineTexts = [
+  ...['left', 'right'].flatMap((side) => [
+    {
+      selector: `ConditionalExpression[test.type='BinaryExpression'][test.${side}.value=${LANGUAGE}]`,
+      message: 'Choose a text with t({ en, id }, language), or the language with languageOf().',
+    },
+    {
+      selector: `VariableDeclarator[init.type='BinaryExpression'][init.${side}.value=${LANGUAGE}]`,
+      message: 'Choose a text with t({ en, id }, language), not with a flag for English.',
+    },
+  ]),
+  {
+    selector: ":function > Identifier[name='id'] + Identifier[name='en']",
+    message: 'A text pair is one { en, id } object chosen with t().',
+  },
+  {
+    selector: "CallExpression[callee.property.name='join'][callee.object.callee.property.name='split'][callee.object.arguments.0.value=/^\\{/]",
+    message: 'Fill placeholders with fill(text, values).',
+  },
+  {
+    selector: "CallExpression[callee.property.name='join'][callee.object.callee.property.name='split'][callee.object.arguments.0.quasis.0.value.raw=/^\\{/]",
+    message: 'Fill placeholders with fill(text, values).',
+  },
+  {
+    selector: "CallExpression[callee.property.name=/^replace(All)?$/][arguments.0.value=/^\\{/]",
+    message: 'Fill placeholders with fill(text, values).',
+  },
+  {
+    selector: "CallExpression[callee.property.name=/^replace(All)?$/][arguments.0.regex.pattern=/^\\\\\\{/]",
+    message: 'Fill placeholders with fill(text, values).',
+  },
+];
+
 module.exports = {
   root: true,
   parser: '@typescript-eslint/parser',
@@ -81,6 +117,11 @@ module.exports = {
     'react-hooks/exhaustive-deps': 'warn',
     // A field is left out of a copy by destructuring it beside the rest.
     '@typescript-eslint/no-unused-vars': ['error', { ignoreRestSiblings: true }],
+    'no-restricted-syntax': ['error', ...inlineTexts],
   },
+  overrides: [
+    // The one home of the choice and the fill; tests compute what they expect on their own.
+    { files: ['src/types/language.ts', 'src/**/*.test.ts', 'src/**/*.test.tsx'], rules: { 'no-restricted-syntax': 'off' } },
+  ],
   ignorePatterns: ['dist/', 'node_modules/'],
 };

@@ -1,6 +1,6 @@
 // The backup file step of the onboarding and the settings screens: the file choice and its size
 // limit, then the load, whose thrown error becomes a failed result.
-import { pickText } from '../types/language';
+import { t } from '../types/language';
 
 export const BACKUP_LIMIT_BYTES = 25_165_824;
 
@@ -20,7 +20,7 @@ export interface BackupResult {
 
 function backupPick(language: string): BackupPick {
   return {
-    title: pickText(language, 'Pilih Backup Kivoro', 'Choose Kivoro Backup'),
+    title: t({ id: 'Pilih Backup Kivoro', en: 'Choose Kivoro Backup' }, language),
     accept: BACKUP_ACCEPT,
     filters: [{ name: 'Kivoro Backup', extensions: ['kivoro', 'kvbk', 'txt'] }],
     maxBytes: BACKUP_LIMIT_BYTES,

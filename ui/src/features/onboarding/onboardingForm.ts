@@ -2,7 +2,7 @@
 // submits, and the placement of the card in the window.
 import type { OnboardingForm } from '../../controller/contracts';
 import { clamp } from '../../types/numbers';
-import { languageOf, pickText } from '../../types/language';
+import { languageOf, t } from '../../types/language';
 import type { Language } from '../../types/records';
 import { takeChars } from '../../types/text';
 
@@ -80,7 +80,7 @@ const CHECKS = {
 // The record of the main button, or the first failed account check.
 export function submitRecord(form: FormState, requireAccount: boolean): { error: string } | { record: OnboardingForm } {
   const username = form.username.trim().toLowerCase();
-  const say = (c: { id: string; en: string }) => ({ error: pickText(form.language, c.id, c.en) });
+  const say = (c: { id: string; en: string }) => ({ error: t(c, form.language) });
   if (requireAccount) {
     if (!USERNAME_RULE.test(username)) return say(CHECKS.username);
     if (Array.from(form.password).length < 8) return say(CHECKS.password);

@@ -4,6 +4,7 @@
 import { transcribeAudio } from '../../bridge/core';
 import { readDataUrl } from '../../components/readDataUrl';
 import type { ControllerApi, ControllerSnapshot, VoicePort } from '../../controller/contracts';
+import { t } from '../../types/language';
 import { flagNotice, notice } from '../../types/notices';
 import {
   audioDevices,
@@ -125,7 +126,7 @@ function startRecognition(api: ControllerApi): boolean {
   } catch {
     return false;
   }
-  rec.lang = api.state().config.language === 'en' ? 'en-US' : 'id-ID';
+  rec.lang = t({ id: 'id-ID', en: 'en-US' }, api.state().config.language);
   rec.continuous = false;
   rec.interimResults = true;
   rec.maxAlternatives = 1;
