@@ -41,6 +41,15 @@ const zones = [
     except: ['./contracts.ts'],
     message: 'The contracts never import the controller internals.',
   },
+  // components/ holds the UI pieces the features share (features and the controller may use
+  // them); it stands on types/ and styles/ only.
+  {
+    target: './src/components',
+    from: './src',
+    except: ['./components', './types', './styles'],
+    message: 'components/ imports only types/ and styles/.',
+  },
+  { target: './src/styles', from: './src/components', message: 'styles/ never imports components/.' },
   // types/ imports nothing of ours.
   { target: './src/types', from: './src', except: ['./types'], message: 'types/ imports nothing of ours.' },
   // The engine knows only the types; the bridge may use the engine (browser twins), the shell and the types.
@@ -53,6 +62,42 @@ const zones = [
   },
   { target: './src/shell', from: './src', except: ['./shell', './types'], message: 'The shell module imports only types/.' },
   { target: './src/avatar', from: './src', except: ['./avatar', './types'], message: 'The avatar imports only types/.' },
+];
+
+// A text is chosen with `t(pair, language)` and its `{name}`s filled with `fill(text, values)`
+// (types/language.ts), never inline.
+const LANGUAGE = '/^(en|id)$/';
+const inlineTexts = [
+  ...['left', 'right'].flatMap((side) => [
+    {
+      selector: `ConditionalExpression[test.type='BinaryExpression'][test.${side}.value=${LANGUAGE}]`,
+      message: 'Choose a text with t({ en, id }, language), or the language with languageOf().',
+    },
+    {
+      selector: `VariableDeclarator[init.type='BinaryExpression'][init.${side}.value=${LANGUAGE}]`,
+      message: 'Choose a text with t({ en, id }, language), not with a flag for English.',
+    },
+  ]),
+  {
+    selector: ":function > Identifier[name='id'] + Identifier[name='en']",
+    message: 'A text pair is one { en, id } object chosen with t().',
+  },
+  {
+    selector: "CallExpression[callee.property.name='join'][callee.object.callee.property.name='split'][callee.object.arguments.0.value=/^\\{/]",
+    message: 'Fill placeholders with fill(text, values).',
+  },
+  {
+    selector: "CallExpression[callee.property.name='join'][callee.object.callee.property.name='split'][callee.object.arguments.0.quasis.0.value.raw=/^\\{/]",
+    message: 'Fill placeholders with fill(text, values).',
+  },
+  {
+    selector: "CallExpression[callee.property.name=/^replace(All)?$/][arguments.0.value=/^\\{/]",
+    message: 'Fill placeholders with fill(text, values).',
+  },
+  {
+    selector: "CallExpression[callee.property.name=/^replace(All)?$/][arguments.0.regex.pattern=/^\\\\\\{/]",
+    message: 'Fill placeholders with fill(text, values).',
+  },
 ];
 
 module.exports = {
@@ -72,6 +117,11 @@ module.exports = {
     'react-hooks/exhaustive-deps': 'warn',
     // A field is left out of a copy by destructuring it beside the rest.
     '@typescript-eslint/no-unused-vars': ['error', { ignoreRestSiblings: true }],
+    'no-restricted-syntax': ['error', ...inlineTexts],
   },
+  overrides: [
+    // The one home of the choice and the fill; tests compute what they expect on their own.
+    { files: ['src/types/language.ts', 'src/**/*.test.ts', 'src/**/*.test.tsx'], rules: { 'no-restricted-syntax': 'off' } },
+  ],
   ignorePatterns: ['dist/', 'node_modules/'],
 };

@@ -1,5 +1,5 @@
 // The pet's evolution: tier, stage name, seeded colours and behaviour multipliers.
-import { pickText } from '../types/language';
+import { t } from '../types/language';
 import { clamp } from '../types/numbers';
 import { adjustColor } from './colors';
 import { fnv1a32, seededRandom } from './seededRandom';
@@ -307,5 +307,5 @@ export function deriveEvolution(input: EvolutionInput): CompanionEvolution {
 
 // The stage name in the configured language ("en" English, anything else Indonesian).
 export function evolutionStageName(visual: Pick<EvolutionVisual, 'stageNameId' | 'stageNameEn'>, language: string | null | undefined): string {
-  return pickText(language, visual.stageNameId, visual.stageNameEn);
+  return t({ id: visual.stageNameId, en: visual.stageNameEn }, language);
 }

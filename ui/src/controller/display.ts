@@ -1,5 +1,5 @@
 // What the pet shows: the emotion given to the avatar, the status label, progress and badges.
-import { inLanguage, pickText, type Bilingual } from '../types/language';
+import { fill, t, type Bilingual } from '../types/language';
 import { clamp } from '../types/numbers';
 import { ACTIVITY_LENGTH_MS } from './constants';
 
@@ -73,7 +73,7 @@ export interface StatusLabelInput {
 
 export function statusLabel(input: StatusLabelInput, emotionLabel: (emotion: string, language: string) => string): string {
   const p = input.progress === null ? '' : ` ${Math.round(input.progress)}%`;
-  const pick = (pair: Pair) => inLanguage(pair, input.language).replace('{p}', p);
+  const pick = (pair: Pair) => fill(t(pair, input.language), { p });
   if (input.activityLabel) return pick(ACTIVITY_LABELS[input.activityLabel] ?? OTHER_ACTIVITY_LABEL);
   const state = STATE_LABELS[input.activity];
   if (state) return pick(state);
@@ -118,5 +118,5 @@ export function bodyAnimationClass(performance: string | null, move: string | nu
 
 export function feedingBadgeText(phase: number, language: string): string {
   const even = phase % 2 === 0;
-  return even ? pickText(language, 'Nyam..Nyam..', 'Yum..Yum..') : pickText(language, 'Nyam...', 'Yum...');
+  return even ? t({ id: 'Nyam..Nyam..', en: 'Yum..Yum..' }, language) : t({ id: 'Nyam...', en: 'Yum...' }, language);
 }

@@ -1,7 +1,7 @@
 // The chat reply without a language model: a fixed keyword table, the feeling story and its consent.
 import { ATTACHMENT_LABEL, attachmentKindWord } from '../types/attachments';
 import { classifyEmotionText } from '../types/emotions';
-import { inLanguage, languageOf } from '../types/language';
+import { fill, languageOf, t } from '../types/language';
 import type { ChatAttachmentInput, ChatMessage, ChatReplyPayload } from '../types/records';
 import { isoAt } from './clock';
 import { withState } from './commands';
@@ -12,7 +12,6 @@ import {
   LinePair,
   addMessages,
   applyLanguageOverride,
-  fill,
   makeMessage,
 } from './messages';
 import { petNameOf, userNameOf } from '../types/names';
@@ -63,15 +62,15 @@ export function attachmentLabel(attachments: ChatAttachmentInput[], lang: Lang):
   const items = attachments.map((a) => {
     return `${attachmentKindWord(a.kind, lang)}:${a.name} (${formatAttachmentSize(a.size_bytes)})`;
   });
-  return inLanguage(ATTACHMENT_LABEL, lang) + items.join(', ');
+  return t(ATTACHMENT_LABEL, lang) + items.join(', ');
 }
 
 function stylePrefix(state: BrowserEngineState, lang: Lang): string {
   const { config, profile: p } = state;
-  const communication = (COMMUNICATION_PREFIX[config.communication_style] ?? COMMUNICATION_PREFIX.casual)[lang];
+  const communication = t(COMMUNICATION_PREFIX[config.communication_style] ?? COMMUNICATION_PREFIX.casual, lang);
   const openers = PERSONALITY_OPENERS[config.personality_style] ?? PERSONALITY_OPENERS.balance;
   const index = Math.abs(p.conversation_count + p.bond_level + p.hunger + p.energy) % 3;
-  return communication + openers[index][lang];
+  return communication + t(openers[index], lang);
 }
 
 function soothingHint(state: BrowserEngineState): LinePair {
@@ -87,13 +86,13 @@ function ruleAnswer(state: BrowserEngineState, text: string, lang: Lang): string
   const user = userNameOf(state.config);
   const p = state.profile;
   const say = (line: LinePair, extra: Record<string, string | number> = {}) =>
-    fill(line[lang], { user, ...extra });
+    fill(t(line, lang), { user, ...extra });
 
   if (containsAny(lowered, SOOTHING_HAPPY_WORDS)) {
-    return say(SOOTHING_ANSWERS.happy, { hint: soothingHint(state)[lang] });
+    return say(SOOTHING_ANSWERS.happy, { hint: t(soothingHint(state), lang) });
   }
   if (containsAny(lowered, SOOTHING_CALM_WORDS)) {
-    return say(SOOTHING_ANSWERS.calm, { hint: soothingHint(state)[lang] });
+    return say(SOOTHING_ANSWERS.calm, { hint: t(soothingHint(state), lang) });
   }
   const feeling = FEELINGS.find((f) => containsAny(lowered, f.words));
   if (feeling) return say(FEELING_ANSWERS[feeling.feeling]);
@@ -106,7 +105,7 @@ function ruleAnswer(state: BrowserEngineState, text: string, lang: Lang): string
   if (later) return say(later.answer);
   if (text.trim().endsWith('?')) return say(QUESTION_ANSWER);
   const [top] = topTopics(state.habit_scores, 1);
-  const tail = top !== undefined && Object.prototype.hasOwnProperty.call(TOPIC_TAILS, top) ? TOPIC_TAILS[top][lang] : '';
+  const tail = top !== undefined && Object.prototype.hasOwnProperty.call(TOPIC_TAILS, top) ? t(TOPIC_TAILS[top], lang) : '';
   return say(FALLBACK_ANSWER, { tail });
 }
 
@@ -121,18 +120,18 @@ export function feelingStory(state: BrowserEngineState, nowMs: number): { text: 
   const feeling = STORY_FEELINGS.find((f) => f.mood === p.mood) ?? STORY_FEELINGS.find((f) => f.mood === 'calm')!;
   const chats = p.conversation_count;
   const variant = Math.abs(Math.floor(nowMs / 1000) + chats) % 3;
-  let text = fill(STORY_LINES[variant][lang], {
+  let text = fill(t(STORY_LINES[variant], lang), {
     user: userNameOf(state.config),
-    feeling: feeling.label[lang],
+    feeling: t(feeling.label, lang),
     days: Math.max(1, p.days_alive),
     chats,
     bond: Math.min(100, normalizeBond(p.bond_level)),
-    energy: (p.energy <= 35 ? STORY_ENERGY.low : STORY_ENERGY.good)[lang],
+    energy: t(p.energy <= 35 ? STORY_ENERGY.low : STORY_ENERGY.good, lang),
   });
   const about = state.config.user_about;
   if (about) {
     const words = about.trim().split(/\s+/).slice(0, 10).join(' ');
-    text += fill(STORY_CONTEXT[lang], { words });
+    text += fill(t(STORY_CONTEXT, lang), { words });
   }
   return { text, mood: feeling.mood };
 }
@@ -152,7 +151,7 @@ function storyAnswer(state: BrowserEngineState, text: string, nowMs: number): { 
   if (containsAny(lowered, STORY_REFUSAL_WORDS)) {
     const lang = languageOf(state.config);
     return {
-      text: fill(STORY_REFUSED[lang], { user: userNameOf(state.config), pet: petNameOf(state.config) }),
+      text: fill(t(STORY_REFUSED, lang), { user: userNameOf(state.config), pet: petNameOf(state.config) }),
       mood: 'calm',
     };
   }
@@ -199,7 +198,7 @@ export function sendChatMessage(
       p.energy <= 6 ? [DEPLETED_ANSWER, 'sleepy'] : p.hunger <= 3 ? [STARVING_ANSWER, 'worried'] : null;
     if (exhausted) {
       const [line, mood] = exhausted;
-      const content = fill(line[lang], { user, hunger: p.hunger, pet: petNameOf(state.config) });
+      const content = fill(t(line, lang), { user, hunger: p.hunger, pet: petNameOf(state.config) });
       const reply = makeMessage(nowMs + 1, 'assistant', content, mood, nowMs);
       addMessages(state, userMessage, reply);
       p.mood = mood;
@@ -209,7 +208,7 @@ export function sendChatMessage(
 
     const story = storyAnswer(state, text, nowMs);
     let content = story ? story.text : localReply(state, text);
-    if (hasAttachments) content = fill(ATTACHMENT_INTRO[lang], { n: list.length, reply: content });
+    if (hasAttachments) content = fill(t(ATTACHMENT_INTRO, lang), { n: list.length, reply: content });
     const emotion = story ? story.mood : replyEmotion(text, content, hasAttachments);
 
     const reply = makeMessage(nowMs + 1, 'assistant', content, emotion, nowMs);

@@ -1,5 +1,5 @@
 // Twins of the core's state commands: start-up, preferences, backups, profile effects, window.
-import { languageOf } from '../types/language';
+import { fill, languageOf, t } from '../types/language';
 import type { AppConfig, BexoProfile, BootstrapPayload } from '../types/records';
 import {
   CLOUD_COUNTER_MAX,
@@ -12,7 +12,7 @@ import {
 import { engineNow, isoAt } from './clock';
 import { decodeBackup, encodeBackup } from './backup';
 import { addBond, addExperience, normalizeLevel } from './levels';
-import { fill, makeMessage, addMessages } from './messages';
+import { makeMessage, addMessages } from './messages';
 import { clamp, isFiniteNumber } from '../types/numbers';
 import { userNameOf } from '../types/names';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
@@ -147,9 +147,9 @@ const GREETING_PARTS = {
 
 export function onboardingGreeting(config: AppConfig): string {
   const lang = languageOf(config);
-  const parts = GREETING_PARTS[lang];
-  const label = (VOICE_LABELS[config.voice_profile] ?? OTHER_VOICE_LABEL)[lang];
-  return fill(GREETING[lang], {
+  const parts = t(GREETING_PARTS, lang);
+  const label = t(VOICE_LABELS[config.voice_profile] ?? OTHER_VOICE_LABEL, lang);
+  return fill(t(GREETING, lang), {
     user: userNameOf(config),
     pet: normalizePoddoName(config.poddo_name),
     voice: fill(parts.voice, { label }),

@@ -7,12 +7,6 @@ import { BrowserEngineState, MESSAGE_KEEP } from './state';
 export type Lang = Language;
 export type LinePair = Bilingual<string>;
 
-export function fill(template: string, values: Record<string, string | number>): string {
-  return template.replace(/\{(\w+)\}/g, (whole, name: string) =>
-    Object.prototype.hasOwnProperty.call(values, name) ? String(values[name]) : whole,
-  );
-}
-
 export function makeMessage(
   id: number,
   role: 'user' | 'assistant',

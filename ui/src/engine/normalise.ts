@@ -1,13 +1,8 @@
 // Value normalisers of the stored preferences and the pet's numbers.
 import { clamp, isFiniteNumber } from '../types/numbers';
+import { takeChars } from '../types/text';
 
 export const VOICE_PROFILES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'] as const;
-
-// Cuts by Unicode scalar values, not UTF-16 units.
-export function takeChars(text: string, count: number): string {
-  const chars = Array.from(text);
-  return chars.length <= count ? text : chars.slice(0, count).join('');
-}
 
 function trimmedOrNull(value: unknown, max: number): string | null {
   if (typeof value !== 'string') return null;

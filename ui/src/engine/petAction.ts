@@ -1,5 +1,5 @@
 // Feed, rest and play, with the hourly play limit.
-import { languageOf } from '../types/language';
+import { fill, languageOf, t } from '../types/language';
 import type { PetActionPayload } from '../types/records';
 import { engineRandom, isoAt, parseTime } from './clock';
 import { withState } from './commands';
@@ -8,7 +8,6 @@ import {
   LinePair,
   addMessages,
   applyLanguageOverride,
-  fill,
   makeMessage,
   pickNonRepeating,
 } from './messages';
@@ -98,10 +97,10 @@ export function performPetAction(action: string, languageOverride?: string | nul
     const seed = nowMs + p.conversation_count * 31 + p.days_alive * 17 + p.bond_level * 13;
     const values = {
       user: userNameOf(state.config),
-      wait: `${playMinutesLeft(state.play_window_started_at, nowMs)} ${WAIT_UNIT[lang]}`,
+      wait: `${playMinutesLeft(state.play_window_started_at, nowMs)} ${t(WAIT_UNIT, lang)}`,
       bond: normalizeBond(p.bond_level),
     };
-    const lines = (pairs: LinePair[]) => pairs.map((pair) => fill(pair[lang], values));
+    const lines = (pairs: LinePair[]) => pairs.map((pair) => fill(t(pair, lang), values));
     let line: string;
     if (refused) {
       const pairs = [

@@ -1,5 +1,6 @@
 // The pet's answers to feed, rest and play. {user}, {wait} and {bond} are filled in by the caller.
 import type { Lang, LinePair } from './messages';
+import { t } from '../types/language';
 
 export const REFUSED_PLAY_LINES: LinePair[] = [
   {
@@ -107,9 +108,9 @@ export function playLines(lang: Lang): string[] {
   const lines: string[] = [];
   PLAY_OPENERS.forEach((opener, a) => {
     PLAY_MOVES.forEach((move, b) => {
-      lines.push(`${opener[lang]}, {user}! ${move[lang]}. ${PLAY_CLOSERS[(a + b) % 6][lang]}`);
+      lines.push(`${t(opener, lang)}, {user}! ${t(move, lang)}. ${t(PLAY_CLOSERS[(a + b) % 6], lang)}`);
     });
   });
-  lines.push(PLAY_FINAL[lang]);
+  lines.push(t(PLAY_FINAL, lang));
   return lines;
 }

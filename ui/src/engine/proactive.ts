@@ -1,5 +1,5 @@
 // The unprompted remark: needs first, then wellness, milestones, habits and the hour of the day.
-import { languageOf, pickText } from '../types/language';
+import { fill, languageOf, t } from '../types/language';
 import type { ProactiveEventPayload } from '../types/records';
 import { engineRandom, isoAt, parseTime } from './clock';
 import { withState } from './commands';
@@ -9,7 +9,6 @@ import {
   LinePair,
   addMessages,
   applyLanguageOverride,
-  fill,
   makeMessage,
 } from './messages';
 import { petNameOf, userNameOf } from '../types/names';
@@ -63,12 +62,12 @@ function celebration(state: BrowserEngineState, days: number, nowMs: number, nam
   const lang = languageOf(state.config);
   const p = state.profile;
   const variant = Math.abs(Math.floor(nowMs / 1000) + p.conversation_count) % 3;
-  return fill(CELEBRATION_LINES[variant][lang], {
+  return fill(t(CELEBRATION_LINES[variant], lang), {
     name,
     pet: petNameOf(state.config),
     bond: Math.min(100, normalizeBond(p.bond_level)),
     chats: p.conversation_count,
-    days: days === 1 ? FIRST_DAY[lang] : fill(DAYS_TOGETHER[lang], { n: days }),
+    days: days === 1 ? t(FIRST_DAY, lang) : fill(t(DAYS_TOGETHER, lang), { n: days }),
   });
 }
 
@@ -81,7 +80,7 @@ function chooseRemark(state: BrowserEngineState, nowMs: number): Remark | null {
   const lang: Lang = languageOf(state.config);
   const name = userNameOf(state.config);
   const say = (line: LinePair, extra: Record<string, string | number> = {}) =>
-    fill(line[lang], { name, ...extra });
+    fill(t(line, lang), { name, ...extra });
   const local = new Date(nowMs);
   const hour = local.getHours();
   const minute = local.getMinutes();
@@ -97,7 +96,7 @@ function chooseRemark(state: BrowserEngineState, nowMs: number): Remark | null {
   if (session >= WELLNESS_SESSION_MIN && sinceWellness >= WELLNESS_GAP_MIN && minute % 5 <= 1) {
     const mood = engineRandom() < 0.5 ? 'calm' : 'focused';
     const line = WELLNESS_LINES[Math.min(2, Math.floor(engineRandom() * 3))];
-    const clock = `${twoDigits(hour)}${pickText(lang, '.', ':')}${twoDigits(minute)}`;
+    const clock = `${twoDigits(hour)}${t({ id: '.', en: ':' }, lang)}${twoDigits(minute)}`;
     return {
       mood,
       text: say(line, { hours: Math.max(2, Math.floor(session / 60)), clock }),

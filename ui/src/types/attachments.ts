@@ -1,5 +1,5 @@
 // How an attachment is named in a chat turn's text.
-import { inLanguage, type Bilingual } from './language';
+import { t, type Bilingual } from './language';
 
 export const ATTACHMENT_LABEL: Bilingual<string> = { id: '[lampiran] ', en: '[attachments] ' };
 
@@ -11,7 +11,7 @@ const KIND_WORDS: Readonly<Record<string, Bilingual<string>>> = {
 
 // Kinds other than image and video read as "file".
 export function attachmentKindWord(kind: string, language: string | null | undefined): string {
-  return inLanguage(KIND_WORDS[kind] ?? KIND_WORDS.file, language);
+  return t(KIND_WORDS[kind] ?? KIND_WORDS.file, language);
 }
 
 // How many files a message may carry, and the size limits per kind and for all of them.

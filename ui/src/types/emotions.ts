@@ -1,5 +1,5 @@
 // The emotion words of the interface, their labels and the free-text classifier.
-import { inLanguage, type Bilingual } from './language';
+import { t, type Bilingual } from './language';
 
 export const UI_EMOTIONS = [
   'idle',
@@ -88,7 +88,7 @@ export function normalizeUiEmotion(value: string | null | undefined): UiEmotion 
 }
 
 export function emotionLabel(emotion: string | null | undefined, language: string | null | undefined): string {
-  return inLanguage(isUiEmotion(emotion) ? EMOTION_LABELS[emotion] : EMOTION_LABELS.idle, language);
+  return t(isUiEmotion(emotion) ? EMOTION_LABELS[emotion] : EMOTION_LABELS.idle, language);
 }
 
 // Neighbouring moods for the idle variation: the first threshold above the draw decides.

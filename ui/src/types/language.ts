@@ -1,7 +1,7 @@
-// The two interface languages and the one bilingual picker.
+// The two interface languages, the one way to choose a text and the one way to fill it in.
 import type { AppConfig, Language } from './records';
 
-// One text (or list of texts) in both languages, Indonesian first.
+// One text (or list of texts) in both languages, by name.
 export interface Bilingual<T> {
   id: T;
   en: T;
@@ -18,11 +18,12 @@ export function languageOf(source: LanguageSource): Language {
   return languageCode(source) === 'en' ? 'en' : 'id';
 }
 
-// English when the language is exactly "en", else Indonesian.
-export function pickText<T = string>(source: LanguageSource, id: T, en: T): T {
-  return languageOf(source) === 'en' ? en : id;
+// The English text when the language is exactly "en", else the Indonesian one.
+export function t<T = string>(pair: Bilingual<T>, source: LanguageSource): T {
+  return languageOf(source) === 'en' ? pair.en : pair.id;
 }
 
-export function inLanguage<T>(pair: Bilingual<T>, source: LanguageSource): T {
-  return pickText(source, pair.id, pair.en);
+// Puts each value in place of its `{name}`, in one pass; a placeholder without a value stays.
+export function fill(text: string, values: Record<string, string | number>): string {
+  return text.replace(/\{(\w+)\}/g, (whole, name: string) => (Object.prototype.hasOwnProperty.call(values, name) ? String(values[name]) : whole));
 }

@@ -1,5 +1,5 @@
 // The names the pet uses: its own and the user's, with their fallbacks.
-import { pickText } from './language';
+import { t } from './language';
 import type { AppConfig } from './records';
 
 const trimmed = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
@@ -13,5 +13,5 @@ export function petNameOf(prefs: Pick<AppConfig, 'poddo_name'> | null | undefine
 export function userNameOf(prefs: Pick<AppConfig, 'user_name' | 'language'> | null | undefined): string {
   const name = trimmed(prefs?.user_name);
   if (name !== '') return name;
-  return pickText(prefs, 'teman', 'friend');
+  return t({ id: 'teman', en: 'friend' }, prefs);
 }

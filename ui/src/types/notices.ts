@@ -1,9 +1,7 @@
 // The controller's own notices, shared with the flows it hosts.
-import { inLanguage, pickText } from './language';
+import { fill, t } from './language';
 import { petNameOf } from './names';
 import type { AppConfig, FeatureFlags } from './records';
-
-const fill = (text: string, name: string) => text.split('{name}').join(name);
 
 export const NOTICES = {
   offline: {
@@ -53,14 +51,12 @@ export const NOTICES = {
 } as const;
 
 export function notice(prefs: AppConfig | null | undefined, key: keyof typeof NOTICES, extra: Record<string, string> = {}): string {
-  let text = fill(inLanguage(NOTICES[key], prefs), petNameOf(prefs));
-  for (const [k, v] of Object.entries(extra)) text = text.split(`{${k}}`).join(v);
-  return text;
+  return fill(t(NOTICES[key], prefs), { ...extra, name: petNameOf(prefs) });
 }
 
 // The flags' own status message in the configured language, else the fixed notice.
 export function flagNotice(prefs: AppConfig | null | undefined, flags: FeatureFlags | null | undefined): string {
-  const own = pickText(prefs, flags?.status_message_id, flags?.status_message_en);
+  const own = t({ id: flags?.status_message_id, en: flags?.status_message_en }, prefs);
   if (typeof own === 'string' && own.trim() !== '') return own;
   return notice(prefs, 'flagLimited');
 }

@@ -1,5 +1,5 @@
 // Times and progress numbers as the panel and the social views show them.
-import { pickText } from './language';
+import { t } from './language';
 
 // One formatter for every card: building one per call (toLocaleTimeString) costs about 0.1 ms.
 let clockFormat: Intl.DateTimeFormat | null = null;
@@ -13,8 +13,8 @@ export function formatClockTime(iso: string): string {
 
 export function formatDateTime(value: string | null | undefined, language: string): string {
   const d = new Date(value ?? '');
-  if (!value || Number.isNaN(d.getTime())) return pickText(language, 'Tidak diketahui', 'Unknown');
-  return d.toLocaleString(language === 'en' ? 'en-US' : 'id-ID', {
+  if (!value || Number.isNaN(d.getTime())) return t({ id: 'Tidak diketahui', en: 'Unknown' }, language);
+  return d.toLocaleString(t({ id: 'id-ID', en: 'en-US' }, language), {
     year: 'numeric',
     month: 'short',
     day: 'numeric',

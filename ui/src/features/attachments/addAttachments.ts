@@ -2,7 +2,7 @@
 // what was added and the first problem.
 import type { ControllerApi } from '../../controller/contracts';
 import { ATTACHMENTS_PER_MESSAGE, formatByteSize } from '../../types/attachments';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import type { ChatAttachmentInput } from '../../types/records';
 import { admitFile, admitState, admitted, problemText, type Problem } from './attachmentRules';
 import { readAttachment } from './readAttachment';
@@ -40,7 +40,7 @@ export async function addChatAttachments(api: ControllerApi, files: File[], rand
     if (added.length > 0) {
       api.setAttachments([...api.state().attachments, ...added].slice(0, ATTACHMENTS_PER_MESSAGE));
       const list = added.map((a) => `${a.name} (${formatByteSize(a.size_bytes)})`).join(', ');
-      api.showBubble(`${pickText(language, 'Lampiran siap: ', 'Attachments ready: ')}${list}`, 5_200);
+      api.showBubble(`${t({ id: 'Lampiran siap: ', en: 'Attachments ready: ' }, language)}${list}`, 5_200);
     }
     if (problems.length > 0) api.showBubble(problemText(problems[0], language), 4_400);
   } finally {

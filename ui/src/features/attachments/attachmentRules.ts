@@ -7,7 +7,7 @@ import {
   formatByteSize,
   type AttachmentKind,
 } from '../../types/attachments';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import type { ChatAttachmentInput } from '../../types/records';
 
 export const TEXT_EXCERPT_CHARS = 6_000;
@@ -41,24 +41,23 @@ export type Problem =
   | { kind: 'unreadable'; name: string };
 
 export function problemText(p: Problem, language: string): string {
-  const t = (id: string, en: string) => pickText(language, id, en);
   const n = ATTACHMENTS_PER_MESSAGE;
   const total = formatByteSize(ATTACHMENT_LIMITS.total);
   switch (p.kind) {
     case 'full':
-      return t(`Maksimal ${n} lampiran per pesan.`, `Maximum ${n} attachments per message.`);
+      return t({ id: `Maksimal ${n} lampiran per pesan.`, en: `Maximum ${n} attachments per message.` }, language);
     case 'skipped':
-      return t(`Sebagian file dilewati karena batasnya ${n} lampiran per pesan.`, `Some files were skipped because the limit is ${n} attachments per message.`);
+      return t({ id: `Sebagian file dilewati karena batasnya ${n} lampiran per pesan.`, en: `Some files were skipped because the limit is ${n} attachments per message.` }, language);
     case 'repeat':
-      return t(`${p.name} sudah dilampirkan.`, `${p.name} is already attached.`);
+      return t({ id: `${p.name} sudah dilampirkan.`, en: `${p.name} is already attached.` }, language);
     case 'tooLarge':
-      return t(`${p.name} melebihi batas ${formatByteSize(p.limit)}.`, `${p.name} exceeds limit ${formatByteSize(p.limit)}.`);
+      return t({ id: `${p.name} melebihi batas ${formatByteSize(p.limit)}.`, en: `${p.name} exceeds limit ${formatByteSize(p.limit)}.` }, language);
     case 'overTotal':
-      return t(`${p.name} tidak bisa ditambahkan karena total lampiran melebihi ${total}.`, `${p.name} cannot be added because total attachments exceed ${total}.`);
+      return t({ id: `${p.name} tidak bisa ditambahkan karena total lampiran melebihi ${total}.`, en: `${p.name} cannot be added because total attachments exceed ${total}.` }, language);
     case 'empty':
-      return t('File kosong tidak bisa dikirim. Pilih file lain ya.', 'Empty files cannot be sent. Please choose another file.');
+      return t({ id: 'File kosong tidak bisa dikirim. Pilih file lain ya.', en: 'Empty files cannot be sent. Please choose another file.' }, language);
     case 'unreadable':
-      return t(`Gagal memproses ${p.name}.`, `Failed to process ${p.name}.`);
+      return t({ id: `Gagal memproses ${p.name}.`, en: `Failed to process ${p.name}.` }, language);
   }
 }
 

@@ -1,5 +1,6 @@
 // Reads one file into an attachment record: a picture as a data address, a video's frame and
 // size, a text file's first characters. A file that cannot be read fails.
+import { readDataUrl } from '../../components/readDataUrl';
 import type { AttachmentKind } from '../../types/attachments';
 import type { ChatAttachmentInput } from '../../types/records';
 import { attachmentId, isTextLike, TEXT_EXCERPT_CHARS } from './attachmentRules';
@@ -7,15 +8,6 @@ import { attachmentId, isTextLike, TEXT_EXCERPT_CHARS } from './attachmentRules'
 const FRAME_WAIT_MS = 800;
 const VIDEO_LOAD_MS = 6_000;
 const FRAME_MAX_SIDE = 960;
-
-function readDataUrl(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => (typeof reader.result === 'string' ? resolve(reader.result) : reject(new Error('no data')));
-    reader.onerror = () => reject(reader.error ?? new Error('read failed'));
-    reader.readAsDataURL(file);
-  });
-}
 
 function readText(file: Blob): Promise<string> {
   return new Promise((resolve, reject) => {

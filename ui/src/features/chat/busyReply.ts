@@ -1,6 +1,6 @@
 // The busy pet's reply: the interruption tracker with its grumpy lock and bond penalty, the
 // soothe words, and a line not said recently.
-import { inLanguage } from '../../types/language';
+import { fill, languageOf, t } from '../../types/language';
 import { BUSY_FALLBACK, BUSY_LINES, BUSY_STATE_WORDS, type BusyActivity, type BusyTone } from './busyLines';
 
 export const BUSY_ACTIVITIES: readonly string[] = ['feeding', 'resting', 'forced_sleep'];
@@ -36,8 +36,7 @@ export function sootheScore(text: string): number {
 
 export function formatEtaMinutes(seconds: number, language: string): string {
   const minutes = Math.max(1, Math.ceil(Math.max(0, Math.round(seconds)) / 60));
-  if (language === 'en') return minutes === 1 ? '1 minute' : `${minutes} minutes`;
-  return `${minutes} menit`;
+  return t({ id: `${minutes} menit`, en: minutes === 1 ? '1 minute' : `${minutes} minutes` }, language);
 }
 
 export interface BusyInput {
@@ -116,11 +115,7 @@ export function stepBusyTracker(previous: BusyTracker, input: BusyInput): BusyOu
   return { tracker: t, tone, emotion, soothe, lockSeconds, eta: formatEtaMinutes(etaSeconds, input.language), penalty };
 }
 
-const fill = (line: string, values: Record<string, string>) =>
-  Object.entries(values)
-    .reduce((s, [k, v]) => s.split(`{${k}}`).join(v), line)
-    .replace(/\s+/g, ' ')
-    .trim();
+const fillLine = (line: string, values: Record<string, string>) => fill(line, values).replace(/\s+/g, ' ').trim();
 
 // The newest line keys in insertion order (a Set keeps it); the oldest is forgotten first.
 export type LineMemory = Set<string>;
@@ -136,17 +131,17 @@ export function pickBusyLine(
   o: { activity: BusyActivity; tone: BusyTone; language: string; userName: string; eta: string; now: number; random: () => number },
 ): string {
   const lines = BUSY_LINES[o.activity][o.tone];
-  const lang = o.language === 'en' ? 'en' : 'id';
+  const lang = languageOf(o.language);
   for (let i = 0; i < LINE_DRAWS; i += 1) {
-    const line = fill(inLanguage(lines[Math.floor(o.random() * lines.length)], lang), { name: o.userName, eta: o.eta });
+    const line = fillLine(t(lines[Math.floor(o.random() * lines.length)], lang), { name: o.userName, eta: o.eta });
     const key = `busy-chat:${lang}:${o.activity}:${o.tone}:${line.toLowerCase()}`;
     if (!memory.has(key)) {
       rememberLine(memory, key);
       return line;
     }
   }
-  const state = inLanguage(BUSY_STATE_WORDS[o.tone === 'grumpy' ? 'grumpy' : 'busy'], lang);
-  const line = fill(inLanguage(BUSY_FALLBACK, lang), { user: o.userName, state, eta: o.eta });
+  const state = t(BUSY_STATE_WORDS[o.tone === 'grumpy' ? 'grumpy' : 'busy'], lang);
+  const line = fillLine(t(BUSY_FALLBACK, lang), { user: o.userName, state, eta: o.eta });
   rememberLine(memory, `busy-chat:${lang}:${o.now.toString(36)}:${Math.floor(o.random() * 99_999)}`);
   return line;
 }

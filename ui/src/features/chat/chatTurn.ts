@@ -4,7 +4,7 @@ import * as bridge from '../../bridge/core';
 import type { ControllerApi, SendOptions } from '../../controller/contracts';
 import { ATTACHMENT_LABEL, attachmentKindWord } from '../../types/attachments';
 import { normalizeUiEmotion } from '../../types/emotions';
-import { inLanguage, pickText } from '../../types/language';
+import { t } from '../../types/language';
 import { flagNotice, notice } from '../../types/notices';
 import type { ChatAttachmentInput, ChatMessage } from '../../types/records';
 import type { BusyActivity } from './busyLines';
@@ -15,7 +15,7 @@ import { detectPerformanceIntent, estimateTokens, isComputerOrToolRequest, isPer
 
 export function attachmentLabel(language: string, attachments: ChatAttachmentInput[]): string {
   const parts = attachments.map((a) => `${attachmentKindWord(a.kind, language)}:${a.name}`);
-  return `${inLanguage(ATTACHMENT_LABEL, language)}${parts.join(', ')}`;
+  return `${t(ATTACHMENT_LABEL, language)}${parts.join(', ')}`;
 }
 
 function assistantTurn(content: string, emotion: string, now: number): ChatMessage {
@@ -31,13 +31,13 @@ export interface ChatFlowState {
 
 export const chatFlowState: ChatFlowState = { tracker: idleTracker(), lines: new Set(), random: Math.random };
 
-function answerBusy(api: ControllerApi, flow: ChatFlowState, activity: BusyActivity, t: string, userTurn: ChatMessage, options: SendOptions, now: number): void {
+function answerBusy(api: ControllerApi, flow: ChatFlowState, activity: BusyActivity, text: string, userTurn: ChatMessage, options: SendOptions, now: number): void {
   const s = api.state();
   const language = s.config.language;
-  const userName = s.config.user_name?.trim() || pickText(language, 'teman', 'friend');
+  const userName = s.config.user_name?.trim() || t({ id: 'teman', en: 'friend' }, language);
   api.markInteraction();
   api.stopPerformance();
-  const o = stepBusyTracker(flow.tracker, { activity, activityUntil: s.profile?.activity_until, text: t, language, userName, now, random: flow.random });
+  const o = stepBusyTracker(flow.tracker, { activity, activityUntil: s.profile?.activity_until, text, language, userName, now, random: flow.random });
   flow.tracker = o.tracker;
   if (o.penalty !== null) {
     bridge
@@ -80,21 +80,21 @@ export async function sendChatTurn(
   flow: ChatFlowState = chatFlowState,
 ): Promise<void> {
   const s = api.state();
-  const t = text.trim();
-  if ((t === '' && attachments.length === 0) || s.sending || s.onboarding) return;
+  const typed = text.trim();
+  if ((typed === '' && attachments.length === 0) || s.sending || s.onboarding) return;
   const prefs = s.config;
   const now = Date.now();
-  const content = attachments.length > 0 ? (t === '' ? '' : `${t}\n`) + attachmentLabel(prefs.language, attachments) : t;
+  const content = attachments.length > 0 ? (typed === '' ? '' : `${typed}\n`) + attachmentLabel(prefs.language, attachments) : typed;
   // Shown at once; it takes the core's id once the core has stored it.
   const userTurn: ChatMessage = { id: now, role: 'user', content, emotion: 'idle', created_at: new Date(now).toISOString(), local: true };
   // A reply to the pet's open chat challenge is answered locally.
-  const challengeAnswer = attachments.length === 0 && t !== '' ? api.answerChallenge(t) : null;
+  const challengeAnswer = attachments.length === 0 && typed !== '' ? api.answerChallenge(typed) : null;
   if (challengeAnswer) return challengeAnswer;
 
   const activity = s.profile?.activity_state || 'idle';
   if (activity === 'idle') flow.tracker = idleTracker();
   if (BUSY_ACTIVITIES.includes(activity)) {
-    answerBusy(api, flow, activity as BusyActivity, t, userTurn, options, now);
+    answerBusy(api, flow, activity as BusyActivity, typed, userTurn, options, now);
     return;
   }
   if (s.featureFlags?.openai_enabled === false) {
@@ -107,7 +107,7 @@ export async function sendChatTurn(
     return;
   }
   if (!s.online) {
-    const answer = inLanguage(FAILURE.offline, prefs);
+    const answer = t(FAILURE.offline, prefs);
     api.appendMessages([assistantTurn(answer, 'confused', now)], { cut: false });
     api.showBubble(options.showReplyBubble ? answer : notice(prefs, 'offline'), 5_200);
     api.setEmotion('confused');
@@ -125,9 +125,9 @@ export async function sendChatTurn(
   api.playSound('send');
   api.track('chat_send', { has_attachments: attachments.length > 0, attachment_count: attachments.length, language: prefs.language });
   try {
-    const payload = await bridge.sendChatMessage(t, attachments, prefs.language);
+    const payload = await bridge.sendChatMessage(typed, attachments, prefs.language);
     const emotion = normalizeUiEmotion(payload.reply.emotion);
-    const request = performanceRequest(t, lastAssistant);
+    const request = performanceRequest(typed, lastAssistant);
     // The user's own request is answered with the performance's start line.
     const startLine = request.kind && request.own ? api.performanceLine('start', request.kind, Date.now()) : '';
     const shown = startLine || payload.reply.content;
@@ -146,7 +146,7 @@ export async function sendChatTurn(
     }
     api.setAttachments([]);
     api.track('chat_reply_ok', { performance_intent: request.kind, emotion });
-    api.reportAiUsage({ openai_input_tokens: estimateTokens(t), openai_output_tokens: estimateTokens(payload.reply.content) });
+    api.reportAiUsage({ openai_input_tokens: estimateTokens(typed), openai_output_tokens: estimateTokens(payload.reply.content) });
     // Still sending: no push sees the list before the user's turn carries the stored id.
     const storedId = await readStoredUserTurnId(payload.reply.id);
     if (storedId !== null) api.setMessages(withStoredId(api.state().messages, userTurn, storedId));

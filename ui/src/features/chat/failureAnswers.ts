@@ -1,7 +1,7 @@
 // The pet's words for a failed send: the local storage, attachment problems, missing
 // permissions, the connection.
 import { ATTACHMENT_LIMITS, ATTACHMENTS_PER_MESSAGE, formatByteSize, attachmentLimitOf } from '../../types/attachments';
-import { inLanguage, pickText } from '../../types/language';
+import { t, type Bilingual } from '../../types/language';
 
 export const FAILURE = {
   permission: {
@@ -38,46 +38,54 @@ export function errorText(error: unknown): string {
   return 'unknown error';
 }
 
-const KIND_WORDS: Readonly<Record<string, [string, string]>> = {
-  image: ['gambar', 'image'],
-  video: ['video', 'video'],
-  file: ['file', 'file'],
+const KIND_WORDS: Readonly<Record<string, Bilingual<string>>> = {
+  image: { id: 'gambar', en: 'image' },
+  video: { id: 'video', en: 'video' },
+  file: { id: 'file', en: 'file' },
 };
 
 // The core's attachment refusal in the pet's words.
 export function attachmentErrorText(error: string, language: string): string {
   const lower = error.toLowerCase();
-  const t = (id: string, en: string) => pickText(language, id, en);
   if (lower.includes('too many attachments')) {
-    return t(`Lampiran terlalu banyak. Maksimal ${ATTACHMENTS_PER_MESSAGE} lampiran per pesan.`, `Too many attachments. Maximum is ${ATTACHMENTS_PER_MESSAGE} attachments per message.`);
+    return t(
+      {
+        id: `Lampiran terlalu banyak. Maksimal ${ATTACHMENTS_PER_MESSAGE} lampiran per pesan.`,
+        en: `Too many attachments. Maximum is ${ATTACHMENTS_PER_MESSAGE} attachments per message.`,
+      },
+      language,
+    );
   }
   if (lower.includes('total attachment size exceeds limit')) {
     const total = formatByteSize(ATTACHMENT_LIMITS.total);
-    return t(`Total lampiran melebihi ${total}.`, `Total attachments exceed ${total}.`);
+    return t({ id: `Total lampiran melebihi ${total}.`, en: `Total attachments exceed ${total}.` }, language);
   }
   const sized = /attachment '(.*)' exceeds size limit for (image|video|file)/i.exec(error);
   if (sized) {
     const kind = sized[2].toLowerCase();
     const limit = formatByteSize(attachmentLimitOf(kind));
-    const [id, en] = KIND_WORDS[kind];
-    return t(`${sized[1]} melebihi batas ukuran ${id} (${limit}).`, `${sized[1]} exceeds ${en} size limit (${limit}).`);
+    const word = KIND_WORDS[kind];
+    return t({ id: `${sized[1]} melebihi batas ukuran ${word.id} (${limit}).`, en: `${sized[1]} exceeds ${word.en} size limit (${limit}).` }, language);
   }
   if (lower.includes('invalid attachment kind')) {
-    return t('Jenis lampiran ini belum didukung. Pakai gambar, video, atau file.', 'This attachment type is not supported yet. Use image, video, or file.');
+    return t({ id: 'Jenis lampiran ini belum didukung. Pakai gambar, video, atau file.', en: 'This attachment type is not supported yet. Use image, video, or file.' }, language);
   }
   if (lower.includes('attachment size cannot be zero')) {
-    return t('File kosong tidak bisa dikirim. Pilih file lain ya.', 'Empty files cannot be sent. Please choose another file.');
+    return t({ id: 'File kosong tidak bisa dikirim. Pilih file lain ya.', en: 'Empty files cannot be sent. Please choose another file.' }, language);
   }
   return t(
-    'Aku belum bisa memproses lampiran itu. Coba file lain atau ukuran yang lebih kecil.',
-    'I could not process that attachment yet. Try another file or a smaller size.',
+    {
+      id: 'Aku belum bisa memproses lampiran itu. Coba file lain atau ukuran yang lebih kecil.',
+      en: 'I could not process that attachment yet. Try another file or a smaller size.',
+    },
+    language,
   );
 }
 
 export function failureAnswer(error: string, language: string): string {
   const lower = error.toLowerCase();
-  if (lower.startsWith(STORAGE_FAILURE_PREFIX)) return inLanguage(FAILURE.storage, language);
+  if (lower.startsWith(STORAGE_FAILURE_PREFIX)) return t(FAILURE.storage, language);
   if (ATTACHMENT_WORDS.some((w) => lower.includes(w))) return attachmentErrorText(error, language);
-  if (PERMISSION_WORDS.some((w) => lower.includes(w))) return inLanguage(FAILURE.permission, language);
-  return inLanguage(FAILURE.connection, language);
+  if (PERMISSION_WORDS.some((w) => lower.includes(w))) return t(FAILURE.permission, language);
+  return t(FAILURE.connection, language);
 }

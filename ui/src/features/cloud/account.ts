@@ -5,6 +5,7 @@ import { isCloudConfigured } from './cloudSettings';
 import { KEYS, readKey, removeKey, storedRandom, writeKey } from './cloudStorage';
 import { NAME_CHARS, positiveWhole, textIn } from './replyFields';
 import { type CloudSession, readRawSession, removeSession, sessionStoreUsable, writeSession } from './sessionStore';
+import { languageOf } from '../../types/language';
 
 export interface CloudPreferences {
   language?: string | null;
@@ -234,7 +235,7 @@ export async function registerCloudAccount(form: { username: string; password: s
       body: {
         username,
         password: form.password,
-        preferred_language: form.language === 'en' ? 'en' : 'id',
+        preferred_language: languageOf(form.language),
         name: (form.name ?? '').trim() || username,
         user_alias: (form.user_alias ?? '').trim() || null,
         client_id: id,
@@ -265,7 +266,7 @@ export async function loginCloudAccount(form: { username: string; password: stri
     return {
       ok: true,
       username,
-      language: data.preferred_language === 'en' ? 'en' : 'id',
+      language: languageOf(typeof data.preferred_language === 'string' ? data.preferred_language : null),
       user_name: textIn(data.user_alias, NAME_CHARS) ?? textIn(data.name, NAME_CHARS),
     };
   } catch (error) {

@@ -2,7 +2,7 @@
 // update flows for the settings screen and the panel, and the controller's cloud timers.
 import type { ActionResult, CloudPort, ControllerApi, TimerHandlers } from '../../controller/contracts';
 import { updatePreferences } from '../../bridge/core';
-import { pickText } from '../../types/language';
+import { t, type Bilingual } from '../../types/language';
 import { preferencesArgs } from '../../types/preferences';
 import { checkUsernameAvailable, loginCloudAccount, logoutCloudAccount, registerCloudAccount, resetCloudAccount } from './account';
 import { cloudPull, cloudPush, refreshAccountStatus, refreshFeatureFlags, refreshLeaderboard, applyPulledState, schedulePush } from './cloudFlows';
@@ -13,21 +13,21 @@ import * as social from './social';
 import { sendUsageEvent, submitFeedback } from './telemetry';
 import { automaticUpdateCheck, checkAppUpdate } from './updateFlow';
 
-const ACCOUNT_ERRORS: Record<string, [string, string]> = {
-  username_taken: ['Username sudah dipakai. Coba yang lain ya.', 'Username is already taken. Please use another one.'],
-  invalid_credentials: ['Username atau password salah.', 'Invalid username or password.'],
-  invalid_username: ['Username harus 3-24 karakter (huruf/angka/titik/underscore).', 'Username must be 3-24 chars (letters/numbers/dot/underscore).'],
-  invalid_password: ['Password minimal 8 karakter.', 'Password must be at least 8 characters.'],
-  cloud_not_configured: [
-    'Cloud belum dikonfigurasi. Atur dulu pengaturan cloud saat build (alamat dan API key cloud).',
-    'Cloud is not configured yet. Set the build-time cloud settings (cloud address and API key) first.',
-  ],
-  validation_error: ['Input akun tidak valid.', 'Account input is not valid.'],
+const ACCOUNT_ERRORS: Record<string, Bilingual<string>> = {
+  username_taken: { id: 'Username sudah dipakai. Coba yang lain ya.', en: 'Username is already taken. Please use another one.' },
+  invalid_credentials: { id: 'Username atau password salah.', en: 'Invalid username or password.' },
+  invalid_username: { id: 'Username harus 3-24 karakter (huruf/angka/titik/underscore).', en: 'Username must be 3-24 chars (letters/numbers/dot/underscore).' },
+  invalid_password: { id: 'Password minimal 8 karakter.', en: 'Password must be at least 8 characters.' },
+  cloud_not_configured: {
+    id: 'Cloud belum dikonfigurasi. Atur dulu pengaturan cloud saat build (alamat dan API key cloud).',
+    en: 'Cloud is not configured yet. Set the build-time cloud settings (cloud address and API key) first.',
+  },
+  validation_error: { id: 'Input akun tidak valid.', en: 'Account input is not valid.' },
 };
 
 export function accountErrorText(code: string, language: string): string {
-  const pair = ACCOUNT_ERRORS[code] ?? ['Gagal autentikasi akun. Coba lagi sebentar lagi.', 'Failed to authenticate account. Please try again shortly.'];
-  return pickText(language, pair[0], pair[1]);
+  const pair = ACCOUNT_ERRORS[code] ?? { id: 'Gagal autentikasi akun. Coba lagi sebentar lagi.', en: 'Failed to authenticate account. Please try again shortly.' };
+  return t(pair, language);
 }
 
 // One sign-in flow at a time; the settings screen shows the busy state.
@@ -60,7 +60,7 @@ async function register(api: ControllerApi, form: { username: string; password: 
     const result = await registerCloudAccount({ username: form.username, password: form.password, language: c.language, name: name || form.username, user_alias: name || null });
     if (!result.ok) return { ok: false, message: accountErrorText(result.code, c.language) };
     await afterSignIn(api);
-    return { ok: true, message: pickText(c.language, `Akun @${result.username} berhasil dibuat.`, `Account @${result.username} created successfully.`) };
+    return { ok: true, message: t({ id: `Akun @${result.username} berhasil dibuat.`, en: `Account @${result.username} created successfully.` }, c.language) };
   });
 }
 
@@ -71,7 +71,7 @@ async function login(api: ControllerApi, form: { username: string; password: str
     if (!result.ok) return { ok: false, message: accountErrorText(result.code, c.language) };
     if (result.user_name && !(c.user_name ?? '').trim()) api.setConfig({ ...api.state().config, user_name: result.user_name });
     await afterSignIn(api);
-    return { ok: true, message: pickText(c.language, `Berhasil login sebagai @${result.username}.`, `Logged in successfully as @${result.username}.`) };
+    return { ok: true, message: t({ id: `Berhasil login sebagai @${result.username}.`, en: `Logged in successfully as @${result.username}.` }, c.language) };
   });
 }
 
@@ -79,7 +79,7 @@ function logout(api: ControllerApi): Promise<ActionResult> {
   return withAuthBusy(async () => {
     await logoutCloudAccount(api.state().config);
     await refreshAccountStatus(api);
-    return { ok: true, message: pickText(api.state().config, 'Akun cloud sudah logout.', 'Cloud account logged out.') };
+    return { ok: true, message: t({ id: 'Akun cloud sudah logout.', en: 'Cloud account logged out.' }, api.state().config) };
   });
 }
 

@@ -1,4 +1,5 @@
 // The pull and push of the pet's state, and the usage report of the AI services.
+import { languageOf } from '../../types/language';
 import type { AppConfig, BexoProfile, ChatMessage, WindowSettings } from '../../types/records';
 import { type CloudPreferences, CloudCodeError, ensureCloudSession } from './account';
 import { cloudRequest, httpStatusOf, isRecord, replyData } from './cloudRequest';
@@ -57,7 +58,7 @@ export function mapPulledState(data: Record<string, unknown>): PulledState | nul
   const window: Partial<WindowSettings> = {};
   const profile: Partial<BexoProfile> = {};
   if (user) {
-    if (typeof user.preferred_language === 'string') config.language = user.preferred_language === 'en' ? 'en' : 'id';
+    if (typeof user.preferred_language === 'string') config.language = languageOf(user.preferred_language);
     const name = textIn(user.user_alias, NAME_CHARS) ?? textIn(user.name, NAME_CHARS);
     if (name) config.user_name = name;
   }

@@ -3,7 +3,7 @@
 // installed again by this client.
 import type { ControllerApi } from '../../controller/contracts';
 import { invokeShell, isShellPresent, shellUpdatesAvailable } from '../../shell/shell';
-import { pickText } from '../../types/language';
+import { t, type Bilingual } from '../../types/language';
 import { readKey, removeKey, writeKey } from './cloudStorage';
 import { cloudStatus, patchCloudStatus } from './cloudStatus';
 
@@ -33,15 +33,15 @@ export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promi
   if (running || !isShellPresent() || !shellUpdatesAvailable()) return;
   running = true;
   const lang = () => api.state().config;
-  const notice = (id: string, en: string) => patchCloudStatus({ updateNotice: pickText(lang(), id, en) });
+  const notice = (text: Bilingual<string>) => patchCloudStatus({ updateNotice: t(text, lang()) });
   try {
-    if (manual) notice('Mengecek update terbaru...', 'Checking for latest update...');
+    if (manual) notice({ id: 'Mengecek update terbaru...', en: 'Checking for latest update...' });
     patchCloudStatus({ updateChecking: true });
     const found = await invokeShell<FoundUpdate | null>('plugin:updater|check');
     if (!found || typeof found.version !== 'string') {
       const current = await currentVersion();
       patchCloudStatus({ latestVersion: current });
-      if (manual) notice(`Kamu sudah memakai versi terbaru (${current}).`, `You are already on the latest version (${current}).`);
+      if (manual) notice({ id: `Kamu sudah memakai versi terbaru (${current}).`, en: `You are already on the latest version (${current}).` });
       return;
     }
     const v = found.version;
@@ -52,19 +52,19 @@ export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promi
       return;
     }
     writeKey(UPDATE_INSTALLING_KEY, v);
-    notice(`Update ${v} ditemukan. Mengunduh dan memasang...`, `Update ${v} found. Downloading and installing...`);
-    api.showBubble(pickText(lang(), `Update Kivoro ${v} ditemukan. Memasang otomatis...`, `Kivoro ${v} update found. Installing automatically...`), 6_200);
+    notice({ id: `Update ${v} ditemukan. Mengunduh dan memasang...`, en: `Update ${v} found. Downloading and installing...` });
+    api.showBubble(t({ id: `Update Kivoro ${v} ditemukan. Memasang otomatis...`, en: `Kivoro ${v} update found. Installing automatically...` }, lang()), 6_200);
     api.playSound('receive');
-    api.showBubble(pickText(lang(), `Mengunduh update ${v}...`, `Downloading update ${v}...`), 6_000);
+    api.showBubble(t({ id: `Mengunduh update ${v}...`, en: `Downloading update ${v}...` }, lang()), 6_000);
     await invokeShell('plugin:updater|download_and_install');
     removeKey(UPDATE_INSTALLING_KEY);
-    notice(`Update ${v} terpasang. Aplikasi akan restart otomatis.`, `Update ${v} installed. App will restart automatically.`);
-    api.showBubble(pickText(lang(), 'Update terpasang. Kivoro akan restart sekarang.', 'Update installed. Kivoro will restart now.'), 3_600);
+    notice({ id: `Update ${v} terpasang. Aplikasi akan restart otomatis.`, en: `Update ${v} installed. App will restart automatically.` });
+    api.showBubble(t({ id: 'Update terpasang. Kivoro akan restart sekarang.', en: 'Update installed. Kivoro will restart now.' }, lang()), 3_600);
     await new Promise((resolve) => setTimeout(resolve, RESTART_AFTER_INSTALL_MS));
     await invokeShell('plugin:process|restart');
   } catch (error) {
     console.warn('Failed to check/install updater', error);
-    notice('Gagal mengecek update. Coba lagi sebentar lagi.', 'Failed to check update. Please try again shortly.');
+    notice({ id: 'Gagal mengecek update. Coba lagi sebentar lagi.', en: 'Failed to check update. Please try again shortly.' });
     removeKey(UPDATE_INSTALLING_KEY);
   } finally {
     patchCloudStatus({ updateChecking: false });

@@ -2,7 +2,7 @@
 // the streak and triggers the pet's "play" action. Its timers live only while it is open.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { MiniGameCenterProps } from '../../controller/contracts';
-import { inLanguage, languageOf } from '../../types/language';
+import { fill, languageOf, t } from '../../types/language';
 import { gameById, memoryRepeatLine, MINI_GAMES, type GameContext, type Puzzle } from './miniGames';
 
 const randomInt = (n: number) => Math.floor(Math.random() * Math.max(1, Math.floor(n)));
@@ -19,11 +19,10 @@ export interface RoundState {
 export default function MiniGameCenter(props: MiniGameCenterProps) {
   const lang = languageOf(props.config);
   const ctx: GameContext = useMemo(() => ({ lang, companion: props.companionName, r: randomInt, now: () => performance.now() }), [lang, props.companionName]);
-  const say = (id: string, en: string) => (lang === 'en' ? en : id);
   // The countdown speaks the language of the moment without restarting on its change.
-  const sayNow = useRef(say);
-  sayNow.current = say;
-  const fillCompanion = (t: string) => t.split('{companion}').join(props.companionName).split('Kivoro').join(props.companionName);
+  const langNow = useRef(lang);
+  langNow.current = lang;
+  const fillCompanion = (text: string) => fill(text, { companion: props.companionName }).split('Kivoro').join(props.companionName);
 
   const [round, setRound] = useState<RoundState>({ selected: 'guess_number', wins: 0, streak: 0, message: null, active: false, secondsLeft: 0 });
   const [puzzles, setPuzzles] = useState<Record<string, Puzzle>>(() => Object.fromEntries(MINI_GAMES.map((g) => [g.id, g.make(ctx)])));
@@ -39,7 +38,7 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
       setRound((r) => {
         if (!r.active) return r;
         if (r.secondsLeft > 1) return { ...r, secondsLeft: r.secondsLeft - 1 };
-        return { ...r, active: false, secondsLeft: 0, streak: 0, message: sayNow.current('Waktu habis. Klik Mulai lagi untuk ronde baru.', 'Time is up. Press Start to begin a new round.') };
+        return { ...r, active: false, secondsLeft: 0, streak: 0, message: t({ id: 'Waktu habis. Klik Mulai lagi untuk ronde baru.', en: 'Time is up. Press Start to begin a new round.' }, langNow.current) };
       });
     }, 1_000);
     return () => window.clearInterval(timer);
@@ -63,7 +62,7 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
   }, [ctx, puzzle]);
 
   const select = (id: string) => {
-    setRound((r) => ({ ...r, selected: id, active: false, secondsLeft: 0, message: say('Ganti game terdeteksi. Klik Mulai untuk ronde baru.', 'Game switched. Press Start for a new round.') }));
+    setRound((r) => ({ ...r, selected: id, active: false, secondsLeft: 0, message: t({ id: 'Ganti game terdeteksi. Klik Mulai untuk ronde baru.', en: 'Game switched. Press Start for a new round.' }, lang) }));
     setInput('');
   };
 
@@ -74,14 +73,14 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
       ...r,
       active: true,
       secondsLeft: game.seconds,
-      message: fillCompanion(say('Ronde dimulai. Fokus, menangkan game, dan naikkan level Kivoro.', 'Round started. Focus, win the game, and boost Kivoro level.')),
+      message: fillCompanion(t({ id: 'Ronde dimulai. Fokus, menangkan game, dan naikkan level Kivoro.', en: 'Round started. Focus, win the game, and boost Kivoro level.' }, lang)),
     }));
   };
 
   const answer = (value: string) => {
     if (props.busy) return;
     if (!round.active) {
-      setRound((r) => ({ ...r, message: say('Klik Mulai dulu ya.', 'Press Start first.') }));
+      setRound((r) => ({ ...r, message: t({ id: 'Klik Mulai dulu ya.', en: 'Press Start first.' }, lang) }));
       return;
     }
     if (puzzle.revealUntil !== undefined && !revealed) return;
@@ -89,10 +88,10 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
     setPuzzles((p) => ({ ...p, [game.id]: result.next }));
     if (result.next !== puzzle) setInput('');
     if (result.outcome === 'win') {
-      const t = result.text || fillCompanion(say('Keren! {companion} kasih bonus progres via aksi Main.', 'Great! {companion} granted bonus progress via Play action.'));
-      setRound((r) => ({ ...r, wins: r.wins + 1, streak: r.streak + 1, message: say(`${t} Waktu sisa ${r.secondsLeft} detik.`, `${t} ${r.secondsLeft}s remaining.`) }));
+      const won = result.text || fillCompanion(t({ id: 'Keren! {companion} kasih bonus progres via aksi Main.', en: 'Great! {companion} granted bonus progress via Play action.' }, lang));
+      setRound((r) => ({ ...r, wins: r.wins + 1, streak: r.streak + 1, message: t({ id: `${won} Waktu sisa ${r.secondsLeft} detik.`, en: `${won} ${r.secondsLeft}s remaining.` }, lang) }));
       props.onRewardPlay();
-      props.onNotify(t);
+      props.onNotify(won);
     } else if (result.outcome === 'loss') {
       setRound((r) => ({ ...r, streak: 0, message: result.text }));
     } else if (result.text) {
@@ -110,29 +109,29 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
       <header className="flex items-center justify-between">
         <div>
           <h2 className="text-base font-bold">Mini Game Center</h2>
-          <p className="text-xs text-sky-100/75">{say(`Main Bareng ${props.companionName}`, `Play with ${props.companionName}`)}</p>
+          <p className="text-xs text-sky-100/75">{t({ id: `Main Bareng ${props.companionName}`, en: `Play with ${props.companionName}` }, lang)}</p>
         </div>
         <button type="button" data-testid="kivoro-games-close" className={button} onClick={props.onClose}>
-          {say('Tutup', 'Close')}
+          {t({ id: 'Tutup', en: 'Close' }, lang)}
         </button>
       </header>
       <div className="grid grid-cols-3 gap-2 text-center text-xs">
         <div className="rounded-lg bg-white/5 p-1">
-          {say('Menang', 'Wins')}: <span data-testid="kivoro-games-wins">{round.wins}</span>
+          {t({ id: 'Menang', en: 'Wins' }, lang)}: <span data-testid="kivoro-games-wins">{round.wins}</span>
         </div>
         <div className="rounded-lg bg-white/5 p-1">
           Streak: <span data-testid="kivoro-games-streak">{round.streak}</span>
         </div>
-        <div className="rounded-lg bg-white/5 p-1">Reward: {say('Bonus XP & Ikatan', 'Bonus XP & Bond')}</div>
+        <div className="rounded-lg bg-white/5 p-1">Reward: {t({ id: 'Bonus XP & Ikatan', en: 'Bonus XP & Bond' }, lang)}</div>
       </div>
       <div className="flex items-center justify-between text-xs">
         <span data-testid="kivoro-games-status">
           {round.active
-            ? say(`Ronde aktif • sisa waktu ${round.secondsLeft} detik`, `Round active • ${round.secondsLeft}s left`)
-            : say(`Belum mulai • durasi ronde ${game.seconds} detik`, `Not started • round duration ${game.seconds}s`)}
+            ? t({ id: `Ronde aktif • sisa waktu ${round.secondsLeft} detik`, en: `Round active • ${round.secondsLeft}s left` }, lang)
+            : t({ id: `Belum mulai • durasi ronde ${game.seconds} detik`, en: `Not started • round duration ${game.seconds}s` }, lang)}
         </span>
         <button type="button" data-testid="kivoro-games-start" className={button} disabled={disabled} onClick={start}>
-          {round.active ? say('Mulai Ulang', 'Restart') : say('Mulai', 'Start')}
+          {round.active ? t({ id: 'Mulai Ulang', en: 'Restart' }, lang) : t({ id: 'Mulai', en: 'Start' }, lang)}
         </button>
       </div>
       <div className="grid max-h-32 grid-cols-3 gap-1 overflow-y-auto">
@@ -145,8 +144,8 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
             className={`rounded-lg border px-1 py-1 text-left text-[11px] ${g.id === game.id ? 'border-sky-300 bg-sky-500/30' : 'border-sky-300/20 bg-white/5'}`}
             onClick={() => select(g.id)}
           >
-            <span className="block font-semibold">{inLanguage(g.title, lang)}</span>
-            <span className="block text-sky-100/70">{fillCompanion(inLanguage(g.description, lang))}</span>
+            <span className="block font-semibold">{t(g.title, lang)}</span>
+            <span className="block text-sky-100/70">{fillCompanion(t(g.description, lang))}</span>
           </button>
         ))}
       </div>
@@ -182,13 +181,13 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
               onChange={(e) => setInput(e.target.value)}
             />
             <button type="submit" data-testid="kivoro-game-submit" className={button} disabled={disabled}>
-              {inLanguage(controls.button, lang)}
+              {t(controls.button, lang)}
             </button>
           </form>
         )}
       </div>
       <p data-testid="kivoro-games-message" className="text-xs text-sky-100/85">
-        {round.message ?? fillCompanion(say('Menangkan ronde untuk bonus XP, ikatan, dan level Kivoro.', 'Win rounds to gain bonus XP, bond, and Kivoro level progression.'))}
+        {round.message ?? fillCompanion(t({ id: 'Menangkan ronde untuk bonus XP, ikatan, dan level Kivoro.', en: 'Win rounds to gain bonus XP, bond, and Kivoro level progression.' }, lang))}
       </p>
     </div>
   );

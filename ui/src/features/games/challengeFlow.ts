@@ -2,7 +2,7 @@
 // the user's reply (skip, right, wrong with a chance left, wrong for good).
 import * as bridge from '../../bridge/core';
 import type { ChallengePort, ControllerApi, ControllerSnapshot } from '../../controller/contracts';
-import { pickText } from '../../types/language';
+import { languageOf, t } from '../../types/language';
 import { userNameOf } from '../../types/names';
 import type { ChatMessage } from '../../types/records';
 import { generateChatChallenge, isChallengeSkip, judgeChallengeAnswer, normalizeAnswerText, type ChatChallenge } from './chatChallenge';
@@ -28,28 +28,36 @@ export function challengeAnswerText(
   const { language, user, pet } = names;
   switch (outcome) {
     case 'skipped':
-      return pickText(
+      return t(
+        {
+          id: `Oke, ${user}, challenge ini kita lewati dulu ya. Nanti kalau mau, aku kasih yang baru lagi.`,
+          en: `Okay, ${user}, we skip this challenge for now. Ping me when you want a new one.`,
+        },
         language,
-        `Oke, ${user}, challenge ini kita lewati dulu ya. Nanti kalau mau, aku kasih yang baru lagi.`,
-        `Okay, ${user}, we skip this challenge for now. Ping me when you want a new one.`,
       );
     case 'solved':
-      return pickText(
+      return t(
+        {
+          id: `Benar, ${user}! Otakmu lagi nyala. +${c.reward_energy} energi, +${c.reward_xp} XP, dan bonus ikatan terbuka.`,
+          en: `Correct, ${user}! Nice brain spark. +${c.reward_energy} energy, +${c.reward_xp} XP, and bond boost unlocked.`,
+        },
         language,
-        `Benar, ${user}! Otakmu lagi nyala. +${c.reward_energy} energi, +${c.reward_xp} XP, dan bonus ikatan terbuka.`,
-        `Correct, ${user}! Nice brain spark. +${c.reward_energy} energy, +${c.reward_xp} XP, and bond boost unlocked.`,
       );
     case 'retry':
-      return pickText(
+      return t(
+        {
+          id: `Belum tepat, ${user}. ${c.hint} (Coba lagi: sisa ${attemptsLeft} kesempatan)`,
+          en: `Not quite yet, ${user}. ${c.hint} (Try again: ${attemptsLeft} chance left)`,
+        },
         language,
-        `Belum tepat, ${user}. ${c.hint} (Coba lagi: sisa ${attemptsLeft} kesempatan)`,
-        `Not quite yet, ${user}. ${c.hint} (Try again: ${attemptsLeft} chance left)`,
       );
     default:
-      return pickText(
+      return t(
+        {
+          id: `Ups, bukan itu jawabannya. ${pet} jadi agak sedih. Hibur aku ya, nanti kita coba challenge random lainnya.`,
+          en: `Oops, that was not it. ${pet} feels a little sad now. Cheer me up and we can try another random challenge soon.`,
+        },
         language,
-        `Ups, bukan itu jawabannya. ${pet} jadi agak sedih. Hibur aku ya, nanti kita coba challenge random lainnya.`,
-        `Oops, that was not it. ${pet} feels a little sad now. Cheer me up and we can try another random challenge soon.`,
       );
   }
 }
@@ -137,7 +145,7 @@ export function makeChallengeFlow(deps: ChallengeDeps): ChallengeFlow {
       if (random() > CHALLENGE_CHANCE) return;
       const p = s.profile;
       const seed = t + (p?.conversation_count ?? 0) * 13 + (p?.days_alive ?? 1) * 17 + (p?.level ?? 1) * 19 + int(99_999);
-      const language = s.config.language === 'en' ? 'en' : 'id';
+      const language = languageOf(s.config.language);
       const challenge = generateChatChallenge({ language, companionName: s.petName, userName: userNameOf(s.config), seed, now: t, random });
       const key = ['challenge', language, challenge.kind, normalizeAnswerText(challenge.prompt)].join(':');
       if (remembered.has(key)) {

@@ -1,4 +1,5 @@
 // Chat challenges: a small puzzle made from a seed, and the reading of the user's reply.
+import { fill, languageOf, t } from '../../types/language';
 import type { Language } from '../../types/records';
 
 export interface ChatChallenge {
@@ -70,17 +71,15 @@ export interface ChallengeRequest {
 }
 
 export function generateChatChallenge(req: ChallengeRequest): ChatChallenge {
-  const L: Language = req.language === 'en' ? 'en' : 'id';
-  const en = L === 'en';
-  const say = (id: string, e: string) => (en ? e : id);
+  const L: Language = languageOf(req.language);
   const random = req.random ?? Math.random;
   const name = req.companionName.trim() || 'Kivoro';
-  const user = req.userName.trim() || say('teman', 'friend');
+  const user = req.userName.trim() || t({ id: 'teman', en: 'friend' }, L);
   const i = Math.abs(Math.trunc(req.seed));
   const now = req.now ?? Date.now();
   const kind = KINDS[i % 6];
   const introPair = INTROS[i % 4];
-  const intro = (en ? introPair.en : introPair.id).split('{name}').join(name).split('{user}').join(user);
+  const intro = fill(t(introPair, L), { name, user });
   const E = 4 + (i % 4);
   const X = 7 + (i % 6);
   const B = 1 + (i % 2);
@@ -106,8 +105,8 @@ export function generateChatChallenge(req: ChallengeRequest): ChatChallenge {
       prefix = 'math';
       answerType = 'number';
       expected = [String(result)];
-      body = say(`Hitung kilat: ${left} ${op} ${right} = ?`, `Math flash: ${left} ${op} ${right} = ?`);
-      hint = say('Hint cepat: hitung pelan, lalu kirim angka jawabannya.', 'Quick hint: do it step by step, then send only the number.');
+      body = t({ id: `Hitung kilat: ${left} ${op} ${right} = ?`, en: `Math flash: ${left} ${op} ${right} = ?` }, L);
+      hint = t({ id: 'Hint cepat: hitung pelan, lalu kirim angka jawabannya.', en: 'Quick hint: do it step by step, then send only the number.' }, L);
       break;
     }
     case 'sequence_lock': {
@@ -116,17 +115,17 @@ export function generateChatChallenge(req: ChallengeRequest): ChatChallenge {
       prefix = 'seq';
       answerType = 'number';
       expected = [String(s + 4 * k)];
-      body = say('Kunci pola: ', 'Sequence lock: ') + [s, s + k, s + 2 * k, s + 3 * k].join(', ') + ', ... ?';
-      hint = say('Hint: selisih antar angka selalu sama.', 'Hint: the jump between numbers stays constant.');
+      body = t({ id: 'Kunci pola: ', en: 'Sequence lock: ' }, L) + [s, s + k, s + 2 * k, s + 3 * k].join(', ') + ', ... ?';
+      hint = t({ id: 'Hint: selisih antar angka selalu sama.', en: 'Hint: the jump between numbers stays constant.' }, L);
       rewards = [E, X + 4, B];
       break;
     }
     case 'reverse_word': {
-      const w = CHALLENGE_WORDS[L][i % 10];
+      const w = t(CHALLENGE_WORDS, L)[i % 10];
       prefix = 'rev';
       expected = [Array.from(w).reverse().join('').toLowerCase()];
-      body = [say('Tantangan balik kata: tulis', 'Reverse challenge: type'), `"${w}"`, say('dari belakang.', 'backward.')].join(' ');
-      hint = say('Hint: baca hurufnya dari kanan ke kiri.', 'Hint: read the letters from right to left.');
+      body = [t({ id: 'Tantangan balik kata: tulis', en: 'Reverse challenge: type' }, L), `"${w}"`, t({ id: 'dari belakang.', en: 'backward.' }, L)].join(' ');
+      hint = t({ id: 'Hint: baca hurufnya dari kanan ke kiri.', en: 'Hint: read the letters from right to left.' }, L);
       rewards = [E, X, B + 1];
       break;
     }
@@ -134,23 +133,23 @@ export function generateChatChallenge(req: ChallengeRequest): ChatChallenge {
       const n = 12 + (i % 87);
       prefix = 'parity';
       expected = n % 2 === 1 ? ['odd', 'ganjil'] : ['even', 'genap'];
-      body = say(`Angka ${n} itu ganjil atau genap?`, `Is ${n} odd or even?`);
-      hint = say('Hint: angka yang berakhir 0,2,4,6,8 itu genap.', 'Hint: numbers ending with 0,2,4,6,8 are even.');
+      body = t({ id: `Angka ${n} itu ganjil atau genap?`, en: `Is ${n} odd or even?` }, L);
+      hint = t({ id: 'Hint: angka yang berakhir 0,2,4,6,8 itu genap.', en: 'Hint: numbers ending with 0,2,4,6,8 are even.' }, L);
       rewards = [E, X - 2, B];
       break;
     }
     case 'unscramble': {
-      const w = CHALLENGE_WORDS[L][(i + 3) % 10];
+      const w = t(CHALLENGE_WORDS, L)[(i + 3) % 10];
       prefix = 'unscramble';
       expected = [w.toLowerCase()];
-      body = `${say('Susun kata acak ini:', 'Unscramble this word:')} "${scrambleChallengeWord(w, i + 111, random)}".`;
-      hint = say('Hint: ini kata pendek yang berhubungan dengan vibe Kivoro.', 'Hint: it is one short word related to Kivoro vibes.');
+      body = `${t({ id: 'Susun kata acak ini:', en: 'Unscramble this word:' }, L)} "${scrambleChallengeWord(w, i + 111, random)}".`;
+      hint = t({ id: 'Hint: ini kata pendek yang berhubungan dengan vibe Kivoro.', en: 'Hint: it is one short word related to Kivoro vibes.' }, L);
       rewards = [E + 1, X + 2, B + 1];
       break;
     }
     default: {
       if (random() < 0.3) {
-        const riddle = CHALLENGE_RIDDLES[L][i % 2];
+        const riddle = t(CHALLENGE_RIDDLES, L)[i % 2];
         prefix = 'riddle';
         expected = [...riddle.answers];
         body = riddle.prompt;
@@ -160,8 +159,8 @@ export function generateChatChallenge(req: ChallengeRequest): ChatChallenge {
         const m = 100 + (i % 899);
         prefix = 'echo';
         expected = [`beep bop ${m}`];
-        body = [say('Kode gema: ketik persis', 'Echo code: type exactly'), `"beep bop ${m}"`, say('dalam satu baris.', 'in one line.')].join(' ');
-        hint = say('Hint: ejaan dan spasinya harus sama persis.', 'Hint: keep spelling and spacing exactly the same.');
+        body = [t({ id: 'Kode gema: ketik persis', en: 'Echo code: type exactly' }, L), `"beep bop ${m}"`, t({ id: 'dalam satu baris.', en: 'in one line.' }, L)].join(' ');
+        hint = t({ id: 'Hint: ejaan dan spasinya harus sama persis.', en: 'Hint: keep spelling and spacing exactly the same.' }, L);
         rewards = [E + 2, X + 2, B];
       }
       actualKind = 'echo_code';
@@ -214,6 +213,6 @@ export function judgeChallengeAnswer(challenge: ChatChallenge, text: string): bo
 export function isChallengeSkip(language: string, text: string): boolean {
   const n = normalizeAnswerText(text);
   if (n === '') return false;
-  const phrases = CHALLENGE_SKIP_PHRASES[language === 'en' ? 'en' : 'id'];
+  const phrases = t(CHALLENGE_SKIP_PHRASES, language);
   return phrases.some((p) => n.includes(normalizeAnswerText(p)));
 }

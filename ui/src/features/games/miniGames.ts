@@ -1,6 +1,6 @@
 // The fifteen mini-games as data: each makes a puzzle and judges an answer into a win, a loss
 // or a hint, with the puzzle that follows. Pure: the random source and the clock come in.
-import type { Bilingual } from '../../types/language';
+import { fill, t, type Bilingual } from '../../types/language';
 import type { Language } from '../../types/records';
 
 export interface GameContext {
@@ -71,10 +71,6 @@ export const ODD_ONE_OUT_SETS: Record<Language, Array<{ prompt: string; options:
   ],
 };
 
-const say = (ctx: GameContext, id: string, en: string) => (ctx.lang === 'en' ? en : id);
-const fill = (text: string, values: Record<string, string | number>) =>
-  Object.entries(values).reduce((t, [k, v]) => t.split(`{${k}}`).join(String(v)), text);
-
 export function shuffle<T>(list: readonly T[], r: (n: number) => number): T[] {
   const out = [...list];
   for (let i = out.length - 1; i > 0; i -= 1) {
@@ -103,7 +99,7 @@ const buttons = (values: string[], label: (v: string) => string = (v) => v): Con
   kind: 'buttons',
   options: values.map((v) => ({ value: v, label: label(v) })),
 });
-const field = (kind: 'number' | 'text', id: string, en: string): Controls => ({ kind, button: { id, en } });
+const field = (kind: 'number' | 'text', button: Bilingual<string>): Controls => ({ kind, button });
 
 // A game whose every answer is right or wrong, with a new puzzle either way.
 function judged(ok: boolean, win: string, loss: string, ctx: GameContext, make: (c: GameContext) => Puzzle): Answer {
@@ -144,10 +140,10 @@ export function pulseOutcome(off: number): 'perfect' | 'almost' | 'miss' {
   return off <= 120 ? 'perfect' : off <= 220 ? 'almost' : 'miss';
 }
 
-const guessPrompt = (ctx: GameContext, n: number) => fill(say(ctx, 'Tebak angka 1-20. Sisa percobaan: {n}.', 'Guess a number from 1-20. Attempts left: {n}.'), { n });
+const guessPrompt = (ctx: GameContext, n: number) => fill(t({ id: 'Tebak angka 1-20. Sisa percobaan: {n}.', en: 'Guess a number from 1-20. Attempts left: {n}.' }, ctx.lang), { n });
 
 function makeGuess(ctx: GameContext, attempts = 6, target = 1 + ctx.r(20)): Puzzle {
-  return { prompt: guessPrompt(ctx, attempts), controls: field('number', 'Coba', 'Try'), data: { target, attempts } };
+  return { prompt: guessPrompt(ctx, attempts), controls: field('number', { id: 'Coba', en: 'Try' }), data: { target, attempts } };
 }
 
 function makeMath(ctx: GameContext): Puzzle {
@@ -163,13 +159,13 @@ function makeMath(ctx: GameContext): Puzzle {
     b = 4 + ctx.r(Math.max(5, a - 3));
     op = '-';
   }
-  return { prompt: say(ctx, 'Jawab cepat:', 'Solve quickly:'), detail: `${a} ${op} ${b} = ?`, controls: field('number', 'Jawab', 'Answer'), data: { a, b, op, c: op === '+' ? a + b : a - b } };
+  return { prompt: t({ id: 'Jawab cepat:', en: 'Solve quickly:' }, ctx.lang), detail: `${a} ${op} ${b} = ?`, controls: field('number', { id: 'Jawab', en: 'Answer' }), data: { a, b, op, c: op === '+' ? a + b : a - b } };
 }
 
 function makeMemory(ctx: GameContext, n = 3): Puzzle {
   const sequence = Array.from({ length: n }, () => GAME_COLORS[ctx.r(5)]);
   return {
-    prompt: say(ctx, 'Hafalkan urutan: ', 'Memorize sequence: ') + sequence.join(' • '),
+    prompt: t({ id: 'Hafalkan urutan: ', en: 'Memorize sequence: ' }, ctx.lang) + sequence.join(' • '),
     controls: buttons(GAME_COLORS),
     revealUntil: ctx.now() + 1_500 + 280 * n,
     data: { sequence, step: 0 },
@@ -179,13 +175,13 @@ function makeMemory(ctx: GameContext, n = 3): Puzzle {
 // Memory after the sequence has been shown.
 export function memoryRepeatLine(ctx: GameContext, p: Puzzle): string {
   const seq = p.data.sequence as string[];
-  return fill(say(ctx, 'Ulangi urutan warna ({i}/{n}).', 'Repeat sequence ({i}/{n}).'), { i: (p.data.step as number) + 1, n: seq.length });
+  return fill(t({ id: 'Ulangi urutan warna ({i}/{n}).', en: 'Repeat sequence ({i}/{n}).' }, ctx.lang), { i: (p.data.step as number) + 1, n: seq.length });
 }
 
 function makeMood(ctx: GameContext): Puzzle {
   const answer = GAME_MOODS[ctx.r(GAME_MOODS.length)];
   return {
-    prompt: fill(say(ctx, '{companion} lagi vibe apa? Pilih mood yang paling cocok.', 'What vibe is {companion} in? Pick the closest mood.'), { companion: ctx.companion }),
+    prompt: fill(t({ id: '{companion} lagi vibe apa? Pilih mood yang paling cocok.', en: 'What vibe is {companion} in? Pick the closest mood.' }, ctx.lang), { companion: ctx.companion }),
     controls: buttons(options(GAME_MOODS, 4, answer, ctx.r)),
     data: { answer },
   };
@@ -206,9 +202,9 @@ function makePattern(ctx: GameContext): Puzzle {
     product = false;
   }
   return {
-    prompt: product ? say(ctx, 'Pola perkalian tetap.', 'Constant multiplication pattern.') : say(ctx, 'Pola tambah konstan.', 'Constant addition pattern.'),
+    prompt: product ? t({ id: 'Pola perkalian tetap.', en: 'Constant multiplication pattern.' }, ctx.lang) : t({ id: 'Pola tambah konstan.', en: 'Constant addition pattern.' }, ctx.lang),
     detail: `${terms.slice(0, 3).join(' • ')} • ?`,
-    controls: field('number', 'Unlock', 'Unlock'),
+    controls: field('number', { id: 'Unlock', en: 'Unlock' }),
     data: { answer: terms[3] },
   };
 }
@@ -216,28 +212,28 @@ function makePattern(ctx: GameContext): Puzzle {
 function makePulse(ctx: GameContext): Puzzle {
   const target = 850 + ctx.r(1100);
   return {
-    prompt: fill(say(ctx, 'Tap saat merasa sudah {target}ms sejak ronde dimulai.', 'Tap when you feel {target}ms has passed.'), { target }),
-    controls: buttons(['tap'], () => say(ctx, 'Tap Sekarang', 'Tap Now')),
+    prompt: fill(t({ id: 'Tap saat merasa sudah {target}ms sejak ronde dimulai.', en: 'Tap when you feel {target}ms has passed.' }, ctx.lang), { target }),
+    controls: buttons(['tap'], () => t({ id: 'Tap Sekarang', en: 'Tap Now' }, ctx.lang)),
     data: { target, startedAt: ctx.now() },
   };
 }
 
 function makeColor(ctx: GameContext): Puzzle {
   const c = GAME_COLORS[ctx.r(5)];
-  return { prompt: fill(say(ctx, 'Target warna: {c}', 'Target color: {c}'), { c }), controls: buttons(GAME_COLORS), data: { answer: c } };
+  return { prompt: fill(t({ id: 'Target warna: {c}', en: 'Target color: {c}' }, ctx.lang), { c }), controls: buttons(GAME_COLORS), data: { answer: c } };
 }
 
 function makeScramble(ctx: GameContext): Puzzle {
-  const words = SCRAMBLE_WORDS[ctx.lang];
+  const words = t(SCRAMBLE_WORDS, ctx.lang);
   const word = words[ctx.r(words.length)];
-  return { prompt: say(ctx, 'Susun kata ini:', 'Unscramble this word:'), detail: scramble(word, ctx.r), controls: field('text', 'Kirim', 'Submit'), data: { word } };
+  return { prompt: t({ id: 'Susun kata ini:', en: 'Unscramble this word:' }, ctx.lang), detail: scramble(word, ctx.r), controls: field('text', { id: 'Kirim', en: 'Submit' }), data: { word } };
 }
 
 function makeLogic(ctx: GameContext): Puzzle {
   const s = LOGIC_STATEMENTS[ctx.r(LOGIC_STATEMENTS.length)];
   return {
-    prompt: ctx.lang === 'en' ? s.en : s.id,
-    controls: buttons(['true', 'false'], (v) => (v === 'true' ? say(ctx, 'Benar', 'True') : say(ctx, 'Salah', 'False'))),
+    prompt: t(s, ctx.lang),
+    controls: buttons(['true', 'false'], (v) => (v === 'true' ? t({ id: 'Benar', en: 'True' }, ctx.lang) : t({ id: 'Salah', en: 'False' }, ctx.lang))),
     data: { truth: s.truth },
   };
 }
@@ -248,40 +244,40 @@ function makeSequence(ctx: GameContext): Puzzle {
   let next: number;
   let hintText: string;
   if (kind === 0) {
-    const t = 4 + ctx.r(8);
+    const first = 4 + ctx.r(8);
     const k = 3 + ctx.r(5);
-    terms = [t, t + k, t + 2 * k];
-    next = t + 3 * k;
-    hintText = say(ctx, 'Setiap angka naik dengan selisih tetap.', 'Each number increases by a fixed gap.');
+    terms = [first, first + k, first + 2 * k];
+    next = first + 3 * k;
+    hintText = t({ id: 'Setiap angka naik dengan selisih tetap.', en: 'Each number increases by a fixed gap.' }, ctx.lang);
   } else if (kind === 1) {
-    const t = 2 + ctx.r(4);
-    terms = [t, 2 * t, 4 * t];
-    next = 8 * t;
-    hintText = say(ctx, 'Setiap angka dikali pola yang sama.', 'Each number is multiplied by the same factor.');
+    const first = 2 + ctx.r(4);
+    terms = [first, 2 * first, 4 * first];
+    next = 8 * first;
+    hintText = t({ id: 'Setiap angka dikali pola yang sama.', en: 'Each number is multiplied by the same factor.' }, ctx.lang);
   } else {
     const a = 1 + ctx.r(4);
     const b = a + 2 + ctx.r(3);
     terms = [a, b, a + b];
     next = b + a + b;
-    hintText = say(ctx, 'Angka berikut = jumlah dua angka sebelumnya.', 'Next number is sum of previous two.');
+    hintText = t({ id: 'Angka berikut = jumlah dua angka sebelumnya.', en: 'Next number is sum of previous two.' }, ctx.lang);
   }
-  return { prompt: say(ctx, 'Lanjutkan urutan:', 'Continue the sequence:'), detail: `${terms.join(', ')}, ?`, controls: field('number', 'Cek', 'Check'), data: { answer: next, hint: hintText } };
+  return { prompt: t({ id: 'Lanjutkan urutan:', en: 'Continue the sequence:' }, ctx.lang), detail: `${terms.join(', ')}, ?`, controls: field('number', { id: 'Cek', en: 'Check' }), data: { answer: next, hint: hintText } };
 }
 
 function makeOdd(ctx: GameContext): Puzzle {
-  const sets = ODD_ONE_OUT_SETS[ctx.lang];
+  const sets = t(ODD_ONE_OUT_SETS, ctx.lang);
   const set = sets[ctx.r(sets.length)];
   return { prompt: set.prompt, controls: buttons(shuffle(set.options, ctx.r)), data: { answer: set.answer } };
 }
 
 function makeCipher(ctx: GameContext): Puzzle {
-  const words = SCRAMBLE_WORDS[ctx.lang];
+  const words = t(SCRAMBLE_WORDS, ctx.lang);
   const word = words[ctx.r(words.length)].toLowerCase();
   const s = 1 + ctx.r(3);
   return {
-    prompt: say(ctx, 'Decode kata ini:', 'Decode this word:'),
+    prompt: t({ id: 'Decode kata ini:', en: 'Decode this word:' }, ctx.lang),
     detail: `${caesar(word, s)} — ${fill('Hint: Caesar shift +{s}.', { s })}`,
-    controls: field('text', 'Decode', 'Decode'),
+    controls: field('text', { id: 'Decode', en: 'Decode' }),
     data: { word, s },
   };
 }
@@ -289,16 +285,16 @@ function makeCipher(ctx: GameContext): Puzzle {
 function makePrime(ctx: GameContext): Puzzle {
   const n = 11 + ctx.r(80);
   return {
-    prompt: say(ctx, 'Apakah angka ini prima?', 'Is this number prime?'),
+    prompt: t({ id: 'Apakah angka ini prima?', en: 'Is this number prime?' }, ctx.lang),
     detail: String(n),
-    controls: buttons(['prime', 'not'], (v) => (v === 'prime' ? say(ctx, 'Prima', 'Prime') : say(ctx, 'Bukan', 'Not Prime'))),
+    controls: buttons(['prime', 'not'], (v) => (v === 'prime' ? t({ id: 'Prima', en: 'Prime' }, ctx.lang) : t({ id: 'Bukan', en: 'Not Prime' }, ctx.lang))),
     data: { n },
   };
 }
 
 function makeGrid(ctx: GameContext): Puzzle {
   const c = GRID_CELLS[ctx.r(GRID_CELLS.length)];
-  return { prompt: fill(say(ctx, 'Cari sel {c} secepat mungkin.', 'Find cell {c} as fast as possible.'), { c }), controls: buttons(GRID_CELLS), data: { answer: c } };
+  return { prompt: fill(t({ id: 'Cari sel {c} secepat mungkin.', en: 'Find cell {c} as fast as possible.' }, ctx.lang), { c }), controls: buttons(GRID_CELLS), data: { answer: c } };
 }
 
 const norm = (s: string) => s.trim().toLowerCase();
@@ -313,11 +309,11 @@ export const MINI_GAMES: readonly MiniGame[] = [
     answer(p, input, ctx) {
       const guess = numberOf(input);
       const { target, attempts } = p.data as { target: number; attempts: number };
-      if (guess === null || guess < 1 || guess > 20) return hint(p, say(ctx, 'Masukkan angka 1-20 ya.', 'Please enter a number between 1 and 20.'));
-      if (guess === target) return { outcome: 'win', text: fill(say(ctx, 'Benar! Targetnya {x}.', 'Correct! Target was {x}.'), { x: target }), next: makeGuess(ctx) };
+      if (guess === null || guess < 1 || guess > 20) return hint(p, t({ id: 'Masukkan angka 1-20 ya.', en: 'Please enter a number between 1 and 20.' }, ctx.lang));
+      if (guess === target) return { outcome: 'win', text: fill(t({ id: 'Benar! Targetnya {x}.', en: 'Correct! Target was {x}.' }, ctx.lang), { x: target }), next: makeGuess(ctx) };
       const left = attempts - 1;
-      if (left <= 0) return { outcome: 'loss', text: fill(say(ctx, 'Kesempatan habis. Angka yang benar {x}.', 'No attempts left. Correct number was {x}.'), { x: target }), next: makeGuess(ctx) };
-      const text = guess < target ? say(ctx, 'Terlalu kecil. Sisa {n} percobaan.', 'Too low. {n} attempt(s) left.') : say(ctx, 'Terlalu besar. Sisa {n} percobaan.', 'Too high. {n} attempt(s) left.');
+      if (left <= 0) return { outcome: 'loss', text: fill(t({ id: 'Kesempatan habis. Angka yang benar {x}.', en: 'No attempts left. Correct number was {x}.' }, ctx.lang), { x: target }), next: makeGuess(ctx) };
+      const text = guess < target ? t({ id: 'Terlalu kecil. Sisa {n} percobaan.', en: 'Too low. {n} attempt(s) left.' }, ctx.lang) : t({ id: 'Terlalu besar. Sisa {n} percobaan.', en: 'Too high. {n} attempt(s) left.' }, ctx.lang);
       return hint(makeGuess(ctx, left, target), fill(text, { n: left }));
     },
   },
@@ -327,16 +323,16 @@ export const MINI_GAMES: readonly MiniGame[] = [
     description: { id: 'Batu-kertas-gunting lawan Kivoro.', en: 'Rock-paper-scissors vs Kivoro.' },
     seconds: 25,
     make: (ctx) => ({
-      prompt: say(ctx, 'Pilih batu/kertas/gunting untuk lawan Kivoro.', 'Choose rock/paper/scissors against Kivoro.'),
-      controls: buttons(RPS, (v) => (ctx.lang === 'en' ? RPS_LABELS[v].en : RPS_LABELS[v].id)),
+      prompt: t({ id: 'Pilih batu/kertas/gunting untuk lawan Kivoro.', en: 'Choose rock/paper/scissors against Kivoro.' }, ctx.lang),
+      controls: buttons(RPS, (v) => t(RPS_LABELS[v], ctx.lang)),
       data: {},
     }),
     answer(p, you, ctx) {
       const pet = RPS[ctx.r(3)];
       const values = { you, pet, companion: ctx.companion };
-      if (you === pet) return hint(p, fill(say(ctx, 'Seri! Kalian sama-sama {you}.', 'Draw! Both picked {you}.'), values));
-      if (BEATS[you] === pet) return { outcome: 'win', text: fill(say(ctx, 'Menang! Kamu {you} vs {companion} {pet}.', 'You win! You played {you} vs {companion} {pet}.'), values), next: p };
-      return { outcome: 'loss', text: fill(say(ctx, 'Kalah tipis. Kamu {you}, {companion} {pet}.', 'Close one. You played {you}, {companion} played {pet}.'), values), next: p };
+      if (you === pet) return hint(p, fill(t({ id: 'Seri! Kalian sama-sama {you}.', en: 'Draw! Both picked {you}.' }, ctx.lang), values));
+      if (BEATS[you] === pet) return { outcome: 'win', text: fill(t({ id: 'Menang! Kamu {you} vs {companion} {pet}.', en: 'You win! You played {you} vs {companion} {pet}.' }, ctx.lang), values), next: p };
+      return { outcome: 'loss', text: fill(t({ id: 'Kalah tipis. Kamu {you}, {companion} {pet}.', en: 'Close one. You played {you}, {companion} played {pet}.' }, ctx.lang), values), next: p };
     },
   },
   {
@@ -348,9 +344,9 @@ export const MINI_GAMES: readonly MiniGame[] = [
     answer(p, input, ctx) {
       const value = numberOf(input);
       const { a, b, op, c } = p.data as { a: number; b: number; op: string; c: number };
-      if (value === null) return hint(p, say(ctx, 'Isi jawaban angka dulu.', 'Enter a numeric answer first.'));
-      if (value === c) return { outcome: 'win', text: fill(say(ctx, 'Jawaban tepat! {a} {op} {b} = {c}.', 'Correct! {a} {op} {b} = {c}.'), { a, op, b, c }), next: makeMath(ctx) };
-      return { outcome: 'loss', text: say(ctx, 'Belum tepat, coba lagi.', 'Not quite right, try again.'), next: p };
+      if (value === null) return hint(p, t({ id: 'Isi jawaban angka dulu.', en: 'Enter a numeric answer first.' }, ctx.lang));
+      if (value === c) return { outcome: 'win', text: fill(t({ id: 'Jawaban tepat! {a} {op} {b} = {c}.', en: 'Correct! {a} {op} {b} = {c}.' }, ctx.lang), { a, op, b, c }), next: makeMath(ctx) };
+      return { outcome: 'loss', text: t({ id: 'Belum tepat, coba lagi.', en: 'Not quite right, try again.' }, ctx.lang), next: p };
     },
   },
   {
@@ -363,12 +359,12 @@ export const MINI_GAMES: readonly MiniGame[] = [
       if (p.revealUntil !== undefined && ctx.now() < p.revealUntil) return { outcome: 'hint', text: '', next: p };
       const seq = p.data.sequence as string[];
       const step = p.data.step as number;
-      if (colour !== seq[step]) return { outcome: 'loss', text: say(ctx, 'Urutannya belum cocok. Ronde diulang.', 'Sequence mismatch. Round restarted.'), next: makeMemory(ctx, seq.length) };
+      if (colour !== seq[step]) return { outcome: 'loss', text: t({ id: 'Urutannya belum cocok. Ronde diulang.', en: 'Sequence mismatch. Round restarted.' }, ctx.lang), next: makeMemory(ctx, seq.length) };
       if (step + 1 === seq.length) {
-        return { outcome: 'win', text: fill(say(ctx, 'Mantap! Memory {n} langkah berhasil.', 'Nice! You cleared {n}-step memory sequence.'), { n: seq.length }), next: makeMemory(ctx, Math.min(9, seq.length + 1)) };
+        return { outcome: 'win', text: fill(t({ id: 'Mantap! Memory {n} langkah berhasil.', en: 'Nice! You cleared {n}-step memory sequence.' }, ctx.lang), { n: seq.length }), next: makeMemory(ctx, Math.min(9, seq.length + 1)) };
       }
       const next = { ...p, data: { ...p.data, step: step + 1 } };
-      return hint(next, fill(say(ctx, 'Bagus, lanjut langkah {i}/{n}.', 'Good, continue step {i}/{n}.'), { i: step + 2, n: seq.length }));
+      return hint(next, fill(t({ id: 'Bagus, lanjut langkah {i}/{n}.', en: 'Good, continue step {i}/{n}.' }, ctx.lang), { i: step + 2, n: seq.length }));
     },
   },
   {
@@ -379,7 +375,7 @@ export const MINI_GAMES: readonly MiniGame[] = [
     make: makeMood,
     answer(p, m, ctx) {
       const answer = p.data.answer as string;
-      return judged(m === answer, fill(say(ctx, 'Tepat! Mood yang pas: {m}.', 'Correct! Matching mood was: {m}.'), { m: answer }), fill(say(ctx, 'Belum pas. Jawaban benar: {m}.', 'Not this one. Correct answer: {m}.'), { m: answer }), ctx, makeMood);
+      return judged(m === answer, fill(t({ id: 'Tepat! Mood yang pas: {m}.', en: 'Correct! Matching mood was: {m}.' }, ctx.lang), { m: answer }), fill(t({ id: 'Belum pas. Jawaban benar: {m}.', en: 'Not this one. Correct answer: {m}.' }, ctx.lang), { m: answer }), ctx, makeMood);
     },
   },
   {
@@ -391,8 +387,8 @@ export const MINI_GAMES: readonly MiniGame[] = [
     answer(p, input, ctx) {
       const value = numberOf(input);
       const x = p.data.answer as number;
-      if (value === null) return hint(p, say(ctx, 'Masukkan angka jawaban.', 'Enter a numeric answer.'));
-      return judged(value === x, fill(say(ctx, 'Pattern lock kebuka! Jawaban {x} benar.', 'Pattern unlocked! {x} is correct.'), { x }), say(ctx, 'Pattern miss. Coba pola baru.', 'Pattern miss. Try a new sequence.'), ctx, makePattern);
+      if (value === null) return hint(p, t({ id: 'Masukkan angka jawaban.', en: 'Enter a numeric answer.' }, ctx.lang));
+      return judged(value === x, fill(t({ id: 'Pattern lock kebuka! Jawaban {x} benar.', en: 'Pattern unlocked! {x} is correct.' }, ctx.lang), { x }), t({ id: 'Pattern miss. Coba pola baru.', en: 'Pattern miss. Try a new sequence.' }, ctx.lang), ctx, makePattern);
     },
   },
   {
@@ -408,10 +404,10 @@ export const MINI_GAMES: readonly MiniGame[] = [
       const grade = pulseOutcome(off);
       const text =
         grade === 'perfect'
-          ? say(ctx, 'Perfect pulse! Selisih cuma {off}ms.', 'Perfect pulse! Only {off}ms off.')
+          ? t({ id: 'Perfect pulse! Selisih cuma {off}ms.', en: 'Perfect pulse! Only {off}ms off.' }, ctx.lang)
           : grade === 'almost'
-            ? say(ctx, 'Nyaris sempurna! Selisih {off}ms.', 'Almost perfect! {off}ms off.')
-            : say(ctx, 'Miss tempo. Target {target}ms, kamu {elapsed}ms.', 'Tempo miss. Target {target}ms, you hit {elapsed}ms.');
+            ? t({ id: 'Nyaris sempurna! Selisih {off}ms.', en: 'Almost perfect! {off}ms off.' }, ctx.lang)
+            : t({ id: 'Miss tempo. Target {target}ms, kamu {elapsed}ms.', en: 'Tempo miss. Target {target}ms, you hit {elapsed}ms.' }, ctx.lang);
       return { outcome: grade === 'miss' ? 'loss' : 'win', text: fill(text, { off, target, elapsed }), next: makePulse(ctx) };
     },
   },
@@ -423,7 +419,7 @@ export const MINI_GAMES: readonly MiniGame[] = [
     make: makeColor,
     answer(p, c, ctx) {
       const answer = p.data.answer as string;
-      return judged(c === answer, fill(say(ctx, 'Target warna {c} ketemu!', 'Target color {c} found!'), { c: answer }), fill(say(ctx, 'Belum tepat. Targetnya {c}.', 'Not this one. Target was {c}.'), { c: answer }), ctx, makeColor);
+      return judged(c === answer, fill(t({ id: 'Target warna {c} ketemu!', en: 'Target color {c} found!' }, ctx.lang), { c: answer }), fill(t({ id: 'Belum tepat. Targetnya {c}.', en: 'Not this one. Target was {c}.' }, ctx.lang), { c: answer }), ctx, makeColor);
     },
   },
   {
@@ -434,8 +430,8 @@ export const MINI_GAMES: readonly MiniGame[] = [
     make: makeScramble,
     answer(p, input, ctx) {
       const w = p.data.word as string;
-      if (norm(input) === '') return hint(p, say(ctx, 'Isi jawaban kata dulu.', 'Enter your word answer.'));
-      return judged(norm(input) === w, fill(say(ctx, 'Kata benar: {w}.', 'Correct word: {w}.'), { w }), fill(say(ctx, 'Belum pas. Kata yang benar: {w}.', 'Not quite. Correct word: {w}.'), { w }), ctx, makeScramble);
+      if (norm(input) === '') return hint(p, t({ id: 'Isi jawaban kata dulu.', en: 'Enter your word answer.' }, ctx.lang));
+      return judged(norm(input) === w, fill(t({ id: 'Kata benar: {w}.', en: 'Correct word: {w}.' }, ctx.lang), { w }), fill(t({ id: 'Belum pas. Kata yang benar: {w}.', en: 'Not quite. Correct word: {w}.' }, ctx.lang), { w }), ctx, makeScramble);
     },
   },
   {
@@ -445,7 +441,7 @@ export const MINI_GAMES: readonly MiniGame[] = [
     seconds: 30,
     make: makeLogic,
     answer(p, v, ctx) {
-      return judged((v === 'true') === p.data.truth, say(ctx, 'Logika tepat!', 'Logic check passed!'), say(ctx, 'Belum tepat.', 'Not correct this time.'), ctx, makeLogic);
+      return judged((v === 'true') === p.data.truth, t({ id: 'Logika tepat!', en: 'Logic check passed!' }, ctx.lang), t({ id: 'Belum tepat.', en: 'Not correct this time.' }, ctx.lang), ctx, makeLogic);
     },
   },
   {
@@ -458,7 +454,7 @@ export const MINI_GAMES: readonly MiniGame[] = [
       const value = numberOf(input);
       const x = p.data.answer as number;
       if (value === null) return hint(p, p.data.hint as string);
-      return judged(value === x, fill(say(ctx, 'Sequence benar! Lanjutan angkanya {x}.', 'Correct sequence! Next number is {x}.'), { x }), fill(say(ctx, 'Belum tepat. Jawaban benar {x}.', 'Not yet. Correct answer is {x}.'), { x }), ctx, makeSequence);
+      return judged(value === x, fill(t({ id: 'Sequence benar! Lanjutan angkanya {x}.', en: 'Correct sequence! Next number is {x}.' }, ctx.lang), { x }), fill(t({ id: 'Belum tepat. Jawaban benar {x}.', en: 'Not yet. Correct answer is {x}.' }, ctx.lang), { x }), ctx, makeSequence);
     },
   },
   {
@@ -469,7 +465,7 @@ export const MINI_GAMES: readonly MiniGame[] = [
     make: makeOdd,
     answer(p, v, ctx) {
       const x = p.data.answer as string;
-      return judged(v === x, say(ctx, 'Nice! Kamu nemu item yang beda.', 'Nice! You found the odd item.'), fill(say(ctx, 'Belum tepat. Yang benar: {x}.', 'Not this one. Correct answer: {x}.'), { x }), ctx, makeOdd);
+      return judged(v === x, t({ id: 'Nice! Kamu nemu item yang beda.', en: 'Nice! You found the odd item.' }, ctx.lang), fill(t({ id: 'Belum tepat. Yang benar: {x}.', en: 'Not this one. Correct answer: {x}.' }, ctx.lang), { x }), ctx, makeOdd);
     },
   },
   {
@@ -480,8 +476,8 @@ export const MINI_GAMES: readonly MiniGame[] = [
     make: makeCipher,
     answer(p, input, ctx) {
       const { word: w, s } = p.data as { word: string; s: number };
-      if (norm(input) === '') return hint(p, say(ctx, 'Masukkan hasil decode dulu.', 'Enter the decoded text first.'));
-      return judged(norm(input) === w, fill(say(ctx, 'Decode sukses! Shift {s} terpecahkan.', 'Decode success! Shift {s} solved.'), { s }), fill(say(ctx, 'Decode miss. Jawaban: {w}.', 'Decode miss. Correct answer: {w}.'), { w }), ctx, makeCipher);
+      if (norm(input) === '') return hint(p, t({ id: 'Masukkan hasil decode dulu.', en: 'Enter the decoded text first.' }, ctx.lang));
+      return judged(norm(input) === w, fill(t({ id: 'Decode sukses! Shift {s} terpecahkan.', en: 'Decode success! Shift {s} solved.' }, ctx.lang), { s }), fill(t({ id: 'Decode miss. Jawaban: {w}.', en: 'Decode miss. Correct answer: {w}.' }, ctx.lang), { w }), ctx, makeCipher);
     },
   },
   {
@@ -493,8 +489,8 @@ export const MINI_GAMES: readonly MiniGame[] = [
     answer(p, v, ctx) {
       const n = p.data.n as number;
       const prime = isPrime(n);
-      const verdict = prime ? say(ctx, 'prima', 'prime') : say(ctx, 'bukan prima', 'not prime');
-      return judged((v === 'prime') === prime, fill(say(ctx, '{n} terdeteksi dengan tepat.', '{n} detected correctly.'), { n }), fill(say(ctx, '{n} ternyata {verdict}.', '{n} is actually {verdict}.'), { n, verdict }), ctx, makePrime);
+      const verdict = prime ? t({ id: 'prima', en: 'prime' }, ctx.lang) : t({ id: 'bukan prima', en: 'not prime' }, ctx.lang);
+      return judged((v === 'prime') === prime, fill(t({ id: '{n} terdeteksi dengan tepat.', en: '{n} detected correctly.' }, ctx.lang), { n }), fill(t({ id: '{n} ternyata {verdict}.', en: '{n} is actually {verdict}.' }, ctx.lang), { n, verdict }), ctx, makePrime);
     },
   },
   {
@@ -505,7 +501,7 @@ export const MINI_GAMES: readonly MiniGame[] = [
     make: makeGrid,
     answer(p, c, ctx) {
       const x = p.data.answer as string;
-      return judged(c === x, fill(say(ctx, 'Target {c} kena! Fokus kamu tajam.', 'Target {c} locked! Sharp focus.'), { c: x }), fill(say(ctx, 'Miss target. Harusnya {c}.', 'Missed target. It was {c}.'), { c: x }), ctx, makeGrid);
+      return judged(c === x, fill(t({ id: 'Target {c} kena! Fokus kamu tajam.', en: 'Target {c} locked! Sharp focus.' }, ctx.lang), { c: x }), fill(t({ id: 'Miss target. Harusnya {c}.', en: 'Missed target. It was {c}.' }, ctx.lang), { c: x }), ctx, makeGrid);
     },
   },
 ];

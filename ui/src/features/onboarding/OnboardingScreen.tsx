@@ -1,9 +1,12 @@
 // The first screen of a new pet: a movable, resizable card with the form that brings it to life.
-import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { isShellPresent } from '../../bridge/core';
 import { pickFile } from '../../bridge/dialog';
+import { loadBackupFile } from '../../components/backupFile';
+import { cardInputClass, Field } from '../../components/form';
 import type { OnboardingProps } from '../../controller/contracts';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
+import { takeChars } from '../../types/text';
 import {
   COMMUNICATION_STYLES,
   fitCard,
@@ -14,15 +17,11 @@ import {
   PERSONALITY_STYLES,
   shownPetName,
   submitRecord,
-  takeChars,
   VOICE_PROFILES,
   type CardRect,
   type FormState,
 } from './onboardingForm';
 import { onboardingTexts, type OnboardingKey } from './onboardingTexts';
-
-export const BACKUP_ACCEPT = '.kivoro,.kvbk,.txt,application/octet-stream,text/plain';
-export const BACKUP_LIMIT_BYTES = 25_165_824;
 
 const VOICE_KEYS: Record<string, OnboardingKey> = {
   robot_f1: 'voiceRobotF1',
@@ -117,17 +116,6 @@ function useCard() {
   return { card, visible, begin, move, end, recentre };
 }
 
-function Field({ label, children }: { label: string; children: ReactNode }) {
-  return (
-    <label className="flex flex-col gap-1">
-      <span className="text-xs font-semibold text-sky-100/90">{label}</span>
-      {children}
-    </label>
-  );
-}
-
-const inputClass = 'rounded-lg border border-sky-300/25 bg-white/10 px-2 py-1.5 text-sm text-sky-50 outline-none focus:border-sky-300/70';
-
 export default function OnboardingScreen(props: OnboardingProps) {
   const [form, setForm] = useState<FormState>(() => initialForm(props));
   const [localError, setLocalError] = useState<string | null>(null);
@@ -135,8 +123,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
   const { card, visible, begin, move, end, recentre } = useCard();
 
   const petName = shownPetName(form.nickname, props.defaultKivoroName);
-  const t = onboardingTexts(form.language, petName);
-  const say = (id: string, en: string) => pickText(form.language, id, en);
+  const texts = onboardingTexts(form.language, petName);
 
   const set = useCallback(<K extends keyof FormState>(key: K, value: FormState[K]) => setForm((f) => ({ ...f, [key]: value })), []);
   const setAccount = (key: 'username' | 'password' | 'confirm', value: string, limit: number) => {
@@ -157,25 +144,14 @@ export default function OnboardingScreen(props: OnboardingProps) {
 
   const loadBackup = async () => {
     if (!props.onImportBackup) return;
-    try {
-      const file = await pickFile({
-        title: say('Pilih Backup Kivoro', 'Choose Kivoro Backup'),
-        accept: BACKUP_ACCEPT,
-        filters: [{ name: 'Kivoro Backup', extensions: ['kivoro', 'kvbk', 'txt'] }],
-        maxBytes: BACKUP_LIMIT_BYTES,
-      });
-      if (!file) return;
-      const result = await props.onImportBackup(file);
-      setBackupMessage(result.message);
-    } catch (error) {
-      setBackupMessage(error instanceof Error ? error.message : String(error));
-    }
+    const loaded = await loadBackupFile(form.language, pickFile, props.onImportBackup);
+    if (loaded) setBackupMessage(loaded.message);
   };
 
   const error = localError ?? props.submitError;
   const option = (value: string, key: OnboardingKey) => (
     <option key={value} value={value}>
-      {t[key]}
+      {texts[key]}
     </option>
   );
 
@@ -194,8 +170,8 @@ export default function OnboardingScreen(props: OnboardingProps) {
         onPointerCancel={end}
         onDoubleClick={recentre}
       >
-        <span>{say('Seret Panel', 'Drag Panel')}</span>
-        <span>{say('Resize dari pojok', 'Resize from corner')}</span>
+        <span>{t({ id: 'Seret Panel', en: 'Drag Panel' }, form.language)}</span>
+        <span>{t({ id: 'Resize dari pojok', en: 'Resize from corner' }, form.language)}</span>
       </header>
       <form
         className="flex flex-1 flex-col gap-3 overflow-y-auto px-4 py-3"
@@ -210,30 +186,30 @@ export default function OnboardingScreen(props: OnboardingProps) {
             {props.submitNotice}
           </p>
         )}
-        <span className="self-start rounded-full bg-sky-400/20 px-2 py-0.5 text-[11px] font-semibold uppercase tracking-wide">{t.bootBadge}</span>
-        <h1 className="text-xl font-bold">{t.title}</h1>
-        <p className="text-sky-100/85">{t.subtitle}</p>
+        <span className="self-start rounded-full bg-sky-400/20 px-2 py-0.5 text-[11px] font-semibold uppercase tracking-wide">{texts.bootBadge}</span>
+        <h1 className="text-xl font-bold">{texts.title}</h1>
+        <p className="text-sky-100/85">{texts.subtitle}</p>
 
         <div className="rounded-xl border border-emerald-300/25 bg-emerald-400/5 p-3">
-          <h2 className="font-semibold">{t.privacyTitle}</h2>
+          <h2 className="font-semibold">{texts.privacyTitle}</h2>
           <ul className="mt-1 list-disc space-y-0.5 pl-5 text-xs">
             {PRIVACY.map((k) => (
-              <li key={k}>{t[k]}</li>
+              <li key={k}>{texts[k]}</li>
             ))}
           </ul>
         </div>
 
         <div>
-          <h2 className="font-semibold">{t.capabilitiesTitle}</h2>
-          <p className="text-xs text-sky-100/80">{t.capabilitiesDesc}</p>
+          <h2 className="font-semibold">{texts.capabilitiesTitle}</h2>
+          <p className="text-xs text-sky-100/80">{texts.capabilitiesDesc}</p>
           <ul className="mt-1 list-disc space-y-0.5 pl-5 text-xs">
             {CAPABILITIES.map((k) => (
-              <li key={k}>{t[k]}</li>
+              <li key={k}>{texts[k]}</li>
             ))}
           </ul>
         </div>
 
-        <Field label={t.language}>
+        <Field label={texts.language}>
           <div className="flex gap-2">
             {(['id', 'en'] as const).map((lang) => (
               <button
@@ -244,15 +220,15 @@ export default function OnboardingScreen(props: OnboardingProps) {
                 className={`flex-1 rounded-lg border px-2 py-1.5 ${form.language === lang ? 'border-sky-300 bg-sky-500/40' : 'border-sky-300/25 bg-white/5'}`}
                 onClick={() => set('language', lang)}
               >
-                {lang === 'id' ? t.idLabel : t.enLabel}
+                {t({ id: texts.idLabel, en: texts.enLabel }, lang)}
               </button>
             ))}
           </div>
         </Field>
 
         <div className="flex flex-col gap-2 rounded-xl border border-sky-300/25 p-3">
-          <h2 className="font-semibold">{t.accountTitle}</h2>
-          <p className="text-xs text-sky-100/80">{t.accountHelp}</p>
+          <h2 className="font-semibold">{texts.accountTitle}</h2>
+          <p className="text-xs text-sky-100/80">{texts.accountHelp}</p>
           <div className="flex gap-2">
             {(['register', 'login'] as const).map((mode) => (
               <button
@@ -262,79 +238,79 @@ export default function OnboardingScreen(props: OnboardingProps) {
                 className={`flex-1 rounded-lg border px-2 py-1 text-xs ${form.authMode === mode ? 'border-sky-300 bg-sky-500/40' : 'border-sky-300/25 bg-white/5'}`}
                 onClick={() => set('authMode', mode)}
               >
-                {mode === 'register' ? t.authModeRegister : t.authModeLogin}
+                {mode === 'register' ? texts.authModeRegister : texts.authModeLogin}
               </button>
             ))}
           </div>
-          <Field label={t.username}>
+          <Field label={texts.username}>
             <input
-              className={inputClass}
+              className={cardInputClass}
               data-testid="kivoro-onboarding-username"
               value={form.username}
               autoCapitalize="none"
               autoCorrect="off"
               spellCheck={false}
-              placeholder={t.usernamePlaceholder}
+              placeholder={texts.usernamePlaceholder}
               onChange={(e) => setAccount('username', e.target.value, LIMITS.username)}
             />
           </Field>
-          <Field label={t.password}>
+          <Field label={texts.password}>
             <input
-              className={inputClass}
+              className={cardInputClass}
               type="password"
               data-testid="kivoro-onboarding-password"
               value={form.password}
-              placeholder={t.passwordPlaceholder}
+              placeholder={texts.passwordPlaceholder}
               onChange={(e) => setAccount('password', e.target.value, LIMITS.password)}
             />
           </Field>
           {form.authMode === 'register' && (
-            <Field label={t.confirmPassword}>
+            <Field label={texts.confirmPassword}>
               <input
-                className={inputClass}
+                className={cardInputClass}
                 type="password"
                 data-testid="kivoro-onboarding-confirm"
                 value={form.confirm}
-                placeholder={t.confirmPasswordPlaceholder}
+                placeholder={texts.confirmPasswordPlaceholder}
                 onChange={(e) => setAccount('confirm', e.target.value, LIMITS.password)}
               />
             </Field>
           )}
         </div>
 
-        <Field label={t.displayName}>
+        <Field label={texts.displayName}>
           <input
-            className={inputClass}
+            className={cardInputClass}
             data-testid="kivoro-onboarding-user-name"
             value={form.displayName}
-            placeholder={t.displayNamePlaceholder}
+            placeholder={texts.displayNamePlaceholder}
             onChange={(e) => set('displayName', takeChars(e.target.value, LIMITS.displayName))}
           />
         </Field>
-        <Field label={t.aboutYou}>
+        <Field label={texts.aboutYou}>
           <textarea
-            className={inputClass}
+            className={cardInputClass}
             rows={3}
             data-testid="kivoro-onboarding-about"
             value={form.about}
-            placeholder={t.aboutYouPlaceholder}
+            placeholder={texts.aboutYouPlaceholder}
             onChange={(e) => set('about', takeChars(e.target.value, LIMITS.about))}
           />
         </Field>
-        <Field label={t.poddoName}>
+        <Field label={texts.poddoName}>
           <input
-            className={inputClass}
+            className={cardInputClass}
             data-testid="kivoro-onboarding-pet-name"
             value={form.nickname}
-            placeholder={t.poddoNamePlaceholder}
+            placeholder={texts.poddoNamePlaceholder}
             onChange={(e) => set('nickname', takeChars(e.target.value, LIMITS.nickname))}
           />
         </Field>
 
-        <Field label={t.voice}>
+        <Field label={texts.voice}>
           <div className="flex gap-2">
             <select
-              className={`${inputClass} flex-1`}
+              className={`${cardInputClass} flex-1`}
               data-testid="kivoro-onboarding-voice"
               value={form.voice}
               onChange={(e) => set('voice', e.target.value)}
@@ -347,13 +323,13 @@ export default function OnboardingScreen(props: OnboardingProps) {
               disabled={props.submitting || props.previewingVoice}
               onClick={() => props.onPreviewVoice({ language: form.language, voice_profile: form.voice, poddo_name: petName })}
             >
-              {props.previewingVoice ? t.voicePlaying : t.voiceTest}
+              {props.previewingVoice ? texts.voicePlaying : texts.voiceTest}
             </button>
           </div>
         </Field>
-        <Field label={t.personality}>
+        <Field label={texts.personality}>
           <select
-            className={inputClass}
+            className={cardInputClass}
             data-testid="kivoro-onboarding-personality"
             value={form.personality}
             onChange={(e) => set('personality', e.target.value)}
@@ -361,9 +337,9 @@ export default function OnboardingScreen(props: OnboardingProps) {
             {PERSONALITY_STYLES.map((v) => option(v, PERSONALITY_KEYS[v]))}
           </select>
         </Field>
-        <Field label={t.communicationStyle}>
+        <Field label={texts.communicationStyle}>
           <select
-            className={inputClass}
+            className={cardInputClass}
             data-testid="kivoro-onboarding-communication"
             value={form.communication}
             onChange={(e) => set('communication', e.target.value)}
@@ -374,8 +350,8 @@ export default function OnboardingScreen(props: OnboardingProps) {
 
         {(
           [
-            ['muted', t.muted, t.mutedHelp],
-            ['soundEffects', t.soundEffects, t.soundEffectsHelp],
+            ['muted', texts.muted, texts.mutedHelp],
+            ['soundEffects', texts.soundEffects, texts.soundEffectsHelp],
           ] as const
         ).map(([key, label, help]) => (
           <label key={key} className="flex items-start gap-2">
@@ -394,8 +370,8 @@ export default function OnboardingScreen(props: OnboardingProps) {
         ))}
 
         <div className="flex flex-col gap-1 rounded-xl border border-sky-300/25 p-3">
-          <h2 className="font-semibold">{t.loadBackup}</h2>
-          <p className="text-xs text-sky-100/80">{t.loadBackupHelp}</p>
+          <h2 className="font-semibold">{texts.loadBackup}</h2>
+          <p className="text-xs text-sky-100/80">{texts.loadBackupHelp}</p>
           <button
             type="button"
             data-testid="kivoro-onboarding-load-backup"
@@ -403,7 +379,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
             disabled={props.submitting || props.backupBusy || !props.onImportBackup}
             onClick={() => void loadBackup()}
           >
-            {props.backupBusy ? '...' : t.loadBackupButton}
+            {props.backupBusy ? '...' : texts.loadBackupButton}
           </button>
           {backupMessage && (
             <p className="whitespace-pre-wrap text-xs" data-testid="kivoro-onboarding-backup-message">
@@ -418,7 +394,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
           className="rounded-xl bg-sky-500/80 px-3 py-2 font-semibold disabled:opacity-60"
           disabled={props.submitting}
         >
-          {props.submitting ? '...' : t.action}
+          {props.submitting ? '...' : texts.action}
         </button>
         {error && (
           <p className="text-rose-300" data-testid="kivoro-onboarding-error">
@@ -429,8 +405,8 @@ export default function OnboardingScreen(props: OnboardingProps) {
       <div
         role="presentation"
         data-testid="kivoro-onboarding-resize"
-        aria-label={say('Ubah ukuran panel onboarding', 'Resize onboarding panel')}
-        title={say('Ubah ukuran panel onboarding', 'Resize onboarding panel')}
+        aria-label={t({ id: 'Ubah ukuran panel onboarding', en: 'Resize onboarding panel' }, form.language)}
+        title={t({ id: 'Ubah ukuran panel onboarding', en: 'Resize onboarding panel' }, form.language)}
         className="absolute bottom-1 right-1 flex h-5 w-5 cursor-se-resize touch-none select-none items-center justify-center rounded-md bg-sky-400/20 text-[11px] text-sky-100/80"
         onPointerDown={begin('resize')}
         onPointerMove={move}

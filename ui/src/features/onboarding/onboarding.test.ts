@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { fitCard, holdsCard, INITIAL_CARD, initialForm, shownPetName, submitRecord, takeChars } from './onboardingForm';
+import { fitCard, holdsCard, INITIAL_CARD, initialForm, shownPetName, submitRecord } from './onboardingForm';
+import { takeChars } from '../../types/text';
 import { ONBOARDING_KEYS, ONBOARDING_TEXTS, onboardingTexts } from './onboardingTexts';
 
 const defaults = { defaultLanguage: 'en', defaultKivoroName: 'Kivoro', defaultVoiceProfile: 'robot_f1', defaultPersonalityStyle: 'balance', defaultCommunicationStyle: 'casual' };

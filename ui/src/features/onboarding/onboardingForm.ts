@@ -2,8 +2,9 @@
 // submits, and the placement of the card in the window.
 import type { OnboardingForm } from '../../controller/contracts';
 import { clamp } from '../../types/numbers';
-import { languageOf, pickText } from '../../types/language';
+import { languageOf, t } from '../../types/language';
 import type { Language } from '../../types/records';
+import { takeChars } from '../../types/text';
 
 export const VOICE_PROFILES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'] as const;
 export const PERSONALITY_STYLES = ['work', 'heart', 'balance'] as const;
@@ -60,12 +61,6 @@ export function initialForm(d: FormDefaults): FormState {
   };
 }
 
-// The first `n` characters, counted as code points so an emoji is never cut in half.
-export function takeChars(text: string, n: number): string {
-  const chars = Array.from(text);
-  return chars.length <= n ? text : chars.slice(0, n).join('');
-}
-
 // The name the texts use while the nickname is typed.
 export function shownPetName(nickname: string, defaultName: string): string {
   return nickname.trim() || defaultName.trim() || 'Kivoro';
@@ -85,7 +80,7 @@ const CHECKS = {
 // The record of the main button, or the first failed account check.
 export function submitRecord(form: FormState, requireAccount: boolean): { error: string } | { record: OnboardingForm } {
   const username = form.username.trim().toLowerCase();
-  const say = (c: { id: string; en: string }) => ({ error: pickText(form.language, c.id, c.en) });
+  const say = (c: { id: string; en: string }) => ({ error: t(c, form.language) });
   if (requireAccount) {
     if (!USERNAME_RULE.test(username)) return say(CHECKS.username);
     if (Array.from(form.password).length < 8) return say(CHECKS.password);

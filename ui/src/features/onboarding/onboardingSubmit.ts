@@ -4,7 +4,7 @@ import * as bridge from '../../bridge/core';
 import { applyBootstrapPayload, type CloudAccountCalls, type ControllerApi, type OnboardingForm } from '../../controller/contracts';
 import { defaultAppConfig } from '../../types/defaults';
 import { withUiEmotion } from '../../types/emotions';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { preferencesArgs } from '../../types/preferences';
 import type { AppConfig } from '../../types/records';
@@ -41,18 +41,18 @@ async function accountStep(cloud: OnboardingCloud, form: OnboardingForm): Promis
   const lang = form.language;
   const username = form.account_username.trim().toLowerCase();
   const password = form.account_password;
-  if (username === '' || password === '') return { error: pickText(lang, 'Username dan password wajib diisi.', 'Username and password are required.') };
+  if (username === '' || password === '') return { error: t({ id: 'Username dan password wajib diisi.', en: 'Username and password are required.' }, lang) };
   if (form.auth_mode === 'register') {
     const check = await cloud.account.checkUsernameAvailable(username);
     if (check.ok && !check.available) return { error: cloud.accountErrorText('username_taken', lang) };
     const name = form.user_name.trim();
     const result = await cloud.account.registerCloudAccount({ username, password, language: lang, name: name || username, user_alias: name || null });
     if (!result.ok) return { error: cloud.accountErrorText(result.code, lang) };
-    return { notice: pickText(lang, `Akun @${result.username} berhasil didaftarkan.`, `Account @${result.username} registered successfully.`) };
+    return { notice: t({ id: `Akun @${result.username} berhasil didaftarkan.`, en: `Account @${result.username} registered successfully.` }, lang) };
   }
   const result = await cloud.account.loginCloudAccount({ username, password });
   if (!result.ok) return { error: cloud.accountErrorText(result.code, lang) };
-  return { notice: pickText(lang, `Login berhasil sebagai @${result.username}.`, `Login successful as @${result.username}.`) };
+  return { notice: t({ id: `Login berhasil sebagai @${result.username}.`, en: `Login successful as @${result.username}.` }, lang) };
 }
 
 export function submitOnboardingWith(cloud: OnboardingCloud) {
@@ -79,7 +79,7 @@ export async function submitOnboarding(
     applyBootstrapPayload(api, payload);
     api.setEmotion('excited');
     const name = petNameOf(config);
-    const born = pickText(config, `${name} resmi lahir dan siap menemanimu hari ini.`, `${name} is officially born and ready to be with you today.`);
+    const born = t({ id: `${name} resmi lahir dan siap menemanimu hari ini.`, en: `${name} is officially born and ready to be with you today.` }, config);
     api.showBubble(notice ? `${notice} ${born}` : born, 5_500);
     // The newborn pet's greeting (the newest turn) is spoken in the new preferences.
     const greeting = payload.recent_messages.at(-1);
@@ -98,10 +98,12 @@ export async function submitOnboarding(
   } catch (error) {
     console.error('Failed to complete onboarding', error);
     return {
-      error: pickText(
+      error: t(
+        {
+          id: 'Gagal menyelesaikan onboarding. Coba lagi sebentar lagi ya.',
+          en: 'Failed to complete onboarding. Please try again shortly.',
+        },
         form.language,
-        'Gagal menyelesaikan onboarding. Coba lagi sebentar lagi ya.',
-        'Failed to complete onboarding. Please try again shortly.',
       ),
       notice: null,
     };

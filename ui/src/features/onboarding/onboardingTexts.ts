@@ -1,4 +1,5 @@
 // Every text of the onboarding screen, one table per language, in the screen's order.
+import { t } from '../../types/language';
 import type { Language } from '../../types/records';
 
 export const ONBOARDING_KEYS = [
@@ -212,7 +213,7 @@ export const ONBOARDING_TEXTS: Record<Language, OnboardingTexts> = {
 
 // The language's texts with every "Kivoro" replaced by the pet's name.
 export function onboardingTexts(language: Language, petName: string): OnboardingTexts {
-  const table = ONBOARDING_TEXTS[language];
+  const table = t(ONBOARDING_TEXTS, language);
   const out = {} as OnboardingTexts;
   for (const key of ONBOARDING_KEYS) out[key] = table[key].split('Kivoro').join(petName);
   return out;

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState, type CSSProperties, type Drag
 import { isShellPresent } from '../../bridge/core';
 import type { ActiveFriendThread, CompanionPanelProps, FriendChat, PanelOverlayName } from '../../controller/contracts';
 import { emotionLabel } from '../../types/emotions';
-import { pickText } from '../../types/language';
+import { t, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { notice as noticeText } from '../../types/notices';
 import { clamp } from '../../types/numbers';
@@ -36,7 +36,7 @@ function headerNumbers(p: CompanionPanelProps): HeaderNumbers {
   const userName = p.config.user_name?.trim() ?? '';
   return {
     petName: petNameOf(p.config),
-    userLabel: userName !== '' ? userName : pickText(p.config.language, 'Kamu', 'You'),
+    userLabel: userName !== '' ? userName : t({ id: 'Kamu', en: 'You' }, p.config.language),
     age: profile?.days_alive || 1,
     bond: clamp(Math.round(profile?.bond_level ?? 0), 0, 100),
     level,
@@ -49,10 +49,10 @@ function headerNumbers(p: CompanionPanelProps): HeaderNumbers {
   };
 }
 
-const ACTIVITY_MOODS: Readonly<Record<string, [string, string]>> = {
-  resting: ['Istirahat', 'Resting'],
-  feeding: ['Makan', 'Eating'],
-  forced_sleep: ['Tidur', 'Sleeping'],
+const ACTIVITY_MOODS: Readonly<Record<string, Bilingual<string>>> = {
+  resting: { id: 'Istirahat', en: 'Resting' },
+  feeding: { id: 'Makan', en: 'Eating' },
+  forced_sleep: { id: 'Tidur', en: 'Sleeping' },
 };
 
 // Beside the pet, at the bottom of the window.
@@ -76,7 +76,6 @@ function frameStyle(p: CompanionPanelProps): CSSProperties {
 
 export default function CompanionPanel(p: CompanionPanelProps) {
   const language = p.config.language;
-  const text = (id: string, en: string) => pickText(language, id, en);
   const inShell = isShellPresent();
   const petName = petNameOf(p.config);
   const [notice, setNotice] = useState<string | null>(null);
@@ -122,7 +121,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
   useEffect(() => {
     if (p.savingPreferences) {
       wasSaving.current = true;
-      showNotice(text('Menyimpan perubahan...', 'Saving changes...'), 0);
+      showNotice(t({ id: 'Menyimpan perubahan...', en: 'Saving changes...' }, language), 0);
     } else if (wasSaving.current) {
       wasSaving.current = false;
       if (p.preferencesSaveFailed) showNotice(noticeText(p.config, 'saveFailed'), SAVE_FAILED_MS);
@@ -154,7 +153,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
   const n = headerNumbers(p);
   const needs = liveNeeds(p.profile, activity === 'idle' ? Date.now() : clock);
   const activityMood = ACTIVITY_MOODS[activity];
-  const mood = activityMood ? text(activityMood[0], activityMood[1]) : emotionLabel(p.profile?.mood, language);
+  const mood = activityMood ? t(activityMood, language) : emotionLabel(p.profile?.mood, language);
   const actionsDisabled = p.petActionLoading || p.thinking;
   const holdToTalk = p.networkOnline && p.sttAvailable && !p.config.muted && !p.thinking && !p.alwaysListeningMic;
 
@@ -191,9 +190,12 @@ export default function CompanionPanel(p: CompanionPanelProps) {
       return;
     }
     showNotice(
-      text(
-        'File tidak terbaca dari drag-drop. Coba drop lagi langsung di area input bawah atau pakai tombol Lampirkan.',
-        'Dropped file could not be read. Try dropping again directly on the bottom input area or use Attach button.',
+      t(
+        {
+          id: 'File tidak terbaca dari drag-drop. Coba drop lagi langsung di area input bawah atau pakai tombol Lampirkan.',
+          en: 'Dropped file could not be read. Try dropping again directly on the bottom input area or use Attach button.',
+        },
+        language,
       ),
       DROP_UNREADABLE_MS,
     );
@@ -258,17 +260,20 @@ export default function CompanionPanel(p: CompanionPanelProps) {
       <div className="mt-1 flex flex-wrap gap-x-3 text-[11px] leading-4 text-sky-100/80" data-testid="kivoro-panel-status">
         <span>Mood: {mood}</span>
         <span data-testid="kivoro-panel-hunger">
-          {text('Lapar', 'Hunger')}: {needs.hunger}
+          {t({ id: 'Lapar', en: 'Hunger' }, language)}: {needs.hunger}
         </span>
         <span data-testid="kivoro-panel-energy">
-          {text('Energi', 'Energy')}: {needs.energy}
+          {t({ id: 'Energi', en: 'Energy' }, language)}: {needs.energy}
         </span>
       </div>
       {!p.networkOnline && (
         <p data-testid="kivoro-offline-banner" className="mt-1 rounded-xl bg-rose-500/20 px-2 py-1 text-[11px] text-rose-100">
-          {text(
-            `${petName} wajib online. Saat ini fitur chat AI, suara, dan analisis file dibatasi sampai koneksi internet kembali.`,
-            `${petName} requires internet. AI chat, voice, and file analysis are limited until your connection is back.`,
+          {t(
+            {
+              id: `${petName} wajib online. Saat ini fitur chat AI, suara, dan analisis file dibatasi sampai koneksi internet kembali.`,
+              en: `${petName} requires internet. AI chat, voice, and file analysis are limited until your connection is back.`,
+            },
+            language,
           )}
         </p>
       )}
@@ -296,7 +301,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
             className="rounded-xl bg-white/10 py-1 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
             onClick={() => p.onPetAction(action)}
           >
-            {text(id, en)}
+            {t({ id: id, en: en }, language)}
           </button>
         ))}
         <button
@@ -306,14 +311,14 @@ export default function CompanionPanel(p: CompanionPanelProps) {
           className="rounded-xl bg-white/10 py-1 text-[12px] font-semibold hover:bg-white/20 disabled:opacity-40"
           onClick={() => openOverlay('miniGame')}
         >
-          {text('Game', 'Games')}
+          {t({ id: 'Game', en: 'Games' }, language)}
         </button>
       </div>
       <ThreadTabs chat={chat} petName={petName} language={language} />
       {friend ? (
         <FriendThread thread={friend} language={language} myUserId={p.cloudAuthState.user_id} showNotice={showNotice} />
       ) : (
-        <MessageList messages={p.messages} language={language} userLabel={text('Kamu', 'You')} petName={petName} thinking={p.thinking} showNotice={showNotice} />
+        <MessageList messages={p.messages} language={language} userLabel={t({ id: 'Kamu', en: 'You' }, language)} petName={petName} thinking={p.thinking} showNotice={showNotice} />
       )}
       {/* The notice line sits just above the composer, over the chat and over every view, never
           over a header. */}

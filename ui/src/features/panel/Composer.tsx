@@ -2,17 +2,17 @@
 import { Mic, Paperclip } from 'lucide-react';
 import { useRef, type PointerEvent as ReactPointerEvent } from 'react';
 import { ATTACHMENT_LIMITS, ATTACHMENTS_PER_MESSAGE, formatByteSize } from '../../types/attachments';
-import { pickText } from '../../types/language';
+import { t, type Bilingual } from '../../types/language';
 import type { ChatAttachmentInput } from '../../types/records';
 import { attachmentOpenUrl } from './attachmentChips';
 
 export const FILE_ACCEPT =
   'image/*,video/*,.txt,.md,.markdown,.json,.csv,.tsv,.xml,.html,.htm,.pdf,.doc,.docx,.xls,.xlsx,.ppt,.pptx,.log';
 
-const KIND_NAMES: Readonly<Record<string, [string, string]>> = {
-  image: ['Gambar', 'Image'],
-  video: ['Video', 'Video'],
-  file: ['File', 'File'],
+const KIND_NAMES: Readonly<Record<string, Bilingual<string>>> = {
+  image: { id: 'Gambar', en: 'Image' },
+  video: { id: 'Video', en: 'Video' },
+  file: { id: 'File', en: 'File' },
 };
 
 export function attachmentHint(language: string): string {
@@ -23,10 +23,12 @@ export function attachmentHint(language: string): string {
     file: formatByteSize(ATTACHMENT_LIMITS.file),
     total: formatByteSize(ATTACHMENT_LIMITS.total),
   };
-  return pickText(
+  return t(
+    {
+      id: `Lampiran: maks ${v.count} file • gambar ${v.image} • video ${v.video} • file ${v.file} • total ${v.total} (bisa drag & drop)`,
+      en: `Attachments: max ${v.count} files • image ${v.image} • video ${v.video} • file ${v.file} • total ${v.total} (drag & drop supported)`,
+    },
     language,
-    `Lampiran: maks ${v.count} file • gambar ${v.image} • video ${v.video} • file ${v.file} • total ${v.total} (bisa drag & drop)`,
-    `Attachments: max ${v.count} files • image ${v.image} • video ${v.video} • file ${v.file} • total ${v.total} (drag & drop supported)`,
   );
 }
 
@@ -54,7 +56,6 @@ interface Props {
 export function Composer(p: Props) {
   const fileInput = useRef<HTMLInputElement>(null);
   const pressed = useRef<number | null>(null);
-  const text = (id: string, en: string) => pickText(p.language, id, en);
   const attachDisabled = !p.online || p.thinking || p.attachmentsBusy || p.attachments.length >= ATTACHMENTS_PER_MESSAGE;
   const sendDisabled = !p.online || p.thinking || p.attachmentsBusy || p.sending === true || (p.input.trim() === '' && p.attachments.length === 0);
 
@@ -105,21 +106,21 @@ export function Composer(p: Props) {
         <ul className="mb-1 flex flex-wrap gap-1" data-testid="kivoro-attachments">
           {p.attachments.map((a) => {
             const open = attachmentOpenUrl(a);
-            const [kindId, kindEn] = KIND_NAMES[a.kind] ?? KIND_NAMES.file;
+            const kindName = KIND_NAMES[a.kind] ?? KIND_NAMES.file;
             return (
               <li key={a.id} data-testid="kivoro-attachment" className="flex items-center gap-1 rounded-full bg-slate-800/80 px-2 py-0.5 text-[11px]">
-                <span className="font-semibold">{text(kindId, kindEn)}</span>
+                <span className="font-semibold">{t(kindName, p.language)}</span>
                 <span className="max-w-[180px] truncate">{a.name}</span>
                 <span className="opacity-70">{formatByteSize(a.size_bytes)}</span>
                 {open && (
-                  <a href={open} target="_blank" rel="noopener noreferrer" title={text('Buka lampiran', 'Open attachment')} className="underline">
-                    {text('Buka', 'Open')}
+                  <a href={open} target="_blank" rel="noopener noreferrer" title={t({ id: 'Buka lampiran', en: 'Open attachment' }, p.language)} className="underline">
+                    {t({ id: 'Buka', en: 'Open' }, p.language)}
                   </a>
                 )}
                 <button
                   type="button"
-                  title={text('Hapus lampiran', 'Remove attachment')}
-                  aria-label={text('Hapus lampiran', 'Remove attachment')}
+                  title={t({ id: 'Hapus lampiran', en: 'Remove attachment' }, p.language)}
+                  aria-label={t({ id: 'Hapus lampiran', en: 'Remove attachment' }, p.language)}
                   disabled={p.thinking}
                   onClick={() => p.onRemoveAttachment(a.id)}
                 >
@@ -135,8 +136,8 @@ export function Composer(p: Props) {
         <button
           type="button"
           data-testid="kivoro-hold-to-talk"
-          title={text('Tahan untuk bicara', 'Hold to talk')}
-          aria-label={text('Tahan untuk bicara', 'Hold to talk')}
+          title={t({ id: 'Tahan untuk bicara', en: 'Hold to talk' }, p.language)}
+          aria-label={t({ id: 'Tahan untuk bicara', en: 'Hold to talk' }, p.language)}
           disabled={!p.holdToTalk}
           className={`h-8 w-8 shrink-0 touch-none rounded-full disabled:opacity-40 ${p.listening ? 'bg-rose-500 text-white' : 'bg-white/10'}`}
           onPointerDown={pressStart}
@@ -156,7 +157,7 @@ export function Composer(p: Props) {
         <button
           type="button"
           data-testid="kivoro-attach"
-          title={p.attachmentsBusy ? text('Memproses lampiran...', 'Processing attachment...') : text('Lampirkan file/gambar/video', 'Attach file/image/video')}
+          title={p.attachmentsBusy ? t({ id: 'Memproses lampiran...', en: 'Processing attachment...' }, p.language) : t({ id: 'Lampirkan file/gambar/video', en: 'Attach file/image/video' }, p.language)}
           disabled={attachDisabled}
           className="h-8 w-8 shrink-0 rounded-full bg-white/10 disabled:opacity-40"
           onClick={() => fileInput.current?.click()}
@@ -169,7 +170,7 @@ export function Composer(p: Props) {
           disabled={sendDisabled}
           className="shrink-0 rounded-xl bg-sky-500/85 px-3 py-1.5 text-[13px] font-semibold text-white disabled:opacity-40"
         >
-          {text('Kirim', 'Send')}
+          {t({ id: 'Kirim', en: 'Send' }, p.language)}
         </button>
       </div>
     </form>

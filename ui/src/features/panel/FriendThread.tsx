@@ -4,7 +4,7 @@ import { Copy } from 'lucide-react';
 import { useRef } from 'react';
 import type { ActiveFriendThread, FriendChatMessage } from '../../controller/contracts';
 import { formatByteSize } from '../../types/attachments';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import { copyTextToClipboard } from './clipboard';
 import { isPictureSource } from './pictureSource';
 import { InlinePictures, MessageText } from './MessageText';
@@ -32,22 +32,21 @@ interface Props {
 }
 
 export function FriendThread({ thread, language, myUserId, showNotice }: Props) {
-  const say = (id: string, en: string) => pickText(language, id, en);
   const listRef = useRef<HTMLOListElement>(null);
   const { friend, messages } = thread;
   useScrollToEnd(listRef, [messages]);
 
   const empty = !friend
-    ? say('Teman belum tersedia. Pilih dari Kivoro Social dulu ya.', 'No friend selected yet. Pick one from Kivoro Social first.')
+    ? t({ id: 'Teman belum tersedia. Pilih dari Kivoro Social dulu ya.', en: 'No friend selected yet. Pick one from Kivoro Social first.' }, language)
     : messages.length > 0
       ? null
       : thread.loading
-        ? say('Memuat chat teman...', 'Loading friend chat...')
-        : say('Belum ada chat. Mulai kirim pesan pertama ke temanmu.', 'No chat yet. Send your first message to your friend.');
+        ? t({ id: 'Memuat chat teman...', en: 'Loading friend chat...' }, language)
+        : t({ id: 'Belum ada chat. Mulai kirim pesan pertama ke temanmu.', en: 'No chat yet. Send your first message to your friend.' }, language);
 
   const copy = async (m: FriendChatMessage) => {
     if (!(await copyTextToClipboard(friendMessageCopyText(m))))
-      showNotice(say('Gagal copy teks. Coba lagi.', 'Failed to copy text. Please try again.'), COPY_FAILED_MS);
+      showNotice(t({ id: 'Gagal copy teks. Coba lagi.', en: 'Failed to copy text. Please try again.' }, language), COPY_FAILED_MS);
   };
 
   const card = (m: FriendChatMessage) => {
@@ -63,8 +62,8 @@ export function FriendThread({ thread, language, myUserId, showNotice }: Props) 
       >
         <button
           type="button"
-          title={say('Salin pesan', 'Copy message')}
-          aria-label={say('Salin pesan', 'Copy message')}
+          title={t({ id: 'Salin pesan', en: 'Copy message' }, language)}
+          aria-label={t({ id: 'Salin pesan', en: 'Copy message' }, language)}
           className="float-right ml-2 rounded-md px-1 text-[11px] opacity-50 hover:opacity-100"
           onClick={() => void copy(m)}
         >
@@ -89,7 +88,7 @@ export function FriendThread({ thread, language, myUserId, showNotice }: Props) 
           </div>
         ))}
         <div className="mt-1 text-[10px] opacity-60">
-          {mine ? say('Kamu', 'You') : (friend?.user_name ?? '')} • {formatClockTime(m.created_at)}
+          {mine ? t({ id: 'Kamu', en: 'You' }, language) : (friend?.user_name ?? '')} • {formatClockTime(m.created_at)}
         </div>
       </li>
     );

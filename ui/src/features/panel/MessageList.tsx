@@ -2,7 +2,7 @@
 import { Check, Copy } from 'lucide-react';
 import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { emotionLabel } from '../../types/emotions';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import type { ChatMessage } from '../../types/records';
 import { copyTextToClipboard } from './clipboard';
 import { InlinePictures, MessageText } from './MessageText';
@@ -42,8 +42,8 @@ const MessageCard = memo(function MessageCard({ message, language, userLabel, pe
     >
       <button
         type="button"
-        title={pickText(language, 'Salin pesan', 'Copy message')}
-        aria-label={pickText(language, 'Salin pesan', 'Copy message')}
+        title={t({ id: 'Salin pesan', en: 'Copy message' }, language)}
+        aria-label={t({ id: 'Salin pesan', en: 'Copy message' }, language)}
         className="float-right ml-2 rounded-md px-1 text-[11px] opacity-50 hover:opacity-100"
         onClick={() => onCopy(message)}
       >
@@ -106,7 +106,7 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
     const { language, showNotice } = latest.current;
     const ok = await copyTextToClipboard(message.content);
     if (!ok) {
-      showNotice(pickText(language, 'Gagal copy teks. Coba lagi.', 'Failed to copy text. Please try again.'), COPY_FAILED_MS);
+      showNotice(t({ id: 'Gagal copy teks. Coba lagi.', en: 'Failed to copy text. Please try again.' }, language), COPY_FAILED_MS);
       return;
     }
     window.clearTimeout(copyTimer.current);
@@ -118,10 +118,12 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
     <ol ref={listRef} data-testid="kivoro-thread" className="kivoro-thread min-h-0 flex-1 space-y-2 overflow-y-auto overscroll-contain px-1 py-2">
       {shown.length === 0 ? (
         <li className="rounded-2xl bg-white/10 px-3 py-2 text-[13px] text-sky-50">
-          {pickText(
+          {t(
+            {
+              id: `Halo, aku ${petName}. Aku baru lahir dan siap nemenin kamu dari diskusi sampai tugas harian.`,
+              en: `Hi, I am ${petName}. I was just born and I am ready to support you from deep discussions to daily tasks.`,
+            },
             language,
-            `Halo, aku ${petName}. Aku baru lahir dan siap nemenin kamu dari diskusi sampai tugas harian.`,
-            `Hi, I am ${petName}. I was just born and I am ready to support you from deep discussions to daily tasks.`,
           )}
         </li>
       ) : (
@@ -140,7 +142,7 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
       )}
       {thinking && (
         <li data-testid="kivoro-thinking" className="text-[12px] italic text-sky-100/70">
-          {pickText(language, `${petName} sedang mikir...`, `${petName} is thinking...`)}
+          {t({ id: `${petName} sedang mikir...`, en: `${petName} is thinking...` }, language)}
         </li>
       )}
     </ol>

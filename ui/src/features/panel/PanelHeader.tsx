@@ -3,7 +3,7 @@ import { Gamepad2, Settings, Trophy, Users, type LucideIcon } from 'lucide-react
 import type { PointerEvent as ReactPointerEvent } from 'react';
 import { windowOps } from '../../bridge/window';
 import type { PanelOverlayName } from '../../controller/contracts';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 
 export interface HeaderNumbers {
   petName: string;
@@ -48,7 +48,6 @@ function Tile({ label, value }: { label: string; value: string }) {
 }
 
 export function PanelHeader({ language, online, inShell, n, available, onOpen, onClose }: Props) {
-  const text = (id: string, en: string) => pickText(language, id, en);
   const startDrag = (e: ReactPointerEvent<HTMLElement>) => {
     if (!inShell || e.button !== 0) return;
     if ((e.target as Element).closest(NO_DRAG)) return;
@@ -64,7 +63,7 @@ export function PanelHeader({ language, online, inShell, n, available, onOpen, o
               data-testid="kivoro-panel-online"
               className={`whitespace-nowrap rounded-full px-2 py-0.5 text-[10px] font-semibold ${online ? 'bg-emerald-400/25 text-emerald-100' : 'bg-rose-500/30 text-rose-100'}`}
             >
-              {online ? 'Online' : text('Offline (Terbatas)', 'Offline (Limited)')}
+              {online ? 'Online' : t({ id: 'Offline (Terbatas)', en: 'Offline (Limited)' }, language)}
             </span>
           </div>
           <p className="text-[9px] leading-3 tracking-[0.2em] text-sky-100/55">YOUR LIVING AI FRIEND ON DESKTOP</p>
@@ -75,8 +74,8 @@ export function PanelHeader({ language, online, inShell, n, available, onOpen, o
               key={b.name}
               type="button"
               data-testid={`kivoro-open-${b.name === 'miniGame' ? 'games' : b.name}`}
-              title={text(b.id, b.en)}
-              aria-label={text(b.id, b.en)}
+              title={t(b, language)}
+              aria-label={t(b, language)}
               disabled={!available[b.name]}
               className="h-7 w-7 rounded-full bg-white/10 text-[12px] hover:bg-white/20 disabled:opacity-35"
               onClick={() => onOpen(b.name)}
@@ -87,8 +86,8 @@ export function PanelHeader({ language, online, inShell, n, available, onOpen, o
           <button
             type="button"
             data-testid="kivoro-panel-close"
-            title={text('Tutup', 'Close')}
-            aria-label={text('Tutup', 'Close')}
+            title={t({ id: 'Tutup', en: 'Close' }, language)}
+            aria-label={t({ id: 'Tutup', en: 'Close' }, language)}
             className="h-7 w-7 rounded-full bg-white/10 hover:bg-white/20"
             onClick={onClose}
           >
@@ -99,19 +98,19 @@ export function PanelHeader({ language, online, inShell, n, available, onOpen, o
       {/* The two name tiles and the four numbers share one row, so the thread keeps its room. */}
       <div className="mt-1.5 flex gap-1">
         <div className="grid min-w-0 flex-[5] grid-cols-2 gap-1">
-          <Tile label={text('Kamu', 'You')} value={n.userLabel} />
-          <Tile label={text('Nama Kivoro', 'Kivoro Name')} value={n.petName} />
+          <Tile label={t({ id: 'Kamu', en: 'You' }, language)} value={n.userLabel} />
+          <Tile label={t({ id: 'Nama Kivoro', en: 'Kivoro Name' }, language)} value={n.petName} />
         </div>
         <div className="grid min-w-0 flex-[7] grid-cols-4 gap-1" data-testid="kivoro-panel-numbers">
-          <Tile label={text('Umur', 'Age')} value={`${n.age} ${text('hari', 'days')}`} />
-          <Tile label={text('Ikatan', 'Bond')} value={`${n.bond}/100`} />
+          <Tile label={t({ id: 'Umur', en: 'Age' }, language)} value={`${n.age} ${t({ id: 'hari', en: 'days' }, language)}`} />
+          <Tile label={t({ id: 'Ikatan', en: 'Bond' }, language)} value={`${n.bond}/100`} />
           <Tile label="Level" value={String(n.level)} />
           <Tile label="Tier" value={String(n.tier)} />
         </div>
       </div>
       <div className="mt-1.5">
         <div className="flex items-center gap-2 text-[10px] leading-3 text-sky-100/70">
-          <span className="shrink-0">{text('Progress XP', 'XP Progress')}</span>
+          <span className="shrink-0">{t({ id: 'Progress XP', en: 'XP Progress' }, language)}</span>
           <div className="h-1 min-w-0 flex-1 overflow-hidden rounded-full bg-slate-900/60">
             <div className="h-full rounded-full bg-gradient-to-r from-cyan-300 to-violet-400" style={{ width: `${n.xpPercent}%` }} />
           </div>
@@ -120,7 +119,7 @@ export function PanelHeader({ language, online, inShell, n, available, onOpen, o
           </span>
         </div>
         <p className="mt-0.5 truncate text-[10px] leading-3 text-sky-100/60">
-          {n.stageName} • {text('Upgrade berikutnya Lv', 'Next upgrade Lv')} {n.nextLevel}
+          {n.stageName} • {t({ id: 'Upgrade berikutnya Lv', en: 'Next upgrade Lv' }, language)} {n.nextLevel}
         </p>
       </div>
     </header>

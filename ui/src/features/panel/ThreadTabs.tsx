@@ -1,7 +1,7 @@
 // The thread tabs above the chat area: the pet's thread, then the open friend threads.
 import { Bot } from 'lucide-react';
 import type { FriendChat } from '../../controller/contracts';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 
 const tabClass = 'flex shrink-0 items-center gap-1 whitespace-nowrap rounded-full px-2 py-0.5 text-[11px] font-semibold';
 const shade = (active: boolean) => (active ? 'bg-sky-500/30' : 'bg-white/10 hover:bg-white/20');
@@ -22,8 +22,8 @@ export function ThreadTabs({ chat, petName, language }: { chat: FriendChat | nul
           </button>
           <button
             type="button"
-            title={pickText(language, 'Tutup tab teman', 'Close friend tab')}
-            aria-label={pickText(language, 'Tutup tab teman', 'Close friend tab')}
+            title={t({ id: 'Tutup tab teman', en: 'Close friend tab' }, language)}
+            aria-label={t({ id: 'Tutup tab teman', en: 'Close friend tab' }, language)}
             onClick={() => chat.closeTab(tab.id)}
           >
             ×

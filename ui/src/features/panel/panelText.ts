@@ -1,6 +1,6 @@
 // The panel's small formatting rules and the needs that fill while an activity runs.
 import { clamp } from '../../types/numbers';
-import { pickText } from '../../types/language';
+import { fill, t } from '../../types/language';
 
 export { ageInDays, formatClockTime, formatDateTime, xpRequiredForLevel } from '../../types/progressText';
 
@@ -65,6 +65,6 @@ const PLACEHOLDERS: ReadonlyArray<{ when: (p: PlaceholderInput) => boolean; id: 
 
 export function composerPlaceholder(p: PlaceholderInput): string {
   const row = PLACEHOLDERS.find((r) => r.when(p)) ?? PLACEHOLDERS[PLACEHOLDERS.length - 1];
-  const friend = p.friendName?.trim() || pickText(p.language, 'teman', 'your friend');
-  return pickText(p.language, row.id, row.en).split('{friend}').join(friend).split('{name}').join(p.petName);
+  const friend = p.friendName?.trim() || t({ id: 'teman', en: 'your friend' }, p.language);
+  return fill(t(row, p.language), { friend, name: p.petName });
 }

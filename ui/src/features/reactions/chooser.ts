@@ -1,6 +1,7 @@
 // The tap and drag line choosers: random draws of line parts, skipping lines that are too
 // long or already said (each family keeps a bounded memory of its keys).
-import { inLanguage, type CommunicationStyle, type PersonalityStyle, type ReactionActivity } from './lines';
+import { fill, t } from '../../types/language';
+import type { CommunicationStyle, PersonalityStyle, ReactionActivity } from './lines';
 import { DRAG_ACTIVITY_HINTS, DRAG_CLOSERS, DRAG_DISTANCE_PHRASES, DRAG_MOTIONS, DRAG_OPENERS } from './dragLines';
 import { BUSY_TAP_LINES, TAP_MOOD_HINTS, TAP_OPENERS, TAP_PREFIXES, TAP_STYLE_ACTIONS } from './tapLines';
 import type { Random } from './performance';
@@ -34,27 +35,27 @@ export interface TapInput {
 
 const personalityOf = (v: string): PersonalityStyle => (v === 'work' || v === 'heart' ? v : 'balance');
 const communicationOf = (v: string): CommunicationStyle => (v === 'formal' || v === 'slang' ? v : 'casual');
-const fill = (text: string, input: { name: string }) => text.split('{name}').join(input.name).split('Kivoro').join(input.name);
+const fillName = (text: string, input: { name: string }) => fill(text, { name: input.name }).split('Kivoro').join(input.name);
 
 export function chooseTapLine(input: TapInput, memory: LineMemory, random: Random): { text: string; sparks: boolean } {
   const lang = input.language;
   const personality = personalityOf(input.personality);
   const communication = communicationOf(input.communication);
   const moodKey = input.mood === 'angry' ? 'worried' : input.mood === 'worried' || input.mood === 'sad' || input.mood === 'sleepy' ? input.mood : null;
-  const hint = moodKey ? inLanguage(TAP_MOOD_HINTS[moodKey], lang) : null;
+  const hint = moodKey ? t(TAP_MOOD_HINTS[moodKey], lang) : null;
   for (let i = 0; i < 180; i += 1) {
-    const prefix = pick(inLanguage(TAP_PREFIXES[communication], lang), random);
-    const opener = pick(inLanguage(TAP_OPENERS, lang), random);
-    const action = pick(inLanguage(TAP_STYLE_ACTIONS[personality], lang), random);
+    const prefix = pick(t(TAP_PREFIXES[communication], lang), random);
+    const opener = pick(t(TAP_OPENERS, lang), random);
+    const action = pick(t(TAP_STYLE_ACTIONS[personality], lang), random);
     const sparks = random() < 0.56;
-    const text = fill(collapse(`${prefix} ${opener}, ${input.user}. ${action}.${hint ? ` ${hint}` : ''}`), input);
+    const text = fillName(collapse(`${prefix} ${opener}, ${input.user}. ${action}.${hint ? ` ${hint}` : ''}`), input);
     if (Array.from(text).length > 154) continue;
     const key = [lang, `${personality}-${communication}`, text.toLowerCase()].join(':');
     if (memory.has(key)) continue;
     memory.add(key);
     return { text, sparks };
   }
-  return { text: lang === 'en' ? `Hey ${input.user}, ${input.name} is right here. Tiny fun mode now?` : `Hai ${input.user}, ${input.name} ada di sini. Mode seru kecil sekarang?`, sparks: true };
+  return { text: t({ id: `Hai ${input.user}, ${input.name} ada di sini. Mode seru kecil sekarang?`, en: `Hey ${input.user}, ${input.name} is right here. Tiny fun mode now?` }, lang), sparks: true };
 }
 
 export interface BusyTracker {
@@ -79,20 +80,24 @@ export function chooseBusyLine(
   now = Date.now(),
 ): string {
   const lang = input.language;
-  const lines = inLanguage(BUSY_TAP_LINES[input.activity][input.tone], lang);
+  const lines = t(BUSY_TAP_LINES[input.activity][input.tone], lang);
   for (let i = 0; i < 160; i += 1) {
     const p = input.progress;
-    const suffix = p !== null && p > 0 && p < 100 && random() < 0.4 ? (lang === 'en' ? ` (${p}% done)` : ` (${p}% selesai)`) : '';
-    const text = fill(collapse(pick(lines, random) + suffix), input);
+    const suffix = p !== null && p > 0 && p < 100 && random() < 0.4 ? t({ id: ` (${p}% selesai)`, en: ` (${p}% done)` }, lang) : '';
+    const text = fillName(collapse(pick(lines, random) + suffix), input);
     if (Array.from(text).length > 166) continue;
     const key = ['busy', lang, input.activity, text.toLowerCase()].join(':');
     if (memory.has(key)) continue;
     memory.add(key);
     return text;
   }
-  return lang === 'en'
-    ? `${input.user}, ${input.name} is busy right now. Please do not disturb for a moment (${fourDigits(now)}).`
-    : `${input.user}, ${input.name} lagi sibuk sekarang. Jangan ganggu sebentar ya (${fourDigits(now)}).`;
+  return t(
+    {
+      id: `${input.user}, ${input.name} lagi sibuk sekarang. Jangan ganggu sebentar ya (${fourDigits(now)}).`,
+      en: `${input.user}, ${input.name} is busy right now. Please do not disturb for a moment (${fourDigits(now)}).`,
+    },
+    lang,
+  );
 }
 
 export function chooseDragLine(
@@ -104,11 +109,11 @@ export function chooseDragLine(
   const busy = input.activity === 'feeding' || input.activity === 'resting' || input.activity === 'forced_sleep';
   const phrase = DRAG_DISTANCE_PHRASES.find((d) => input.distance >= d.minPx) ?? DRAG_DISTANCE_PHRASES[DRAG_DISTANCE_PHRASES.length - 1];
   for (let i = 0; i < 220; i += 1) {
-    const parts = [pick(inLanguage(DRAG_OPENERS, lang), random), pick(inLanguage(DRAG_MOTIONS, lang), random), pick(inLanguage(DRAG_CLOSERS, lang), random)];
-    if (random() < 0.7) parts.push(inLanguage(phrase.text, lang));
-    if (busy) parts.push(inLanguage(DRAG_ACTIVITY_HINTS[input.activity as ReactionActivity], lang));
+    const parts = [pick(t(DRAG_OPENERS, lang), random), pick(t(DRAG_MOTIONS, lang), random), pick(t(DRAG_CLOSERS, lang), random)];
+    if (random() < 0.7) parts.push(t(phrase.text, lang));
+    if (busy) parts.push(t(DRAG_ACTIVITY_HINTS[input.activity as ReactionActivity], lang));
     const sparks = random() < 0.62;
-    const text = fill(collapse(parts.join(' ')), input);
+    const text = fillName(collapse(parts.join(' ')), input);
     if (Array.from(text).length > 184) continue;
     const key = ['drag', lang, input.activity, text.toLowerCase()].join(':');
     if (memory.has(key)) continue;
@@ -116,7 +121,7 @@ export function chooseDragLine(
     return { text, sparks };
   }
   return {
-    text: lang === 'en' ? `${input.name} moved with you, ${input.user}. New spot confirmed.` : `${input.name} ikut geser bareng kamu, ${input.user}. Posisi baru siap.`,
+    text: t({ id: `${input.name} ikut geser bareng kamu, ${input.user}. Posisi baru siap.`, en: `${input.name} moved with you, ${input.user}. New spot confirmed.` }, lang),
     sparks: true,
   };
 }

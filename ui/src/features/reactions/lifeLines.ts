@@ -1,10 +1,11 @@
 // The lines of the pet's own life: idle lines, long-online reminders, random moves and the end
 // of a meal or a rest, and the pick of a random action. Pure apart from the random source.
+import { fill, t } from '../../types/language';
 import { clamp } from '../../types/numbers';
 import { ACTIVITY_END_LINES } from './activityEndLines';
 import type { LineMemory } from './chooser';
 import { IDLE_CLOSERS, IDLE_OPENERS, IDLE_PREFIXES, IDLE_SPARKLES, IDLE_VIBES } from './idleLines';
-import { inLanguage, PERFORMANCE_KINDS, type RandomActionKind, type RandomMoveKind } from './lines';
+import { PERFORMANCE_KINDS, type RandomActionKind, type RandomMoveKind } from './lines';
 import { LONG_ONLINE_LINES } from './longOnlineLines';
 import type { Random } from './performance';
 import { RANDOM_ACTION_LINES } from './randomActionLines';
@@ -13,26 +14,28 @@ const int = (random: Random, n: number) => Math.floor(random() * Math.max(1, n))
 const pick = <T>(list: readonly T[], random: Random): T => list[int(random, list.length)];
 const collapse = (text: string) => text.replace(/\s+/g, ' ').trim();
 const fourDigits = (now: number) => String(now).slice(-4);
-const fillAll = (text: string, values: Record<string, string>) =>
-  Object.entries(values).reduce((t, [k, v]) => t.split(`{${k}}`).join(v), text);
 const petWord = (text: string, name: string) => text.split('Kivoro').join(name);
 
 export function chooseIdleLine(input: { language: string; name: string; user: string }, memory: LineMemory, random: Random, now: number): string {
   const lang = input.language;
   for (let i = 0; i < 640; i += 1) {
-    const parts = [pick(inLanguage(IDLE_OPENERS, lang), random), pick(inLanguage(IDLE_VIBES, lang), random), pick(inLanguage(IDLE_CLOSERS, lang), random)];
-    if (random() < 0.42) parts.unshift(pick(inLanguage(IDLE_PREFIXES, lang), random));
-    if (random() < 0.54) parts.push(`(${pick(inLanguage(IDLE_SPARKLES, lang), random)})`);
-    const text = petWord(fillAll(collapse(parts.join(' ')), { name: input.name, user: input.user }), input.name);
+    const parts = [pick(t(IDLE_OPENERS, lang), random), pick(t(IDLE_VIBES, lang), random), pick(t(IDLE_CLOSERS, lang), random)];
+    if (random() < 0.42) parts.unshift(pick(t(IDLE_PREFIXES, lang), random));
+    if (random() < 0.54) parts.push(`(${pick(t(IDLE_SPARKLES, lang), random)})`);
+    const text = petWord(fill(collapse(parts.join(' ')), { name: input.name, user: input.user }), input.name);
     if (Array.from(text).length > 220) continue;
     const key = ['idle', lang, text.toLowerCase()].join(':');
     if (memory.has(key)) continue;
     memory.add(key);
     return text;
   }
-  return lang === 'en'
-    ? `${input.name} is still here with you, ${input.user}. Tiny check-in mode. (${fourDigits(now)})`
-    : `${input.name} masih di sini bareng kamu, ${input.user}. Mode cek kabar kecil. (${fourDigits(now)})`;
+  return t(
+    {
+      id: `${input.name} masih di sini bareng kamu, ${input.user}. Mode cek kabar kecil. (${fourDigits(now)})`,
+      en: `${input.name} is still here with you, ${input.user}. Tiny check-in mode. (${fourDigits(now)})`,
+    },
+    lang,
+  );
 }
 
 export const IDLE_EMOTIONS = ['curious', 'calm', 'playful', 'happy', 'proud', 'excited', 'surprised', 'confused'] as const;
@@ -57,15 +60,19 @@ export function chooseLongOnlineLine(
   const lang = input.language;
   const hours = String(input.hours);
   for (let i = 0; i < 120; i += 1) {
-    const text = petWord(collapse(fillAll(pick(inLanguage(LONG_ONLINE_LINES, lang), random), { name: input.user, companion: input.companion, hours })), input.companion);
+    const text = petWord(collapse(fill(pick(t(LONG_ONLINE_LINES, lang), random), { name: input.user, companion: input.companion, hours })), input.companion);
     const key = ['long-online', lang, text.toLowerCase()].join(':');
     if (memory.has(key)) continue;
     memory.add(key);
     return text;
   }
-  return lang === 'en'
-    ? `${input.user}, ${hours} hour(s) online now. Take a short 2-minute break first. (${fourDigits(now)})`
-    : `${input.user}, sudah ${hours} jam online. Istirahat singkat 2 menit dulu ya. (${fourDigits(now)})`;
+  return t(
+    {
+      id: `${input.user}, sudah ${hours} jam online. Istirahat singkat 2 menit dulu ya. (${fourDigits(now)})`,
+      en: `${input.user}, ${hours} hour(s) online now. Take a short 2-minute break first. (${fourDigits(now)})`,
+    },
+    lang,
+  );
 }
 
 export interface MoveSpec {
@@ -108,7 +115,7 @@ export function pickRandomAction(candidates: readonly RandomActionKind[], last: 
 
 // A line of the action, never the last one said: a repeat moves 1..count-1 places on.
 export function randomActionLine(kind: RandomActionKind, language: string, name: string, last: string | null, random: Random): string {
-  const lines = inLanguage(RANDOM_ACTION_LINES[kind], language).map((l) => petWord(l.split('{name}').join(name), name));
+  const lines = t(RANDOM_ACTION_LINES[kind], language).map((l) => petWord(fill(l, { name }), name));
   let i = int(random, lines.length);
   if (lines[i] === last && lines.length > 1) i = (i + 1 + int(random, lines.length - 1)) % lines.length;
   return lines[i];
@@ -134,7 +141,7 @@ export function activityEndLine(
   input: { language: string; name: string; activity: 'feeding' | 'resting'; conversationCount: number; bond: number; lastAssistant: string | null },
   now: number,
 ): string {
-  const lines = inLanguage(ACTIVITY_END_LINES[input.activity], input.language).map((l) => l.split('{name}').join(input.name));
+  const lines = t(ACTIVITY_END_LINES[input.activity], input.language).map((l) => fill(l, { name: input.name }));
   const seed = now + 7 * 19 + 6 * 11 + input.conversationCount * 13 + input.bond * 7;
   let index = Math.abs(seed) % 6;
   if (lines[index] === input.lastAssistant?.trim()) index = (index + 1 + (Math.abs((seed | 0) >> 5) % 5)) % 6;

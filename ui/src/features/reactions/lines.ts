@@ -1,5 +1,5 @@
 // Shared shapes of the reaction line tables.
-export { inLanguage, type Bilingual } from '../../types/language';
+export type { Bilingual } from '../../types/language';
 
 export type ReactionActivity = 'feeding' | 'resting' | 'forced_sleep';
 export type BusyTone = 'calm' | 'angry';

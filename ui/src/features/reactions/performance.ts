@@ -2,8 +2,9 @@
 // play line. Pure apart from the random source passed in.
 import type { EvolutionPerformance } from '../../avatar/evolution';
 import { fnv1a32 } from '../../avatar/seededRandom';
+import { fill, t } from '../../types/language';
 import { clamp } from '../../types/numbers';
-import { inLanguage, type PerformanceKind } from './lines';
+import type { PerformanceKind } from './lines';
 import { PERFORMANCE_FINISH_LINES, PERFORMANCE_START_LINES, PLAY_CLOSERS, PLAY_LINES } from './performanceLines';
 
 export type Random = () => number;
@@ -85,8 +86,8 @@ export function performanceDurationMs(kind: PerformanceKind, perf: EvolutionPerf
 }
 
 export function performanceLine(language: string, phase: 'start' | 'finish', kind: PerformanceKind, name: string, seed: number, random: Random = Math.random): string {
-  const lines = inLanguage((phase === 'start' ? PERFORMANCE_START_LINES : PERFORMANCE_FINISH_LINES)[kind], language);
-  return lines[Math.abs(seed + int(random, 997)) % 4].split('{name}').join(name);
+  const lines = t((phase === 'start' ? PERFORMANCE_START_LINES : PERFORMANCE_FINISH_LINES)[kind], language);
+  return fill(lines[Math.abs(seed + int(random, 997)) % 4], { name });
 }
 
 // The weighted play pick: the last pick, the recent picks and a running kind left out.
@@ -150,11 +151,11 @@ export function playLine(
   recent: readonly string[],
 ): { content: string; emotion: string } {
   const { language, kind, name, seed } = input;
-  const fillName = (t: string) => t.split('{name}').join(name).split('Kivoro').join(name);
-  const start = fillName(pickFresh(inLanguage(PERFORMANCE_START_LINES[kind], language), recent, seed + 11));
-  const describe = fillName(pickFresh(inLanguage(PLAY_LINES[kind], language), recent, seed + 29));
+  const fillName = (text: string) => fill(text, { name }).split('Kivoro').join(name);
+  const start = fillName(pickFresh(t(PERFORMANCE_START_LINES[kind], language), recent, seed + 11));
+  const describe = fillName(pickFresh(t(PLAY_LINES[kind], language), recent, seed + 29));
   const bond = Math.round(clamp(input.bond, 0, 100));
-  const bondLine = language === 'en' ? `Bond ${bond}/100 with you, ${input.user}.` : `Ikatan kita ${bond}/100, ${input.user}.`;
-  const closer = fillName(pickFresh(inLanguage(PLAY_CLOSERS, language), recent, seed + 47));
+  const bondLine = t({ id: `Ikatan kita ${bond}/100, ${input.user}.`, en: `Bond ${bond}/100 with you, ${input.user}.` }, language);
+  const closer = fillName(pickFresh(t(PLAY_CLOSERS, language), recent, seed + 47));
   return { content: [start, describe, bondLine, closer].join(' '), emotion: PLAY_EMOTIONS[kind][Math.abs(seed + 73) % 4] };
 }

@@ -3,7 +3,7 @@
 // and decides from the snapshot; the random source and the clock can be injected.
 import type { ControllerApi, ControllerSnapshot } from '../../controller/contracts';
 import { normalizeUiEmotion } from '../../types/emotions';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import { userNameOf } from '../../types/names';
 import type { ChatMessage } from '../../types/records';
 import { makeTimeouts } from '../../types/timeouts';
@@ -115,7 +115,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
     napUntil = null;
     api.setEmotion('happy');
     const s = api.state();
-    notice(api, pickText(s.config, `${s.petName} sudah bangun lagi. Hai, aku balik nih.`, `${s.petName} is awake again. Hey, I am back.`), 3_000);
+    notice(api, t({ id: `${s.petName} sudah bangun lagi. Hai, aku balik nih.`, en: `${s.petName} is awake again. Hey, I am back.` }, s.config), 3_000);
   };
 
   const startMove = (api: ControllerApi, kind: RandomMoveKind, line: string, flamboyance: number, intensity: number) => {
@@ -162,11 +162,11 @@ export function makePetLife(deps: LifeDeps): PetLife {
 
     nap(api) {
       const s = api.state();
-      const t = now();
-      if (napUntil !== null && t >= napUntil) {
+      const nowMs = now();
+      if (napUntil !== null && nowMs >= napUntil) {
         napUntil = null;
         api.setEmotion('happy');
-        notice(api, pickText(s.config, `${s.petName} bangun dari tidur singkat. Aku siap ngobrol lagi.`, `${s.petName} woke up from a tiny nap. I am ready to chat again.`), 3_400);
+        notice(api, t({ id: `${s.petName} bangun dari tidur singkat. Aku siap ngobrol lagi.`, en: `${s.petName} woke up from a tiny nap. I am ready to chat again.` }, s.config), 3_400);
         api.markInteraction();
         return;
       }
@@ -174,11 +174,11 @@ export function makePetLife(deps: LifeDeps): PetLife {
         if (!s.sending && !s.listening && s.emotion !== 'speaking') api.setEmotion('sleepy');
         return;
       }
-      if (!quiet(s) || s.emotion === 'speaking' || s.alwaysOnMic || t < nextNapAt || t - s.lastInteractionAt < NAP_AFTER_QUIET_MS || random() > NAP_CHANCE) return;
-      napUntil = t + 70_000 + int(90_000);
+      if (!quiet(s) || s.emotion === 'speaking' || s.alwaysOnMic || nowMs < nextNapAt || nowMs - s.lastInteractionAt < NAP_AFTER_QUIET_MS || random() > NAP_CHANCE) return;
+      napUntil = nowMs + 70_000 + int(90_000);
       nextNapAt = napUntil + NAP_GAP_MS;
       api.setEmotion('sleepy');
-      notice(api, pickText(s.config, `${s.petName} ngantuk, tidur sebentar dulu...`, `${s.petName} feels sleepy, taking a short nap...`), 3_400);
+      notice(api, t({ id: `${s.petName} ngantuk, tidur sebentar dulu...`, en: `${s.petName} feels sleepy, taking a short nap...` }, s.config), 3_400);
     },
 
     longOnline(api) {

@@ -24,9 +24,9 @@ import {
   TAP_OPENERS,
   TAP_PREFIXES,
   TAP_STYLE_ACTIONS,
-  inLanguage,
   type Bilingual,
 } from './index';
+import { t } from '../../types/language';
 
 type Lines = Bilingual<readonly string[]>;
 
@@ -144,9 +144,9 @@ describe('reaction line tables', () => {
   });
 
   it('picks English only for exactly "en"', () => {
-    expect(inLanguage(DRAG_OPENERS, 'en')[0]).toBe('Whoosh, position updated.');
+    expect(t(DRAG_OPENERS, 'en')[0]).toBe('Whoosh, position updated.');
     for (const language of ['id', 'EN', '', null, undefined]) {
-      expect(inLanguage(DRAG_OPENERS, language)[0]).toBe('Wus, pindah posisi berhasil.');
+      expect(t(DRAG_OPENERS, language)[0]).toBe('Wus, pindah posisi berhasil.');
     }
   });
 });

@@ -3,6 +3,7 @@
 import * as bridge from '../../bridge/core';
 import type { ControllerApi, ReactionsPort, TimerHandlers } from '../../controller/contracts';
 import { normalizeUiEmotion, withUiEmotion } from '../../types/emotions';
+import { t } from '../../types/language';
 import { userNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
 import { chooseBusyLine, chooseDragLine, chooseTapLine, busyTone, LineMemory, type BusyTracker } from './chooser';
@@ -33,7 +34,6 @@ const fingerprints: Record<string, string[]> = {};
 const pickHistory: PerformanceKind[] = [];
 const recentPlayLines: string[] = [];
 
-const say = (api: ControllerApi, id: string, en: string) => (api.state().config.language === 'en' ? en : id);
 const pickFrom = <T>(list: readonly T[]) => list[Math.floor(Math.random() * list.length)];
 const isKind = (k: string): k is PerformanceKind => (PERFORMANCE_KINDS as readonly string[]).includes(k);
 
@@ -117,7 +117,7 @@ function onTap(api: ControllerApi): void {
   const name = s.petName;
   const user = userNameOf(s.config);
   if (s.miniGameOpen) {
-    const text = say(api, `${name} lagi fokus mode mini game. Klik Mulai dan selesaikan rondenya dulu!`, `${name} is focusing on mini game mode. Press Start and finish the round first!`);
+    const text = t({ id: `${name} lagi fokus mode mini game. Klik Mulai dan selesaikan rondenya dulu!`, en: `${name} is focusing on mini game mode. Press Start and finish the round first!` }, api.state().config.language);
     api.showBubble(text, 3_600);
     api.animateSpeaking(text, 'playful');
     return;
@@ -157,7 +157,7 @@ function onDrag(api: ControllerApi, distance: number): void {
   if (s.onboarding) return;
   const name = s.petName;
   if (s.miniGameOpen) {
-    api.showBubble(say(api, `${name} lagi mode game, jadi kita fokus main dulu ya.`, `${name} is in game mode right now, so let us focus on playing first.`), 3_200);
+    api.showBubble(t({ id: `${name} lagi mode game, jadi kita fokus main dulu ya.`, en: `${name} is in game mode right now, so let us focus on playing first.` }, api.state().config.language), 3_200);
     return;
   }
   const activity = s.profile?.activity_state ?? 'idle';

@@ -1,13 +1,14 @@
 // The settings screen: every preference the user can change after onboarding, the feature
 // status, the update check, the cloud account, backup, reset, feedback and the patch notes.
 // It only shows values and calls its callbacks; the results come back as notices.
-import { useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { pickFile } from '../../bridge/dialog';
+import { loadBackupFile } from '../../components/backupFile';
+import { inputClass, Section } from '../../components/form';
 import type { ActionResult, SettingsScreenProps } from '../../controller/contracts';
-import { inLanguage, pickText, type Bilingual } from '../../types/language';
+import { fill, t, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { outputVolumeOf, speechRateOf } from '../../types/preferences';
-import { BACKUP_LIMIT_BYTES } from './accountFlows';
 import { AccountSection } from './AccountSection';
 import {
   COMMUNICATION_CHOICES,
@@ -19,8 +20,6 @@ import {
   VOICE_CHOICES,
   type Choice,
 } from './settingsTexts';
-
-const BACKUP_ACCEPT = '.kivoro,.kvbk,.txt,application/octet-stream,text/plain';
 
 export interface Notify {
   (text: string, ms?: number): void;
@@ -45,16 +44,6 @@ function useNotice(onNotice: SettingsScreenProps['onNotice']): [string | null, N
   return [text, show];
 }
 
-export function Section({ title, children }: { title: string; children: ReactNode }) {
-  return (
-    <section className="flex flex-col gap-2 rounded-xl border border-sky-300/20 bg-white/5 p-3">
-      <h3 className="text-xs font-bold uppercase tracking-wide text-sky-200/90">{title}</h3>
-      {children}
-    </section>
-  );
-}
-
-const inputClass = 'rounded-lg border border-sky-300/25 bg-slate-900/80 px-2 py-1 text-sm text-sky-50 outline-none focus:border-sky-300/70';
 const buttonClass = 'rounded-lg border border-sky-300/30 bg-sky-500/30 px-3 py-1 text-xs font-semibold disabled:opacity-50';
 
 function ChoiceSelect(props: { testId: string; value: string; choices: Choice[]; language: string; onChange(value: string): void; disabled?: boolean }) {
@@ -68,7 +57,7 @@ function ChoiceSelect(props: { testId: string; value: string; choices: Choice[];
     >
       {props.choices.map((c) => (
         <option key={c.value} value={c.value}>
-          {inLanguage(c.label, props.language)}
+          {t(c.label, props.language)}
         </option>
       ))}
     </select>
@@ -115,12 +104,11 @@ function NameForm(props: {
 export default function SettingsScreen(props: SettingsScreenProps) {
   const { config } = props;
   const lang = config.language;
-  const say = (id: string, en: string) => pickText(lang, id, en);
   // Notices shown when a save or preview ends speak the language of that moment: a language
   // switch has changed it meanwhile.
   const language = useRef(lang);
   language.current = lang;
-  const n = (pair: Bilingual<string>) => inLanguage(pair, language.current);
+  const n = (pair: Bilingual<string>) => t(pair, language.current);
   const petName = petNameOf(config);
   const [notice, notify] = useNotice(props.onNotice);
   const [previewing, setPreviewing] = useState(false);
@@ -145,7 +133,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
   const previewVoice = () => {
     if (!props.ttsAvailable || config.muted || previewing) return;
     if (props.featureFlags?.tts_enabled === false) {
-      const own = pickText(lang, props.featureFlags.status_message_id, props.featureFlags.status_message_en);
+      const own = t({ id: props.featureFlags.status_message_id, en: props.featureFlags.status_message_en }, lang);
       notify(typeof own === 'string' && own.trim() ? own : n(SETTINGS_NOTICES.ttsOff), 2_600);
       return;
     }
@@ -159,17 +147,8 @@ export default function SettingsScreen(props: SettingsScreenProps) {
   };
 
   const loadBackup = async () => {
-    try {
-      const file = await pickFile({
-        title: say('Pilih Backup Kivoro', 'Choose Kivoro Backup'),
-        accept: BACKUP_ACCEPT,
-        filters: [{ name: 'Kivoro Backup', extensions: ['kivoro', 'kvbk', 'txt'] }],
-        maxBytes: BACKUP_LIMIT_BYTES,
-      });
-      if (file) result(3_200, 4_200)(await props.onImportBackup(file));
-    } catch (error) {
-      notify(error instanceof Error ? error.message : String(error), 4_200);
-    }
+    const loaded = await loadBackupFile(lang, pickFile, props.onImportBackup);
+    if (loaded) result(3_200, 4_200)(loaded);
   };
 
   const sendFeedback = async (e: FormEvent) => {
@@ -208,27 +187,27 @@ export default function SettingsScreen(props: SettingsScreenProps) {
   ];
 
   const flags = props.featureFlags;
-  const flagStatus = flags ? pickText(lang, flags.status_message_id, flags.status_message_en) : null;
+  const flagStatus = flags ? t({ id: flags.status_message_id, en: flags.status_message_en }, lang) : null;
   const hasStatus = flags && (flags.status_message_id != null || flags.status_message_en != null);
   const volume = outputVolumeOf(config.output_volume);
   const rate = speechRateOf(config.speech_rate);
   const busy = props.savingPreferences;
-  const backupLabel = (idle: string) => (props.backupBusy ? say('Memproses...', 'Processing...') : idle);
+  const backupLabel = (idle: string) => (props.backupBusy ? t({ id: 'Memproses...', en: 'Processing...' }, lang) : idle);
 
   return (
     <div data-testid="kivoro-settings" className="flex h-full flex-col gap-2 text-sm text-sky-50">
       <header className="flex items-center justify-between">
         <div>
-          <h2 className="text-base font-bold">{say('Pengaturan', 'Settings')}</h2>
-          <p className="text-xs text-sky-100/75">{say(`Personalisasi ${petName}`, `${petName} Personalization`)}</p>
+          <h2 className="text-base font-bold">{t({ id: 'Pengaturan', en: 'Settings' }, lang)}</h2>
+          <p className="text-xs text-sky-100/75">{t({ id: `Personalisasi ${petName}`, en: `${petName} Personalization` }, lang)}</p>
         </div>
         <button type="button" data-testid="kivoro-settings-done" className={buttonClass} onClick={props.onDone}>
-          {say('Selesai', 'Done')}
+          {t({ id: 'Selesai', en: 'Done' }, lang)}
         </button>
       </header>
 
       <div className="flex max-h-[70vh] min-h-0 flex-1 flex-col gap-2 overflow-y-auto pr-1">
-        <Section title={say('Umum', 'General')}>
+        <Section title={t({ id: 'Umum', en: 'General' }, lang)}>
           {switches.map((s) => (
             <label key={s.key} className="flex items-center gap-2">
               <input type="checkbox" data-testid={`kivoro-settings-${s.key}`} checked={s.value} disabled={s.disabled} onChange={s.toggle} />
@@ -238,19 +217,19 @@ export default function SettingsScreen(props: SettingsScreenProps) {
         </Section>
 
         {flags && (
-          <Section title={say('Status Fitur Global', 'Global Feature Status')}>
-            <p>OpenAI: {flags.openai_enabled !== false ? say('Aktif', 'Active') : say('Nonaktif', 'Disabled')}</p>
-            <p>TTS: {flags.tts_enabled !== false ? say('Aktif', 'Active') : say('Nonaktif', 'Disabled')}</p>
-            {hasStatus && <p className="text-xs">{(typeof flagStatus === 'string' && flagStatus.trim()) || say('Ada pembatasan sementara dari backend.', 'There is a temporary backend limitation.')}</p>}
+          <Section title={t({ id: 'Status Fitur Global', en: 'Global Feature Status' }, lang)}>
+            <p>OpenAI: {flags.openai_enabled !== false ? t({ id: 'Aktif', en: 'Active' }, lang) : t({ id: 'Nonaktif', en: 'Disabled' }, lang)}</p>
+            <p>TTS: {flags.tts_enabled !== false ? t({ id: 'Aktif', en: 'Active' }, lang) : t({ id: 'Nonaktif', en: 'Disabled' }, lang)}</p>
+            {hasStatus && <p className="text-xs">{(typeof flagStatus === 'string' && flagStatus.trim()) || t({ id: 'Ada pembatasan sementara dari backend.', en: 'There is a temporary backend limitation.' }, lang)}</p>}
           </Section>
         )}
 
-        <Section title={say('Pembaruan Aplikasi', 'App Update')}>
+        <Section title={t({ id: 'Pembaruan Aplikasi', en: 'App Update' }, lang)}>
           <p className="text-xs">
-            {say('Versi sekarang', 'Current version')}: v{props.appCurrentVersion}
+            {t({ id: 'Versi sekarang', en: 'Current version' }, lang)}: v{props.appCurrentVersion}
           </p>
           <p className="text-xs">
-            {say('Versi terbaru', 'Latest version')}: {props.appLatestVersion ? `v${props.appLatestVersion}` : say('Belum dicek', 'Not checked yet')}
+            {t({ id: 'Versi terbaru', en: 'Latest version' }, lang)}: {props.appLatestVersion ? `v${props.appLatestVersion}` : t({ id: 'Belum dicek', en: 'Not checked yet' }, lang)}
           </p>
           <button
             type="button"
@@ -259,34 +238,37 @@ export default function SettingsScreen(props: SettingsScreenProps) {
             disabled={props.appUpdateChecking || !props.networkOnline || props.appUpdatesUnavailable === true}
             onClick={props.onCheckAppUpdate}
           >
-            {props.appUpdateChecking ? say('Mengecek...', 'Checking...') : say('Cek update sekarang', 'Check update now')}
+            {props.appUpdateChecking ? t({ id: 'Mengecek...', en: 'Checking...' }, lang) : t({ id: 'Cek update sekarang', en: 'Check update now' }, lang)}
           </button>
           {props.appUpdatesUnavailable && (
             <p className="text-xs" data-testid="kivoro-settings-updates-off">
-              {say(
-                'Update tidak tersedia di build ini. Isi KIVORO_UPDATER_PUBKEY saat build, lalu jalankan ulang aplikasi.',
-                'Updates are not available in this build. Set KIVORO_UPDATER_PUBKEY at build time, then restart the app.',
+              {t(
+                {
+                  id: 'Update tidak tersedia di build ini. Isi KIVORO_UPDATER_PUBKEY saat build, lalu jalankan ulang aplikasi.',
+                  en: 'Updates are not available in this build. Set KIVORO_UPDATER_PUBKEY at build time, then restart the app.',
+                },
+                lang,
               )}
             </p>
           )}
           {props.appUpdateNotice && <p className="text-xs">{props.appUpdateNotice}</p>}
         </Section>
 
-        <Section title={say('Perangkat Audio', 'Audio Devices')}>
+        <Section title={t({ id: 'Perangkat Audio', en: 'Audio Devices' }, lang)}>
           <label className="flex flex-col gap-1">
-            <span className="text-xs">{say('Input Mic', 'Mic Input')}</span>
+            <span className="text-xs">{t({ id: 'Input Mic', en: 'Mic Input' }, lang)}</span>
             <select className={inputClass} data-testid="kivoro-settings-mic" value={config.mic_input_device_id ?? ''} onChange={(e) => props.onChangeMicInputDevice(deviceChoice(e.target.value))}>
-              <option value="">{say('Default Sistem', 'System Default')}</option>
+              <option value="">{t({ id: 'Default Sistem', en: 'System Default' }, lang)}</option>
               {props.audioInputDevices.map((d) => (
                 <option key={d.id} value={d.id}>
                   {d.label}
                 </option>
               ))}
             </select>
-            <span className="text-[11px] text-sky-100/70">{say(`${props.audioInputDetectedCount} perangkat mic terdeteksi`, `${props.audioInputDetectedCount} mic devices detected`)}</span>
+            <span className="text-[11px] text-sky-100/70">{t({ id: `${props.audioInputDetectedCount} perangkat mic terdeteksi`, en: `${props.audioInputDetectedCount} mic devices detected` }, lang)}</span>
           </label>
           <label className="flex flex-col gap-1">
-            <span className="text-xs">{say('Output Speaker', 'Speaker Output')}</span>
+            <span className="text-xs">{t({ id: 'Output Speaker', en: 'Speaker Output' }, lang)}</span>
             <select
               className={inputClass}
               data-testid="kivoro-settings-speaker"
@@ -294,7 +276,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
               disabled={!props.audioOutputSupported}
               onChange={(e) => props.onChangeSpeakerOutputDevice(deviceChoice(e.target.value))}
             >
-              <option value="">{say('Default Sistem', 'System Default')}</option>
+              <option value="">{t({ id: 'Default Sistem', en: 'System Default' }, lang)}</option>
               {props.audioOutputDevices.map((d) => (
                 <option key={d.id} value={d.id}>
                   {d.label}
@@ -303,34 +285,37 @@ export default function SettingsScreen(props: SettingsScreenProps) {
             </select>
             <span className="text-[11px] text-sky-100/70">
               {props.audioOutputSupported
-                ? say(`${props.audioOutputDetectedCount} perangkat output terdeteksi`, `${props.audioOutputDetectedCount} output devices detected`)
-                : say(
-                    'Pemilihan output belum didukung di webview ini (tetap pakai default sistem).',
-                    'Output device selection is not supported in this webview (using system default).',
+                ? t({ id: `${props.audioOutputDetectedCount} perangkat output terdeteksi`, en: `${props.audioOutputDetectedCount} output devices detected` }, lang)
+                : t(
+                    {
+                      id: 'Pemilihan output belum didukung di webview ini (tetap pakai default sistem).',
+                      en: 'Output device selection is not supported in this webview (using system default).',
+                    },
+                    lang,
                   )}
             </span>
           </label>
           <button type="button" className={`${buttonClass} self-start`} onClick={props.onRequestMicrophonePermission}>
-            {say('Aktifkan izin mic & refresh', 'Enable mic permission & refresh')}
+            {t({ id: 'Aktifkan izin mic & refresh', en: 'Enable mic permission & refresh' }, lang)}
           </button>
           <label className="flex items-center gap-2">
-            <span className="w-28 text-xs">{say('Volume Suara', 'Voice Volume')}</span>
+            <span className="w-28 text-xs">{t({ id: 'Volume Suara', en: 'Voice Volume' }, lang)}</span>
             <input type="range" className="flex-1" data-testid="kivoro-settings-volume" min={0} max={1} step={0.05} value={volume} onChange={(e) => props.onChangeOutputVolume(Number(e.target.value))} />
             <span className="w-12 text-right text-xs">{Math.round(volume * 100)}%</span>
           </label>
           <label className="flex items-center gap-2">
-            <span className="w-28 text-xs">{say('Kecepatan Baca', 'Speech Rate')}</span>
+            <span className="w-28 text-xs">{t({ id: 'Kecepatan Baca', en: 'Speech Rate' }, lang)}</span>
             <input type="range" className="flex-1" data-testid="kivoro-settings-rate" min={0.75} max={2.4} step={0.05} value={rate} onChange={(e) => props.onChangeSpeechRate(Number(e.target.value))} />
             <span className="w-12 text-right text-xs">{rate.toFixed(2)}x</span>
           </label>
           {!props.audioOutputSupported && (
             <p className="text-[11px] text-sky-100/70">
-              {say('Pemilihan speaker belum didukung di perangkat ini, gunakan output default sistem.', 'Speaker routing is not supported on this device, using system default output.')}
+              {t({ id: 'Pemilihan speaker belum didukung di perangkat ini, gunakan output default sistem.', en: 'Speaker routing is not supported on this device, using system default output.' }, lang)}
             </p>
           )}
         </Section>
 
-        <Section title={say('Ukuran Karakter', 'Character Size')}>
+        <Section title={t({ id: 'Ukuran Karakter', en: 'Character Size' }, lang)}>
           <label className="flex items-center gap-2">
             <input
               type="range"
@@ -346,23 +331,23 @@ export default function SettingsScreen(props: SettingsScreenProps) {
           </label>
         </Section>
 
-        <Section title={say('Bahasa & Suara', 'Language & Voice')}>
+        <Section title={t({ id: 'Bahasa & Suara', en: 'Language & Voice' }, lang)}>
           <label className="flex items-center gap-2">
-            <span className="w-28 text-xs">{say('Bahasa', 'Language')}</span>
+            <span className="w-28 text-xs">{t({ id: 'Bahasa', en: 'Language' }, lang)}</span>
             <ChoiceSelect testId="kivoro-settings-language" value={lang} choices={LANGUAGE_CHOICES} language={lang} onChange={(v) => saved(props.onChangeLanguage(v))} />
           </label>
           <label className="flex items-center gap-2">
-            <span className="w-28 text-xs">{say('Suara', 'Voice')}</span>
+            <span className="w-28 text-xs">{t({ id: 'Suara', en: 'Voice' }, lang)}</span>
             <ChoiceSelect testId="kivoro-settings-voice" value={config.voice_profile} choices={VOICE_CHOICES} language={lang} onChange={(v) => saved(props.onChangeVoiceProfile(v))} />
             <button type="button" className={buttonClass} disabled={!props.ttsAvailable || config.muted} onClick={previewVoice}>
-              {previewing ? say('Memutar...', 'Playing...') : say('Tes', 'Test')}
+              {previewing ? t({ id: 'Memutar...', en: 'Playing...' }, lang) : t({ id: 'Tes', en: 'Test' }, lang)}
             </button>
           </label>
         </Section>
 
-        <Section title={say('Gaya', 'Styles')}>
+        <Section title={t({ id: 'Gaya', en: 'Styles' }, lang)}>
           <label className="flex items-center gap-2">
-            <span className="w-28 text-xs">{say(`Tipe ${petName}`, `${petName} Type`)}</span>
+            <span className="w-28 text-xs">{t({ id: `Tipe ${petName}`, en: `${petName} Type` }, lang)}</span>
             <ChoiceSelect
               testId="kivoro-settings-personality"
               value={config.personality_style}
@@ -372,7 +357,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
             />
           </label>
           <label className="flex items-center gap-2">
-            <span className="w-28 text-xs">{say('Gaya Komunikasi', 'Communication Style')}</span>
+            <span className="w-28 text-xs">{t({ id: 'Gaya Komunikasi', en: 'Communication Style' }, lang)}</span>
             <ChoiceSelect
               testId="kivoro-settings-communication"
               value={config.communication_style}
@@ -383,36 +368,36 @@ export default function SettingsScreen(props: SettingsScreenProps) {
           </label>
         </Section>
 
-        <Section title={say('Nama', 'Names')}>
+        <Section title={t({ id: 'Nama', en: 'Names' }, lang)}>
           <NameForm
             testId="kivoro-settings-user-name"
-            label={say('Panggilan Kamu', 'Your name')}
+            label={t({ id: 'Panggilan Kamu', en: 'Your name' }, lang)}
             stored={config.user_name ?? ''}
             limit={36}
             busy={busy}
-            saveLabel={say('Simpan', 'Save')}
+            saveLabel={t({ id: 'Simpan', en: 'Save' }, lang)}
             onSave={(text) => saveName(n(SETTINGS_NOTICES.savingDisplayName), () => props.onSaveDisplayName(text))}
           />
           <NameForm
             testId="kivoro-settings-about"
-            label={say('Tentang Kamu & Pekerjaan', 'About you & work')}
+            label={t({ id: 'Tentang Kamu & Pekerjaan', en: 'About you & work' }, lang)}
             stored={config.user_about ?? ''}
             limit={280}
             lines={3}
-            placeholder={say('Contoh: Saya founder, suka diskusi strategi dan tolong gaya santai.', 'Example: I am a founder, I enjoy strategy discussions, keep it relaxed.')}
+            placeholder={t({ id: 'Contoh: Saya founder, suka diskusi strategi dan tolong gaya santai.', en: 'Example: I am a founder, I enjoy strategy discussions, keep it relaxed.' }, lang)}
             busy={busy}
-            saveLabel={say('Simpan', 'Save')}
+            saveLabel={t({ id: 'Simpan', en: 'Save' }, lang)}
             onSave={(text) => saveName(n(SETTINGS_NOTICES.savingAbout), () => props.onSaveUserAbout(text))}
           />
           <NameForm
             testId="kivoro-settings-pet-name"
-            label={say(`Nama Panggilan ${petName}`, `${petName} nickname`)}
+            label={t({ id: `Nama Panggilan ${petName}`, en: `${petName} nickname` }, lang)}
             stored={config.poddo_name}
             limit={36}
             busy={busy}
-            saveLabel={say('Simpan', 'Save')}
+            saveLabel={t({ id: 'Simpan', en: 'Save' }, lang)}
             onSave={(text) =>
-              saveName(n(SETTINGS_NOTICES.savingPetName).split('{name}').join(text.trim() || petName), () => props.onSaveKivoroName(text))
+              saveName(fill(n(SETTINGS_NOTICES.savingPetName), { name: text.trim() || petName }), () => props.onSaveKivoroName(text))
             }
           />
         </Section>
@@ -421,9 +406,12 @@ export default function SettingsScreen(props: SettingsScreenProps) {
 
         <Section title="Backup & Restore Progress">
           <p className="text-xs text-sky-100/80">
-            {say(
-              'Simpan seluruh progres dan memori ke file lokal terenkripsi ringan, lalu load lagi di perangkat lain.',
-              'Save full progress and memory into a lightly encrypted local file, then load it again on another device.',
+            {t(
+              {
+                id: 'Simpan seluruh progres dan memori ke file lokal terenkripsi ringan, lalu load lagi di perangkat lain.',
+                en: 'Save full progress and memory into a lightly encrypted local file, then load it again on another device.',
+              },
+              lang,
             )}
           </p>
           <div className="flex gap-2">
@@ -434,17 +422,17 @@ export default function SettingsScreen(props: SettingsScreenProps) {
               disabled={props.backupBusy}
               onClick={() => void props.onExportBackup().then(result(2_800, 3_600))}
             >
-              {backupLabel(say('Simpan File Backup', 'Save Backup File'))}
+              {backupLabel(t({ id: 'Simpan File Backup', en: 'Save Backup File' }, lang))}
             </button>
             <button type="button" data-testid="kivoro-settings-import" className={buttonClass} disabled={props.backupBusy} onClick={() => void loadBackup()}>
-              {backupLabel(say('Load File Backup', 'Load Backup File'))}
+              {backupLabel(t({ id: 'Load File Backup', en: 'Load Backup File' }, lang))}
             </button>
           </div>
         </Section>
 
         <Section title="Reset Account">
           <p className="text-xs text-sky-100/80">
-            {say('Hapus semua data lokal + cloud akun ini lalu mulai dari onboarding awal lagi.', 'Delete all local + cloud data for this account and restart from first onboarding.')}
+            {t({ id: 'Hapus semua data lokal + cloud akun ini lalu mulai dari onboarding awal lagi.', en: 'Delete all local + cloud data for this account and restart from first onboarding.' }, lang)}
           </p>
           <button
             type="button"
@@ -453,33 +441,36 @@ export default function SettingsScreen(props: SettingsScreenProps) {
             disabled={props.resetAccountBusy}
             onClick={() => !props.resetAccountBusy && void props.onResetAccount().then(result(3_600, 4_600))}
           >
-            {props.resetAccountBusy ? say('Memproses reset...', 'Resetting...') : say('Reset Account Sekarang', 'Reset Account Now')}
+            {props.resetAccountBusy ? t({ id: 'Memproses reset...', en: 'Resetting...' }, lang) : t({ id: 'Reset Account Sekarang', en: 'Reset Account Now' }, lang)}
           </button>
         </Section>
 
-        <Section title={say('Masukan ke Developer', 'Feedback to Developer')}>
+        <Section title={t({ id: 'Masukan ke Developer', en: 'Feedback to Developer' }, lang)}>
           <form className="flex flex-col gap-2" onSubmit={(e) => void sendFeedback(e)}>
             <label className="flex items-center gap-2">
-              <span className="w-28 text-xs">{say('Kategori', 'Category')}</span>
+              <span className="w-28 text-xs">{t({ id: 'Kategori', en: 'Category' }, lang)}</span>
               <ChoiceSelect testId="kivoro-settings-feedback-category" value={category} choices={FEEDBACK_CATEGORIES} language={lang} onChange={setCategory} />
             </label>
             <label className="flex flex-col gap-1">
-              <span className="text-xs">{say('Pesan', 'Message')}</span>
+              <span className="text-xs">{t({ id: 'Pesan', en: 'Message' }, lang)}</span>
               <textarea
                 className={inputClass}
                 rows={3}
                 maxLength={1200}
                 value={feedback}
-                placeholder={say(
-                  'Contoh: mood transisi terlalu cepat saat mode rest, tolong dibuat lebih halus.',
-                  'Example: mood transition is too fast during rest mode, please make it smoother.',
+                placeholder={t(
+                  {
+                    id: 'Contoh: mood transisi terlalu cepat saat mode rest, tolong dibuat lebih halus.',
+                    en: 'Example: mood transition is too fast during rest mode, please make it smoother.',
+                  },
+                  lang,
                 )}
                 onChange={(e) => setFeedback(e.target.value)}
               />
               <span className="self-end text-[11px]">{Array.from(feedback.trim()).length}/1200</span>
             </label>
             <button type="submit" className={`${buttonClass} self-start`} disabled={props.feedbackSubmitting}>
-              {props.feedbackSubmitting ? say('Mengirim...', 'Sending...') : say('Kirim Masukan', 'Send Feedback')}
+              {props.feedbackSubmitting ? t({ id: 'Mengirim...', en: 'Sending...' }, lang) : t({ id: 'Kirim Masukan', en: 'Send Feedback' }, lang)}
             </button>
           </form>
         </Section>
@@ -510,20 +501,20 @@ interface PatchNote {
 }
 
 function PatchNotes({ notes, language }: { notes: unknown[]; language: string }) {
-  if (notes.length === 0) return <p className="text-xs">{pickText(language, 'Belum ada patch note.', 'No patch notes yet.')}</p>;
+  if (notes.length === 0) return <p className="text-xs">{t({ id: 'Belum ada patch note.', en: 'No patch notes yet.' }, language)}</p>;
   return (
     <ul className="flex flex-col gap-2">
       {(notes.slice(0, 6) as PatchNote[]).map((note, i) => {
         const date = note.published_at ? new Date(note.published_at) : null;
-        const shownDate = date && !Number.isNaN(date.getTime()) ? date.toLocaleDateString(pickText(language, 'id-ID', 'en-US')) : '';
-        const highlights = (pickText(language, note.highlights_id, note.highlights_en) ?? []).slice(0, 4);
+        const shownDate = date && !Number.isNaN(date.getTime()) ? date.toLocaleDateString(t({ id: 'id-ID', en: 'en-US' }, language)) : '';
+        const highlights = (t({ id: note.highlights_id, en: note.highlights_en }, language) ?? []).slice(0, 4);
         return (
           <li key={note.id ?? i} className="text-xs">
             <p className="font-semibold">
               v{note.version} • {shownDate}
             </p>
-            <p>{pickText(language, note.title_id, note.title_en)}</p>
-            <p className="text-sky-100/80">{pickText(language, note.body_id, note.body_en)}</p>
+            <p>{t({ id: note.title_id, en: note.title_en }, language)}</p>
+            <p className="text-sky-100/80">{t({ id: note.body_id, en: note.body_en }, language)}</p>
             <div className="mt-1 flex flex-wrap gap-1">
               {highlights.map((h) => (
                 <span key={h} className="rounded-full bg-white/10 px-2 py-0.5">

@@ -2,11 +2,10 @@
 // resolves to {ok, message}; the export and the import never run two at a time.
 import * as bridge from '../../bridge/core';
 import { confirmDialog, downloadText, saveFileDialog, writeChosenFile } from '../../bridge/dialog';
+import { BACKUP_LIMIT_BYTES } from '../../components/backupFile';
 import { applyBootstrapPayload, type ActionResult, type ControllerApi, type FlowsPort } from '../../controller/contracts';
 import { normalizeUiEmotion } from '../../types/emotions';
-import { inLanguage, pickText, type Bilingual, type LanguageSource } from '../../types/language';
-
-export const BACKUP_LIMIT_BYTES = 25_165_824;
+import { fill, t, type Bilingual, type LanguageSource } from '../../types/language';
 
 const two = (n: number) => String(n).padStart(2, '0');
 
@@ -42,7 +41,7 @@ export const BACKUP_TEXTS = {
 } as const satisfies Record<string, Bilingual<string>>;
 
 type BackupText = keyof typeof BACKUP_TEXTS;
-const say = (language: LanguageSource, key: BackupText) => inLanguage(BACKUP_TEXTS[key], language);
+const say = (language: LanguageSource, key: BackupText) => t(BACKUP_TEXTS[key], language);
 const failure = (language: LanguageSource, key: BackupText): ActionResult => ({ ok: false, message: say(language, key) });
 let backupRunning = false;
 let resetRunning = false;
@@ -61,14 +60,14 @@ async function exportBackup(api: ControllerApi): Promise<ActionResult> {
       return { ok: true, message: say(lang, 'downloaded') };
     }
     const path = await saveFileDialog({
-      title: pickText(s.config, 'Simpan Backup Kivoro', 'Save Kivoro Backup'),
+      title: t({ id: 'Simpan Backup Kivoro', en: 'Save Kivoro Backup' }, s.config),
       defaultPath: name,
       filters: [{ name: 'Kivoro Backup', extensions: ['kivoro'] }],
     });
     if (path === null) return failure(lang, 'saveCanceled');
     await writeChosenFile(path, text);
     api.track('backup_exported');
-    return { ok: true, message: say(lang, 'saved').split('{path}').join(path) };
+    return { ok: true, message: fill(say(lang, 'saved'), { path }) };
   } catch (error) {
     console.error('Failed to export backup', error);
     api.track('backup_export_failed');
@@ -117,10 +116,12 @@ async function resetAccount(api: ControllerApi, cloud?: CloudReset): Promise<Act
   resetRunning = true;
   try {
     const confirmed = await confirmDialog(
-      pickText(
+      t(
+        {
+          id: 'Reset account akan menghapus data lokal dan cloud akun ini. Lanjutkan?',
+          en: 'Reset account will delete this account local and cloud data. Continue?',
+        },
         s.config,
-        'Reset account akan menghapus data lokal dan cloud akun ini. Lanjutkan?',
-        'Reset account will delete this account local and cloud data. Continue?',
       ),
       'Reset Account',
     );

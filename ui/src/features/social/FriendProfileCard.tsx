@@ -1,5 +1,5 @@
 // The friend profile card: the user's pet, tier, stage, four tiles, XP and identity lines.
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import { formatDateTime } from '../../types/progressText';
 import { SocialAvatar } from './SocialAvatar';
 import { xpPercent, type FriendProfile } from './socialRules';
@@ -23,14 +23,13 @@ function Tile({ label, value }: { label: string; value: string }) {
 }
 
 export function FriendProfileCard({ profile, language, online, isFriend, onOpenChat, onClose }: Props) {
-  const say = (id: string, en: string) => pickText(language, id, en);
   const e = profile.entry;
   return (
     <div className="absolute inset-0 z-50 flex items-center justify-center bg-slate-950/60" data-testid="kivoro-friend-profile" onClick={onClose}>
       <div className="w-[92%] rounded-xl border border-sky-300/25 bg-slate-900 p-3 text-xs" onClick={(ev) => ev.stopPropagation()}>
         <div className="flex items-start justify-between gap-2">
           <div>
-            <h3 className="text-sm font-bold">{say('Profil Teman', 'Friend Profile')}</h3>
+            <h3 className="text-sm font-bold">{t({ id: 'Profil Teman', en: 'Friend Profile' }, language)}</h3>
             <p className="text-sky-100/70">
               {e.user_name} • {e.companion_name}
             </p>
@@ -38,11 +37,11 @@ export function FriendProfileCard({ profile, language, online, isFriend, onOpenC
           <div className="flex gap-1">
             {isFriend && (
               <button type="button" className="rounded bg-sky-500/30 px-2 py-0.5" onClick={onOpenChat}>
-                {say('Buka Chat', 'Open Chat')}
+                {t({ id: 'Buka Chat', en: 'Open Chat' }, language)}
               </button>
             )}
             <button type="button" className="rounded bg-white/10 px-2 py-0.5" onClick={onClose}>
-              {say('Tutup', 'Close')}
+              {t({ id: 'Tutup', en: 'Close' }, language)}
             </button>
           </div>
         </div>
@@ -58,14 +57,14 @@ export function FriendProfileCard({ profile, language, online, isFriend, onOpenC
           </div>
         </div>
         <div className="mt-2 grid grid-cols-4 gap-1">
-          <Tile label={say('Umur', 'Age')} value={`${profile.ageDays} ${say('hari', 'days')}`} />
-          <Tile label={say('Ikatan', 'Bond')} value={`${e.bond_points}/100`} />
+          <Tile label={t({ id: 'Umur', en: 'Age' }, language)} value={`${profile.ageDays} ${t({ id: 'hari', en: 'days' }, language)}`} />
+          <Tile label={t({ id: 'Ikatan', en: 'Bond' }, language)} value={`${e.bond_points}/100`} />
           <Tile label="Level" value={String(e.level)} />
-          <Tile label={say('Hari Aktif', 'Active Days')} value={String(e.active_days)} />
+          <Tile label={t({ id: 'Hari Aktif', en: 'Active Days' }, language)} value={String(e.active_days)} />
         </div>
         <div className="mt-2">
           <div className="flex justify-between text-[10px]">
-            <span>{say('Progress XP', 'XP Progress')}</span>
+            <span>{t({ id: 'Progress XP', en: 'XP Progress' }, language)}</span>
             <span>
               {e.level_xp} / {profile.xpRequired}
             </span>
@@ -77,10 +76,10 @@ export function FriendProfileCard({ profile, language, online, isFriend, onOpenC
         <p className="mt-2">Username: {e.username || '-'}</p>
         <p>ID: {e.public_user_id || '-'}</p>
         <p>
-          {say('Terakhir aktif', 'Last active')} {formatDateTime(e.last_seen_at, language)}
+          {t({ id: 'Terakhir aktif', en: 'Last active' }, language)} {formatDateTime(e.last_seen_at, language)}
         </p>
         <p>
-          {say(`${e.companion_name} lahir`, `${e.companion_name} born`)} {formatDateTime(e.companion_created_at, language)}
+          {t({ id: `${e.companion_name} lahir`, en: `${e.companion_name} born` }, language)} {formatDateTime(e.companion_created_at, language)}
         </p>
       </div>
     </div>

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import type { CloudRecord, PanelOverlayProps } from '../../controller/contracts';
 import { evolutionStageName } from '../../avatar/evolution';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import { clamp } from '../../types/numbers';
 import { useSocialSession } from './FriendChatScope';
 import { SocialAvatar } from './SocialAvatar';
@@ -20,7 +20,6 @@ const small = 'rounded-md bg-sky-500/30 px-2 py-0.5 text-[10px] font-semibold di
 
 export function LeaderboardView(p: PanelOverlayProps) {
   const lang = p.config.language;
-  const say = (id: string, en: string) => pickText(lang, id, en);
   const [search, setSearch] = useState('');
   const [page, setPage] = useState(1);
   const session = useSocialSession();
@@ -47,18 +46,18 @@ export function LeaderboardView(p: PanelOverlayProps) {
       <div className="flex items-start justify-between">
         <div>
           <h3 className="text-sm font-bold">Leaderboard</h3>
-          <p className="text-[10px] text-sky-100/70">{say(`${petName} Tertinggi`, `Top ${petName}`)}</p>
+          <p className="text-[10px] text-sky-100/70">{t({ id: `${petName} Tertinggi`, en: `Top ${petName}` }, lang)}</p>
         </div>
         <div className="flex gap-1">
           <button type="button" className={small} onClick={() => refresh()}>Refresh</button>
-          <button type="button" data-testid="kivoro-leaderboard-close" className={small} onClick={p.onCloseOverlay}>{say('Tutup', 'Close')}</button>
+          <button type="button" data-testid="kivoro-leaderboard-close" className={small} onClick={p.onCloseOverlay}>{t({ id: 'Tutup', en: 'Close' }, lang)}</button>
         </div>
       </div>
       <div className="flex items-center gap-2">
         <input
           className="min-w-0 flex-1 rounded-md bg-slate-900/80 px-2 py-0.5"
-          aria-label={say('Cari nama user/kivoro/level/rank...', 'Search user/kivoro/level/rank...')}
-          placeholder={say('Cari nama user/kivoro/level/rank...', 'Search user/kivoro/level/rank...')}
+          aria-label={t({ id: 'Cari nama user/kivoro/level/rank...', en: 'Search user/kivoro/level/rank...' }, lang)}
+          placeholder={t({ id: 'Cari nama user/kivoro/level/rank...', en: 'Search user/kivoro/level/rank...' }, lang)}
           value={search}
           onChange={(e) => {
             setSearch(e.target.value);
@@ -66,14 +65,14 @@ export function LeaderboardView(p: PanelOverlayProps) {
           }}
         />
         <span>
-          {matched.length} {say('data', 'items')}
+          {matched.length} {t({ id: 'data', en: 'items' }, lang)}
         </span>
       </div>
       <ul className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto">
         {entries.length === 0 ? (
-          <li>{say('Leaderboard belum tersedia.', 'Leaderboard is not available yet.')}</li>
+          <li>{t({ id: 'Leaderboard belum tersedia.', en: 'Leaderboard is not available yet.' }, lang)}</li>
         ) : matched.length === 0 ? (
-          <li>{say('Data tidak ditemukan untuk pencarian ini.', 'No leaderboard match for this search.')}</li>
+          <li>{t({ id: 'Data tidak ditemukan untuk pencarian ini.', en: 'No leaderboard match for this search.' }, lang)}</li>
         ) : (
           shown.items.map((e) => (
             <li key={`${e.rank}-${e.user_id}`} data-testid="kivoro-leaderboard-entry" className="flex items-center gap-2 rounded-lg bg-white/5 px-2 py-1">
@@ -83,7 +82,7 @@ export function LeaderboardView(p: PanelOverlayProps) {
                 language={lang}
                 size={52}
                 seedTime={e.avatar_seed || e.companion_created_at}
-                title={say('Lihat detail progres user', 'View user progress details')}
+                title={t({ id: 'Lihat detail progres user', en: 'View user progress details' }, lang)}
                 onClick={() => open(e)}
               />
               <div className="min-w-0 flex-1">
@@ -95,7 +94,7 @@ export function LeaderboardView(p: PanelOverlayProps) {
                   {e.companion_name} • {evolutionStageName(socialEvolution(e, e.avatar_seed).visual, lang)}
                 </div>
                 <div className="text-[10px] text-sky-100/70">
-                  Lv {e.level} • Tier {leaderboardTier(e)} • {say('Ikatan', 'Bond')} {clamp(Math.round(e.bond_points ?? 0), 0, 100)}/100
+                  Lv {e.level} • Tier {leaderboardTier(e)} • {t({ id: 'Ikatan', en: 'Bond' }, lang)} {clamp(Math.round(e.bond_points ?? 0), 0, 100)}/100
                 </div>
               </div>
             </li>
@@ -105,7 +104,7 @@ export function LeaderboardView(p: PanelOverlayProps) {
       <div className="flex items-center justify-between">
         <button type="button" className={small} disabled={shown.page <= 1} onClick={() => setPage(shown.page - 1)}>Prev</button>
         <span>
-          {say('Halaman', 'Page')} {shown.page}/{shown.pages}
+          {t({ id: 'Halaman', en: 'Page' }, lang)} {shown.page}/{shown.pages}
         </span>
         <button type="button" className={small} disabled={shown.page >= shown.pages} onClick={() => setPage(shown.page + 1)}>Next</button>
       </div>

@@ -1,7 +1,7 @@
 // A user's pet drawn small from that user's own level, pet creation time and names.
 import { CompanionAvatar } from '../../avatar/CompanionAvatar';
 import type { CloudRecord } from '../../controller/contracts';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import { clamp } from '../../types/numbers';
 import { socialAvatarMood, socialEvolution } from './socialRules';
 
@@ -21,7 +21,7 @@ export function SocialAvatar({ entry, language, size = 32, seedTime, title, onCl
   const emotion = socialAvatarMood({ ...entry, rank: 1, bond_points: bond });
   const avatar = <CompanionAvatar emotion={emotion} size={px} evolution={evolution.visual} />;
   if (!onClick) return <span className="inline-block shrink-0 overflow-hidden rounded-full bg-white/10" style={{ width: px, height: px }}>{avatar}</span>;
-  const label = title ?? pickText(language, 'Lihat profil teman', 'View friend profile');
+  const label = title ?? t({ id: 'Lihat profil teman', en: 'View friend profile' }, language);
   return (
     <button type="button" title={label} aria-label={label} data-testid="kivoro-social-avatar" className="shrink-0 overflow-hidden rounded-full bg-white/10" style={{ width: px, height: px }} onClick={onClick}>
       {avatar}

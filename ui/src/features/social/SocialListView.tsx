@@ -1,6 +1,6 @@
 // The social view: search, refresh, four tabs in pages of eight, and each entry's action.
 import type { CloudRecord } from '../../controller/contracts';
-import { pickText } from '../../types/language';
+import { t, type Bilingual } from '../../types/language';
 import { formatDateTime } from '../../types/progressText';
 import { SocialAvatar } from './SocialAvatar';
 import { matchesSocial, normalizeSearch, pageOf, SOCIAL_PAGE_SIZE, SOCIAL_TABS, socialActivityText, type SocialTab } from './socialRules';
@@ -16,23 +16,21 @@ interface Props {
 
 const small = 'rounded-md bg-sky-500/30 px-2 py-0.5 text-[10px] font-semibold disabled:opacity-50';
 
-const TAB_LABELS: Record<SocialTab, [string, string]> = {
-  online: ['Online', 'Online'],
-  requests: ['Request', 'Requests'],
-  friends: ['Friend', 'Friends'],
-  activity: ['Aktivitas', 'Activity'],
+const TAB_LABELS: Record<SocialTab, Bilingual<string>> = {
+  online: { id: 'Online', en: 'Online' },
+  requests: { id: 'Request', en: 'Requests' },
+  friends: { id: 'Friend', en: 'Friends' },
+  activity: { id: 'Aktivitas', en: 'Activity' },
 };
 
-const EMPTY_TEXTS: Record<SocialTab, [string, string]> = {
-  online: ['Belum ada user online yang cocok.', 'No matching online users yet.'],
-  requests: ['Belum ada request masuk.', 'No incoming requests.'],
-  friends: ['Belum ada teman. Tambah dari daftar online.', 'No friends yet. Add one from online users.'],
-  activity: ['Belum ada aktivitas sosial terbaru.', 'No recent social activity yet.'],
+const EMPTY_TEXTS: Record<SocialTab, Bilingual<string>> = {
+  online: { id: 'Belum ada user online yang cocok.', en: 'No matching online users yet.' },
+  requests: { id: 'Belum ada request masuk.', en: 'No incoming requests.' },
+  friends: { id: 'Belum ada teman. Tambah dari daftar online.', en: 'No friends yet. Add one from online users.' },
+  activity: { id: 'Belum ada aktivitas sosial terbaru.', en: 'No recent social activity yet.' },
 };
 
 export function SocialListView({ s, language, myUserId, onProfile, onClose }: Props) {
-  const say = (id: string, en: string) => pickText(language, id, en);
-  const pair = (p: [string, string]) => say(p[0], p[1]);
   const search = normalizeSearch(s.search);
   const filtered: Record<SocialTab, CloudRecord[]> = {
     online: s.lists.online_users.filter((e) => matchesSocial(e, search)),
@@ -48,12 +46,12 @@ export function SocialListView({ s, language, myUserId, onProfile, onClose }: Pr
       const request = s.lists.incoming_requests.find((r) => r.user_id === u.user_id);
       return (
         <button type="button" className={small} disabled={!request} onClick={() => request && void s.actions.accept(request.request_id)}>
-          {say('Terima', 'Accept')}
+          {t({ id: 'Terima', en: 'Accept' }, language)}
         </button>
       );
     }
-    if (u.relation_status === 'pending_out') return <span className="rounded bg-white/10 px-2 text-[10px]">{say('Menunggu', 'Pending')}</span>;
-    return <button type="button" className={small} onClick={() => void s.actions.request(u)}>{say('Tambah', 'Add')}</button>;
+    if (u.relation_status === 'pending_out') return <span className="rounded bg-white/10 px-2 text-[10px]">{t({ id: 'Menunggu', en: 'Pending' }, language)}</span>;
+    return <button type="button" className={small} onClick={() => void s.actions.request(u)}>{t({ id: 'Tambah', en: 'Add' }, language)}</button>;
   };
 
   const row = (e: CloudRecord) => (
@@ -73,14 +71,14 @@ export function SocialListView({ s, language, myUserId, onProfile, onClose }: Pr
       {s.tab === 'online' && onlineAction(e)}
       {s.tab === 'requests' && (
         <>
-          <button type="button" className={small} onClick={() => void s.actions.accept(e.request_id)}>{say('Terima', 'Accept')}</button>
-          <button type="button" className={small} onClick={() => void s.actions.reject(e.request_id)}>{say('Tolak', 'Reject')}</button>
+          <button type="button" className={small} onClick={() => void s.actions.accept(e.request_id)}>{t({ id: 'Terima', en: 'Accept' }, language)}</button>
+          <button type="button" className={small} onClick={() => void s.actions.reject(e.request_id)}>{t({ id: 'Tolak', en: 'Reject' }, language)}</button>
         </>
       )}
       {s.tab === 'friends' && (
         <>
-          <button type="button" className={small} onClick={() => s.openThread(e)}>{say('Buka', 'Open')}</button>
-          <button type="button" className={small} onClick={() => void s.actions.remove(e)}>{say('Hapus', 'Remove')}</button>
+          <button type="button" className={small} onClick={() => s.openThread(e)}>{t({ id: 'Buka', en: 'Open' }, language)}</button>
+          <button type="button" className={small} onClick={() => void s.actions.remove(e)}>{t({ id: 'Hapus', en: 'Remove' }, language)}</button>
         </>
       )}
     </li>
@@ -88,46 +86,46 @@ export function SocialListView({ s, language, myUserId, onProfile, onClose }: Pr
 
   const footer =
     s.tab === 'requests'
-      ? `${say('Request keluar aktif', 'Outgoing requests active')}: ${s.lists.outgoing_requests.length}`
+      ? `${t({ id: 'Request keluar aktif', en: 'Outgoing requests active' }, language)}: ${s.lists.outgoing_requests.length}`
       : s.tab === 'activity'
-        ? say('Feed aktivitas user (tanpa chat Kivoro).', 'User activity feed (without Kivoro conversations).')
-        : say('Gunakan tab untuk buka/tutup daftar sosial.', 'Use tabs to open/close social lists.');
+        ? t({ id: 'Feed aktivitas user (tanpa chat Kivoro).', en: 'User activity feed (without Kivoro conversations).' }, language)
+        : t({ id: 'Gunakan tab untuk buka/tutup daftar sosial.', en: 'Use tabs to open/close social lists.' }, language);
 
   return (
     <div className="flex h-full flex-col gap-2 text-xs" data-testid="kivoro-social">
       <div className="flex items-start justify-between gap-2">
         <div>
           <h3 className="text-sm font-bold">Kivoro Social</h3>
-          <p className="text-[10px] text-sky-100/70">{say('Teman Online, Friend List, Activity, dan Chat', 'Online Users, Friend List, Activity, and Chat')}</p>
+          <p className="text-[10px] text-sky-100/70">{t({ id: 'Teman Online, Friend List, Activity, dan Chat', en: 'Online Users, Friend List, Activity, and Chat' }, language)}</p>
         </div>
         <div className="flex items-center gap-1">
           <input
-            aria-label={say('Cari user/teman...', 'Search users/friends...')}
-            placeholder={say('Cari user/teman...', 'Search users/friends...')}
+            aria-label={t({ id: 'Cari user/teman...', en: 'Search users/friends...' }, language)}
+            placeholder={t({ id: 'Cari user/teman...', en: 'Search users/friends...' }, language)}
             className="rounded-md bg-slate-900/80 px-2 py-0.5"
             style={{ width: 180 }}
             value={s.search}
             onChange={(e) => s.setSearch(e.target.value)}
           />
           <button type="button" className={small} disabled={s.loading} onClick={() => void s.refresh()}>
-            {s.loading ? say('Refresh...', 'Refreshing...') : 'Refresh'}
+            {s.loading ? t({ id: 'Refresh...', en: 'Refreshing...' }, language) : 'Refresh'}
           </button>
-          <button type="button" className={small} onClick={onClose}>{say('Tutup', 'Close')}</button>
+          <button type="button" className={small} onClick={onClose}>{t({ id: 'Tutup', en: 'Close' }, language)}</button>
         </div>
       </div>
       {!s.ready ? (
-        <p data-testid="kivoro-social-not-ready">{say('Fitur sosial butuh login cloud + koneksi internet aktif.', 'Social feature requires cloud login + active internet connection.')}</p>
+        <p data-testid="kivoro-social-not-ready">{t({ id: 'Fitur sosial butuh login cloud + koneksi internet aktif.', en: 'Social feature requires cloud login + active internet connection.' }, language)}</p>
       ) : (
         <>
           <div className="flex gap-1">
-            {SOCIAL_TABS.map((t) => (
-              <button key={t} type="button" aria-pressed={s.tab === t} className={`${small} ${s.tab === t ? 'bg-sky-400/50' : ''}`} onClick={() => s.setTab(t)}>
-                {`${pair(TAB_LABELS[t])} (${filtered[t].length})`}
+            {SOCIAL_TABS.map((tab) => (
+              <button key={tab} type="button" aria-pressed={s.tab === tab} className={`${small} ${s.tab === tab ? 'bg-sky-400/50' : ''}`} onClick={() => s.setTab(tab)}>
+                {`${t(TAB_LABELS[tab], language)} (${filtered[tab].length})`}
               </button>
             ))}
           </div>
           <ul className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto">
-            {page.items.length === 0 ? <li className="text-sky-100/60">{pair(EMPTY_TEXTS[s.tab])}</li> : page.items.map(row)}
+            {page.items.length === 0 ? <li className="text-sky-100/60">{t(EMPTY_TEXTS[s.tab], language)}</li> : page.items.map(row)}
           </ul>
           <div className="flex items-center justify-between">
             <button type="button" className={small} disabled={page.page <= 1} onClick={() => s.setPage(s.tab, page.page - 1)}>Prev</button>
@@ -138,9 +136,12 @@ export function SocialListView({ s, language, myUserId, onProfile, onClose }: Pr
           </div>
           <p className="text-[10px] text-sky-100/60">{footer}</p>
           <p className="text-[10px] text-sky-100/50">
-            {say(
-              'Chat teman sekarang menyatu di room chat utama. Buka teman dari tab Friend lalu tab chat akan muncul di atas room utama (maks 5 tab teman aktif).',
-              'Friend chat is now merged into the main chat room. Open a friend from the Friend tab and a chat tab will appear at the top of the main room (max 5 active friend tabs).',
+            {t(
+              {
+                id: 'Chat teman sekarang menyatu di room chat utama. Buka teman dari tab Friend lalu tab chat akan muncul di atas room utama (maks 5 tab teman aktif).',
+                en: 'Friend chat is now merged into the main chat room. Open a friend from the Friend tab and a chat tab will appear at the top of the main room (max 5 active friend tabs).',
+              },
+              language,
             )}
           </p>
         </>

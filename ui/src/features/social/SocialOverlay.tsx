@@ -2,18 +2,20 @@
 // why and closes. Friend threads open in the panel's chat area.
 import { useEffect } from 'react';
 import type { PanelOverlayProps } from '../../controller/contracts';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import { useSocialSession } from './FriendChatScope';
 import { SocialListView } from './SocialListView';
 
 // The notice the social button gives instead of opening, or null when it may open.
 export function socialButtonNotice(p: Pick<PanelOverlayProps, 'cloudConfigured' | 'cloudAuthState' | 'config'>): string | null {
-  if (!p.cloudConfigured) return pickText(p.config, 'Cloud belum aktif, jadi fitur teman belum tersedia.', 'Cloud is not enabled yet, so social features are unavailable.');
+  if (!p.cloudConfigured) return t({ id: 'Cloud belum aktif, jadi fitur teman belum tersedia.', en: 'Cloud is not enabled yet, so social features are unavailable.' }, p.config);
   if (!p.cloudAuthState.authenticated)
-    return pickText(
+    return t(
+      {
+        id: 'Login akun cloud dulu biar bisa cari teman dan chat sesama user Kivoro.',
+        en: 'Please login to your cloud account first to find friends and chat with other Kivoro users.',
+      },
       p.config,
-      'Login akun cloud dulu biar bisa cari teman dan chat sesama user Kivoro.',
-      'Please login to your cloud account first to find friends and chat with other Kivoro users.',
     );
   return null;
 }

@@ -2,7 +2,7 @@
 // profile and the limits of friend chat.
 import { deriveEvolution, evolutionStageName } from '../../avatar/evolution';
 import type { CloudRecord } from '../../controller/contracts';
-import { pickText } from '../../types/language';
+import { fill, t, type Bilingual } from '../../types/language';
 import { clamp } from '../../types/numbers';
 import { ageInDays, xpRequiredForLevel } from '../../types/progressText';
 
@@ -53,38 +53,36 @@ const SOCIAL_ERROR_OTHER = { id: 'Aksi sosial gagal. Coba lagi.', en: 'Social ac
 export function socialErrorText(language: string, code: string | null | undefined): string {
   const c = (code ?? '').trim() || 'request_failed';
   const row = SOCIAL_ERRORS.find((r) => r.codes.includes(c)) ?? SOCIAL_ERROR_OTHER;
-  return pickText(language, row.id, row.en);
+  return t(row, language);
 }
 
-const ACTIVITY_TEXTS: Readonly<Record<string, readonly [string, string]>> = {
-  feed: ['{actor} ngasih makan {companion}.{suffix}', '{actor} fed {companion}.{suffix}'],
-  rest: ['{actor} ngasih {companion} istirahat.{suffix}', '{actor} let {companion} rest.{suffix}'],
-  play: ['{actor} ngajak {companion} main.{suffix}', '{actor} played with {companion}.{suffix}'],
-  challenge_win: ['{actor} menang challenge bareng {companion}.{suffix}', '{actor} won a challenge with {companion}.{suffix}'],
-  challenge_fail: [
-    '{actor} gagal challenge bareng {companion}, tapi tetap lanjut.{suffix}',
-    '{actor} missed a challenge with {companion}, but kept going.{suffix}',
-  ],
+const ACTIVITY_TEXTS: Readonly<Record<string, Bilingual<string>>> = {
+  feed: { id: '{actor} ngasih makan {companion}.{suffix}', en: '{actor} fed {companion}.{suffix}' },
+  rest: { id: '{actor} ngasih {companion} istirahat.{suffix}', en: '{actor} let {companion} rest.{suffix}' },
+  play: { id: '{actor} ngajak {companion} main.{suffix}', en: '{actor} played with {companion}.{suffix}' },
+  challenge_win: { id: '{actor} menang challenge bareng {companion}.{suffix}', en: '{actor} won a challenge with {companion}.{suffix}' },
+  challenge_fail: {
+    id: '{actor} gagal challenge bareng {companion}, tapi tetap lanjut.{suffix}',
+    en: '{actor} missed a challenge with {companion}, but kept going.{suffix}',
+  },
 };
-const ACTIVITY_OTHER = ['{actor} punya update aktivitas baru untuk {companion}.{suffix}', '{actor} has a new {companion} activity update.{suffix}'] as const;
-
-const fill = (template: string, values: Record<string, string>) => template.replace(/\{(actor|companion|suffix)\}/g, (_, k: string) => values[k]);
+const ACTIVITY_OTHER = { id: '{actor} punya update aktivitas baru untuk {companion}.{suffix}', en: '{actor} has a new {companion} activity update.{suffix}' };
 
 export function socialActivityText(entry: CloudRecord, language: string, myUserId: number | null): string {
-  const en = language === 'en';
   const meta = entry?.metadata && typeof entry.metadata === 'object' ? entry.metadata : {};
   const parts: string[] = [];
   if (finite(meta.level)) parts.push(`Lv ${Math.max(1, Math.round(meta.level))}`);
-  if (finite(meta.bond_points)) parts.push(`${en ? 'Bond' : 'Ikatan'} ${clamp(Math.round(meta.bond_points), 0, 100)}/100`);
+  if (finite(meta.bond_points)) parts.push(`${t({ id: 'Ikatan', en: 'Bond' }, language)} ${clamp(Math.round(meta.bond_points), 0, 100)}/100`);
   const values = {
-    actor: myUserId !== null && entry?.user_id === myUserId ? (en ? 'You' : 'Kamu') : String(entry?.user_name ?? 'User'),
+    actor: myUserId !== null && entry?.user_id === myUserId ? t({ id: 'Kamu', en: 'You' }, language) : String(entry?.user_name ?? 'User'),
     companion: String(entry?.companion_name || 'Kivoro'),
     suffix: parts.length > 0 ? ` • ${parts.join(' • ')}` : '',
   };
   const known = ACTIVITY_TEXTS[entry?.activity_type];
-  if (known) return fill(en ? known[1] : known[0], values);
-  const own = typeof meta[en ? 'text_en' : 'text_id'] === 'string' ? String(meta[en ? 'text_en' : 'text_id']).trim() : '';
-  return own || fill(en ? ACTIVITY_OTHER[1] : ACTIVITY_OTHER[0], values);
+  if (known) return fill(t(known, language), values);
+  const ownText = t({ id: meta.text_id, en: meta.text_en }, language);
+  const own = typeof ownText === 'string' ? ownText.trim() : '';
+  return own || fill(t(ACTIVITY_OTHER, language), values);
 }
 
 export const normalizeSearch = (text: string) => text.trim().toLowerCase();

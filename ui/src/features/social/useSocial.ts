@@ -2,7 +2,7 @@
 // tabs and threads with their poll, and the actions with their notices.
 import { useEffect, useRef, useState } from 'react';
 import type { CloudRecord, FriendChatMessage, FriendChatScopeProps, PanelOverlayProps } from '../../controller/contracts';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import { friendIdOf, nextFriendTabs, NO_FRIEND_TABS, type FriendTabEvent } from './friendTabs';
 import { FRIEND_CHAT_LIMIT, keepLastMessages, POLL_MS, SNAPSHOT_LIMITS, socialErrorText, type SocialTab } from './socialRules';
 
@@ -39,7 +39,6 @@ function usePoll(on: boolean, ms: number, run: (live: () => boolean) => void, ke
 
 export function useSocial(p: FriendChatScopeProps) {
   const lang = p.config.language;
-  const say = (id: string, en: string) => pickText(lang, id, en);
   const social = p.social;
   const ready = socialReady(p) && social !== undefined;
 
@@ -105,13 +104,13 @@ export function useSocial(p: FriendChatScopeProps) {
 
   const refresh = async () => {
     if (!ready) {
-      p.showNotice(say('Login cloud dulu untuk fitur sosial.', 'Please login to cloud first for social features.'));
+      p.showNotice(t({ id: 'Login cloud dulu untuk fitur sosial.', en: 'Please login to cloud first for social features.' }, lang));
       return;
     }
     setLoading(true);
     const snapshot = await social!.fetchSocialSnapshot(SNAPSHOT_LIMITS);
     setLoading(false);
-    if (!snapshot) p.showNotice(say('Gagal refresh data sosial.', 'Failed to refresh social data.'));
+    if (!snapshot) p.showNotice(t({ id: 'Gagal refresh data sosial.', en: 'Failed to refresh social data.' }, lang));
     else takeSnapshot(snapshot);
   };
 
@@ -161,16 +160,16 @@ export function useSocial(p: FriendChatScopeProps) {
         () => social!.sendFriendRequest({ user_id: user.user_id, username: user.username, public_user_id: user.public_user_id }),
         (r) =>
           r.auto_accepted
-            ? say('Permintaan masuk otomatis diterima. Kalian sekarang berteman.', 'Incoming request auto-accepted. You are now friends.')
-            : say('Permintaan pertemanan terkirim.', 'Friend request sent.'),
+            ? t({ id: 'Permintaan masuk otomatis diterima. Kalian sekarang berteman.', en: 'Incoming request auto-accepted. You are now friends.' }, lang)
+            : t({ id: 'Permintaan pertemanan terkirim.', en: 'Friend request sent.' }, lang),
       ),
     accept: (requestId: number) =>
-      act(() => social!.acceptFriendRequest(requestId), () => say('Permintaan diterima. Kalian resmi berteman.', 'Request accepted. You are now friends.')),
-    reject: (requestId: number) => act(() => social!.rejectFriendRequest(requestId), () => say('Permintaan ditolak.', 'Request rejected.')),
+      act(() => social!.acceptFriendRequest(requestId), () => t({ id: 'Permintaan diterima. Kalian resmi berteman.', en: 'Request accepted. You are now friends.' }, lang)),
+    reject: (requestId: number) => act(() => social!.rejectFriendRequest(requestId), () => t({ id: 'Permintaan ditolak.', en: 'Request rejected.' }, lang)),
     remove: async (friend: CloudRecord) => {
-      if (!window.confirm(say('Hapus teman ini dari friend list?', 'Remove this friend from your friend list?'))) return;
+      if (!window.confirm(t({ id: 'Hapus teman ini dari friend list?', en: 'Remove this friend from your friend list?' }, lang))) return;
       const id = Number(friend.user_id);
-      const done = await act(() => social!.removeFriend(id), () => say('Teman berhasil dihapus.', 'Friend removed.'));
+      const done = await act(() => social!.removeFriend(id), () => t({ id: 'Teman berhasil dihapus.', en: 'Friend removed.' }, lang));
       if (done) move({ kind: 'close', id });
     },
     send: async () => {

@@ -2,7 +2,7 @@
 // voices, else a plain audio element; the speaking animation when nothing plays.
 import * as bridge from '../../bridge/core';
 import type { ControllerApi, SoundPort, SpeechPort, VoicePreviewChoice } from '../../controller/contracts';
-import { inLanguage, languageOf, type Bilingual } from '../../types/language';
+import { fill, languageOf, t, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
 import { flagNotice } from '../../types/notices';
@@ -169,7 +169,7 @@ const VOICE_PREVIEW_LINES: Readonly<Record<string, Bilingual<string>>> = {
 const OTHER_VOICE_PREVIEW: Bilingual<string> = { id: 'Halo, aku robot netral. Suaraku kecil, lucu, dan playful.', en: 'Hi, I am robot neutral. Tiny, playful, and adorable.' };
 
 export function voicePreviewLine(language: string, voice: string): string {
-  return inLanguage(VOICE_PREVIEW_LINES[voice] ?? OTHER_VOICE_PREVIEW, language);
+  return t(VOICE_PREVIEW_LINES[voice] ?? OTHER_VOICE_PREVIEW, language);
 }
 
 // The onboarding preview's notice stays this long after playback started or failed.
@@ -195,19 +195,18 @@ function previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<
   // The onboarding form's name, as typed, over the stored one.
   const name = petNameOf(choice ?? s.config);
   if (!choice) {
-    const en = languageOf(s.config.language) === 'en';
-    speakReply(api, en ? `Hi, I am ${name}. This is your English voice preview.` : `Halo, aku ${name}. Ini contoh suara Bahasa Indonesia.`, 'happy');
+    speakReply(api, t({ id: `Halo, aku ${name}. Ini contoh suara Bahasa Indonesia.`, en: `Hi, I am ${name}. This is your English voice preview.` }, s.config.language), 'happy');
     return null;
   }
   if (previewing) return null;
   previewing = true;
   const language = languageOf(choice.language);
-  const notice = inLanguage(PREVIEW_PLAYING, language).replace('{name}', name);
+  const notice = fill(t(PREVIEW_PLAYING, language), { name });
   api.setBubbleText(notice);
   const prefs: AppConfig = { ...s.config, language, voice_profile: choice.voice_profile, muted: false };
   return speak(api, voicePreviewLine(language, choice.voice_profile), 'happy', prefs)
     .then((result) => {
-      if (result === 'no_service' && api.state().bubbleText === notice) api.showBubble(inLanguage(NO_VOICE_SERVICE, language).replace('{name}', name), NO_VOICE_SERVICE_MS);
+      if (result === 'no_service' && api.state().bubbleText === notice) api.showBubble(fill(t(NO_VOICE_SERVICE, language), { name }), NO_VOICE_SERVICE_MS);
     })
     .catch(() => undefined)
     .then(() => new Promise<void>((done) => window.setTimeout(done, PREVIEW_NOTICE_MS)))

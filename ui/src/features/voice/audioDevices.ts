@@ -1,7 +1,7 @@
 // The microphone and speaker lists, the choice of either, and the microphone permission. A
 // chosen device that disappears falls back to the system default, once per device.
 import type { AudioDevicesSnapshot, ControllerApi, PreferenceSaver } from '../../controller/contracts';
-import { pickText } from '../../types/language';
+import { t } from '../../types/language';
 import { media, normalizeDeviceId, openMicrophone, stopTracks, type ReportedDevice } from './media';
 import { isPermissionError, microphoneErrorText } from './micErrors';
 import { voiceText } from './voiceTexts';
@@ -23,7 +23,7 @@ export function deviceLists(reported: readonly ReportedDevice[], language: strin
     }
     return { entries, count: entries.length };
   };
-  const inputs = list('audioinput', pickText(language, 'Mikrofon', 'Microphone'));
+  const inputs = list('audioinput', t({ id: 'Mikrofon', en: 'Microphone' }, language));
   const outputs = list('audiooutput', 'Speaker');
   return { inputs: inputs.entries, outputs: outputs.entries, inputCount: inputs.count, outputCount: outputs.count };
 }

@@ -1,5 +1,5 @@
 // The microphone's failures in the pet's words, by the error's name, Indonesian first.
-import { inLanguage, type Bilingual, type LanguageSource } from '../../types/language';
+import { t, type Bilingual, type LanguageSource } from '../../types/language';
 
 const DENIED: Bilingual<string> = {
   id: 'Izin mikrofon ditolak. Aktifkan akses mic untuk Kivoro di pengaturan sistem/browser.',
@@ -43,7 +43,7 @@ export function isPermissionError(error: unknown): boolean {
 export function microphoneErrorText(error: unknown, deviceChosen: boolean, language: LanguageSource): string {
   const name = errorName(error);
   const row = ROWS.find((r) => r.names.includes(name)) ?? OTHER;
-  return inLanguage(deviceChosen ? row.chosen : row.none, language);
+  return t(deviceChosen ? row.chosen : row.none, language);
 }
 
 const RECOGNITION_DENIED: Bilingual<string> = {
@@ -60,5 +60,5 @@ const RECOGNITION_ERRORS: Readonly<Record<string, Bilingual<string>>> = {
 const RECOGNITION_OTHER: Bilingual<string> = { id: 'Maaf, aku belum bisa menangkap input suaramu.', en: 'Sorry, I could not catch the voice input.' };
 
 export function recognitionErrorText(code: string, language: LanguageSource): string {
-  return inLanguage(RECOGNITION_ERRORS[code] ?? RECOGNITION_OTHER, language);
+  return t(RECOGNITION_ERRORS[code] ?? RECOGNITION_OTHER, language);
 }

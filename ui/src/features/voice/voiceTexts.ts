@@ -1,5 +1,5 @@
 // The voice flow's fixed notices, Indonesian first.
-import { inLanguage, type Bilingual, type LanguageSource } from '../../types/language';
+import { t, type Bilingual, type LanguageSource } from '../../types/language';
 
 export const VOICE_TEXTS = {
   listening: { id: 'Aku lagi dengerin kamu...', en: 'I am listening to you...' },
@@ -39,5 +39,5 @@ export const VOICE_TEXTS = {
 } as const satisfies Record<string, Bilingual<string>>;
 
 export function voiceText(language: LanguageSource, key: keyof typeof VOICE_TEXTS): string {
-  return inLanguage(VOICE_TEXTS[key], language);
+  return t(VOICE_TEXTS[key], language);
 }

@@ -2,7 +2,9 @@
 // shell and transcribed by the core, or recognised by the web view itself where recording is
 // not possible (and as the fallback of a failed recording). The transcript is sent as a message.
 import { transcribeAudio } from '../../bridge/core';
+import { readDataUrl } from '../../components/readDataUrl';
 import type { ControllerApi, ControllerSnapshot, VoicePort } from '../../controller/contracts';
+import { t } from '../../types/language';
 import { flagNotice, notice } from '../../types/notices';
 import {
   audioDevices,
@@ -124,7 +126,7 @@ function startRecognition(api: ControllerApi): boolean {
   } catch {
     return false;
   }
-  rec.lang = api.state().config.language === 'en' ? 'en-US' : 'id-ID';
+  rec.lang = t({ id: 'id-ID', en: 'en-US' }, api.state().config.language);
   rec.continuous = false;
   rec.interimResults = true;
   rec.maxAlternatives = 1;
@@ -196,16 +198,9 @@ async function recogniseWithoutRecorder(api: ControllerApi): Promise<void> {
 
 // ---- the recorder path -------------------------------------------------------------------
 
-function blobBase64(blob: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => {
-      const url = typeof reader.result === 'string' ? reader.result : '';
-      resolve(url.slice(url.indexOf(',') + 1));
-    };
-    reader.onerror = () => reject(reader.error ?? new Error('read failed'));
-    reader.readAsDataURL(blob);
-  });
+async function blobBase64(blob: Blob): Promise<string> {
+  const url = await readDataUrl(blob);
+  return url.slice(url.indexOf(',') + 1);
 }
 
 async function transcribe(api: ControllerApi, chunks: Blob[], mimeType: string, auto: boolean): Promise<void> {
