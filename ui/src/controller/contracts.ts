@@ -45,6 +45,9 @@ export interface ControllerSnapshot {
   lastInteractionAt: number;
 }
 
+// How long a bubble stays when no time is given.
+export const BUBBLE_DEFAULT_MS = 4_200;
+
 // The shared operations that the flows of the controller use.
 export interface ControllerApi {
   state(): ControllerSnapshot;

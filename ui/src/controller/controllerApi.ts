@@ -6,7 +6,7 @@ import { outputVolumeOf } from '../types/preferences';
 import type { AppAction, AppState, BubbleState } from './appState';
 import { bubbleHideMs, normalizeBubbleText } from './bubble';
 import { MESSAGES_KEPT } from './constants';
-import type { ControllerApi, ControllerPorts, ControllerSnapshot } from './contracts';
+import { BUBBLE_DEFAULT_MS, type ControllerApi, type ControllerPorts, type ControllerSnapshot } from './contracts';
 import { sparkBurst, type Box } from './sparks';
 import type { Timeouts } from './timers';
 import type { Anchor } from './windowMode';
@@ -42,7 +42,7 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
   const set = (patch: Partial<AppState>) => dispatch({ type: 'set', patch });
   const a: ControllerApi = {
     state: () => latest.current,
-    showBubble(text, ms = 4_200) {
+    showBubble(text, ms = BUBBLE_DEFAULT_MS) {
       const t = normalizeBubbleText(text);
       timeouts.cancel(hideTimer.current);
       hideTimer.current = null;

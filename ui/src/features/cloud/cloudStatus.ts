@@ -43,7 +43,3 @@ export function subscribeCloudStatus(listener: () => void): () => void {
   listeners.add(listener);
   return () => listeners.delete(listener);
 }
-
-export function resetCloudStatus(): void {
-  current = initial;
-}

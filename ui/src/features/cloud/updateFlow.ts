@@ -5,7 +5,7 @@ import type { ControllerApi } from '../../controller/contracts';
 import { invokeShell, isShellPresent, shellUpdatesAvailable } from '../../shell/shell';
 import { pickText } from '../../types/language';
 import { readKey, removeKey, writeKey } from './cloudStorage';
-import { cloudStatus, patchCloudStatus } from './cloudStatus';
+import { patchCloudStatus } from './cloudStatus';
 
 export const UPDATE_LAST_CHECK_KEY = 'kivoro-updater-last-check-v1';
 export const UPDATE_INSTALLING_KEY = 'kivoro-updater-installing-version-v1';
@@ -81,7 +81,3 @@ export function automaticUpdateCheck(api: ControllerApi, now = Date.now()): void
   void checkAppUpdate(api, false);
 }
 
-export function updateState() {
-  const s = cloudStatus();
-  return { latestVersion: s.latestVersion, checking: s.updateChecking, notice: s.updateNotice };
-}
