@@ -16,7 +16,7 @@ const zones = [
   {
     target: './src/features',
     from: './src/controller',
-    except: ['./contracts.ts'],
+    except: ['./contracts'],
     message: 'A feature uses the controller contracts, not its internals.',
   },
   {
@@ -31,14 +31,14 @@ const zones = [
     message: 'Shared code never imports features or the controller.',
   })),
   {
-    target: './src/controller/contracts.ts',
+    target: './src/controller/contracts',
     from: ['./src/features', './src/composition.ts', './src/panelOverlays.tsx', './src/App.tsx', './src/main.tsx'],
     message: 'The contracts never import features.',
   },
   {
-    target: './src/controller/contracts.ts',
+    target: './src/controller/contracts',
     from: './src/controller',
-    except: ['./contracts.ts'],
+    except: ['./contracts'],
     message: 'The contracts never import the controller internals.',
   },
   // types/ imports nothing of ours.

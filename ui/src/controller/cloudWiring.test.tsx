@@ -7,7 +7,7 @@ import type { BootstrapPayload } from '../types/records';
 import CompanionApp from './CompanionApp';
 import { LEADERBOARD_AFTER_CHANGE_MS } from './hooks/useCloudWiring';
 import { DEFAULT_PREFERENCES } from './constants';
-import type { CloudPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, ControllerPorts } from './contracts';
+import type { CloudPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, ControllerPorts, LeaderboardEntry } from './contracts';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -130,7 +130,7 @@ describe('the controller and the cloud port', () => {
         authBusy: true,
         updateNotice: 'Checking for latest update...',
         updateChecking: true,
-        leaderboard: [{ rank: 1 }],
+        leaderboard: [{ rank: 1 } as LeaderboardEntry],
         featureFlags: { openai_enabled: false },
       }),
     );

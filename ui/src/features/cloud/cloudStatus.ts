@@ -1,22 +1,10 @@
 // What the cloud and update flows show: the account state, the leaderboard, the flags and
 // patch notes, and the self-update's state. Views read it through subscribe/snapshot.
-import type { CloudAccountStatus } from './account';
-import type { LeaderboardEntry } from './socialReaders';
+import type { CloudAuthState, CloudStatusSnapshot } from '../../controller/contracts';
 
-export interface CloudStatus {
-  account: CloudAccountStatus;
-  leaderboard: LeaderboardEntry[];
-  featureFlags: Record<string, unknown> | null;
-  patchNotes: unknown[];
-  latestVersion: string | null;
-  updateChecking: boolean;
-  updateNotice: string | null;
-  authBusy: boolean;
-}
+export const SIGNED_OUT: CloudAuthState = { authenticated: false, mode: null, username: null, user_id: null };
 
-export const SIGNED_OUT: CloudAccountStatus = { authenticated: false, mode: null, username: null, user_id: null };
-
-const initial: CloudStatus = {
+const initial: CloudStatusSnapshot = {
   account: SIGNED_OUT,
   leaderboard: [],
   featureFlags: null,
@@ -30,11 +18,11 @@ const initial: CloudStatus = {
 let current = initial;
 const listeners = new Set<() => void>();
 
-export function cloudStatus(): CloudStatus {
+export function cloudStatus(): CloudStatusSnapshot {
   return current;
 }
 
-export function patchCloudStatus(patch: Partial<CloudStatus>): void {
+export function patchCloudStatus(patch: Partial<CloudStatusSnapshot>): void {
   current = { ...current, ...patch };
   for (const listener of listeners) listener();
 }
