@@ -24,6 +24,12 @@ const zones = [
     from: ['./src/engine', './src/composition.ts', './src/panelOverlays.tsx', './src/App.tsx', './src/main.tsx'],
     message: 'A feature reaches the core through the bridge.',
   },
+  // The controller gets its ports from main.tsx: it never imports the features or the composition.
+  {
+    target: './src/controller',
+    from: ['./src/features', './src/composition.ts', './src/panelOverlays.tsx', './src/App.tsx', './src/main.tsx'],
+    message: 'The controller gets its ports from main.tsx; it never imports the features or the composition.',
+  },
   // Shared folders never import features or the controller's internals.
   ...['./src/bridge', './src/avatar', './src/shell', './src/styles'].map((target) => ({
     target,

@@ -4,7 +4,6 @@ import { useCallback, useMemo, useReducer, useRef, type Dispatch, type MutableRe
 import { deriveEvolution, type CompanionEvolution } from '../../avatar/evolution';
 import { characterScaleOf, petSizeOf } from '../../avatar/size';
 import * as bridge from '../../bridge/core';
-import { withPorts } from '../../composition';
 import { petNameOf } from '../../types/names';
 import type { Size } from '../../types/window';
 import { appReducer, initialAppState, type AppAction, type AppState, type BubbleState } from '../appState';
@@ -149,8 +148,7 @@ function snapshotOf(state: AppState, derived: Derived, inShell: boolean, lastInt
   };
 }
 
-export function useControllerCore(overrides: Partial<ControllerPorts> | undefined): ControllerCore {
-  const ports = useMemo(() => withPorts(overrides), [overrides]);
+export function useControllerCore(ports: ControllerPorts): ControllerCore {
   const inShell = useMemo(() => bridge.isShellPresent(), []);
   const [state, dispatch] = useReducer(appReducer, undefined, initialAppState);
   const refs = useControllerRefs();
