@@ -68,7 +68,7 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
   const actions = useHostActions(core);
   const devices = useVoiceDevices(core, actions.savePreferences);
 
-  const { api, latest, refs, state } = core;
+  const { api, refs, state } = core;
   const { petSize, characterScale, activity, activityIdle, evolution, feeding } = core.derived;
   const { emotion, sending, listening, profile, config, input, online, panelOpen, onboardingNeeded } = state;
 
@@ -154,7 +154,7 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
             api.markInteraction();
             void setIgnore(false);
           }}
-          onSubmit={() => void actions.sendTurn(latest.current.input, [], true)}
+          onSubmit={() => void actions.sendTurn(api.state().input, [], true)}
         />
       )}
       {panelOpen && <Panel {...panelPropsOf(core, actions, cloud, devices)} petBox={{ left: petLeft, top: petTop, width: petSize, height: petSize }} />}

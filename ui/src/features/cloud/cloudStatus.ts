@@ -1,10 +1,11 @@
 // What the cloud and update flows show: the account state, the leaderboard, the flags and
-// patch notes, and the self-update's state. Views read it through subscribe/snapshot.
+// patch notes, and the self-update's state, in a store. Views read it through subscribe/snapshot.
 import type { CloudAuthState, CloudStatusSnapshot } from '../../controller/contracts';
+import { createStore } from '../../types/store';
 
 export const SIGNED_OUT: CloudAuthState = { authenticated: false, mode: null, username: null, user_id: null };
 
-const initial: CloudStatusSnapshot = {
+const store = createStore<CloudStatusSnapshot>({
   account: SIGNED_OUT,
   leaderboard: [],
   featureFlags: null,
@@ -13,21 +14,8 @@ const initial: CloudStatusSnapshot = {
   updateChecking: false,
   updateNotice: null,
   authBusy: false,
-};
+});
 
-let current = initial;
-const listeners = new Set<() => void>();
-
-export function cloudStatus(): CloudStatusSnapshot {
-  return current;
-}
-
-export function patchCloudStatus(patch: Partial<CloudStatusSnapshot>): void {
-  current = { ...current, ...patch };
-  for (const listener of listeners) listener();
-}
-
-export function subscribeCloudStatus(listener: () => void): () => void {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
-}
+export const cloudStatus = store.getState;
+export const patchCloudStatus = (patch: Partial<CloudStatusSnapshot>): void => store.set(patch);
+export const subscribeCloudStatus = store.subscribe;

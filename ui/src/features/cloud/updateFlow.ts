@@ -5,7 +5,7 @@ import type { ControllerApi } from '../../controller/contracts';
 import { invokeShell, isShellPresent, shellUpdatesAvailable } from '../../shell/shell';
 import { pickText } from '../../types/language';
 import { readKey, removeKey, writeKey } from './cloudStorage';
-import { patchCloudStatus } from './cloudStatus';
+import { cloudStatus, patchCloudStatus } from './cloudStatus';
 
 export const UPDATE_LAST_CHECK_KEY = 'kivoro-updater-last-check-v1';
 export const UPDATE_INSTALLING_KEY = 'kivoro-updater-installing-version-v1';
@@ -18,8 +18,6 @@ interface FoundUpdate {
   currentVersion?: string;
 }
 
-let running = false;
-
 async function currentVersion(): Promise<string> {
   try {
     return String(await invokeShell<string>('plugin:app|version'));
@@ -29,9 +27,9 @@ async function currentVersion(): Promise<string> {
 }
 
 export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promise<void> {
-  // A build without an update key asks for nothing: no update could be installed.
-  if (running || !isShellPresent() || !shellUpdatesAvailable()) return;
-  running = true;
+  // One check at a time, shown in the status; a build without an update key asks for nothing: no
+  // update could be installed.
+  if (cloudStatus().updateChecking || !isShellPresent() || !shellUpdatesAvailable()) return;
   const lang = () => api.state().config;
   const notice = (id: string, en: string) => patchCloudStatus({ updateNotice: pickText(lang(), id, en) });
   try {
@@ -68,7 +66,6 @@ export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promi
     removeKey(UPDATE_INSTALLING_KEY);
   } finally {
     patchCloudStatus({ updateChecking: false });
-    running = false;
   }
 }
 
