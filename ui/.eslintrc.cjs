@@ -16,13 +16,19 @@ const zones = [
   {
     target: './src/features',
     from: './src/controller',
-    except: ['./contracts.ts'],
+    except: ['./contracts'],
     message: 'A feature uses the controller contracts, not its internals.',
   },
   {
     target: './src/features',
     from: ['./src/engine', './src/composition.ts', './src/panelOverlays.tsx', './src/App.tsx', './src/main.tsx'],
     message: 'A feature reaches the core through the bridge.',
+  },
+  // The controller gets its ports from main.tsx: it never imports the features or the composition.
+  {
+    target: './src/controller',
+    from: ['./src/features', './src/composition.ts', './src/panelOverlays.tsx', './src/App.tsx', './src/main.tsx'],
+    message: 'The controller gets its ports from main.tsx; it never imports the features or the composition.',
   },
   // Shared folders never import features or the controller's internals.
   ...['./src/bridge', './src/avatar', './src/shell', './src/styles'].map((target) => ({
@@ -31,14 +37,14 @@ const zones = [
     message: 'Shared code never imports features or the controller.',
   })),
   {
-    target: './src/controller/contracts.ts',
+    target: './src/controller/contracts',
     from: ['./src/features', './src/composition.ts', './src/panelOverlays.tsx', './src/App.tsx', './src/main.tsx'],
     message: 'The contracts never import features.',
   },
   {
-    target: './src/controller/contracts.ts',
+    target: './src/controller/contracts',
     from: './src/controller',
-    except: ['./contracts.ts'],
+    except: ['./contracts'],
     message: 'The contracts never import the controller internals.',
   },
   // components/ holds the UI pieces the features share (features and the controller may use

@@ -43,7 +43,7 @@ export const appPorts: ControllerPorts = {
   friendChat: FriendChatScope,
 };
 
-// The app's ports with some replaced (tests, later stand-ins).
+// The app's ports with some replaced (tests).
 export function withPorts(overrides: Partial<ControllerPorts> = {}): ControllerPorts {
   return { ...appPorts, ...overrides };
 }

@@ -32,8 +32,9 @@ function fakeSocial(friendIds = [1, 2, 3, 4, 5, 6]) {
       next_cursor: null,
     })),
     sendFriendChatMessage: vi.fn(async (): Promise<{ ok: true; message: unknown } | { ok: false; code: string }> => ({ ok: false, code: 'empty_message' })),
-  } satisfies SocialCalls;
-  return { calls, state };
+  };
+  // The records carry only the fields the views read.
+  return { calls: calls as unknown as typeof calls & SocialCalls, state };
 }
 
 const attachment: ChatAttachmentInput = { id: 'a1', name: 'cat.png', kind: 'image', mime_type: 'image/png', size_bytes: 2048 } as ChatAttachmentInput;

@@ -2,7 +2,7 @@ import React from 'react';
 import ReactDOM from 'react-dom/client';
 import App from './App';
 import { ANIMATION_TICK_EVENT, RenderPathContext } from './avatar/renderPath';
-import { preloadViews } from './composition';
+import { appPorts, preloadViews } from './composition';
 import { shellRenderPath } from './shell/shell';
 import { startAnimationClock } from './styles/animationClock';
 import { installMotionSplit } from './styles/motionSplit';
@@ -20,7 +20,7 @@ if (root) {
   ReactDOM.createRoot(root).render(
     <React.StrictMode>
       <RenderPathContext.Provider value={renderPath}>
-        <App />
+        <App ports={appPorts} />
       </RenderPathContext.Provider>
     </React.StrictMode>,
   );

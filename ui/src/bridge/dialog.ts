@@ -40,7 +40,7 @@ export function downloadText(fileName: string, contents: string, type = 'applica
 
 // The shell's failure when the chosen file is over the size limit it was given:
 // "file too large: <bytes>".
-export const FILE_TOO_LARGE = 'file too large';
+const FILE_TOO_LARGE = /file too large: (\d+)/;
 
 // An unread stand-in for a file over the limit: it carries the size only, so the caller's own
 // size check refuses it.
@@ -62,7 +62,7 @@ export async function pickFile(options: { title: string; accept: string; filters
       const text = await invokeShell<string>('plugin:fs|read_text_file', { path, maxBytes: options.maxBytes });
       return new File([text], baseName(path), { type: 'text/plain' });
     } catch (error) {
-      const found = /file too large: (\d+)/.exec(String(error instanceof Error ? error.message : error));
+      const found = FILE_TOO_LARGE.exec(String(error instanceof Error ? error.message : error));
       if (found) return unreadFile(baseName(path), Number(found[1]));
       throw error;
     }

@@ -42,11 +42,12 @@ import SparkLayer from './SparkLayer';
 import SpeechBubble from './SpeechBubble';
 
 export interface CompanionAppProps {
-  ports?: Partial<ControllerPorts>;
+  // Built by main.tsx from the features.
+  ports: ControllerPorts;
 }
 
-export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
-  const core = useControllerCore(overrides);
+export default function CompanionApp({ ports }: CompanionAppProps) {
+  const core = useControllerCore(ports);
   const setIgnore = useCursorIgnore();
   // The effects run in this order, on mount and on unmount alike.
   useStartup(core);
@@ -67,7 +68,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
   const actions = useHostActions(core);
   const devices = useVoiceDevices(core, actions.savePreferences);
 
-  const { api, latest, ports, refs, state } = core;
+  const { api, refs, state } = core;
   const { petSize, characterScale, activity, activityIdle, evolution, feeding } = core.derived;
   const { emotion, sending, listening, profile, config, input, online, panelOpen, onboardingNeeded } = state;
 
@@ -153,7 +154,7 @@ export default function CompanionApp({ ports: overrides }: CompanionAppProps) {
             api.markInteraction();
             void setIgnore(false);
           }}
-          onSubmit={() => void actions.sendTurn(latest.current.input, [], true)}
+          onSubmit={() => void actions.sendTurn(api.state().input, [], true)}
         />
       )}
       {panelOpen && <Panel {...panelPropsOf(core, actions, cloud, devices)} petBox={{ left: petLeft, top: petTop, width: petSize, height: petSize }} />}

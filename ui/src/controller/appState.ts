@@ -1,4 +1,5 @@
-// The controller's state in one record, and the one reducer that changes it.
+// The controller's state in one record (kept in a store, see useControllerCore) and the changes
+// that depend on it.
 import type { AppConfig, BexoProfile, ChatAttachmentInput, ChatMessage, FeatureFlags, WindowSettings } from '../types/records';
 import type { Point, Size } from '../types/window';
 import { DEFAULT_PREFERENCES } from './constants';
@@ -100,13 +101,6 @@ export function initialAppState(): AppState {
   };
 }
 
-export type AppAction =
-  | { type: 'set'; patch: Partial<AppState> }
-  | { type: 'sparkAdded'; spark: Spark }
-  | { type: 'sparkGone'; id: number }
-  | { type: 'feedingTicked' }
-  | { type: 'bubblePlaced'; view: BubbleView };
-
 // Moves under half a pixel keep the bubble where it is.
 export function sameView(a: BubbleView, b: BubbleView): boolean {
   return (
@@ -118,22 +112,8 @@ export function sameView(a: BubbleView, b: BubbleView): boolean {
   );
 }
 
-function patched(state: AppState, patch: Partial<AppState>): AppState {
-  const keys = Object.keys(patch) as (keyof AppState)[];
-  return keys.every((k) => Object.is(state[k], patch[k])) ? state : { ...state, ...patch };
-}
-
-export function appReducer(state: AppState, action: AppAction): AppState {
-  switch (action.type) {
-    case 'set':
-      return patched(state, action.patch);
-    case 'sparkAdded':
-      return { ...state, sparks: addSpark(state.sparks, action.spark) };
-    case 'sparkGone':
-      return { ...state, sparks: state.sparks.filter((s) => s.id !== action.id) };
-    case 'feedingTicked':
-      return { ...state, feedingPhase: (state.feedingPhase + 1) % 4 };
-    case 'bubblePlaced':
-      return state.bubbleView && sameView(state.bubbleView, action.view) ? state : { ...state, bubbleView: action.view };
-  }
-}
+// Changes that depend on the state, for `store.set`.
+export const sparkAdded = (spark: Spark) => (s: AppState) => ({ sparks: addSpark(s.sparks, spark) });
+export const sparkGone = (id: number) => (s: AppState) => ({ sparks: s.sparks.filter((x) => x.id !== id) });
+export const feedingTicked = (s: AppState) => ({ feedingPhase: (s.feedingPhase + 1) % 4 });
+export const bubblePlaced = (view: BubbleView) => (s: AppState) => (s.bubbleView && sameView(s.bubbleView, view) ? {} : { bubbleView: view });

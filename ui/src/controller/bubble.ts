@@ -1,7 +1,6 @@
 // The speech bubble's text rules, timing and placement beside the pet.
 import { clamp } from '../types/numbers';
 
-export const BUBBLE_DEFAULT_MS = 4_200;
 export const BUBBLE_MAX_MS = 30_000;
 export const BUBBLE_DISMISS_MS = 6_800;
 export const BUBBLE_DISMISS_BUSY_MS = 8_600;

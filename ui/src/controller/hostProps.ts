@@ -14,7 +14,7 @@ function bindSocial(social: CloudSocialPort, api: ControllerApi): SocialCalls {
 }
 
 export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: CloudStatusSnapshot, devices: AudioDevicesSnapshot): CompanionPanelProps {
-  const { api, latest, ports, state: s, derived } = core;
+  const { api, ports, state: s, derived } = core;
   const { savePreferences } = actions;
   return {
     messages: s.messages,
@@ -59,9 +59,9 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     appUpdateNotice: cloud.updateNotice,
     appUpdatesUnavailable: core.inShell && !shellUpdatesAvailable(),
     onInputChange: (text) => api.setInput(text),
-    onSubmit: () => void actions.sendTurn(latest.current.input, latest.current.attachments, false),
+    onSubmit: () => void actions.sendTurn(api.state().input, api.state().attachments, false),
     onPickAttachments: (files) => void ports.chat.addChatAttachments(api, files),
-    onRemoveAttachment: (id) => api.setAttachments(latest.current.attachments.filter((a) => a.id !== id)),
+    onRemoveAttachment: (id) => api.setAttachments(api.state().attachments.filter((a) => a.id !== id)),
     onToggleAlwaysOnTop: actions.toggleAlwaysOnTop,
     onToggleMute: actions.toggleMute,
     onToggleSoundEffects: actions.toggleSoundEffects,
@@ -77,7 +77,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     onPreviewVoice: () => void ports.speech.previewVoice(api),
     onVoicePressStart: () => ports.voice.startVoiceTurn(api, 'manual'),
     onVoicePressEnd: () => ports.voice.endVoiceTurn(api),
-    onToggleAlwaysListeningMic: () => ports.voice.setAlwaysOnMic(api, !latest.current.alwaysOnMic),
+    onToggleAlwaysListeningMic: () => ports.voice.setAlwaysOnMic(api, !api.state().alwaysOnMic),
     onChangeMicInputDevice: (id) =>
       void (ports.voice.chooseMicrophone?.(api, id) ?? savePreferences({ mic_input_device_id: id }, 'Failed to update mic input device')),
     onChangeSpeakerOutputDevice: (id) =>
@@ -95,7 +95,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
       // A reset switches the always-on microphone off like muting: a running automatic turn ends.
       if (result.ok) ports.voice.setAlwaysOnMic(api, false);
       // The panel closed with the reset, so its result is told on the onboarding screen.
-      if (result.ok) core.patch({ onboardingNotice: result.message, onboardingError: null });
+      if (result.ok) core.store.set({ onboardingNotice: result.message, onboardingError: null });
       return result;
     },
     onSubmitFeedback: (feedback) => ports.cloud.submitFeedback(api, feedback),
@@ -103,7 +103,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     onCloudAuthLogin: (form) => ports.cloud.login(api, form),
     onCloudAuthLogout: () => ports.cloud.logout(api),
     onCheckAppUpdate: () => void ports.cloud.checkUpdate(api, true),
-    onMiniGameOpenChange: (open) => core.patch({ miniGameOpen: open }),
+    onMiniGameOpenChange: (open) => core.store.set({ miniGameOpen: open }),
     onClose: () => api.setPanelOpen(false),
     overlays: ports.overlays,
     friendChat: ports.friendChat,

@@ -1,9 +1,8 @@
 // The speech bubble's life: its dismiss timer, its place beside the pet (kept up to date while
 // shown), the window size it lays out in, and its pop sound.
 import { useCallback, useEffect, useLayoutEffect, useRef } from 'react';
-import { sameView, viewportSize } from '../appState';
+import { bubblePlaced, sameView, viewportSize } from '../appState';
 import { bubbleDismissMs, correctBubble, layoutBubble } from '../bubble';
-import { putBubble } from '../controllerApi';
 import type { BubbleView } from '../SpeechBubble';
 import { rectOf } from './rects';
 import type { ControllerCore } from './useControllerCore';
@@ -12,8 +11,8 @@ const BUBBLE_SOUND_GAP_MS = 1_200;
 const BUBBLE_PLACE_MS = 120;
 
 export function useBubble(core: ControllerCore): void {
-  const { api, latest, refs, timeouts, dispatch, patch } = core;
-  const { bubbleEl, bubbleNow, hideTimer, petSlot, quickChat } = refs;
+  const { api, refs, timeouts, store } = core;
+  const { bubbleEl, hideTimer, petSlot, quickChat } = refs;
   const { bubble, bubbleView, listening, sending, viewport, petCenter, panelOpen } = core.state;
   const lastBubbleSoundAt = useRef(0);
   // The last two places given, newest last: a bubble whose size depends on its place can flip
@@ -26,26 +25,24 @@ export function useBubble(core: ControllerCore): void {
     if (!bubble) return undefined;
     const serial = bubble.serial;
     const id = timeouts.later(() => {
-      const now = bubbleNow.current;
+      const now = store.getState().bubble;
       if (!now || now.serial !== serial) return;
       timeouts.cancel(hideTimer.current);
       hideTimer.current = null;
-      latest.current = { ...latest.current, bubbleText: null };
-      putBubble({ dispatch, bubbleNow }, null);
+      store.set({ bubble: null });
     }, bubbleDismissMs(listening, sending));
     return () => timeouts.cancel(id);
-  }, [bubble, listening, sending, timeouts, dispatch, latest, bubbleNow, hideTimer]);
+  }, [bubble, listening, sending, timeouts, store, hideTimer]);
 
   useEffect(() => {
-    latest.current = { ...latest.current, bubbleText: bubble?.text ?? null };
-    if (!bubble) patch({ bubbleView: null });
-  }, [bubble, latest, patch]);
+    if (!bubble) store.set({ bubbleView: null });
+  }, [bubble, store]);
 
   const placeBubble = useCallback(() => {
     const el = bubbleEl.current;
     const pet = rectOf(petSlot.current);
     if (!el || !pet) return;
-    const s = latest.current;
+    const s = api.state();
     const panelEl = document.querySelector('[data-kivoro-chat-panel="true"]');
     const measured = el.offsetWidth > 0 || el.offsetHeight > 0 ? { width: el.offsetWidth, height: el.offsetHeight } : null;
     const layout = layoutBubble({
@@ -71,8 +68,8 @@ export function useBubble(core: ControllerCore): void {
     const views = lastViews.current;
     if (views.length === 2 && sameView(view, views[0]) && !sameView(view, views[1])) return;
     lastViews.current = [...views, view].slice(-2);
-    dispatch({ type: 'bubblePlaced', view });
-  }, [dispatch, latest, bubbleEl, petSlot, quickChat]);
+    store.set(bubblePlaced(view));
+  }, [store, api, bubbleEl, petSlot, quickChat]);
 
   useLayoutEffect(() => {
     if (!bubble) return;
@@ -99,20 +96,20 @@ export function useBubble(core: ControllerCore): void {
   }, [shown, placeBubble]);
 
   useEffect(() => {
-    const onResize = () => patch({ viewport: viewportSize() });
+    const onResize = () => store.set({ viewport: viewportSize() });
     window.addEventListener('resize', onResize);
     return () => window.removeEventListener('resize', onResize);
-  }, [patch]);
+  }, [store]);
 
   // Pop sound: not during onboarding, with the panel open, or while sending or listening.
   const serial = bubble?.serial;
   useEffect(() => {
     if (serial === undefined) return;
-    const s = latest.current;
+    const s = api.state();
     if (s.onboarding || s.panelOpen || s.sending || s.listening) return;
     const now = Date.now();
     if (now - lastBubbleSoundAt.current < BUBBLE_SOUND_GAP_MS) return;
     lastBubbleSoundAt.current = now;
     api.playSound('bubble_pop', 0.66);
-  }, [api, latest, serial]);
+  }, [api, serial]);
 }

@@ -10,32 +10,32 @@ import type { ControllerCore } from './useControllerCore';
 export const LEADERBOARD_AFTER_CHANGE_MS = 900;
 
 export function useCloudWiring(core: ControllerCore): CloudStatusSnapshot {
-  const { api, ports, portsRef, patch, state } = core;
+  const { api, ports, store, state } = core;
   const cloud = ports.cloud;
   const status = useSyncExternalStore(cloud.subscribe, cloud.status);
   const { loading, config, online, messages, profile, settings, onboardingNeeded } = state;
 
   useEffect(() => {
-    patch({ featureFlags: status.featureFlags as FeatureFlags | null });
-  }, [patch, status.featureFlags]);
+    store.set({ featureFlags: status.featureFlags as FeatureFlags | null });
+  }, [store, status.featureFlags]);
 
-  // These run on a change of what they send, not on new ports: the cloud is read when they run.
+  // These run on a change of what they send (the ports stay the same for the controller's life).
   useEffect(() => {
-    if (!loading) void portsRef.current.cloud.refreshAccountStatus(api);
-  }, [api, portsRef, loading, config]);
+    if (!loading) void ports.cloud.refreshAccountStatus(api);
+  }, [api, ports, loading, config]);
 
   useEffect(() => {
     // A change while a push waits restarts the wait; unmounting drops it.
-    return loading ? undefined : portsRef.current.cloud.schedulePush(api);
-  }, [api, portsRef, loading, config, online, messages, profile, settings, onboardingNeeded]);
+    return loading ? undefined : ports.cloud.schedulePush(api);
+  }, [api, ports, loading, config, online, messages, profile, settings, onboardingNeeded]);
 
   useEffect(() => {
     // A newer change restarts the wait.
     if (loading) return undefined;
-    const { cloud } = portsRef.current;
+    const { cloud } = ports;
     const timer = setTimeout(() => void cloud.refreshLeaderboard(api), LEADERBOARD_AFTER_CHANGE_MS);
     return () => clearTimeout(timer);
-  }, [api, portsRef, loading, config.onboarding_completed, config.poddo_name, config.user_name, online, profile?.bond_level, profile?.level, profile?.level_xp]);
+  }, [api, ports, loading, config.onboarding_completed, config.poddo_name, config.user_name, online, profile?.bond_level, profile?.level, profile?.level_xp]);
 
   return status;
 }

@@ -5,7 +5,7 @@ import { notice } from '../../types/notices';
 import type { ControllerCore } from './useControllerCore';
 
 export function useConnectivity(core: ControllerCore): void {
-  const { api, latest, portsRef, patch } = core;
+  const { api, ports, store } = core;
   const { loading, online } = core.state;
   const firstOnline = useRef<boolean | null>(null);
 
@@ -13,22 +13,21 @@ export function useConnectivity(core: ControllerCore): void {
     if (loading || firstOnline.current !== null) return;
     firstOnline.current = online;
     if (!online) {
-      api.showBubble(notice(latest.current.config, 'offline'), 6_400);
+      api.showBubble(notice(api.state().config, 'offline'), 6_400);
       api.setEmotion('confused');
     }
-  }, [api, latest, loading, online]);
+  }, [api, loading, online]);
 
   useEffect(() => {
     const change = (value: boolean) => {
-      latest.current = { ...latest.current, online: value };
-      patch({ online: value });
-      if (latest.current.loading) return;
+      store.set({ online: value });
+      if (api.state().loading) return;
       if (value) {
-        api.showBubble(notice(latest.current.config, 'backOnline'), 2_800);
+        api.showBubble(notice(api.state().config, 'backOnline'), 2_800);
       } else {
-        api.showBubble(notice(latest.current.config, 'offline'), 6_400);
+        api.showBubble(notice(api.state().config, 'offline'), 6_400);
         api.setEmotion('confused');
-        portsRef.current.voice.setAlwaysOnMic(api, false);
+        ports.voice.setAlwaysOnMic(api, false);
       }
     };
     const goOnline = () => change(true);
@@ -39,5 +38,5 @@ export function useConnectivity(core: ControllerCore): void {
       window.removeEventListener('online', goOnline);
       window.removeEventListener('offline', goOffline);
     };
-  }, [api, latest, patch, portsRef]);
+  }, [api, store, ports]);
 }

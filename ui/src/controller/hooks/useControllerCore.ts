@@ -1,13 +1,13 @@
-// The controller's core: the state and its reducer, the ports, the refs the jobs share, the
-// derived values, the latest snapshot and the shared operations.
-import { useCallback, useMemo, useReducer, useRef, type Dispatch, type MutableRefObject, type RefObject } from 'react';
+// The controller's core: the state store, the ports, the refs the jobs share, the derived values,
+// the snapshot and the shared operations.
+import { useCallback, useMemo, useRef, useState, useSyncExternalStore, type MutableRefObject, type RefObject } from 'react';
 import { deriveEvolution, type CompanionEvolution } from '../../avatar/evolution';
 import { characterScaleOf, petSizeOf } from '../../avatar/size';
 import * as bridge from '../../bridge/core';
-import { withPorts } from '../../composition';
 import { petNameOf } from '../../types/names';
+import { createStore, type Store } from '../../types/store';
 import type { Size } from '../../types/window';
-import { appReducer, initialAppState, type AppAction, type AppState, type BubbleState } from '../appState';
+import { initialAppState, type AppState } from '../appState';
 import type { ControllerApi, ControllerPorts, ControllerSnapshot, PanelSide } from '../contracts';
 import { makeControllerApi } from '../controllerApi';
 import { makeTimeouts, type Timeouts } from '../timers';
@@ -31,12 +31,11 @@ export interface ControllerRefs {
   drag: MutableRefObject<DragState | null>;
   tapTimer: MutableRefObject<number | null>;
   hideTimer: MutableRefObject<number | null>;
-  bubbleNow: MutableRefObject<BubbleState | null>;
   anchor: MutableRefObject<Anchor | null>;
   windowPlaced: MutableRefObject<() => void>;
 }
 
-// Layout values the window-mode and pass-through jobs read between renders.
+// Layout values the window-mode and pass-through jobs read between renders (`core.layout()`).
 export interface LayoutNow {
   panelSize: Size;
   panelSide: PanelSide;
@@ -58,20 +57,18 @@ export interface Derived {
 }
 
 export interface ControllerCore {
+  // The state as rendered; timers and async flows read `store.getState()` or `api.state()`.
   state: AppState;
-  dispatch: Dispatch<AppAction>;
+  store: Store<AppState>;
   derived: Derived;
   snapshot: ControllerSnapshot;
-  latest: MutableRefObject<ControllerSnapshot>;
-  layout: MutableRefObject<LayoutNow>;
+  layout(): LayoutNow;
+  // Built once by main.tsx: the same for the controller's life.
   ports: ControllerPorts;
-  portsRef: MutableRefObject<ControllerPorts>;
   inShell: boolean;
   timeouts: Timeouts;
   refs: ControllerRefs;
   api: ControllerApi;
-  // Sets some fields of the state at once.
-  patch(fields: Partial<AppState>): void;
   saveWindowState(): void;
 }
 
@@ -85,26 +82,26 @@ function useControllerRefs(): ControllerRefs {
     drag: useRef<DragState | null>(null),
     tapTimer: useRef<number | null>(null),
     hideTimer: useRef<number | null>(null),
-    bubbleNow: useRef<BubbleState | null>(null),
     anchor: useRef<Anchor | null>(null),
     windowPlaced: useRef<() => void>(() => {}),
   };
 }
 
-function useDerived(state: AppState): Derived {
+type Evolution = { key: string; value: CompanionEvolution };
+
+// The derived values of a state; the evolution is kept while what it is made of stays.
+function derivedOf(state: AppState, last: { current: Evolution | null }): Derived {
   const { settings, config, profile, featureFlags } = state;
   const characterScale = characterScaleOf(settings?.scale);
   const activity = profile?.activity_state || 'idle';
-  const evolution = useMemo(
-    () =>
-      deriveEvolution({
-        level: Math.max(1, Math.round(profile?.level ?? 1)),
-        createdAt: profile?.created_at ?? '',
-        userName: config.user_name ?? '',
-        companionName: config.poddo_name || 'Kivoro',
-      }),
-    [profile?.level, profile?.created_at, config.user_name, config.poddo_name],
-  );
+  const input = {
+    level: Math.max(1, Math.round(profile?.level ?? 1)),
+    createdAt: profile?.created_at ?? '',
+    userName: config.user_name ?? '',
+    companionName: config.poddo_name || 'Kivoro',
+  };
+  const key = JSON.stringify([profile?.level, profile?.created_at, config.user_name, config.poddo_name]);
+  if (last.current?.key !== key) last.current = { key, value: deriveEvolution(input) };
   return {
     characterScale,
     petSize: petSizeOf(characterScale),
@@ -112,7 +109,7 @@ function useDerived(state: AppState): Derived {
     petName: petNameOf(config),
     activity,
     activityIdle: activity === 'idle',
-    evolution,
+    evolution: last.current.value,
     chatAllowed: featureFlags?.openai_enabled !== false,
     speechAllowed: featureFlags?.tts_enabled !== false,
     feeding: activity === 'feeding' || state.activityLabel === 'feeding',
@@ -149,41 +146,42 @@ function snapshotOf(state: AppState, derived: Derived, inShell: boolean, lastInt
   };
 }
 
-export function useControllerCore(overrides: Partial<ControllerPorts> | undefined): ControllerCore {
-  const ports = useMemo(() => withPorts(overrides), [overrides]);
+// The store's state read as the controller's snapshot, made again only when the state or the
+// last interaction changed.
+function snapshotReader(store: Store<AppState>, inShell: boolean, lastInteractionAt: MutableRefObject<number>) {
+  const evolution: { current: Evolution | null } = { current: null };
+  let last: { state: AppState; at: number; derived: Derived; snapshot: ControllerSnapshot } | null = null;
+  const read = (state: AppState) => {
+    const at = lastInteractionAt.current;
+    if (last?.state !== state || last.at !== at) {
+      const derived = last?.state === state ? last.derived : derivedOf(state, evolution);
+      last = { state, at, derived, snapshot: snapshotOf(state, derived, inShell, at) };
+    }
+    return last;
+  };
+  return { read, snapshot: () => read(store.getState()).snapshot };
+}
+
+export function useControllerCore(ports: ControllerPorts): ControllerCore {
   const inShell = useMemo(() => bridge.isShellPresent(), []);
-  const [state, dispatch] = useReducer(appReducer, undefined, initialAppState);
+  const [store] = useState(() => createStore(initialAppState()));
+  const state = useSyncExternalStore(store.subscribe, store.getState);
   const refs = useControllerRefs();
   const timeouts = useRef(makeTimeouts()).current;
   const bubbleSerial = useRef(0);
   const onceKeys = useRef(new Set<string>());
-
-  const derived = useDerived(state);
-  const snapshot = snapshotOf(state, derived, inShell, refs.lastInteractionAt.current);
-  // Read by timers and async flows; the shared operations also write through it at once.
-  const latest = useRef(snapshot);
-  latest.current = { ...snapshot, lastInteractionAt: refs.lastInteractionAt.current };
-  const layoutNow: LayoutNow = {
-    panelSize: state.panelSize,
-    panelSide: state.panelSide,
-    petSize: derived.petSize,
-    characterScale: derived.characterScale,
-  };
-  const layout = useRef(layoutNow);
-  layout.current = layoutNow;
-  const portsRef = useRef(ports);
-  portsRef.current = ports;
+  const [reader] = useState(() => snapshotReader(store, inShell, refs.lastInteractionAt));
+  const { derived, snapshot } = reader.read(state);
 
   const api = useMemo(
     () =>
       makeControllerApi({
-        dispatch,
-        latest,
-        portsRef,
+        store,
+        snapshot: reader.snapshot,
+        ports,
         timeouts,
         hideTimer: refs.hideTimer,
         bubbleSerial,
-        bubbleNow: refs.bubbleNow,
         lastInteractionAt: refs.lastInteractionAt,
         anchor: refs.anchor,
         windowPlaced: refs.windowPlaced,
@@ -191,18 +189,22 @@ export function useControllerCore(overrides: Partial<ControllerPorts> | undefine
         petBox: () => boxOf(refs.petSlot.current),
       }),
     // All of these keep their identity: the api is made once.
-    [timeouts, refs.anchor, refs.bubbleNow, refs.hideTimer, refs.lastInteractionAt, refs.petSlot, refs.windowPlaced],
+    [store, reader, ports, timeouts, refs.anchor, refs.hideTimer, refs.lastInteractionAt, refs.petSlot, refs.windowPlaced],
   );
 
+  const layout = useCallback((): LayoutNow => {
+    const now = store.getState();
+    const { petSize, characterScale } = reader.read(now).derived;
+    return { panelSize: now.panelSize, panelSide: now.panelSide, petSize, characterScale };
+  }, [store, reader]);
+
   const saveWindowState = useCallback(() => {
-    const s = latest.current.settings;
+    const s = store.getState().settings;
     if (!s) return;
     bridge
       .captureWindowState({ alwaysOnTop: s.always_on_top, scale: s.scale, opacity: s.opacity })
       .catch((error) => console.error('Failed to save window state', error));
-  }, []);
+  }, [store]);
 
-  const patch = useCallback((fields: Partial<AppState>) => dispatch({ type: 'set', patch: fields }), []);
-
-  return { state, dispatch, derived, snapshot, latest, layout, ports, portsRef, inShell, timeouts, refs, api, patch, saveWindowState };
+  return { state, store, derived, snapshot, layout, ports, inShell, timeouts, refs, api, saveWindowState };
 }

@@ -9,7 +9,7 @@ import type { ControllerCore } from './useControllerCore';
 const DESKTOP_NOTICE_MS = 9_000;
 
 export function useDesktopNotice(core: ControllerCore): void {
-  const { api, latest } = core;
+  const { api } = core;
   const { loading, onboardingNeeded, bubble } = core.state;
   const told = useRef(false);
 
@@ -18,6 +18,6 @@ export function useDesktopNotice(core: ControllerCore): void {
     const key = shellDesktopNotice();
     if (key === null) return;
     told.current = true;
-    api.showBubble(notice(latest.current.config, key), DESKTOP_NOTICE_MS);
-  }, [api, latest, loading, onboardingNeeded, bubble]);
+    api.showBubble(notice(api.state().config, key), DESKTOP_NOTICE_MS);
+  }, [api, loading, onboardingNeeded, bubble]);
 }

@@ -15,7 +15,7 @@ const BORED_HINTS = ['bosan', 'bosen', 'bored', 'too quiet', 'terlalu hening'];
 const EMOTION_SOUND_GAP_MS = 950;
 
 export function useEmotionLife(core: ControllerCore): void {
-  const { api, latest, portsRef, timeouts } = core;
+  const { api, ports, timeouts } = core;
   const { emotion, sending, loading, onboardingNeeded } = core.state;
   const { activityIdle, evolution } = core.derived;
   const previousEmotion = useRef('idle');
@@ -31,25 +31,25 @@ export function useEmotionLife(core: ControllerCore): void {
   useEffect(() => {
     if (emotion !== 'speaking') return undefined;
     const id = timeouts.later(() => {
-      const s = latest.current;
-      const p = portsRef.current;
+      const s = api.state();
+      const p = ports;
       if (p.speech.isSpeaking() || s.sending || s.listening || p.voice.isTurnRunning() || p.reactions.isPerforming()) return;
       const mood = normalizeUiEmotion(s.profile?.mood ?? 'idle');
       api.setEmotion(mood === 'speaking' || mood === 'listening' || mood === 'thinking' ? 'idle' : mood);
     }, SPEAKING_WATCHDOG_MS);
     return () => timeouts.cancel(id);
-  }, [api, latest, portsRef, emotion, timeouts]);
+  }, [api, ports, emotion, timeouts]);
 
   // The idle mood variation is only seen: it rests while the page is hidden.
   const visible = useDocumentVisible();
   usePeriodic(!loading && !onboardingNeeded && visible, MOOD_VARIATION_MS, false, () => {
-    const s = latest.current;
+    const s = api.state();
     if ((s.profile?.activity_state || 'idle') !== 'idle' || s.sending || s.emotion !== 'idle') return;
     const m = varyIdleMood(s.profile?.mood ?? 'idle');
     const shown = m === 'idle' ? 'blink' : m;
     api.setEmotion(shown);
     const back = () => {
-      if (latest.current.emotion === shown) api.setEmotion('idle');
+      if (api.state().emotion === shown) api.setEmotion('idle');
     };
     timeouts.later(back, m === 'idle' ? 140 : 900 + Math.floor(Math.random() * 1_100));
   });
@@ -58,8 +58,8 @@ export function useEmotionLife(core: ControllerCore): void {
     const before = previousEmotion.current;
     previousEmotion.current = emotion;
     if (before === emotion || SILENT_EMOTIONS.has(emotion)) return;
-    const s = latest.current;
-    if (s.onboarding || s.sending || s.listening || portsRef.current.reactions.isPerforming()) return;
+    const s = api.state();
+    if (s.onboarding || s.sending || s.listening || ports.reactions.isPerforming()) return;
     const now = Date.now();
     if (now - lastEmotionSoundAt.current < EMOTION_SOUND_GAP_MS) return;
     lastEmotionSoundAt.current = now;
@@ -69,8 +69,8 @@ export function useEmotionLife(core: ControllerCore): void {
       const hay = `${s.bubbleText ?? ''}\n${last}`.toLowerCase();
       if (BORED_HINTS.some((w) => hay.includes(w))) sound = 'bored';
     }
-    portsRef.current.sounds.playEmotionSound(sound, s.config.sound_effects_enabled, 0.78 * outputVolumeOf(s.config.output_volume));
-  }, [latest, portsRef, emotion]);
+    ports.sounds.playEmotionSound(sound, s.config.sound_effects_enabled, 0.78 * outputVolumeOf(s.config.output_volume));
+  }, [api, ports, emotion]);
 
   useEffect(() => {
     const tier = evolution.tier;
@@ -81,7 +81,7 @@ export function useEmotionLife(core: ControllerCore): void {
     const before = previousTier.current;
     previousTier.current = tier;
     if (before === null || tier <= before || onboardingNeeded) return;
-    api.showBubble(notice(latest.current.config, 'evolved', { n: String(tier) }), 5_200);
+    api.showBubble(notice(api.state().config, 'evolved', { n: String(tier) }), 5_200);
     api.playSound('mood_shift', 0.82);
-  }, [api, latest, evolution.tier, loading, onboardingNeeded]);
+  }, [api, evolution.tier, loading, onboardingNeeded]);
 }

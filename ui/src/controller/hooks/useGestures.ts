@@ -27,21 +27,21 @@ const clearSelection = () => {
 };
 
 export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openPanel: () => Promise<void>): PetGestures {
-  const { api, inShell, latest, portsRef, refs, timeouts, saveWindowState } = core;
+  const { api, inShell, ports, refs, timeouts, saveWindowState } = core;
   const { drag, tapTimer } = refs;
   const suppressClick = useRef(false);
 
   const finishMove = useCallback(
     (distance: number) => {
       suppressClick.current = true;
-      if (!latest.current.onboarding) {
+      if (!api.state().onboarding) {
         api.markInteraction();
-        portsRef.current.reactions.onDrag(api, distance);
+        ports.reactions.onDrag(api, distance);
       }
       saveWindowState();
       void setIgnore(false);
     },
-    [api, latest, portsRef, saveWindowState, setIgnore],
+    [api, ports, saveWindowState, setIgnore],
   );
 
   // A window manager's move may swallow the pointer-up: the shell's word that the window
@@ -123,19 +123,19 @@ export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openP
         suppressClick.current = false;
         return;
       }
-      if (latest.current.onboarding) return;
+      if (api.state().onboarding) return;
       api.markInteraction();
       timeouts.cancel(tapTimer.current);
       tapTimer.current = timeouts.later(() => {
         tapTimer.current = null;
-        portsRef.current.reactions.onTap(api);
+        ports.reactions.onTap(api);
       }, TAP_DELAY_MS);
     },
     onDoubleClick(e) {
       e.preventDefault();
       timeouts.cancel(tapTimer.current);
       tapTimer.current = null;
-      if (latest.current.onboarding) return;
+      if (api.state().onboarding) return;
       api.markInteraction();
       api.playSound('tap');
       void openPanel();

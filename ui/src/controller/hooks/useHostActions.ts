@@ -31,7 +31,7 @@ const nowIso = () => new Date().toISOString();
 const withLanguage = (c: AppConfig): AppConfig => ({ ...c, language: languageOf(c) });
 
 export function useHostActions(core: ControllerCore): HostActions {
-  const { api, latest, portsRef, refs, patch } = core;
+  const { api, ports, refs, store } = core;
   const { alive } = refs;
 
   // Saves run one after another so the store ends with the last change; only the newest
@@ -40,9 +40,9 @@ export function useHostActions(core: ControllerCore): HostActions {
   const saveSerial = useRef(0);
   const savePreferences = useCallback(
     async (change: Partial<AppConfig>, failure: string): Promise<boolean> => {
-      const merged = { ...latest.current.config, ...change };
+      const merged = { ...api.state().config, ...change };
       api.setConfig(merged);
-      patch({ savingPreferences: true });
+      store.set({ savingPreferences: true });
       const serial = ++saveSerial.current;
       const send = saveQueue.current.then(() => bridge.updatePreferences(preferencesArgs(merged)));
       saveQueue.current = send.catch(() => undefined);
@@ -60,16 +60,16 @@ export function useHostActions(core: ControllerCore): HostActions {
         return false;
       } finally {
         // The panel tells how the newest save ended: saved, or refused.
-        if (alive.current && serial === saveSerial.current) patch({ savingPreferences: false, preferencesSaveFailed: !ok });
+        if (alive.current && serial === saveSerial.current) store.set({ savingPreferences: false, preferencesSaveFailed: !ok });
       }
     },
-    [api, alive, latest, patch],
+    [api, alive, store],
   );
 
   const toggleMute = useCallback(() => {
-    const muted = !latest.current.config.muted;
+    const muted = !api.state().config.muted;
     if (muted) {
-      const p = portsRef.current;
+      const p = ports;
       p.reactions.stopPerformance(api, 'idle');
       p.voice.setAlwaysOnMic(api, false);
       p.voice.abort(api);
@@ -77,75 +77,75 @@ export function useHostActions(core: ControllerCore): HostActions {
       p.speech.stopSpeech(api);
     }
     void savePreferences({ muted }, 'Failed to update mute mode');
-  }, [api, latest, portsRef, savePreferences]);
+  }, [api, ports, savePreferences]);
 
   const toggleSoundEffects = useCallback(() => {
-    const c = latest.current.config;
+    const c = api.state().config;
     const enabled = !c.sound_effects_enabled;
     void savePreferences({ sound_effects_enabled: enabled }, 'Failed to update sound effects');
-    portsRef.current.sounds.playSound(enabled ? 'toggle_on' : 'toggle_off', true, outputVolumeOf(c.output_volume));
-  }, [latest, portsRef, savePreferences]);
+    ports.sounds.playSound(enabled ? 'toggle_on' : 'toggle_off', true, outputVolumeOf(c.output_volume));
+  }, [api, ports, savePreferences]);
 
   const toggleAlwaysOnTop = useCallback(() => {
-    const s = latest.current.settings;
+    const s = api.state().settings;
     const flag = !(s ? s.always_on_top : true);
     if (s) api.setSettings({ ...s, always_on_top: flag, updated_at: nowIso() });
     bridge.updateAlwaysOnTop(flag).catch((error) => console.error('Failed to update always-on-top', error));
-  }, [api, latest]);
+  }, [api]);
 
   const changeCharacterScale = useCallback(
     (value: number) => {
       const scale = characterScaleOf(value);
-      const s = latest.current.settings;
+      const s = api.state().settings;
       if (s) api.setSettings({ ...s, scale, updated_at: nowIso() });
       bridge
         .captureWindowState({ alwaysOnTop: s ? s.always_on_top : true, scale, opacity: s?.opacity ?? 1 })
         .catch((error) => console.error('Failed to save character scale', error));
     },
-    [api, latest],
+    [api],
   );
 
   const changePanelSize = useCallback((size: Size) => {
     const next = clampPanelSize(size);
-    patch({ panelSize: next });
+    store.set({ panelSize: next });
     savePanelSize(next);
-  }, [patch]);
+  }, [store]);
 
   const sendTurn = useCallback(
     (text: string, files: ChatAttachmentInput[], showReplyBubble: boolean) =>
-      portsRef.current.chat.sendChatTurn(api, text, files, { showReplyBubble }).catch((error) => console.error('Failed to send chat message', error)),
-    [api, portsRef],
+      ports.chat.sendChatTurn(api, text, files, { showReplyBubble }).catch((error) => console.error('Failed to send chat message', error)),
+    [api, ports],
   );
 
   const submitOnboarding = useCallback(
     async (form: OnboardingForm) => {
-      patch({ onboardingSubmitting: true, onboardingError: null, onboardingNotice: null });
+      store.set({ onboardingSubmitting: true, onboardingError: null, onboardingNotice: null });
       try {
-        const result = await portsRef.current.flows.submitOnboarding(api, form);
+        const result = await ports.flows.submitOnboarding(api, form);
         if (!alive.current) return;
-        patch({ onboardingError: result.error, onboardingNotice: result.notice });
+        store.set({ onboardingError: result.error, onboardingNotice: result.notice });
       } finally {
-        if (alive.current) patch({ onboardingSubmitting: false });
+        if (alive.current) store.set({ onboardingSubmitting: false });
       }
     },
-    [api, alive, patch, portsRef],
+    [api, alive, store, ports],
   );
 
   const petAction = (action: 'feed' | 'rest' | 'play') => {
-    const s = latest.current;
+    const s = api.state();
     if (s.sending || s.onboarding) return;
-    patch({ petActionLoading: true });
-    core.ports.reactions.onPetAction(api, action).finally(() => alive.current && patch({ petActionLoading: false }));
+    store.set({ petActionLoading: true });
+    core.ports.reactions.onPetAction(api, action).finally(() => alive.current && store.set({ petActionLoading: false }));
   };
 
   const previewOnboardingVoice = useCallback(
     (choice: VoicePreviewChoice) => {
-      const preview = portsRef.current.speech.previewVoice(api, choice);
+      const preview = ports.speech.previewVoice(api, choice);
       if (!preview) return;
-      patch({ previewingVoice: true });
-      void preview.finally(() => alive.current && patch({ previewingVoice: false }));
+      store.set({ previewingVoice: true });
+      void preview.finally(() => alive.current && store.set({ previewingVoice: false }));
     },
-    [api, alive, patch, portsRef],
+    [api, alive, store, ports],
   );
 
   return { previewOnboardingVoice, savePreferences, toggleMute, toggleSoundEffects, toggleAlwaysOnTop, changeCharacterScale, changePanelSize, sendTurn, submitOnboarding, petAction };

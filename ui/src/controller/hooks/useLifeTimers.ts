@@ -19,7 +19,7 @@ function usePageVisible(): boolean {
 }
 
 export function useLifeTimers(core: ControllerCore): void {
-  const { api, ports, portsRef, snapshot } = core;
+  const { api, ports, snapshot } = core;
   const visible = usePageVisible();
   usePeriodics(
     LIFE_TIMERS.map((timer) => {
@@ -34,15 +34,15 @@ export function useLifeTimers(core: ControllerCore): void {
   );
 
   useEffect(() => {
-    if (!visible) portsRef.current.reactions.stopAll(api);
-  }, [api, portsRef, visible]);
+    if (!visible) ports.reactions.stopAll(api);
+  }, [api, ports, visible]);
 
   const { loading, onboardingNeeded, moveKind, miniGameOpen, panelOpen, sending, listening, performanceKind } = core.state;
   const { activity, activityIdle } = core.derived;
   const taken = miniGameOpen || panelOpen || onboardingNeeded || sending || listening || performanceKind !== null || !activityIdle;
   useEffect(() => {
-    if (moveKind !== null && taken) portsRef.current.reactions.cancelMove(api);
-  }, [api, portsRef, moveKind, taken]);
+    if (moveKind !== null && taken) ports.reactions.cancelMove(api);
+  }, [api, ports, moveKind, taken]);
 
   const seenActivity = useRef<string | null>(null);
   useEffect(() => {
@@ -50,8 +50,8 @@ export function useLifeTimers(core: ControllerCore): void {
     const before = seenActivity.current;
     seenActivity.current = activity;
     if (before === null || before === activity || onboardingNeeded) return;
-    const p = portsRef.current;
+    const p = ports;
     p.reactions.onActivityChange(api, before, activity);
     p.challenges.onActivityChange(api, before, activity);
-  }, [api, portsRef, activity, loading, onboardingNeeded]);
+  }, [api, ports, activity, loading, onboardingNeeded]);
 }

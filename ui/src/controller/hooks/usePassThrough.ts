@@ -7,6 +7,7 @@ import { windowOps } from '../../bridge/window';
 import type { Point } from '../../types/window';
 import { PASS_THROUGH_POLL_MS } from '../constants';
 import { cursorInWindow, cursorOverPet, holdsMouse, keptRects, nextPollDelay } from '../passThrough';
+import { sparkAdded, sparkGone } from '../appState';
 import { makeSpark, SPARK_CHANCE, SPARK_MIN_GAP_MS } from '../sparks';
 import { rectOf } from './rects';
 import { useDocumentVisible } from './useDocumentVisible';
@@ -14,7 +15,7 @@ import type { SetIgnore } from './useCursorIgnore';
 import type { ControllerCore } from './useControllerCore';
 
 export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void {
-  const { inShell, latest, layout, refs, timeouts, dispatch } = core;
+  const { inShell, api, layout, refs, timeouts, store } = core;
   const { drag, petSlot, quickChat } = refs;
   const lastSparkAt = useRef(0);
   const visible = useDocumentVisible();
@@ -25,10 +26,10 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
       if (now - lastSparkAt.current < SPARK_MIN_GAP_MS || Math.random() >= SPARK_CHANCE) return;
       lastSparkAt.current = now;
       const spark = makeSpark(p.x, p.y);
-      dispatch({ type: 'sparkAdded', spark });
-      timeouts.later(() => dispatch({ type: 'sparkGone', id: spark.id }), spark.lifeMs);
+      store.set(sparkAdded(spark));
+      timeouts.later(() => store.set(sparkGone(spark.id)), spark.lifeMs);
     },
-    [timeouts, dispatch],
+    [timeouts, store],
   );
 
   useEffect(() => {
@@ -36,7 +37,7 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
     let stopped = false;
     let timer: number | undefined;
     const held = () => {
-      const s = latest.current;
+      const s = api.state();
       return holdsMouse({ panelOpen: s.panelOpen, onboarding: s.onboarding, loading: s.loading, pointerHeld: drag.current !== null });
     };
     const run = async () => {
@@ -48,11 +49,11 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
           const [cursor, outer, sf] = await Promise.all([windowOps.cursorPosition(), windowOps.outerPosition(), windowOps.scaleFactor()]);
           const p = cursorInWindow(cursor, outer, sf);
           delay = nextPollDelay(p, { width: window.innerWidth, height: window.innerHeight });
-          const areas = { pet: rectOf(petSlot.current), quickChat: rectOf(quickChat.current), characterScale: layout.current.characterScale };
+          const areas = { pet: rectOf(petSlot.current), quickChat: rectOf(quickChat.current), characterScale: layout().characterScale };
           const over = cursorOverPet(p, areas);
           // The pointer may have gone down on the pet while the readings were on their way.
           await setIgnore(held() ? false : !over, keptRects(areas, sf));
-          const s = latest.current;
+          const s = api.state();
           if (over && !s.loading && !s.onboarding) maybeSpark(p);
         }
       } catch (error) {
@@ -66,5 +67,5 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
       window.clearTimeout(timer);
       void setIgnore(false);
     };
-  }, [inShell, visible, maybeSpark, setIgnore, latest, layout, drag, petSlot, quickChat]);
+  }, [inShell, visible, maybeSpark, setIgnore, api, layout, drag, petSlot, quickChat]);
 }

@@ -8,7 +8,7 @@ import { usePeriodic } from '../timers';
 import type { ControllerCore } from './useControllerCore';
 
 export function useProactivePolls(core: ControllerCore): void {
-  const { api, latest, portsRef } = core;
+  const { api, ports } = core;
   const { alive } = core.refs;
   const { loading, onboardingNeeded, miniGameOpen, sending, online } = core.state;
   const inFlight = useRef(false);
@@ -17,15 +17,15 @@ export function useProactivePolls(core: ControllerCore): void {
     if (inFlight.current) return;
     inFlight.current = true;
     try {
-      const asked = latest.current.profile;
-      const payload = await bridge.generateProactiveEvent(latest.current.config.language);
+      const asked = api.state().profile;
+      const payload = await bridge.generateProactiveEvent(api.state().config.language);
       if (!alive.current) return;
       // A profile set meanwhile (a pet action, a reply) is newer than this answer's.
-      if (latest.current.profile === asked) api.setProfile(payload.profile);
+      if (api.state().profile === asked) api.setProfile(payload.profile);
       if (!payload.event) return;
       const event = withUiEmotion(payload.event);
       api.appendMessages([event]);
-      const p = portsRef.current;
+      const p = ports;
       const kind = p.chat.detectPerformanceIntent(event.content);
       if (kind) {
         api.setEmotion('excited');
@@ -43,7 +43,7 @@ export function useProactivePolls(core: ControllerCore): void {
     } finally {
       inFlight.current = false;
     }
-  }, [api, alive, latest, portsRef]);
+  }, [api, alive, ports]);
 
   const plan = proactivePollPlan({ loading, onboarding: onboardingNeeded, miniGameOpen, sending, online, activityIdle: core.derived.activityIdle });
   usePeriodic(plan !== null, plan?.periodMs ?? 0, plan?.immediate ?? false, () => void pollProactive());

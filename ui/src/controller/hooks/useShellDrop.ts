@@ -9,7 +9,7 @@ interface DropPayload {
 }
 
 export function useShellDrop(core: ControllerCore): void {
-  const { api, latest, portsRef } = core;
+  const { api, ports } = core;
   useEffect(() => {
     const s = shell();
     if (!s) return undefined;
@@ -18,11 +18,11 @@ export function useShellDrop(core: ControllerCore): void {
       DRAG_DROP,
       ({ payload }) => {
         if (payload?.type !== 'drop' || !Array.isArray(payload.paths)) return;
-        const now = latest.current;
+        const now = api.state();
         if (now.sending || now.attachmentsBusy || !now.panelOpen || now.onboarding) return;
-        void portsRef.current.chat.addDroppedPaths(api, payload.paths);
+        void ports.chat.addDroppedPaths(api, payload.paths);
       },
       (error) => console.warn('Native drag-drop listener unavailable', error),
     );
-  }, [api, latest, portsRef]);
+  }, [api, ports]);
 }

@@ -14,7 +14,7 @@ const nowIso = () => new Date().toISOString();
 const STARTUP_FAILURE_MS = 8_000;
 
 export function useStartup(core: ControllerCore): void {
-  const { api, inShell, latest, portsRef, patch } = core;
+  const { api, inShell, ports, store } = core;
   const { alive } = core.refs;
   const { loading } = core.state;
 
@@ -26,19 +26,19 @@ export function useStartup(core: ControllerCore): void {
       if (inShell) {
         try {
           const version = await windowOps.appVersion();
-          if (active && typeof version === 'string') patch({ appVersion: version });
+          if (active && typeof version === 'string') store.set({ appVersion: version });
         } catch (error) {
           console.warn('Failed to read app version', error);
         }
       } else {
-        patch({ appVersion: 'web' });
+        store.set({ appVersion: 'web' });
       }
       try {
         const payload = await bridge.bootstrapBexo();
         let nextSettings: WindowSettings = payload.settings;
         let nextConfig: AppConfig = payload.config;
         let nextProfile: BexoProfile = payload.profile;
-        const cloud = portsRef.current.cloud;
+        const cloud = ports.cloud;
         if (cloud.isConfigured() && payload.config.onboarding_completed) {
           // The payload's preferences: the state still holds the defaults here.
           const state = await cloud.pullState(api, payload.config);
@@ -86,19 +86,18 @@ export function useStartup(core: ControllerCore): void {
         failed = true;
       }
       if (!active) return;
-      latest.current = { ...latest.current, loading: false };
-      patch({ loading: false });
+      store.set({ loading: false });
       // The pet shows with the defaults; the reason is in the log, the bubble says what to do.
-      if (failed) api.showBubble(notice(latest.current.config, 'startupFailed'), STARTUP_FAILURE_MS);
+      if (failed) api.showBubble(notice(api.state().config, 'startupFailed'), STARTUP_FAILURE_MS);
     })();
     return () => {
       active = false;
       alive.current = false;
     };
-  }, [api, alive, inShell, latest, patch, portsRef]);
+  }, [api, alive, inShell, store, ports]);
 
   useEffect(() => {
     if (loading) return;
-    api.track('app_boot', { onboarding_completed: latest.current.config.onboarding_completed }, 'app_boot');
-  }, [api, latest, loading]);
+    api.track('app_boot', { onboarding_completed: api.state().config.onboarding_completed }, 'app_boot');
+  }, [api, loading]);
 }

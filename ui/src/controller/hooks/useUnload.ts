@@ -4,11 +4,11 @@ import { useEffect } from 'react';
 import type { ControllerCore } from './useControllerCore';
 
 export function useUnload(core: ControllerCore): void {
-  const { api, portsRef, refs, timeouts, saveWindowState } = core;
+  const { api, ports, refs, timeouts, saveWindowState } = core;
   const { drag, hideTimer, tapTimer } = refs;
   useEffect(() => {
     const stopEverything = () => {
-      const p = portsRef.current;
+      const p = ports;
       p.voice.abort(api);
       drag.current = null;
       timeouts.cancel(tapTimer.current);
@@ -28,5 +28,5 @@ export function useUnload(core: ControllerCore): void {
       stopEverything();
       timeouts.clearAll();
     };
-  }, [api, portsRef, saveWindowState, timeouts, drag, hideTimer, tapTimer]);
+  }, [api, ports, saveWindowState, timeouts, drag, hideTimer, tapTimer]);
 }

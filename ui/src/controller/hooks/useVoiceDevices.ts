@@ -12,16 +12,16 @@ const noDevices = () => NO_DEVICES;
 type SavePreferences = (change: Partial<AppConfig>, failure: string) => Promise<boolean>;
 
 export function useVoiceDevices(core: ControllerCore, savePreferences: SavePreferences): AudioDevicesSnapshot {
-  const { api, portsRef, state: s, derived } = core;
+  const { api, ports, state: s, derived } = core;
   const voice = core.ports.voice;
   useEffect(() => {
     const save: PreferenceSaver = (change) =>
       savePreferences(change, 'speaker_output_device_id' in change ? 'Failed to update speaker output device' : 'Failed to update mic input device');
-    return portsRef.current.voice.attach?.(api, save);
-  }, [api, portsRef, savePreferences]);
+    return ports.voice.attach?.(api, save);
+  }, [api, ports, savePreferences]);
   const devices = useSyncExternalStore(voice.subscribeDevices ?? noSubscribe, voice.devices ?? noDevices);
   useEffect(() => {
-    portsRef.current.voice.autoTurnCheck?.(api);
-  }, [api, portsRef, s.alwaysOnMic, s.onboardingNeeded, s.loading, s.config.muted, s.sending, s.listening, s.emotion, s.online, derived.chatAllowed]);
+    ports.voice.autoTurnCheck?.(api);
+  }, [api, ports, s.alwaysOnMic, s.onboardingNeeded, s.loading, s.config.muted, s.sending, s.listening, s.emotion, s.online, derived.chatAllowed]);
   return devices;
 }

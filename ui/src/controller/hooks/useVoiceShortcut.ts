@@ -4,7 +4,7 @@ import { listenUntilStopped, shell, VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEA
 import type { ControllerCore } from './useControllerCore';
 
 export function useVoiceShortcut(core: ControllerCore): void {
-  const { api, latest, portsRef } = core;
+  const { api, ports } = core;
   useEffect(() => {
     const s = shell();
     if (!s) return undefined;
@@ -14,18 +14,18 @@ export function useVoiceShortcut(core: ControllerCore): void {
       bind(
         VOICE_SHORTCUT_PRESSED,
         () => {
-          if (!latest.current.listening) portsRef.current.voice.startVoiceTurn(api, 'manual');
+          if (!api.state().listening) ports.voice.startVoiceTurn(api, 'manual');
         },
         'Failed to bind voice shortcut pressed listener',
       ),
       bind(
         VOICE_SHORTCUT_RELEASED,
         () => {
-          if (latest.current.listening) portsRef.current.voice.endVoiceTurn(api);
+          if (api.state().listening) ports.voice.endVoiceTurn(api);
         },
         'Failed to bind voice shortcut released listener',
       ),
     ];
     return () => stops.forEach((stop) => stop());
-  }, [api, latest, portsRef]);
+  }, [api, ports]);
 }

@@ -18,7 +18,7 @@ import type { SetIgnore } from './useCursorIgnore';
 import type { ControllerCore } from './useControllerCore';
 
 export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { openPanel(): Promise<void> } {
-  const { api, inShell, latest, layout, refs, patch } = core;
+  const { api, inShell, layout, refs, store } = core;
   const { alive, anchor, petSlot } = refs;
   const { loading, panelOpen, onboardingNeeded, panelSide, panelSize } = core.state;
   const appliedModeKey = useRef<string | null>(null);
@@ -36,8 +36,8 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
     try {
       do {
         modeAgain.current = false;
-        const s = latest.current;
-        const x = layout.current;
+        const s = api.state();
+        const x = layout();
         if (!alive.current || s.loading) break;
         const key = windowModeKey({ panelOpen: s.panelOpen, onboarding: s.onboarding, panelSide: x.panelSide, panelSize: x.panelSize, petSize: x.petSize });
         if (key === appliedModeKey.current) continue;
@@ -75,7 +75,7 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
             : compactPlan(x.petSize, readings);
           await applyWindowPlan(windowOps, plan);
           if (!alive.current) break;
-          patch({ petCenter: plan.petLocal });
+          store.set({ petCenter: plan.petLocal });
           if (expanded) {
             anchor.current = null;
             await setIgnore(false);
@@ -88,7 +88,7 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
     } finally {
       modeBusy.current = false;
     }
-  }, [setIgnore, alive, anchor, latest, layout, patch, petSlot]);
+  }, [setIgnore, alive, anchor, api, layout, store, petSlot]);
 
   // The core moved the window: the current mode is applied again.
   refs.windowPlaced.current = () => {
@@ -102,7 +102,7 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
   }, [inShell, loading, modeKey, applyWindowMode]);
 
   const openPanel = useCallback(async () => {
-    const x = layout.current;
+    const x = layout();
     const pet = rectOf(petSlot.current);
     if (bridge.isShellPresent()) {
       try {
@@ -112,18 +112,18 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
         const cy = (pet.top + pet.bottom) / 2;
         anchor.current = { globalX: outer.x + cx * sf, globalY: outer.y + cy * sf, localX: cx, localY: cy };
         const side = choosePanelSideOnScreen({ panelWidth: x.panelSize.width, petLeft: pet.left, petRight: pet.right }, outer, sf, monitor);
-        patch({ panelSide: side });
+        store.set({ panelSide: side });
       } catch (error) {
         console.error('Failed to capture Kivoro anchor before opening panel', error);
         anchor.current = null;
       }
     } else if (pet) {
       const side = choosePanelSideInPage({ panelWidth: x.panelSize.width, petLeft: pet.left, petRight: pet.right }, window.innerWidth);
-      patch({ panelSide: side });
+      store.set({ panelSide: side });
     }
     if (!alive.current) return;
     api.setPanelOpen(true);
-  }, [api, alive, anchor, layout, patch, petSlot]);
+  }, [api, alive, anchor, layout, store, petSlot]);
 
   return { openPanel };
 }

@@ -1,5 +1,6 @@
 // The cloud account: the implicit account made from the local profile or an account with user
 // name and password, its stored session, and the account operations.
+import type { CloudAuthState } from '../../controller/contracts';
 import { cloudRequest, httpStatusOf, isRecord, replyData } from './cloudRequest';
 import { isCloudConfigured } from './cloudSettings';
 import { KEYS, readKey, removeKey, storedRandom, writeKey } from './cloudStorage';
@@ -15,13 +16,6 @@ export interface CloudPreferences {
 export interface AccountRecord {
   mode: 'password' | 'legacy';
   username: string | null;
-}
-
-export interface CloudAccountStatus {
-  authenticated: boolean;
-  mode: string | null;
-  username: string | null;
-  user_id: number | null;
 }
 
 export const EMAIL_DOMAIN = 'users.kivoro.invalid';
@@ -163,7 +157,7 @@ export async function ensureCloudSession(preferences: CloudPreferences | null): 
   return session;
 }
 
-export async function cloudAccountStatus(preferences: CloudPreferences | null = null): Promise<CloudAccountStatus> {
+export async function cloudAccountStatus(preferences: CloudPreferences | null = null): Promise<CloudAuthState> {
   const session = await validSession(preferences);
   const account = readAccount();
   return {

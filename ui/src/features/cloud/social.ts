@@ -5,13 +5,8 @@ import { cloudRequest, httpStatusOf, isRecord, replyData } from './cloudRequest'
 import { isCloudConfigured } from './cloudSettings';
 import { positiveWhole } from './replyFields';
 import { removeSession } from './sessionStore';
+import type { LeaderboardEntry, OutgoingAttachment, SocialChat, SocialChatMessage, SocialResult, SocialSnapshot } from '../../controller/contracts';
 import {
-  type FriendChatMessage,
-  type FriendRequest,
-  type LeaderboardEntry,
-  type SocialActivity,
-  type SocialFriend,
-  type SocialUser,
   MAX_ATTACHMENT_BYTES,
   MAX_PREVIEW_CHARS,
   MAX_SENT_ATTACHMENTS,
@@ -24,8 +19,6 @@ import {
   readRelationStatus,
   readSocialUser,
 } from './socialReaders';
-
-export type SocialResult<T = object> = ({ ok: true } & T) | { ok: false; code: string };
 
 const CODES: Record<number, string> = { 400: 'bad_request', 401: 'auth_invalid', 403: 'forbidden', 404: 'not_found', 409: 'conflict' };
 
@@ -68,14 +61,6 @@ export async function pingPresence(preferences: CloudPreferences | null, input: 
   } catch {
     return false;
   }
-}
-
-export interface SocialSnapshot {
-  online_users: SocialUser[];
-  friends: SocialFriend[];
-  incoming_requests: FriendRequest[];
-  outgoing_requests: FriendRequest[];
-  activities: SocialActivity[];
 }
 
 export async function fetchSocialSnapshot(
@@ -155,14 +140,7 @@ export function removeFriend(preferences: CloudPreferences | null, friendUserId:
   });
 }
 
-export interface FriendChat {
-  friendship_id: number;
-  friend_user: SocialFriend;
-  messages: FriendChatMessage[];
-  next_cursor: number | null;
-}
-
-export async function loadFriendChat(preferences: CloudPreferences | null, friendUserId: unknown, input: { limit?: number; cursor?: number | null } = {}): Promise<FriendChat | null> {
+export async function loadFriendChat(preferences: CloudPreferences | null, friendUserId: unknown, input: { limit?: number; cursor?: number | null } = {}): Promise<SocialChat | null> {
   const id = positiveWhole(friendUserId);
   if (!isCloudConfigured() || id === null) return null;
   const limit = limitOf(input.limit, 1, 120, 40);
@@ -189,19 +167,6 @@ export async function loadFriendChat(preferences: CloudPreferences | null, frien
 
 export { MAX_PREVIEW_CHARS, MAX_SENT_ATTACHMENTS };
 
-export interface OutgoingAttachment {
-  id?: string;
-  name?: string;
-  kind?: string;
-  mime_type?: string;
-  size_bytes?: number;
-  text_excerpt?: string | null;
-  preview_image_data_url?: string | null;
-  video_duration_sec?: number | null;
-  video_width?: number | null;
-  video_height?: number | null;
-}
-
 export function shapeOutgoingAttachment(a: OutgoingAttachment) {
   const size = typeof a.size_bytes === 'number' && Number.isFinite(a.size_bytes) ? a.size_bytes : 0;
   const preview = typeof a.preview_image_data_url === 'string' && a.preview_image_data_url.length <= MAX_PREVIEW_CHARS ? a.preview_image_data_url : null;
@@ -224,13 +189,13 @@ export async function sendFriendChatMessage(
   friendUserId: unknown,
   text: string,
   attachments: OutgoingAttachment[] = [],
-): Promise<SocialResult<{ message: FriendChatMessage }>> {
+): Promise<SocialResult<{ message: SocialChatMessage }>> {
   const id = positiveWhole(friendUserId);
   if (id === null) return { ok: false, code: 'invalid_friend_user_id' };
   const message = typeof text === 'string' ? text.trim() : '';
   const sent = (Array.isArray(attachments) ? attachments : []).slice(0, MAX_SENT_ATTACHMENTS).map(shapeOutgoingAttachment);
   if (message === '' && sent.length === 0) return { ok: false, code: 'empty_message' };
-  return action<{ message: FriendChatMessage }>(preferences, async (s) => {
+  return action<{ message: SocialChatMessage }>(preferences, async (s) => {
     const reply = await cloudRequest(`/v1/social/chat/${id}/send`, { method: 'POST', body: { message, attachments: sent } }, s);
     const read = reply.ok === true ? readFriendChatMessage(reply.data) : null;
     if (!read) return { ok: false, code: 'invalid_response' };

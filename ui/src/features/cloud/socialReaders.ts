@@ -1,7 +1,15 @@
 // Readers of the cloud's social records and leaderboard entries: numbers rounded and held to
 // their ranges, texts trimmed and cut to their lengths, defaults filled, invalid entries dropped,
 // lists no longer than asked for.
-import type { FriendChatAttachment as ShownAttachment, FriendChatMessage as ShownMessage } from '../../controller/contracts';
+import type {
+  FriendRequest,
+  LeaderboardEntry,
+  SocialActivity,
+  SocialChatAttachment,
+  SocialChatMessage,
+  SocialFriend,
+  SocialUser,
+} from '../../controller/contracts';
 import { isRecord } from './cloudRequest';
 import { LABEL_CHARS, NAME_CHARS, counter, finiteNumber as num, plainValues, positiveWhole, textIn, wholeIn } from './replyFields';
 
@@ -32,23 +40,6 @@ export function readRelationStatus(v: unknown): string {
   return RELATIONS.includes(s) ? s : 'none';
 }
 
-export interface SocialUser {
-  user_id: number;
-  public_user_id: string | null;
-  username: string | null;
-  user_name: string;
-  companion_name: string;
-  companion_created_at: string | null;
-  level: number;
-  level_xp: number;
-  bond_points: number;
-  active_days: number;
-  is_online: boolean;
-  last_seen_at: string | null;
-  relation_status: string;
-  friendship_id: number | null;
-}
-
 export function readSocialUser(v: unknown): SocialUser | null {
   if (!isRecord(v)) return null;
   const userId = positiveWhole(v.user_id);
@@ -71,21 +62,10 @@ export function readSocialUser(v: unknown): SocialUser | null {
   };
 }
 
-export interface SocialFriend extends SocialUser {
-  friendship_id: number;
-  accepted_at: string | null;
-  last_message_at: string | null;
-}
-
 export function readFriend(v: unknown): SocialFriend | null {
   const user = readSocialUser(v);
   if (!user || user.friendship_id === null || !isRecord(v)) return null;
   return { ...user, friendship_id: user.friendship_id, accepted_at: label(v.accepted_at), last_message_at: label(v.last_message_at) };
-}
-
-export interface FriendRequest extends SocialUser {
-  request_id: number;
-  requested_at: string | null;
 }
 
 export function readFriendRequest(v: unknown): FriendRequest | null {
@@ -93,13 +73,6 @@ export function readFriendRequest(v: unknown): FriendRequest | null {
   const requestId = isRecord(v) ? positiveWhole(v.request_id) : null;
   if (!user || requestId === null || !isRecord(v)) return null;
   return { ...user, request_id: requestId, requested_at: label(v.requested_at) };
-}
-
-export interface SocialActivity extends SocialUser {
-  id: number;
-  activity_type: string;
-  metadata: Record<string, unknown>;
-  created_at: string | null;
 }
 
 export function readActivity(v: unknown): SocialActivity | null {
@@ -117,20 +90,7 @@ export function readActivity(v: unknown): SocialActivity | null {
   };
 }
 
-export interface FriendChatAttachment extends ShownAttachment {
-  mime_type: string;
-  text_excerpt: string | null;
-  preview_image_data_url: string | null;
-  video_duration_sec: number | null;
-  video_width: number | null;
-  video_height: number | null;
-}
-
-export interface FriendChatMessage extends ShownMessage {
-  attachments: FriendChatAttachment[];
-}
-
-function readAttachment(a: unknown, messageId: number, index: number): FriendChatAttachment | null {
+function readAttachment(a: unknown, messageId: number, index: number): SocialChatAttachment | null {
   if (!isRecord(a)) return null;
   const fileName = textIn(a.name, FILE_NAME_CHARS);
   const kind = typeof a.kind === 'string' ? a.kind : '';
@@ -153,12 +113,12 @@ function readAttachment(a: unknown, messageId: number, index: number): FriendCha
   };
 }
 
-export function readFriendChatMessage(v: unknown): FriendChatMessage | null {
+export function readFriendChatMessage(v: unknown): SocialChatMessage | null {
   if (!isRecord(v)) return null;
   const id = positiveWhole(v.id);
   const sender = positiveWhole(v.sender_user_id);
   if (id === null || sender === null || typeof v.created_at !== 'string') return null;
-  const attachments: FriendChatAttachment[] = [];
+  const attachments: SocialChatAttachment[] = [];
   (Array.isArray(v.attachments) ? v.attachments : []).forEach((a, index) => {
     const read = attachments.length < MAX_SENT_ATTACHMENTS ? readAttachment(a, id, index) : null;
     if (read) attachments.push(read);
@@ -166,24 +126,6 @@ export function readFriendChatMessage(v: unknown): FriendChatMessage | null {
   const text = textIn(v.message_text, MESSAGE_CHARS) ?? '';
   if (text === '' && attachments.length === 0) return null;
   return { id, sender_user_id: sender, message_text: text, attachments, created_at: label(v.created_at) ?? '' };
-}
-
-export interface LeaderboardEntry {
-  rank: number;
-  user_id: number;
-  public_user_id: string | null;
-  username: string | null;
-  companion_created_at: string | null;
-  avatar_seed: string | null;
-  user_name: string;
-  companion_name: string;
-  avatar_theme: string;
-  level: number;
-  level_xp: number;
-  tier: number;
-  bond_points: number;
-  active_days: number;
-  last_seen_at: string | null;
 }
 
 // Every field has a default, so no entry is dropped.

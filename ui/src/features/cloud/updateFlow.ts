@@ -18,8 +18,6 @@ interface FoundUpdate {
   currentVersion?: string;
 }
 
-let running = false;
-
 async function currentVersion(): Promise<string> {
   try {
     return String(await invokeShell<string>('plugin:app|version'));
@@ -29,9 +27,9 @@ async function currentVersion(): Promise<string> {
 }
 
 export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promise<void> {
-  // A build without an update key asks for nothing: no update could be installed.
-  if (running || !isShellPresent() || !shellUpdatesAvailable()) return;
-  running = true;
+  // One check at a time, shown in the status; a build without an update key asks for nothing: no
+  // update could be installed.
+  if (cloudStatus().updateChecking || !isShellPresent() || !shellUpdatesAvailable()) return;
   const lang = () => api.state().config;
   const notice = (text: Bilingual<string>) => patchCloudStatus({ updateNotice: t(text, lang()) });
   try {
@@ -68,7 +66,6 @@ export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promi
     removeKey(UPDATE_INSTALLING_KEY);
   } finally {
     patchCloudStatus({ updateChecking: false });
-    running = false;
   }
 }
 
@@ -81,7 +78,3 @@ export function automaticUpdateCheck(api: ControllerApi, now = Date.now()): void
   void checkAppUpdate(api, false);
 }
 
-export function updateState() {
-  const s = cloudStatus();
-  return { latestVersion: s.latestVersion, checking: s.updateChecking, notice: s.updateNotice };
-}

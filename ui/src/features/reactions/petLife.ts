@@ -1,7 +1,7 @@
 // The pet's own timed life: idle lines, naps, long-online reminders, random moves and
 // performances, and the line after a meal or a rest. Each handler runs on its controller timer
 // and decides from the snapshot; the random source and the clock can be injected.
-import type { ControllerApi, ControllerSnapshot } from '../../controller/contracts';
+import { BUBBLE_DEFAULT_MS, type ControllerApi, type ControllerSnapshot } from '../../controller/contracts';
 import { normalizeUiEmotion } from '../../types/emotions';
 import { t } from '../../types/language';
 import { userNameOf } from '../../types/names';
@@ -128,7 +128,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
     api.setMoveKind(kind);
     api.setActivityLabel('performing');
     api.setEmotion(emotion);
-    api.showBubble(line, Math.max(4_200, p - 300));
+    api.showBubble(line, Math.max(BUBBLE_DEFAULT_MS, p - 300));
     api.playSound('mood_shift');
     nextRandomAt = now() + nextRandomActionWaitMs(kind, intensity, random, p);
     moveTimers.push(
@@ -214,7 +214,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
       const line = randomActionLine(action, s.config.language, s.petName, lastActionLine, random);
       lastActionLine = line;
       if (isPerformanceAction(action)) {
-        api.showBubble(line, 4_200);
+        api.showBubble(line, BUBBLE_DEFAULT_MS);
         api.playSound('mood_shift');
         nextRandomAt = t + nextRandomActionWaitMs(action, performance.activityIntensity, random);
         api.startPerformance(action);
@@ -248,7 +248,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
       const emotion = from === 'feeding' ? 'proud' : 'happy';
       api.appendMessages([assistantTurn(t, text, emotion, t)]);
       api.setEmotion(emotion);
-      api.showBubble(text, 4_200);
+      api.showBubble(text, BUBBLE_DEFAULT_MS);
       api.playSound('receive', 0.78);
     },
 

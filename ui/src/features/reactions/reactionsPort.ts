@@ -1,7 +1,7 @@
 // The pet's own reactions: tap and drag lines, the Feed, Rest and Play actions, and the
 // performances with their emotion steps and music. Every timer of a performance stops with it.
 import * as bridge from '../../bridge/core';
-import type { ControllerApi, ReactionsPort, TimerHandlers } from '../../controller/contracts';
+import { BUBBLE_DEFAULT_MS, type ControllerApi, type ReactionsPort, type TimerHandlers } from '../../controller/contracts';
 import { normalizeUiEmotion, withUiEmotion } from '../../types/emotions';
 import { t } from '../../types/language';
 import { userNameOf } from '../../types/names';
@@ -104,7 +104,7 @@ function scheduleCombo(api: ControllerApi, stage: 1 | 2): void {
       pickHistory.push(kind);
       if (pickHistory.length > 12) pickHistory.shift();
       const now = Date.now();
-      api.showBubble(performanceLine(s.config.language, 'start', kind, s.petName, stage === 1 ? now : now + 131), stage === 1 ? 4_200 : 4_300);
+      api.showBubble(performanceLine(s.config.language, 'start', kind, s.petName, stage === 1 ? now : now + 131), stage === 1 ? BUBBLE_DEFAULT_MS : 4_300);
       api.playSound('mood_shift');
       startPerformance(api, kind);
       if (stage === 1) scheduleCombo(api, 2);

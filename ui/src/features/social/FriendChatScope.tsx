@@ -1,14 +1,14 @@
 // The social state mounted with the panel: the panel draws the friend tabs and the active thread
 // from `FriendChat`; the social views read the rest from the session context.
 import { createContext, useContext, useState } from 'react';
-import type { CloudRecord, FriendChat, FriendChatScopeProps } from '../../controller/contracts';
+import type { FriendChat, FriendChatScopeProps, SocialEntry } from '../../controller/contracts';
 import { FriendProfileCard } from './FriendProfileCard';
 import { SocialAvatar } from './SocialAvatar';
 import { friendProfileOf, type FriendProfile } from './socialRules';
 import { useSocial, type SocialState } from './useSocial';
 
 export interface SocialSession extends SocialState {
-  showProfile(entry: CloudRecord, seedTime?: string | null): void;
+  showProfile(entry: SocialEntry, seedTime?: string | null): void;
 }
 
 const SessionContext = createContext<SocialSession | null>(null);
@@ -19,7 +19,7 @@ export function FriendChatScope(p: FriendChatScopeProps) {
   const s = useSocial(p);
   const lang = p.config.language;
   const [profile, setProfile] = useState<{ card: FriendProfile; online: boolean; id: number } | null>(null);
-  const showProfile = (entry: CloudRecord, seedTime?: string | null) =>
+  const showProfile = (entry: SocialEntry, seedTime?: string | null) =>
     setProfile({ card: friendProfileOf(entry, lang, seedTime), online: entry?.is_online === true, id: Number(entry?.user_id) });
   const friendOf = (id: number) => s.lists.friends.find((f) => f.user_id === id);
 

@@ -1,6 +1,6 @@
 // The leaderboard: refreshed at once and every 15 s while open, searched, in pages of ten.
 import { useEffect, useRef, useState } from 'react';
-import type { CloudRecord, PanelOverlayProps } from '../../controller/contracts';
+import type { PanelOverlayProps, SocialEntry } from '../../controller/contracts';
 import { evolutionStageName } from '../../avatar/evolution';
 import { t } from '../../types/language';
 import { clamp } from '../../types/numbers';
@@ -34,12 +34,12 @@ export function LeaderboardView(p: PanelOverlayProps) {
     return () => window.clearInterval(timer);
   }, []);
 
-  const entries = (p.leaderboard ?? []) as CloudRecord[];
+  const entries: SocialEntry[] = p.leaderboard ?? [];
   const q = normalizeSearch(search);
   const matched = entries.filter((e) => matchesLeaderboard(e, q));
   const shown = pageOf(matched, page, LEADERBOARD_PAGE_SIZE);
   const petName = p.config.poddo_name || 'Kivoro';
-  const open = (e: CloudRecord) => session?.showProfile({ ...e, is_online: false }, e.avatar_seed);
+  const open = (e: SocialEntry) => session?.showProfile({ ...e, is_online: false }, e.avatar_seed);
 
   return (
     <div className="relative flex h-full flex-col gap-2 text-xs" data-testid="kivoro-leaderboard">

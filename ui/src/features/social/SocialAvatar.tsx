@@ -1,12 +1,12 @@
 // A user's pet drawn small from that user's own level, pet creation time and names.
 import { CompanionAvatar } from '../../avatar/CompanionAvatar';
-import type { CloudRecord } from '../../controller/contracts';
+import type { SocialEntry } from '../../controller/contracts';
 import { t } from '../../types/language';
 import { clamp } from '../../types/numbers';
 import { socialAvatarMood, socialEvolution } from './socialRules';
 
 interface Props {
-  entry: CloudRecord;
+  entry: SocialEntry;
   language: string;
   size?: number;
   seedTime?: string | null;

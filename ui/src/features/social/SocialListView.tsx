@@ -1,5 +1,5 @@
 // The social view: search, refresh, four tabs in pages of eight, and each entry's action.
-import type { CloudRecord } from '../../controller/contracts';
+import type { SocialEntry } from '../../controller/contracts';
 import { t, type Bilingual } from '../../types/language';
 import { formatDateTime } from '../../types/progressText';
 import { SocialAvatar } from './SocialAvatar';
@@ -10,7 +10,7 @@ interface Props {
   s: SocialState;
   language: string;
   myUserId: number | null;
-  onProfile(entry: CloudRecord): void;
+  onProfile(entry: SocialEntry): void;
   onClose(): void;
 }
 
@@ -32,7 +32,7 @@ const EMPTY_TEXTS: Record<SocialTab, Bilingual<string>> = {
 
 export function SocialListView({ s, language, myUserId, onProfile, onClose }: Props) {
   const search = normalizeSearch(s.search);
-  const filtered: Record<SocialTab, CloudRecord[]> = {
+  const filtered: Record<SocialTab, SocialEntry[]> = {
     online: s.lists.online_users.filter((e) => matchesSocial(e, search)),
     requests: s.lists.incoming_requests.filter((e) => matchesSocial(e, search)),
     friends: s.lists.friends.filter((e) => matchesSocial(e, search)),
@@ -40,7 +40,7 @@ export function SocialListView({ s, language, myUserId, onProfile, onClose }: Pr
   };
   const page = pageOf(filtered[s.tab], s.pages[s.tab], SOCIAL_PAGE_SIZE);
 
-  const onlineAction = (u: CloudRecord) => {
+  const onlineAction = (u: SocialEntry) => {
     if (u.relation_status === 'friends') return <button type="button" className={small} onClick={() => s.openThread(u)}>Chat</button>;
     if (u.relation_status === 'pending_in') {
       const request = s.lists.incoming_requests.find((r) => r.user_id === u.user_id);
@@ -54,7 +54,7 @@ export function SocialListView({ s, language, myUserId, onProfile, onClose }: Pr
     return <button type="button" className={small} onClick={() => void s.actions.request(u)}>{t({ id: 'Tambah', en: 'Add' }, language)}</button>;
   };
 
-  const row = (e: CloudRecord) => (
+  const row = (e: SocialEntry) => (
     <li
       key={`${s.tab}-${e.request_id ?? e.id ?? e.user_id}`}
       data-testid="kivoro-social-entry"

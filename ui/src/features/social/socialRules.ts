@@ -1,7 +1,7 @@
 // The social views' rules: avatar moods, error and activity texts, search and pages, the friend
 // profile and the limits of friend chat.
 import { deriveEvolution, evolutionStageName } from '../../avatar/evolution';
-import type { CloudRecord } from '../../controller/contracts';
+import type { SocialEntry } from '../../controller/contracts';
 import { fill, t, type Bilingual } from '../../types/language';
 import { clamp } from '../../types/numbers';
 import { ageInDays, xpRequiredForLevel } from '../../types/progressText';
@@ -23,7 +23,7 @@ const finite = (v: unknown): v is number => typeof v === 'number' && Number.isFi
 const num = (v: unknown, fallback: number) => (finite(v) ? v : fallback);
 const lower = (v: unknown) => (typeof v === 'string' ? v.toLowerCase() : '');
 
-export function socialAvatarMood(entry: CloudRecord): string {
+export function socialAvatarMood(entry: SocialEntry): string {
   const bond = num(entry?.bond_points, 0);
   if (bond <= 20) return 'worried';
   if (bond <= 40) return 'curious';
@@ -32,7 +32,7 @@ export function socialAvatarMood(entry: CloudRecord): string {
 }
 
 // The look of a user's pet from that user's own numbers, the same on every machine.
-export function socialEvolution(entry: CloudRecord, seedTime?: string | null) {
+export function socialEvolution(entry: SocialEntry, seedTime?: string | null) {
   return deriveEvolution({
     level: Math.max(1, Math.round(num(entry?.level, 1))),
     createdAt: entry?.companion_created_at || seedTime || String(entry?.user_id ?? ''),
@@ -68,7 +68,7 @@ const ACTIVITY_TEXTS: Readonly<Record<string, Bilingual<string>>> = {
 };
 const ACTIVITY_OTHER = { id: '{actor} punya update aktivitas baru untuk {companion}.{suffix}', en: '{actor} has a new {companion} activity update.{suffix}' };
 
-export function socialActivityText(entry: CloudRecord, language: string, myUserId: number | null): string {
+export function socialActivityText(entry: SocialEntry, language: string, myUserId: number | null): string {
   const meta = entry?.metadata && typeof entry.metadata === 'object' ? entry.metadata : {};
   const parts: string[] = [];
   if (finite(meta.level)) parts.push(`Lv ${Math.max(1, Math.round(meta.level))}`);
@@ -78,7 +78,7 @@ export function socialActivityText(entry: CloudRecord, language: string, myUserI
     companion: String(entry?.companion_name || 'Kivoro'),
     suffix: parts.length > 0 ? ` • ${parts.join(' • ')}` : '',
   };
-  const known = ACTIVITY_TEXTS[entry?.activity_type];
+  const known = ACTIVITY_TEXTS[entry?.activity_type ?? ''];
   if (known) return fill(t(known, language), values);
   const ownText = t({ id: meta.text_id, en: meta.text_en }, language);
   const own = typeof ownText === 'string' ? ownText.trim() : '';
@@ -87,18 +87,18 @@ export function socialActivityText(entry: CloudRecord, language: string, myUserI
 
 export const normalizeSearch = (text: string) => text.trim().toLowerCase();
 
-export function matchesSocial(entry: CloudRecord, search: string, withActivityType = false): boolean {
+export function matchesSocial(entry: SocialEntry, search: string, withActivityType = false): boolean {
   if (search === '') return true;
   const fields = [entry?.user_name, entry?.companion_name, entry?.username, ...(withActivityType ? [entry?.activity_type] : [])];
   return fields.some((f) => lower(f).includes(search));
 }
 
-export function leaderboardTier(entry: CloudRecord): number {
+export function leaderboardTier(entry: SocialEntry): number {
   const level = Math.max(1, Math.round(num(entry?.level, 1)));
   return Math.max(0, Math.round(finite(entry?.tier) ? entry.tier : Math.floor(level / 5)));
 }
 
-export function matchesLeaderboard(entry: CloudRecord, search: string): boolean {
+export function matchesLeaderboard(entry: SocialEntry, search: string): boolean {
   if (search === '') return true;
   const texts = [
     lower(entry?.user_name),
@@ -130,14 +130,14 @@ export function keepLastMessages<T>(list: readonly T[]): T[] {
 }
 
 export interface FriendProfile {
-  entry: CloudRecord;
+  entry: SocialEntry & { level: number; level_xp: number; bond_points: number; active_days: number };
   tier: number;
   stageName: string;
   xpRequired: number;
   ageDays: number;
 }
 
-export function friendProfileOf(entry: CloudRecord, language: string, seedTime?: string | null, now = Date.now()): FriendProfile {
+export function friendProfileOf(entry: SocialEntry, language: string, seedTime?: string | null, now = Date.now()): FriendProfile {
   const normal = {
     ...entry,
     level: Math.max(1, Math.round(num(entry?.level, 1))),

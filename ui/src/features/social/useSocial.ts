@@ -1,18 +1,12 @@
 // The social state for the panel's life: the five lists and their poll, presence, the friend
 // tabs and threads with their poll, and the actions with their notices.
 import { useEffect, useRef, useState } from 'react';
-import type { CloudRecord, FriendChatMessage, FriendChatScopeProps, PanelOverlayProps } from '../../controller/contracts';
+import type { FriendChatMessage, FriendChatScopeProps, PanelOverlayProps, SocialEntry, SocialResult, SocialSnapshot } from '../../controller/contracts';
 import { t } from '../../types/language';
 import { friendIdOf, nextFriendTabs, NO_FRIEND_TABS, type FriendTabEvent } from './friendTabs';
 import { FRIEND_CHAT_LIMIT, keepLastMessages, POLL_MS, SNAPSHOT_LIMITS, socialErrorText, type SocialTab } from './socialRules';
 
-export interface SocialLists {
-  online_users: CloudRecord[];
-  friends: CloudRecord[];
-  incoming_requests: CloudRecord[];
-  outgoing_requests: CloudRecord[];
-  activities: CloudRecord[];
-}
+export type SocialLists = SocialSnapshot;
 
 const EMPTY: SocialLists = { online_users: [], friends: [], incoming_requests: [], outgoing_requests: [], activities: [] };
 
@@ -48,7 +42,7 @@ export function useSocial(p: FriendChatScopeProps) {
   const [search, setSearchText] = useState('');
   const [pages, setPages] = useState<Record<SocialTab, number>>({ online: 1, requests: 1, friends: 1, activity: 1 });
   const [tabs, setTabs] = useState(NO_FRIEND_TABS);
-  const [selected, setSelected] = useState<CloudRecord | null>(null);
+  const [selected, setSelected] = useState<SocialEntry | null>(null);
   // The friend whose first load is running.
   const [loadingFor, setLoadingFor] = useState<number | null>(null);
   const [threads, setThreads] = useState<Record<number, FriendChatMessage[]>>({});
@@ -62,7 +56,7 @@ export function useSocial(p: FriendChatScopeProps) {
   const firstLoad = useRef(true);
 
   // Every change of the tabs goes through here; the pet thread active means no selection.
-  const move = (event: FriendTabEvent, record?: CloudRecord | null) => {
+  const move = (event: FriendTabEvent, record?: SocialEntry | null) => {
     const next = nextFriendTabs(tabsRef.current, event);
     if (next.active !== tabsRef.current.active) firstLoad.current = true;
     tabsRef.current = next;
@@ -88,7 +82,7 @@ export function useSocial(p: FriendChatScopeProps) {
     move({ kind: 'friends', ids: snapshot.friends.map((f) => f.user_id) });
     const id = tabsRef.current.active;
     const friend = id === null ? undefined : snapshot.friends.find((f) => f.user_id === id);
-    if (friend) setSelected((s: CloudRecord | null) => ({ ...s, ...friend }));
+    if (friend) setSelected((s: SocialEntry | null) => ({ ...s, ...friend }));
   };
 
   usePoll(ready, POLL_MS.presence, () => void social?.pingPresence({ online: true }));
@@ -127,14 +121,14 @@ export function useSocial(p: FriendChatScopeProps) {
       void social!.loadFriendChat(id, { limit: FRIEND_CHAT_LIMIT }).then((chat) => {
         if (first) setLoadingFor((f) => (f === id ? null : f));
         if (!live() || tabsRef.current.active !== id || !chat) return;
-        setSelected((s: CloudRecord | null) => ({ ...s, ...chat.friend_user, friendship_id: chat.friendship_id }));
+        setSelected((s: SocialEntry | null) => ({ ...s, ...chat.friend_user, friendship_id: chat.friendship_id }));
         setThreads((t) => ({ ...t, [id]: keepLastMessages(chat.messages) }));
       });
     },
     activeFriend,
   );
 
-  const act = async (run: () => Promise<CloudRecord>, success: (r: CloudRecord) => string): Promise<boolean> => {
+  const act = async <T extends object>(run: () => Promise<SocialResult<T>>, success: (r: T) => string): Promise<boolean> => {
     const result = await run();
     if (!result?.ok) {
       p.showNotice(socialErrorText(lang, result?.code));
@@ -145,7 +139,7 @@ export function useSocial(p: FriendChatScopeProps) {
     return true;
   };
 
-  const openThread = (friend: CloudRecord) => {
+  const openThread = (friend: SocialEntry) => {
     const id = friendIdOf(friend?.user_id);
     if (id === null) return;
     move({ kind: 'open', id }, friend);
@@ -155,7 +149,7 @@ export function useSocial(p: FriendChatScopeProps) {
   const selectTab = (id: number) => move({ kind: 'select', id }, listsRef.current.friends.find((f) => f.user_id === id) ?? null);
 
   const actions = {
-    request: (user: CloudRecord) =>
+    request: (user: SocialEntry) =>
       act(
         () => social!.sendFriendRequest({ user_id: user.user_id, username: user.username, public_user_id: user.public_user_id }),
         (r) =>
@@ -163,10 +157,10 @@ export function useSocial(p: FriendChatScopeProps) {
             ? t({ id: 'Permintaan masuk otomatis diterima. Kalian sekarang berteman.', en: 'Incoming request auto-accepted. You are now friends.' }, lang)
             : t({ id: 'Permintaan pertemanan terkirim.', en: 'Friend request sent.' }, lang),
       ),
-    accept: (requestId: number) =>
+    accept: (requestId: unknown) =>
       act(() => social!.acceptFriendRequest(requestId), () => t({ id: 'Permintaan diterima. Kalian resmi berteman.', en: 'Request accepted. You are now friends.' }, lang)),
-    reject: (requestId: number) => act(() => social!.rejectFriendRequest(requestId), () => t({ id: 'Permintaan ditolak.', en: 'Request rejected.' }, lang)),
-    remove: async (friend: CloudRecord) => {
+    reject: (requestId: unknown) => act(() => social!.rejectFriendRequest(requestId), () => t({ id: 'Permintaan ditolak.', en: 'Request rejected.' }, lang)),
+    remove: async (friend: SocialEntry) => {
       if (!window.confirm(t({ id: 'Hapus teman ini dari friend list?', en: 'Remove this friend from your friend list?' }, lang))) return;
       const id = Number(friend.user_id);
       const done = await act(() => social!.removeFriend(id), () => t({ id: 'Teman berhasil dihapus.', en: 'Friend removed.' }, lang));
@@ -180,9 +174,9 @@ export function useSocial(p: FriendChatScopeProps) {
       sendingRef.current = true;
       setSending(true);
       try {
-        const result: CloudRecord = await social!.sendFriendChatMessage(id, text, attachments);
+        const result = await social!.sendFriendChatMessage(id, text, attachments);
         if (!result?.ok || !result.message) {
-          p.showNotice(socialErrorText(lang, result?.code));
+          p.showNotice(socialErrorText(lang, result?.ok === false ? result.code : undefined));
           return;
         }
         if (tabsRef.current.tabs.includes(id)) setThreads((t) => ({ ...t, [id]: keepLastMessages([...(t[id] ?? []), result.message]) }));

@@ -65,8 +65,6 @@ const VOICES: Readonly<Record<string, { wave: OscillatorType; factor: number; ga
 };
 const OTHER_VOICE = { wave: 'sine' as OscillatorType, factor: 0.97, gain: 0.034, vibrato: 0.006 };
 
-export const performanceBaseMs = (kind: string): number => BASE_MS[kind] ?? 0;
-
 const volumeOf = (v: number | undefined) => (typeof v === 'number' && Number.isFinite(v) ? clamp(v, 0, 1) : 1);
 
 // The score of a performance; the same request always gives the same score.

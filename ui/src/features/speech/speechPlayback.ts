@@ -1,7 +1,7 @@
 // The pet's spoken replies: the core's synthesized audio, through the robot chain for robot
 // voices, else a plain audio element; the speaking animation when nothing plays.
 import * as bridge from '../../bridge/core';
-import type { ControllerApi, SoundPort, SpeechPort, VoicePreviewChoice } from '../../controller/contracts';
+import { BUBBLE_DEFAULT_MS, type ControllerApi, type SoundPort, type SpeechPort, type VoicePreviewChoice } from '../../controller/contracts';
 import { fill, languageOf, t, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
@@ -180,7 +180,6 @@ const NO_VOICE_SERVICE: Bilingual<string> = {
   id: 'Layanan suara belum diatur, jadi {name} belum bisa ngomong pakai suara. Chat teks tetap jalan kok.',
   en: 'No voice service is set up yet, so {name} cannot speak out loud. Text chat still works.',
 };
-const NO_VOICE_SERVICE_MS = 4_200;
 let previewing = false;
 
 // The panel's preview speaks in the configured voice; the onboarding preview speaks the chosen
@@ -189,7 +188,7 @@ let previewing = false;
 function previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<void> | null {
   const s = api.state();
   if (s.featureFlags?.tts_enabled === false) {
-    api.showBubble(flagNotice(s.config, s.featureFlags), 4_200);
+    api.showBubble(flagNotice(s.config, s.featureFlags), BUBBLE_DEFAULT_MS);
     return null;
   }
   // The onboarding form's name, as typed, over the stored one.
@@ -206,7 +205,7 @@ function previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<
   const prefs: AppConfig = { ...s.config, language, voice_profile: choice.voice_profile, muted: false };
   return speak(api, voicePreviewLine(language, choice.voice_profile), 'happy', prefs)
     .then((result) => {
-      if (result === 'no_service' && api.state().bubbleText === notice) api.showBubble(fill(t(NO_VOICE_SERVICE, language), { name }), NO_VOICE_SERVICE_MS);
+      if (result === 'no_service' && api.state().bubbleText === notice) api.showBubble(fill(t(NO_VOICE_SERVICE, language), { name }), BUBBLE_DEFAULT_MS);
     })
     .catch(() => undefined)
     .then(() => new Promise<void>((done) => window.setTimeout(done, PREVIEW_NOTICE_MS)))

@@ -2,6 +2,7 @@
 // chosen device that disappears falls back to the system default, once per device.
 import type { AudioDevicesSnapshot, ControllerApi, PreferenceSaver } from '../../controller/contracts';
 import { t } from '../../types/language';
+import { createStore } from '../../types/store';
 import { media, normalizeDeviceId, openMicrophone, stopTracks, type ReportedDevice } from './media';
 import { isPermissionError, microphoneErrorText } from './micErrors';
 import { voiceText } from './voiceTexts';
@@ -28,28 +29,22 @@ export function deviceLists(reported: readonly ReportedDevice[], language: strin
   return { inputs: inputs.entries, outputs: outputs.entries, inputCount: inputs.count, outputCount: outputs.count };
 }
 
-interface DeviceState {
-  snapshot: AudioDevicesSnapshot;
-  listeners: Set<() => void>;
-  // The chosen devices already replaced by the default, so each is told once.
+// What the settings show, in a store.
+const devices = createStore<AudioDevicesSnapshot>(EMPTY);
+
+export const audioDevices = devices.getState;
+export const subscribeAudioDevices = devices.subscribe;
+const publish = (snapshot: AudioDevicesSnapshot): void => devices.set(snapshot);
+
+// The flow's own memory, shown nowhere: the chosen devices already replaced by the default, so
+// each is told once, and the preference saver of the attached controller.
+interface DeviceMemory {
   missingMic: string | null;
   missingSpeaker: string | null;
   save: PreferenceSaver | null;
 }
 
-const state: DeviceState = { snapshot: EMPTY, listeners: new Set(), missingMic: null, missingSpeaker: null, save: null };
-
-export const audioDevices = () => state.snapshot;
-
-export function subscribeAudioDevices(listener: () => void): () => void {
-  state.listeners.add(listener);
-  return () => state.listeners.delete(listener);
-}
-
-function publish(snapshot: AudioDevicesSnapshot): void {
-  state.snapshot = snapshot;
-  state.listeners.forEach((l) => l());
-}
+const state: DeviceMemory = { missingMic: null, missingSpeaker: null, save: null };
 
 export function setPreferenceSaver(save: PreferenceSaver | null): void {
   state.save = save;
@@ -65,7 +60,7 @@ export const isListed = (id: string, list: ReadonlyArray<{ id: string }>) => lis
 
 // A chosen device missing from a non-empty list becomes the default in the local preferences.
 function replaceMissing(api: ControllerApi): void {
-  const { inputs, outputs, outputSupported } = state.snapshot;
+  const { inputs, outputs, outputSupported } = devices.getState();
   const c = api.state().config;
   const mic = normalizeDeviceId(c.mic_input_device_id);
   if (mic && inputs.length > 0 && !isListed(mic, inputs) && state.missingMic !== mic) {
@@ -176,7 +171,7 @@ export async function requestMicrophonePermission(api: ControllerApi, notify = t
 
 // Forgets the lists and the devices already replaced (tests).
 export function resetAudioDevices(): void {
-  state.snapshot = EMPTY;
+  devices.set(EMPTY);
   state.missingMic = null;
   state.missingSpeaker = null;
   state.save = null;

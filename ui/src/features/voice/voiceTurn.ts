@@ -3,7 +3,7 @@
 // not possible (and as the fallback of a failed recording). The transcript is sent as a message.
 import { transcribeAudio } from '../../bridge/core';
 import { readDataUrl } from '../../components/readDataUrl';
-import type { ControllerApi, ControllerSnapshot, VoicePort } from '../../controller/contracts';
+import { BUBBLE_DEFAULT_MS, type ControllerApi, type ControllerSnapshot, type VoicePort } from '../../controller/contracts';
 import { t } from '../../types/language';
 import { flagNotice, notice } from '../../types/notices';
 import {
@@ -411,7 +411,7 @@ export async function setAlwaysOnMic(api: ControllerApi, on: boolean): Promise<v
   } catch (error) {
     api.setAlwaysOnMic(false);
     api.setEmotion('confused');
-    api.showBubble(microphoneErrorText(error, chosen !== null, api.state().config), 4_200);
+    api.showBubble(microphoneErrorText(error, chosen !== null, api.state().config), BUBBLE_DEFAULT_MS);
     api.playSound('error');
     return;
   }

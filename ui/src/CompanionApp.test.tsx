@@ -1,16 +1,16 @@
 import { act, StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import '../bridge/autostart';
-import * as bridge from '../bridge/core';
-import type { CoreTwins } from '../types/commands';
-import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, WINDOW_MOVED, type KivoroShell, type ShellEvent } from '../shell/shell';
-import type { BexoProfile, BootstrapPayload, ChatMessage } from '../types/records';
-import { notice } from '../types/notices';
-import { appPorts } from '../composition';
-import CompanionApp from './CompanionApp';
-import { DEFAULT_PREFERENCES } from './constants';
-import type { ControllerApi, ControllerPorts } from './contracts';
+import './bridge/autostart';
+import * as bridge from './bridge/core';
+import type { CoreTwins } from './types/commands';
+import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, WINDOW_MOVED, type KivoroShell, type ShellEvent } from './shell/shell';
+import type { BexoProfile, BootstrapPayload, ChatMessage } from './types/records';
+import { notice } from './types/notices';
+import { appPorts, withPorts } from './composition';
+import CompanionApp from './controller/CompanionApp';
+import { DEFAULT_PREFERENCES } from './controller/constants';
+import type { ControllerApi, ControllerPorts } from './controller/contracts';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -141,7 +141,7 @@ async function mount(ports?: Partial<ControllerPorts>) {
   await act(async () => {
     root.render(
       <StrictMode>
-        <CompanionApp ports={ports} />
+        <CompanionApp ports={withPorts(ports)} />
       </StrictMode>,
     );
   });

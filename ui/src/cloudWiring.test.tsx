@@ -1,13 +1,14 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import * as bridge from '../bridge/core';
-import type { CoreTwins } from '../types/commands';
-import type { BootstrapPayload } from '../types/records';
-import CompanionApp from './CompanionApp';
-import { LEADERBOARD_AFTER_CHANGE_MS } from './hooks/useCloudWiring';
-import { DEFAULT_PREFERENCES } from './constants';
-import type { CloudPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, ControllerPorts } from './contracts';
+import * as bridge from './bridge/core';
+import type { CoreTwins } from './types/commands';
+import type { BootstrapPayload } from './types/records';
+import { withPorts } from './composition';
+import CompanionApp from './controller/CompanionApp';
+import { LEADERBOARD_AFTER_CHANGE_MS } from './controller/hooks/useCloudWiring';
+import { DEFAULT_PREFERENCES } from './controller/constants';
+import type { CloudPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, ControllerPorts, LeaderboardEntry } from './controller/contracts';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -92,7 +93,7 @@ async function settle() {
 }
 
 async function mountWith(cloud: CloudPort, extra: Partial<ControllerPorts> = {}) {
-  await act(async () => root.render(<CompanionApp ports={{ cloud, Panel, timers: {}, ...extra }} />));
+  await act(async () => root.render(<CompanionApp ports={withPorts({ cloud, Panel, timers: {}, ...extra })} />));
   await settle();
   act(() => {
     container.querySelector('[data-testid="kivoro-pet"]')!.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
@@ -130,7 +131,7 @@ describe('the controller and the cloud port', () => {
         authBusy: true,
         updateNotice: 'Checking for latest update...',
         updateChecking: true,
-        leaderboard: [{ rank: 1 }],
+        leaderboard: [{ rank: 1 } as LeaderboardEntry],
         featureFlags: { openai_enabled: false },
       }),
     );
