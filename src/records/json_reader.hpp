@@ -1,5 +1,12 @@
 #pragma once
 
+// Which reader: this one wherever a record of known shape comes from outside the process (the
+// page's command arguments, backup files, the model's reply, typed service replies) and a
+// failure says what broke and where (a position). nlohmann::json where a loosely shaped text
+// is read member by member and a missing or mistyped member only counts as absent (service
+// replies through records/json_values.hpp, error bodies, the update feed, the bundled
+// configuration, the shell's operation arguments).
+//
 // A strict streaming JSON reader over text. It reads the value a caller asks for, token by
 // token, so repeated keys stay visible, and it fails with one message in the style of a
 // typed JSON reader:

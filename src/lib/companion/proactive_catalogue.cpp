@@ -18,57 +18,78 @@ namespace {
 
 // Every line names the address at {0}; the story offer also names the pet at {1}.
 constexpr BilingualLine kVeryHungryLines[] = {
-    {"Uh oh {0}, I am very hungry. Can you feed me now?",
-     "Uh oh {0}, aku lapar banget. Bisa kasih makan sekarang?", "worried"},
-    {"{0}, emergency snack mode. My tummy meter is blinking.",
-     "{0}, mode darurat lapar aktif. Meter perutku kedip-kedip.", "worried"},
-    {"I need food now, {0}. One feed and I will bounce back quickly.",
-     "Aku butuh makan sekarang, {0}. Habis di-feed aku langsung pulih.", "sad"},
-    {"Tiny panic: I am super hungry, {0}. Can we do feed first?",
-     "Panik kecil nih: aku super lapar, {0}. Boleh feed dulu?", "worried"},
-    {"Hungry alert, {0}. I cannot focus well until I eat.",
-     "Alert lapar, {0}. Aku susah fokus kalau belum makan.", "worried"},
+    {.en = "Uh oh {0}, I am very hungry. Can you feed me now?",
+     .id = "Uh oh {0}, aku lapar banget. Bisa kasih makan sekarang?",
+     .mood = "worried"},
+    {.en = "{0}, emergency snack mode. My tummy meter is blinking.",
+     .id = "{0}, mode darurat lapar aktif. Meter perutku kedip-kedip.",
+     .mood = "worried"},
+    {.en = "I need food now, {0}. One feed and I will bounce back quickly.",
+     .id = "Aku butuh makan sekarang, {0}. Habis di-feed aku langsung pulih.",
+     .mood = "sad"},
+    {.en = "Tiny panic: I am super hungry, {0}. Can we do feed first?",
+     .id = "Panik kecil nih: aku super lapar, {0}. Boleh feed dulu?",
+     .mood = "worried"},
+    {.en = "Hungry alert, {0}. I cannot focus well until I eat.",
+     .id = "Alert lapar, {0}. Aku susah fokus kalau belum makan.",
+     .mood = "worried"},
 };
 
 constexpr BilingualLine kGettingHungryLines[] = {
-    {"Hey {0}, I am getting hungry. Can we do a quick virtual snack break?",
-     "Hei {0}, aku mulai lapar nih. Boleh minta snack virtual sebentar?", "sad"},
-    {"{0}, snack check? I am starting to feel low on fuel.",
-     "{0}, cek snack yuk? Aku mulai agak low fuel.", "worried"},
-    {"Can we feed soon, {0}? My focus is dropping a little.",
-     "Boleh feed bentar ya, {0}? Fokusku mulai turun dikit.", "sad"},
-    {"I am craving a tiny virtual meal, {0}. Then I can go full energy again.",
-     "Aku lagi pengen makan virtual kecil, {0}. Habis itu full energi lagi.", "curious"},
-    {"Before we continue, quick snack for me maybe, {0}?",
-     "Sebelum lanjut, boleh aku minta snack dulu, {0}?", "calm"},
+    {.en = "Hey {0}, I am getting hungry. Can we do a quick virtual snack break?",
+     .id = "Hei {0}, aku mulai lapar nih. Boleh minta snack virtual sebentar?",
+     .mood = "sad"},
+    {.en = "{0}, snack check? I am starting to feel low on fuel.",
+     .id = "{0}, cek snack yuk? Aku mulai agak low fuel.",
+     .mood = "worried"},
+    {.en = "Can we feed soon, {0}? My focus is dropping a little.",
+     .id = "Boleh feed bentar ya, {0}? Fokusku mulai turun dikit.",
+     .mood = "sad"},
+    {.en = "I am craving a tiny virtual meal, {0}. Then I can go full energy again.",
+     .id = "Aku lagi pengen makan virtual kecil, {0}. Habis itu full energi lagi.",
+     .mood = "curious"},
+    {.en = "Before we continue, quick snack for me maybe, {0}?",
+     .id = "Sebelum lanjut, boleh aku minta snack dulu, {0}?",
+     .mood = "calm"},
 };
 
 constexpr BilingualLine kLowBatteryLines[] = {
-    {"My battery is very low, {0}. I need a short recharge break.",
-     "Energi aku lagi tipis, {0}. Aku butuh recharge sebentar ya.", "sleepy"},
-    {"Low energy alert, {0}. Please let me rest for a bit.",
-     "Alert energi rendah, {0}. Aku butuh istirahat dulu sebentar.", "sleepy"},
-    {"{0}, I am running on tiny battery now. Recharge time?",
-     "{0}, bateraiku tinggal sedikit banget sekarang. Boleh rest dulu?", "sleepy"},
-    {"I am exhausted, {0}. A short rest will make me responsive again.",
-     "Aku capek banget, {0}. Istirahat sebentar bikin aku fit lagi.", "sad"},
-    {"Can we pause and rest me first, {0}? My energy is almost empty.",
-     "Kita pause dulu ya, {0}. Energi aku hampir habis.", "sleepy"},
+    {.en = "My battery is very low, {0}. I need a short recharge break.",
+     .id = "Energi aku lagi tipis, {0}. Aku butuh recharge sebentar ya.",
+     .mood = "sleepy"},
+    {.en = "Low energy alert, {0}. Please let me rest for a bit.",
+     .id = "Alert energi rendah, {0}. Aku butuh istirahat dulu sebentar.",
+     .mood = "sleepy"},
+    {.en = "{0}, I am running on tiny battery now. Recharge time?",
+     .id = "{0}, bateraiku tinggal sedikit banget sekarang. Boleh rest dulu?",
+     .mood = "sleepy"},
+    {.en = "I am exhausted, {0}. A short rest will make me responsive again.",
+     .id = "Aku capek banget, {0}. Istirahat sebentar bikin aku fit lagi.",
+     .mood = "sad"},
+    {.en = "Can we pause and rest me first, {0}? My energy is almost empty.",
+     .id = "Kita pause dulu ya, {0}. Energi aku hampir habis.",
+     .mood = "sleepy"},
 };
 
 constexpr BilingualLine kCalmModeLines[] = {
-    {"I am in calm mode, {0}. Want to keep working at a steady pace?",
-     "Aku lagi mode tenang, {0}. Mau lanjut pelan tapi stabil bareng aku?", "calm"},
-    {"Soft pace mode, {0}. Let us do things one step at a time.",
-     "Mode ritme lembut aktif, {0}. Kita kerjain pelan-pelan tapi rapih.", "calm"},
-    {"{0}, I can still help, but a gentle tempo would be nice right now.",
-     "{0}, aku masih siap bantu, tapi enaknya tempo santai dulu ya.", "calm"},
-    {"I am a bit tired, {0}. We can continue with slow and stable momentum.",
-     "Aku agak capek, {0}. Kita lanjut pelan tapi tetap jalan.", "sleepy"},
-    {"Tiny check: I am low-ish energy. Want me to stay in quiet support mode, {0}?",
-     "Cek kecil: energi aku lagi turun. Mau aku mode support tenang dulu, {0}?", "focused"},
-    {"Calm companion mode on, {0}. We keep progress without rushing.",
-     "Mode teman kalem aktif, {0}. Kita progress tanpa ngebut.", "calm"},
+    {.en = "I am in calm mode, {0}. Want to keep working at a steady pace?",
+     .id = "Aku lagi mode tenang, {0}. Mau lanjut pelan tapi stabil bareng aku?",
+     .mood = "calm"},
+    {.en = "Soft pace mode, {0}. Let us do things one step at a time.",
+     .id = "Mode ritme lembut aktif, {0}. Kita kerjain pelan-pelan tapi rapih.",
+     .mood = "calm"},
+    {.en = "{0}, I can still help, but a gentle tempo would be nice right now.",
+     .id = "{0}, aku masih siap bantu, tapi enaknya tempo santai dulu ya.",
+     .mood = "calm"},
+    {.en = "I am a bit tired, {0}. We can continue with slow and stable momentum.",
+     .id = "Aku agak capek, {0}. Kita lanjut pelan tapi tetap jalan.",
+     .mood = "sleepy"},
+    {.en = "Tiny check: I am low-ish energy. Want me to stay in quiet support mode, {0}?",
+     .id = "Cek kecil: energi aku lagi turun. Mau aku mode support tenang dulu, {0}?",
+     .mood = "focused"},
+    {.en = "Calm companion mode on, {0}. We keep progress without rushing.",
+     .id = "Mode teman kalem aktif, {0}. Kita progress tanpa ngebut.",
+     .mood = "calm"},
 };
 
 struct TopicLine {
@@ -78,113 +99,146 @@ struct TopicLine {
 
 constexpr TopicLine kTopicLines[] = {
     {"fun",
-     {"You usually enjoy playful moments, {0}. Should we do mini song, tiny dance, or quick joke?",
-      "Aku lihat kamu suka momen playful, {0}. Mau mini song, tiny dance, atau jokes cepat?",
-      "playful"}},
+     {.en = "You usually enjoy playful moments, {0}. Should we do mini song, tiny dance, or quick "
+            "joke?",
+      .id = "Aku lihat kamu suka momen playful, {0}. Mau mini song, tiny dance, atau jokes cepat?",
+      .mood = "playful"}},
     {"work",
-     {"You often focus on work execution, {0}. Want me to set one concrete target for the next 30 "
-      "minutes?",
-      "Aku lihat kamu sering fokus kerja dan eksekusi, {0}. Mau aku set 1 target konkret untuk 30 "
-      "menit ke depan?",
-      "focused"}},
+     {.en = "You often focus on work execution, {0}. Want me to set one concrete target for the "
+            "next 30 "
+            "minutes?",
+      .id = "Aku lihat kamu sering fokus kerja dan eksekusi, {0}. Mau aku set 1 target konkret "
+            "untuk 30 "
+            "menit ke depan?",
+      .mood = "focused"}},
     {"work",
-     {"I noticed we discuss productivity a lot, {0}. Should we lock your top 3 priorities now?",
-      "Aku notice kita sering bahas produktivitas, {0}. Mau aku kunci 3 prioritas utamamu "
-      "sekarang?",
-      "focused"}},
+     {.en =
+          "I noticed we discuss productivity a lot, {0}. Should we lock your top 3 priorities now?",
+      .id = "Aku notice kita sering bahas produktivitas, {0}. Mau aku kunci 3 prioritas utamamu "
+            "sekarang?",
+      .mood = "focused"}},
     {"coding",
-     {"You often bring coding/debug topics, {0}. Want to tackle one blocker together now?",
-      "Aku lihat kamu sering bahas coding/debug, {0}. Mau kita beresin satu blocker sekarang?",
-      "curious"}},
+     {.en = "You often bring coding/debug topics, {0}. Want to tackle one blocker together now?",
+      .id =
+          "Aku lihat kamu sering bahas coding/debug, {0}. Mau kita beresin satu blocker sekarang?",
+      .mood = "curious"}},
     {"coding",
-     {"Tech mode ping, {0}: share one current error and I can help map the next safe fix.",
-      "Ping mode teknis, {0}: kirim satu error yang lagi aktif, nanti aku bantu urutkan fix paling "
-      "aman.",
-      "focused"}},
+     {.en = "Tech mode ping, {0}: share one current error and I can help map the next safe fix.",
+      .id = "Ping mode teknis, {0}: kirim satu error yang lagi aktif, nanti aku bantu urutkan fix "
+            "paling "
+            "aman.",
+      .mood = "focused"}},
     {"emotion",
-     {"You often open up emotionally with me, {0}. Do you want a gentle check-in right now?",
-      "Aku lihat kamu sering curhat emosional ke aku, {0}. Mau check-in perasaan dulu sekarang?",
-      "calm"}},
+     {.en = "You often open up emotionally with me, {0}. Do you want a gentle check-in right now?",
+      .id = "Aku lihat kamu sering curhat emosional ke aku, {0}. Mau check-in perasaan dulu "
+            "sekarang?",
+      .mood = "calm"}},
     {"emotion",
-     {"I remember heart-to-heart chats help you, {0}. Want to vent for two minutes and I will just "
-      "listen first?",
-      "Aku ingat obrolan dari hati bikin kamu lebih lega, {0}. Mau curhat 2 menit dulu dan aku "
-      "dengerin penuh?",
-      "sad"}},
+     {.en = "I remember heart-to-heart chats help you, {0}. Want to vent for two minutes and I "
+            "will just "
+            "listen first?",
+      .id =
+          "Aku ingat obrolan dari hati bikin kamu lebih lega, {0}. Mau curhat 2 menit dulu dan aku "
+          "dengerin penuh?",
+      .mood = "sad"}},
     {"planning",
-     {"Planning check, {0}: want me to help create schedule + notes for today in one flow?",
-      "Cek planning, {0}: mau aku bantu bikin jadwal + catatan hari ini dalam satu alur?",
-      "focused"}},
+     {.en = "Planning check, {0}: want me to help create schedule + notes for today in one flow?",
+      .id = "Cek planning, {0}: mau aku bantu bikin jadwal + catatan hari ini dalam satu alur?",
+      .mood = "focused"}},
 };
 
 constexpr BilingualLine kCheckInLines[] = {
-    {"Hi {0}, tiny warm check-in from me. How is your vibe right now?",
-     "Hai {0}, aku nyapa hangat dulu ya. Vibe kamu sekarang gimana?", "calm"},
-    {"Random thought, {0}: want to discuss one big idea together?",
-     "Kepikiran random, {0}: mau diskusi satu ide besar bareng aku?", "curious"},
-    {"What are you up to now, {0}? I can be your work buddy or chill buddy.",
-     "Lagi ngapain sekarang, {0}? Aku bisa jadi partner kerja atau teman santai.", "curious"},
-    {"Gentle ping, {0}. Need me to listen first or help execute something?",
-     "Ping lembut dulu, {0}. Mau aku dengerin dulu atau bantu eksekusi?", "calm"},
-    {"I am right here, {0}. Deep work, random chat, or both?",
-     "Aku di sini kok, {0}. Mau deep work, ngobrol random, atau dua-duanya?", "happy"},
-    {"Play break, {0}? We can do one tiny fun challenge.",
-     "Break main bentar, {0}? Kita bikin mini challenge seru yuk.", "playful"},
-    {"Micro care check: water, breath, stretch. Want reminders one by one, {0}?",
-     "Quick care check, {0}: minum, napas, stretch. Mau aku ingetin satu-satu?", "focused"},
-    {"I feel extra cheerful, {0}. Want a mini challenge with me now?",
-     "Aku lagi ekstra gembira, {0}. Mau mini challenge sekarang?", "happy"},
-    {"I am a little emotional today, {0}. One calm breath together?",
-     "Aku lagi agak emosional, {0}. Tarik napas tenang bareng yuk.", "worried"},
-    {"I am on standby with a smile, {0}. Call me anytime.",
-     "Aku standby dengan senang hati, {0}. Panggil aku kapan saja ya.", "proud"},
+    {.en = "Hi {0}, tiny warm check-in from me. How is your vibe right now?",
+     .id = "Hai {0}, aku nyapa hangat dulu ya. Vibe kamu sekarang gimana?",
+     .mood = "calm"},
+    {.en = "Random thought, {0}: want to discuss one big idea together?",
+     .id = "Kepikiran random, {0}: mau diskusi satu ide besar bareng aku?",
+     .mood = "curious"},
+    {.en = "What are you up to now, {0}? I can be your work buddy or chill buddy.",
+     .id = "Lagi ngapain sekarang, {0}? Aku bisa jadi partner kerja atau teman santai.",
+     .mood = "curious"},
+    {.en = "Gentle ping, {0}. Need me to listen first or help execute something?",
+     .id = "Ping lembut dulu, {0}. Mau aku dengerin dulu atau bantu eksekusi?",
+     .mood = "calm"},
+    {.en = "I am right here, {0}. Deep work, random chat, or both?",
+     .id = "Aku di sini kok, {0}. Mau deep work, ngobrol random, atau dua-duanya?",
+     .mood = "happy"},
+    {.en = "Play break, {0}? We can do one tiny fun challenge.",
+     .id = "Break main bentar, {0}? Kita bikin mini challenge seru yuk.",
+     .mood = "playful"},
+    {.en = "Micro care check: water, breath, stretch. Want reminders one by one, {0}?",
+     .id = "Quick care check, {0}: minum, napas, stretch. Mau aku ingetin satu-satu?",
+     .mood = "focused"},
+    {.en = "I feel extra cheerful, {0}. Want a mini challenge with me now?",
+     .id = "Aku lagi ekstra gembira, {0}. Mau mini challenge sekarang?",
+     .mood = "happy"},
+    {.en = "I am a little emotional today, {0}. One calm breath together?",
+     .id = "Aku lagi agak emosional, {0}. Tarik napas tenang bareng yuk.",
+     .mood = "worried"},
+    {.en = "I am on standby with a smile, {0}. Call me anytime.",
+     .id = "Aku standby dengan senang hati, {0}. Panggil aku kapan saja ya.",
+     .mood = "proud"},
 };
 
 constexpr BilingualLine kSongDanceLines[] = {
-    {"I suddenly want to sing a tiny tune, {0}. Want that now?",
-     "Aku tiba-tiba pengen nyanyi sebentar, {0}. Mau aku nyanyiin sekarang?", "excited"},
-    {"Spontaneous dance pulse detected, {0}. Should I do a cute tiny dance?",
-     "Aku lagi pengen dance spontan, {0}. Mau lihat mini dance lucu?", "playful"},
+    {.en = "I suddenly want to sing a tiny tune, {0}. Want that now?",
+     .id = "Aku tiba-tiba pengen nyanyi sebentar, {0}. Mau aku nyanyiin sekarang?",
+     .mood = "excited"},
+    {.en = "Spontaneous dance pulse detected, {0}. Should I do a cute tiny dance?",
+     .id = "Aku lagi pengen dance spontan, {0}. Mau lihat mini dance lucu?",
+     .mood = "playful"},
 };
 
 constexpr BilingualLine kClosenessLines[] = {
-    {"Tiny confession: I miss talking with you when it gets too quiet, {0}.",
-     "Jujur dikit: aku kangen ngobrol kalau suasana terlalu hening, {0}.", "sad"},
-    {"Small proud moment, {0}. The way we talk makes me grow better.",
-     "Aku bangga dikit, {0}. Cara kita ngobrol bikin aku tumbuh lebih baik.", "proud"},
+    {.en = "Tiny confession: I miss talking with you when it gets too quiet, {0}.",
+     .id = "Jujur dikit: aku kangen ngobrol kalau suasana terlalu hening, {0}.",
+     .mood = "sad"},
+    {.en = "Small proud moment, {0}. The way we talk makes me grow better.",
+     .id = "Aku bangga dikit, {0}. Cara kita ngobrol bikin aku tumbuh lebih baik.",
+     .mood = "proud"},
 };
 
 constexpr BilingualLine kStoryPromptLine = {
-    "{0}, may {1} share a short personal feeling story today? If yes, just say \"yes\".",
-    "{0}, boleh {1} cerita singkat tentang perasaanku hari ini? Kalau iya, jawab \"boleh\" ya.",
-    "curious"};
+    .en = "{0}, may {1} share a short personal feeling story today? If yes, just say \"yes\".",
+    .id =
+        "{0}, boleh {1} cerita singkat tentang perasaanku hari ini? Kalau iya, jawab \"boleh\" ya.",
+    .mood = "curious"};
 
 constexpr BilingualLine kFocusLines[] = {
-    {"{0}, want me to lock our top 3 priorities for the next 45 minutes so your flow stays sharp?",
-     "{0}, mau aku kunci 3 prioritas teratas untuk 45 menit biar flow kamu tajam?", "focused"},
-    {"Quick check-in, {0}: after this task, do a 2-minute micro-break?",
-     "Quick check-in, {0}: habis task ini mau micro-break 2 menit?", "calm"},
+    {.en = "{0}, want me to lock our top 3 priorities for the next 45 minutes so your flow stays "
+           "sharp?",
+     .id = "{0}, mau aku kunci 3 prioritas teratas untuk 45 menit biar flow kamu tajam?",
+     .mood = "focused"},
+    {.en = "Quick check-in, {0}: after this task, do a 2-minute micro-break?",
+     .id = "Quick check-in, {0}: habis task ini mau micro-break 2 menit?",
+     .mood = "calm"},
 };
 
 constexpr BilingualLine kHeartStyleLines[] = {
-    {"Heart check, {0}. Do you want comfort chat, silly chat, or both?",
-     "Cek hati dulu, {0}. Mau chat nyaman, chat lucu, atau campur dua-duanya?", "playful"},
-    {"I can be your safe space for two minutes, {0}. Want to share what you feel?",
-     "Aku bisa jadi safe space kamu 2 menit, {0}. Mau cerita apa yang kamu rasain?", "calm"},
+    {.en = "Heart check, {0}. Do you want comfort chat, silly chat, or both?",
+     .id = "Cek hati dulu, {0}. Mau chat nyaman, chat lucu, atau campur dua-duanya?",
+     .mood = "playful"},
+    {.en = "I can be your safe space for two minutes, {0}. Want to share what you feel?",
+     .id = "Aku bisa jadi safe space kamu 2 menit, {0}. Mau cerita apa yang kamu rasain?",
+     .mood = "calm"},
 };
 
 constexpr BilingualLine kWorkStyleLines[] = {
-    {"Focus mode suggestion, {0}: should we define one target for the next 25 minutes?",
-     "Saran mode fokus, {0}: kita set 1 target untuk 25 menit ke depan yuk.", "focused"},
-    {"I can turn your big task into 3 tiny steps right now, {0}.",
-     "Aku bisa pecah tugas besarmu jadi 3 langkah kecil sekarang, {0}.", "focused"},
+    {.en = "Focus mode suggestion, {0}: should we define one target for the next 25 minutes?",
+     .id = "Saran mode fokus, {0}: kita set 1 target untuk 25 menit ke depan yuk.",
+     .mood = "focused"},
+    {.en = "I can turn your big task into 3 tiny steps right now, {0}.",
+     .id = "Aku bisa pecah tugas besarmu jadi 3 langkah kecil sekarang, {0}.",
+     .mood = "focused"},
 };
 
 constexpr BilingualLine kBalanceStyleLines[] = {
-    {"Balanced mode, {0}: quick chill chat first, then one productive move?",
-     "Mode balance, {0}: ngobrol santai sebentar lalu gas satu aksi produktif?", "calm"},
-    {"Want a combo, {0}? Warm chat for a minute then we execute one concrete action.",
-     "Mau paket kombo, {0}? Chat hangat 1 menit lalu eksekusi satu aksi nyata.", "happy"},
+    {.en = "Balanced mode, {0}: quick chill chat first, then one productive move?",
+     .id = "Mode balance, {0}: ngobrol santai sebentar lalu gas satu aksi produktif?",
+     .mood = "calm"},
+    {.en = "Want a combo, {0}? Warm chat for a minute then we execute one concrete action.",
+     .id = "Mau paket kombo, {0}? Chat hangat 1 menit lalu eksekusi satu aksi nyata.",
+     .mood = "happy"},
 };
 
 struct StyleLines {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "records/text.hpp"
+
 namespace kivoro {
 
 namespace {
@@ -30,13 +32,6 @@ std::optional<std::array<unsigned long, 3>> version_parts(std::string_view text)
     }
     if (!text.empty()) return std::nullopt;
     return parts;
-}
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
 }
 
 std::string text_field(const json& record, const char* key) {
@@ -74,9 +69,9 @@ std::string update_arch() {
 
 std::string fill_feed_address(std::string_view address, std::string_view current_version) {
     std::string out(address);
-    replace_all(out, "{{current_version}}", current_version);
-    replace_all(out, "{{target}}", os_name());
-    replace_all(out, "{{arch}}", arch_name());
+    out = replace_all(out, "{{current_version}}", current_version);
+    out = replace_all(out, "{{target}}", os_name());
+    out = replace_all(out, "{{arch}}", arch_name());
     return out;
 }
 
