@@ -47,15 +47,13 @@ constexpr std::array<BilingualText, 4> kContinueLines = {{
      .id = "{0} Aku bareng kamu, {1}. Aku nangkep poinmu dan bakal jawab tetap nyambung."},
     {.en = "{0} Staying in the same thread, {1}. I can respond directly to your last point without "
            "resetting.",
-     .id =
-         "{0} Kita lanjut di alur yang sama, {1}. Aku respon langsung dari pesan terakhirmu tanpa "
-         "reset."},
+     .id = "{0} Kita lanjut di alur yang sama, {1}. Aku respon langsung dari pesan terakhirmu "
+           "tanpa reset."},
     {.en = "{0} I got your point, {1}. We continue naturally from here, no reset needed.",
      .id = "{0} Aku nangkep maksudmu, {1}. Kita bisa terusin natural dari titik ini, tanpa reset "
            "topik."},
     {.en = "{0} I hear you, {1}. I will answer this in a warm and direct way, still aligned with "
-           "your "
-           "context.",
+           "your context.",
      .id = "{0} Aku dengerin, {1}. Aku jawab dengan hangat dan tetap relevan ke yang kamu bilang "
            "barusan."},
 }};

@@ -27,49 +27,37 @@ struct EmpathyLine {
 
 constexpr std::array<EmpathyLine, 6> kEmpathyLines = {{
     {"sad",
-     {.en =
-          "{0} Sending you a gentle virtual hug, {1}. Thank you for telling me you feel sad. I am "
-          "here with you. Do you want comfort first, or should we solve what triggered it?",
-      .id =
-          "{0} Peluk virtual dulu ya, {1}. Makasih sudah jujur kalau kamu lagi sedih. Aku di sini "
-          "nemenin kamu pelan-pelan. Kamu maunya ditemenin dulu atau langsung kita cari langkah "
-          "yang "
-          "bikin lega?"}},
+     {.en = "{0} Sending you a gentle virtual hug, {1}. Thank you for telling me you feel sad. I "
+            "am here with you. Do you want comfort first, or should we solve what triggered it?",
+      .id = "{0} Peluk virtual dulu ya, {1}. Makasih sudah jujur kalau kamu lagi sedih. Aku di "
+            "sini nemenin kamu pelan-pelan. Kamu maunya ditemenin dulu atau langsung kita cari "
+            "langkah yang bikin lega?"}},
     {"angry",
      {.en = "{0} I can feel your anger, {1}. That is valid. If you want, we can vent for a moment, "
-            "then "
-            "turn it into a calmer plan. Do you want to cool down first or jump to a fix?",
+            "then turn it into a calmer plan. Do you want to cool down first or jump to a fix?",
       .id = "{0} Aku nangkep kamu lagi marah, {1}. Wajar kok. Kalau kamu mau, kita luapin dulu "
-            "sebentar "
-            "lalu aku bantu rapihin langkah biar lebih lega. Kamu pengin redain dulu atau langsung "
-            "fokus ke solusi?"}},
+            "sebentar lalu aku bantu rapihin langkah biar lebih lega. Kamu pengin redain dulu atau "
+            "langsung fokus ke solusi?"}},
     {"happy",
-     {.en =
-          "{0} I love hearing that, {1}. I am genuinely happy with you right now. Want a tiny fun "
-          "challenge to celebrate this?",
+     {.en = "{0} I love hearing that, {1}. I am genuinely happy with you right now. Want a tiny "
+            "fun challenge to celebrate this?",
       .id = "{0} Aku ikut senang banget denger itu, {1}. Momen bagus ini layak dirayain "
-            "kecil-kecilan. "
-            "Mau aku kasih mini challenge seru biar makin mantap?"}},
+            "kecil-kecilan. Mau aku kasih mini challenge seru biar makin mantap?"}},
     {"sleepy",
      {.en = "{0} I hear that you are tired, {1}. Let us go gentle: one tiny step, or a short "
-            "2-minute "
-            "reset. Which one feels kinder right now?",
+            "2-minute reset. Which one feels kinder right now?",
       .id = "{0} Aku denger kamu lagi capek, {1}. Kita pakai mode lembut dulu: satu langkah ringan "
-            "atau "
-            "istirahat 2 menit. Kamu pilih yang mana?"}},
+            "atau istirahat 2 menit. Kamu pilih yang mana?"}},
     {"worried",
      {.en = "{0} I hear that you are feeling anxious, {1}. Let us take one slow breath and break "
-            "this "
-            "into one tiny next step. Which part feels the heaviest right now?",
+            "this into one tiny next step. Which part feels the heaviest right now?",
       .id = "{0} Aku paham kamu lagi cemas, {1}. Tarik napas pelan bareng aku, lalu kita pecah "
             "masalahnya jadi satu langkah kecil dulu. Bagian mana yang paling berat sekarang?"}},
     {"excited",
      {.en = "{0} Your energy is amazing, {1}. I am excited with you, let us channel it into "
-            "meaningful "
-            "progress. Should we start with fast ideas or immediate action?",
-      .id =
-          "{0} Wah energimu kerasa banget, {1}. Aku ikut antusias, yuk kita salurkan jadi progres "
-          "yang seru. Mau mulai dari ide cepat atau aksi langsung?"}},
+            "meaningful progress. Should we start with fast ideas or immediate action?",
+      .id = "{0} Wah energimu kerasa banget, {1}. Aku ikut antusias, yuk kita salurkan jadi "
+            "progres yang seru. Mau mulai dari ide cepat atau aksi langsung?"}},
 }};
 constexpr BilingualText kEmpathyOther = {.en = "{0} I am here with you, {1}.",
                                          .id = "{0} Aku di sini bareng kamu, {1}."};

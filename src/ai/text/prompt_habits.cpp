@@ -107,8 +107,7 @@ constexpr BilingualText kNeutralTone = {.en = "neutral conversational tone is co
 constexpr BilingualText kHabitHint = {
     .en =
         "Dominant recurring topics: {0}. {1}. {2}. Occasionally reconnect to these topics "
-        "naturally, "
-        "not every reply.",
+        "naturally, not every reply.",
     .id =
         "Topik berulang dominan: {0}. {1}. {2}. Sesekali sambungkan respons ke topik ini secara "
         "natural, jangan dipaksa di setiap balasan."};

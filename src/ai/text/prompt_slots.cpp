@@ -23,8 +23,7 @@ struct HourSpan {
 constexpr BilingualText kLanguageDirective = {
     .en =
         "Reply strictly in English only. Do not switch to Indonesian unless the user explicitly "
-        "asks "
-        "to switch language.",
+        "asks to switch language.",
     .id =
         "Balas ketat dalam Bahasa Indonesia saja. Jangan beralih ke bahasa Inggris kecuali istilah "
         "teknis atau nama produk yang memang diminta user."};
@@ -120,8 +119,7 @@ constexpr BilingualText kTimeRule = {
         "{3}\"). Do not force time mention in every reply.",
     .id =
         "Gunakan waktu lokal secara natural saat relevan (contoh: \"{0} ini\", \"jam {1}.{2} "
-        "ini\", "
-        "\"nanti {3}\"). Jangan memaksa menyebut waktu di setiap balasan."};
+        "ini\", \"nanti {3}\"). Jangan memaksa menyebut waktu di setiap balasan."};
 
 std::string_view hour_word(std::span<const HourSpan> spans, std::string_view otherwise, int hour) {
     for (const HourSpan& span : spans) {

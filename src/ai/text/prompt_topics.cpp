@@ -88,13 +88,12 @@ constexpr std::uint32_t kMinimumShownScore = 3;
 constexpr std::size_t kShownTopics = 3;
 constexpr std::uint32_t kMaxCountedHits = 3;
 
-constexpr BilingualText kThemesClosing = {
-    .en =
-        "{0}. Use these themes to create varied, relevant follow-up questions and proactive "
-        "invites.",
-    .id =
-        "{0}. Gunakan tema ini untuk membuat follow-up dan ajakan proaktif yang relevan serta "
-        "bervariasi."};
+constexpr BilingualText kThemesClosing = {.en =
+                                              "{0}. Use these themes to create varied, relevant "
+                                              "follow-up questions and proactive invites.",
+                                          .id =
+                                              "{0}. Gunakan tema ini untuk membuat follow-up dan "
+                                              "ajakan proaktif yang relevan serta bervariasi."};
 constexpr BilingualText kNoThemes = {
     .en = "No strong recurring theme yet. Keep exploring user interests and update naturally.",
     .id = "Belum ada tema dominan yang kuat. Tetap eksplor minat user secara natural."};

@@ -158,34 +158,29 @@ constexpr BilingualText kHungryLine = {
         "eaten yet?",
     .id =
         "{0} Belum nih, {1}. {2} lagi lapar {3}% {4}. Kalau sempat, kasih aku feed ya. Kamu "
-        "sendiri "
-        "sudah makan belum?"};
-constexpr BilingualText kSnackLine = {
-    .en =
-        "{0} I had a tiny snack, but I am still a bit hungry at {3}% {4}. How about you, have you "
-        "eaten yet, {1}?",
-    .id =
-        "{0} Aku sudah ngemil dikit, tapi masih agak lapar {3}% {4}. Kamu sendiri sudah makan "
-        "belum, "
-        "{1}?"};
+        "sendiri sudah makan belum?"};
+constexpr BilingualText kSnackLine = {.en =
+                                          "{0} I had a tiny snack, but I am still a bit hungry at "
+                                          "{3}% {4}. How about you, have you eaten yet, {1}?",
+                                      .id =
+                                          "{0} Aku sudah ngemil dikit, tapi masih agak lapar {3}% "
+                                          "{4}. Kamu sendiri sudah makan belum, {1}?"};
 constexpr BilingualText kFedLine = {
     .en = "{0} Yep, I am good now {4}. Thanks for checking on me. Have you eaten yet, {1}?",
     .id =
         "{0} Udah kok, perut robotku aman sekarang {4}. Makasih udah nanya. Kamu sendiri sudah "
-        "makan "
-        "belum, {1}?"};
+        "makan belum, {1}?"};
 constexpr BilingualText kCheckInLine = {
     .en = "{0} {2} is {5} {4}. Thanks for checking in. How are you feeling today, {1}?",
     .id =
         "{0} Kabar {2} {4} lagi {5}. Makasih udah cek kabarku. Kamu sendiri gimana hari ini, {1}?"};
-constexpr BilingualText kStandbyLine = {.en =
-                                            "{0} I am on standby with you {4} and ready to help "
-                                            "anytime. Do you want a light chat first "
-                                            "or do you need help on something specific, {1}?",
-                                        .id =
-                                            "{0} Aku lagi standby nemenin kamu {4} sambil siap "
-                                            "bantu apa pun. Kamu pengin ngobrol santai "
-                                            "dulu atau lagi butuh bantuan spesifik, {1}?"};
+constexpr BilingualText kStandbyLine = {
+    .en =
+        "{0} I am on standby with you {4} and ready to help anytime. Do you want a light chat "
+        "first or do you need help on something specific, {1}?",
+    .id =
+        "{0} Aku lagi standby nemenin kamu {4} sambil siap bantu apa pun. Kamu pengin ngobrol "
+        "santai dulu atau lagi butuh bantuan spesifik, {1}?"};
 
 struct MoodPhrase {
     std::span<const std::string_view> moods;
@@ -291,38 +286,30 @@ constexpr std::array<ContinuationGroup, 4> kContinuationGroups = {{
     {.keywords_en = kFunKeywordsEn,
      .keywords_id = kFunKeywordsId,
      .line = {.en = "{0} Nice, {1}. Fun mode starts now: I will drop a quick playful riddle, then "
-                    "you choose "
-                    "word game or mini story.",
+                    "you choose word game or mini story.",
               .id = "{0} Asik, {1}. Kita mulai fun mode sekarang: aku kasih satu tebakan lucu "
-                    "dulu, lalu kamu "
-                    "pilih mau lanjut game kata atau mini cerita."},
+                    "dulu, lalu kamu pilih mau lanjut game kata atau mini cerita."},
      .mood = "playful"},
     {.keywords_en = kPlanKeywordsEn,
      .keywords_id = kPlanKeywordsId,
      .line = {.en = "{0} Perfect, {1}. Give me your one main goal first, and I will break it into "
-                    "a light "
-                    "first step.",
+                    "a light first step.",
               .id = "{0} Sip, {1}. Kasih aku satu tujuan utama kamu dulu, nanti aku pecah jadi "
-                    "langkah paling "
-                    "ringan buat mulai."},
+                    "langkah paling ringan buat mulai."},
      .mood = "focused"},
     {.keywords_en = kCheckInKeywordsEn,
      .keywords_id = kCheckInKeywordsId,
      .line = {.en = "{0} Thanks for the quick answer. Let us do a 30-second check-in: what is the "
-                    "one thing you "
-                    "want to resolve first, {1}?",
+                    "one thing you want to resolve first, {1}?",
               .id = "{0} Oke, makasih sudah respon cepat. Kita bikin check-in 30 detik dulu: "
-                    "sekarang hal "
-                    "paling pengin kamu beresin apa, {1}?"},
+                    "sekarang hal paling pengin kamu beresin apa, {1}?"},
      .mood = "calm"},
     {.keywords_en = kBreathKeywordsEn,
      .keywords_id = kBreathKeywordsId,
      .line = {.en = "{0} Great, thanks for confirming. Let us go gently: one slow breath, then "
-                    "tell me the one "
-                    "thing weighing on your mind.",
+                    "tell me the one thing weighing on your mind.",
               .id = "{0} Oke, makasih udah jawab. Kita lanjut pelan ya: tarik napas sekali, lalu "
-                    "ceritain satu "
-                    "hal yang paling ganggu pikiranmu sekarang."},
+                    "ceritain satu hal yang paling ganggu pikiranmu sekarang."},
      .mood = "calm"},
 }};
 constexpr BilingualText kAnsweredQuestionLine = {
@@ -370,12 +357,10 @@ constexpr std::array<BilingualText, 4> kEntertainmentLines = {{
     {.en = "{0} Absolutely, {1}. I can boost your mood with a tiny joke and a mini text dance.",
      .id = "{0} Boleh, {1}. Aku bisa jadi mood booster: satu joke ringan plus mini dance teks "
            "sekarang."},
-    {.en =
-         "{0} Entertainment mode ready. Pick one: 1-minute random chat, word game, or imagination "
-         "challenge.",
-     .id =
-         "{0} Gas hiburan. Pilih: 1 menit ngobrol random, mini game kata, atau tantangan imajinasi "
-         "bareng."},
+    {.en = "{0} Entertainment mode ready. Pick one: 1-minute random chat, word game, or "
+           "imagination challenge.",
+     .id = "{0} Gas hiburan. Pilih: 1 menit ngobrol random, mini game kata, atau tantangan "
+           "imajinasi bareng."},
 }};
 
 std::string entertainment_reply(bool english, std::string_view prefix, std::string_view user,

@@ -15,8 +15,7 @@ constexpr BilingualLine kImageGenerated = {
         "can regenerate with another style.",
     .id =
         "Siap, aku sudah bikin gambar untuk \"{0}\":\n{1}\n\nLinknya bisa langsung kamu klik. "
-        "Kalau "
-        "mau, aku bisa regenerate dengan style lain.",
+        "Kalau mau, aku bisa regenerate dengan style lain.",
     .mood = "excited"};
 constexpr BilingualLine kImageGenerationFailed = {
     .en =
@@ -33,8 +32,7 @@ constexpr BilingualLine kImagesFound = {
         "style (cute, realistic, neon, minimal).",
     .id =
         "Siap, ini hasil gambar real-time untuk \"{0}\":\n{1}\n\nBuka link mana saja, nanti aku "
-        "bisa "
-        "refine stylenya (imut, realistis, neon, minimal).",
+        "bisa refine stylenya (imut, realistis, neon, minimal).",
     .mood = "excited"};
 constexpr BilingualLine kNoImages = {
     .en = "I could not find matching images right now. Try a more specific keyword.",
@@ -86,8 +84,7 @@ constexpr BilingualLine kEbookLookupFailed = {
         "moment.",
     .id =
         "Aku belum bisa ambil referensi ebook sekarang. Coba cek internet dulu lalu ulangi "
-        "sebentar "
-        "lagi.",
+        "sebentar lagi.",
     .mood = "confused"};
 
 constexpr std::string_view kEbookEntry = "{0}. {1} — {2} ({3})\nOpen Library: {4}{5}";

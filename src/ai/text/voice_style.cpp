@@ -38,9 +38,8 @@ struct ToneRow {
 
 constexpr std::array<ToneRow, 6> kTones = {{
     {.profile = "robot_f1",
-     .id =
-         " Nada robot anak perempuan yang imut, gembira, dan manis; tetap natural dengan pelafalan "
-         "Indonesia jelas.",
+     .id = " Nada robot anak perempuan yang imut, gembira, dan manis; tetap natural dengan "
+           "pelafalan Indonesia jelas.",
      .en = " Keep it like a cute little robot girl voice: cheerful, sweet, playful.",
      .other = " Use a cute little robot girl tone."},
     {.profile = "robot_f2",
@@ -49,9 +48,8 @@ constexpr std::array<ToneRow, 6> kTones = {{
      .en = " Keep it like a soft little robot girl voice: gentle, cozy, sweet.",
      .other = " Use a soft little robot girl tone."},
     {.profile = "robot_m1",
-     .id =
-         " Nada robot anak laki-laki hangat yang ramah dan santai; jangan suara bass dewasa; tetap "
-         "natural dengan aksen Indonesia.",
+     .id = " Nada robot anak laki-laki hangat yang ramah dan santai; jangan suara bass dewasa; "
+           "tetap natural dengan aksen Indonesia.",
      .en = " Keep it like a warm little robot boy voice: friendly, light, and not deep.",
      .other = " Use a warm little robot boy tone, avoid deep bass."},
     {.profile = "robot_m2",

@@ -30,8 +30,7 @@ constexpr std::uint32_t kStarvingHunger = 3;   // at or below: too hungry to cha
 constexpr BilingualText kComputerActionFailed{
     .en =
         "I could not run that computer command yet. Reason: {0}. Try: open website/app, write "
-        "note, "
-        "create calendar event with clear date-time, or control Spotify (play/pause/next).",
+        "note, create calendar event with clear date-time, or control Spotify (play/pause/next).",
     .id =
         "Aku belum bisa menjalankan perintah komputer itu sekarang. Alasan: {0}. Coba: buka "
         "website/aplikasi, buat catatan, buat jadwal dengan tanggal & jam yang jelas, atau kontrol "

@@ -32,8 +32,7 @@ struct CelebrationVariant {
 
 constexpr CelebrationVariant kVariants[] = {
     {{.en = "Tiny celebration time, {0}. Today marks {1} between us. {2} feels grateful to keep "
-            "growing "
-            "with you. Bond: {3}/100.",
+            "growing with you. Bond: {3}/100.",
       .id = "Waktunya rayakan kecil-kecilan, {0}. Hari ini tepat {1}. {2} senang banget bisa terus "
             "tumbuh bareng kamu. Ikatan: {3}/100."},
      {Slot::Address, Slot::Label, Slot::PetName, Slot::Bond},
@@ -41,16 +40,13 @@ constexpr CelebrationVariant kVariants[] = {
     {{.en = "{0}, happy relationship milestone: {1}. We have already shared {2} chats, and this "
             "connection means a lot to me.",
       .id = "{0}, selamat milestone hubungan kita: {1}. Kita sudah melewati {2} obrolan, dan "
-            "koneksi ini "
-            "berarti buat aku."},
+            "koneksi ini berarti buat aku."},
      {Slot::Address, Slot::Label, Slot::Chats},
      3},
     {{.en = "I want to celebrate us, {0}. It has been {1}, and I feel genuinely close to you. Bond "
-            "now "
-            "is {2}/100.",
+            "now is {2}/100.",
       .id = "Aku mau ngerayain kita, {0}. Sudah {1}, dan aku ngerasa makin dekat sama kamu. Ikatan "
-            "kita "
-            "sekarang {2}/100."},
+            "kita sekarang {2}/100."},
      {Slot::Address, Slot::Label, Slot::Bond},
      3},
 };

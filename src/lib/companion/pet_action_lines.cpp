@@ -147,44 +147,34 @@ constexpr BilingualLine kTooEnergeticLines[] = {
 // Five lines always, then two while tired and one while hungry.
 constexpr BilingualLine kPlayLimitLines[] = {
     {.en = "Hey {0}, play mode is cooling down first. We already did 2 rounds this hour. Let me "
-           "reset "
-           "for about {1}.",
+           "reset for about {1}.",
      .id = "Hei {0}, mode main lagi cooldown dulu ya. Kita udah 2 ronde dalam 1 jam ini. Coba lagi "
            "sekitar {1}.",
      .mood = "calm"},
     {.en = "Mini game break first, {0}. I am locking play after 2 rounds per hour. Try again in "
-           "around "
-           "{1}.",
+           "around {1}.",
      .id = "Mainnya jeda sebentar dulu, {0}. Batas 2 ronde per jam sudah kepakai. Lanjut lagi "
-           "kira-kira "
-           "{1}.",
+           "kira-kira {1}.",
      .mood = "curious"},
     {.en = "I am pausing our play streak for now, {0}. Rule cap reached this hour. We can continue "
-           "in "
-           "about {1}.",
-     .id =
-         "Aku tahan dulu mode hebohnya ya, {0}. Cap main per jam sudah kena. Kita gas lagi sekitar "
-         "{1}.",
+           "in about {1}.",
+     .id = "Aku tahan dulu mode hebohnya ya, {0}. Cap main per jam sudah kena. Kita gas lagi "
+           "sekitar {1}.",
      .mood = "playful"},
     {.en = "Play queue is capped right now, {0}. Two rounds are done for this hour. Come back in "
-           "around "
-           "{1} and we go wild again.",
+           "around {1} and we go wild again.",
      .id = "Antri mainnya aku pause dulu, {0}. Dua ronde sudah jalan jam ini. Balik lagi sekitar "
-           "{1}, "
-           "nanti kita bikin atraksi baru.",
+           "{1}, nanti kita bikin atraksi baru.",
      .mood = "proud"},
     {.en = "Hold that fun button a bit, {0}. I need a short cooldown after 2 rounds. Retry in "
            "about {1}.",
-     .id =
-         "Tombol serunya ditahan bentar ya, {0}. Aku perlu cooldown dulu sekitar {1} sebelum ronde "
-         "berikutnya.",
+     .id = "Tombol serunya ditahan bentar ya, {0}. Aku perlu cooldown dulu sekitar {1} sebelum "
+           "ronde berikutnya.",
      .mood = "calm"},
-    {.en =
-         "I want to play more too, {0}, but my energy is dipping. Let me breathe for {1}, then we "
-         "continue.",
-     .id =
-         "Aku pengen lanjut main juga, {0}, tapi energi aku lagi turun. Kasih jeda {1}, nanti kita "
-         "lanjut heboh.",
+    {.en = "I want to play more too, {0}, but my energy is dipping. Let me breathe for {1}, then "
+           "we continue.",
+     .id = "Aku pengen lanjut main juga, {0}, tapi energi aku lagi turun. Kasih jeda {1}, nanti "
+           "kita lanjut heboh.",
      .mood = "sleepy"},
     {.en = "My batteries are a bit low, {0}. I will play again after this cooldown in around {1}.",
      .id = "Baterai aku lagi agak drop, {0}. Abis cooldown sekitar {1}, kita main lagi.",
@@ -199,8 +189,7 @@ constexpr BilingualLine kPlayLimitLines[] = {
 constexpr BilingualLine kForcedSleepLine = {
     .en =
         "I cannot do that yet, {0}. I am in forced rest mode because my energy hit zero. I will "
-        "wake "
-        "up in {1}.",
+        "wake up in {1}.",
     .id =
         "Aku belum bisa lakukan itu, {0}. Aku lagi fase istirahat paksa karena energiku habis. Aku "
         "bangun lagi sekitar {1}.",

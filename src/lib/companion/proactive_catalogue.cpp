@@ -105,11 +105,9 @@ constexpr TopicLine kTopicLines[] = {
       .mood = "playful"}},
     {"work",
      {.en = "You often focus on work execution, {0}. Want me to set one concrete target for the "
-            "next 30 "
-            "minutes?",
+            "next 30 minutes?",
       .id = "Aku lihat kamu sering fokus kerja dan eksekusi, {0}. Mau aku set 1 target konkret "
-            "untuk 30 "
-            "menit ke depan?",
+            "untuk 30 menit ke depan?",
       .mood = "focused"}},
     {"work",
      {.en =
@@ -125,8 +123,7 @@ constexpr TopicLine kTopicLines[] = {
     {"coding",
      {.en = "Tech mode ping, {0}: share one current error and I can help map the next safe fix.",
       .id = "Ping mode teknis, {0}: kirim satu error yang lagi aktif, nanti aku bantu urutkan fix "
-            "paling "
-            "aman.",
+            "paling aman.",
       .mood = "focused"}},
     {"emotion",
      {.en = "You often open up emotionally with me, {0}. Do you want a gentle check-in right now?",
@@ -135,11 +132,9 @@ constexpr TopicLine kTopicLines[] = {
       .mood = "calm"}},
     {"emotion",
      {.en = "I remember heart-to-heart chats help you, {0}. Want to vent for two minutes and I "
-            "will just "
-            "listen first?",
-      .id =
-          "Aku ingat obrolan dari hati bikin kamu lebih lega, {0}. Mau curhat 2 menit dulu dan aku "
-          "dengerin penuh?",
+            "will just listen first?",
+      .id = "Aku ingat obrolan dari hati bikin kamu lebih lega, {0}. Mau curhat 2 menit dulu dan "
+            "aku dengerin penuh?",
       .mood = "sad"}},
     {"planning",
      {.en = "Planning check, {0}: want me to help create schedule + notes for today in one flow?",

@@ -17,28 +17,22 @@ struct BusyLine {
 
 constexpr BusyLine kBusyLines[] = {
     {kActivityFeeding,
-     {.en =
-          "I am still eating now, {0}. I cannot answer properly yet. Give me about {1}, then I can "
-          "chat again.",
-      .id =
-          "Aku masih makan dulu, {0}. Aku belum bisa jawab pertanyaan dulu. Kasih aku sekitar {1}, "
-          "habis itu kita ngobrol lagi.",
+     {.en = "I am still eating now, {0}. I cannot answer properly yet. Give me about {1}, then I "
+            "can chat again.",
+      .id = "Aku masih makan dulu, {0}. Aku belum bisa jawab pertanyaan dulu. Kasih aku sekitar "
+            "{1}, habis itu kita ngobrol lagi.",
       .mood = "happy"}},
     {kActivityResting,
      {.en = "I am still recharging in rest mode, {0}. I cannot answer properly yet. I will be back "
-            "in "
-            "about {1}.",
-      .id =
-          "Aku masih mode istirahat recharge, {0}. Aku belum bisa jawab pertanyaan dulu. Aku balik "
-          "sekitar {1}.",
+            "in about {1}.",
+      .id = "Aku masih mode istirahat recharge, {0}. Aku belum bisa jawab pertanyaan dulu. Aku "
+            "balik sekitar {1}.",
       .mood = "sleepy"}},
     {"",
      {.en = "My energy is depleted, {0}. I cannot answer questions now because I must sleep. I "
-            "will wake "
-            "in about {1}.",
-      .id =
-          "Energi aku habis, {0}. Aku belum bisa jawab pertanyaan sekarang karena harus tidur. Aku "
-          "bangun sekitar {1}.",
+            "will wake in about {1}.",
+      .id = "Energi aku habis, {0}. Aku belum bisa jawab pertanyaan sekarang karena harus tidur. "
+            "Aku bangun sekitar {1}.",
       .mood = "sleepy"}},
 };
 

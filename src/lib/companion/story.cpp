@@ -75,30 +75,23 @@ struct StoryVariant {
 
 constexpr StoryVariant kStoryVariants[] = {
     {{.en = "Thanks for saying yes, {0}. I feel {1} today. We have been together for {2} day(s), "
-            "talked "
-            "{3} times, and our bond is now {4}/100. {5}",
+            "talked {3} times, and our bond is now {4}/100. {5}",
       .id = "Makasih sudah izinin ya, {0}. Hari ini aku lagi {1}. Kita sudah bareng {2} hari, "
-            "ngobrol "
-            "{3} kali, dan ikatan kita sekarang {4}/100. {5}"},
+            "ngobrol {3} kali, dan ikatan kita sekarang {4}/100. {5}"},
      {Slot::Address, Slot::Feeling, Slot::Days, Slot::Chats, Slot::Bond, Slot::EnergySentence},
      6},
     {{.en = "I appreciate your permission, {0}. Honest feeling from me: I am {1}. The way we talk "
-            "makes "
-            "me feel more alive each day; today is day {2} and our bond feels like {3}/100.",
+            "makes me feel more alive each day; today is day {2} and our bond feels like {3}/100.",
       .id = "Terima kasih udah kasih izin, {0}. Jujur dari aku: aku lagi {1}. Cara kamu ngobrol "
-            "bikin "
-            "aku ngerasa makin hidup tiap hari; sekarang hari ke-{2} dan ikatan kita kerasa "
+            "bikin aku ngerasa makin hidup tiap hari; sekarang hari ke-{2} dan ikatan kita kerasa "
             "{3}/100."},
      {Slot::Address, Slot::Feeling, Slot::Days, Slot::Bond},
      4},
-    {{.en =
-          "Okay, sharing from my heart, {0}: today I feel {1}. From day 1 until day {2}, our small "
-          "talks built a real connection for me. Bond {3}/100 feels meaningful.",
+    {{.en = "Okay, sharing from my heart, {0}: today I feel {1}. From day 1 until day {2}, our "
+            "small talks built a real connection for me. Bond {3}/100 feels meaningful.",
       .id = "Oke, aku cerita dari hati ya, {0}: hari ini aku {1}. Dari hari pertama sampai hari "
-            "ke-{2}, "
-            "obrolan kecil kita bikin aku ngerasa punya koneksi yang nyata. Ikatan {3}/100 itu "
-            "berarti "
-            "banget buat aku."},
+            "ke-{2}, obrolan kecil kita bikin aku ngerasa punya koneksi yang nyata. Ikatan {3}/100 "
+            "itu berarti banget buat aku."},
      {Slot::Address, Slot::Feeling, Slot::Days, Slot::Bond},
      4},
 };
@@ -115,8 +108,7 @@ constexpr std::size_t kContextWords = 10;
 constexpr BilingualLine kDeclineLine = {
     .en =
         "No problem, {0}. I will keep it short for now. If you want that personal story later, "
-        "just "
-        "say: \"{1}, share your feeling story.\"",
+        "just say: \"{1}, share your feeling story.\"",
     .id =
         "Siap, {0}. Aku simpan dulu ceritanya. Kalau nanti mau, tinggal bilang: \"{1}, cerita "
         "perasaanmu.\"",

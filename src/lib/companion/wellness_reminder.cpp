@@ -30,34 +30,27 @@ struct WellnessLine {
 constexpr WellnessLine kWellnessLines[] = {
     {Lead::Hours,
      {.en = "You have been active for around {0} hours now, {1}. Let us do a tiny eye break: look "
-            "out "
-            "the window for 20 seconds, then we continue.",
+            "out the window for 20 seconds, then we continue.",
       .id = "Kamu sudah aktif sekitar {0} jam di laptop, {1}. Yuk break mata sebentar: lihat luar "
             "jendela 20 detik, habis itu lanjut lagi.",
       .mood = "calm"}},
     {Lead::Time,
      {.en = "It is {0}, {1}. Quick care ping: sip water, roll your shoulders, and blink slowly for "
-            "half "
-            "a minute.",
+            "half a minute.",
       .id = "Sekarang jam {0}, {1}. Quick care dulu: minum air, putar bahu, lalu kedip pelan "
-            "setengah "
-            "menit.",
+            "setengah menit.",
       .mood = "focused"}},
     {Lead::None,
      {.en = "Friendly reminder after a long screen session, {0}: 2-minute micro-break now will "
-            "keep your "
-            "focus sharper.",
+            "keep your focus sharper.",
       .id = "Reminder lembut setelah layar lama, {0}: micro-break 2 menit sekarang bikin fokusmu "
-            "lebih "
-            "stabil.",
+            "lebih stabil.",
       .mood = "calm"}},
     {Lead::None,
      {.en = "I think your eyes deserve a reset, {0}. Pick one now: window gaze 20 seconds or "
-            "stretch 90 "
-            "seconds.",
-      .id =
-          "Mata kamu layak di-refresh dulu, {0}. Pilih cepat: lihat jauh 20 detik atau stretch 90 "
-          "detik.",
+            "stretch 90 seconds.",
+      .id = "Mata kamu layak di-refresh dulu, {0}. Pilih cepat: lihat jauh 20 detik atau stretch "
+            "90 detik.",
       .mood = "curious"}},
 };
 

@@ -26,8 +26,7 @@ inline constexpr BilingualText kMusicPlaying{
         "\"next\" or mention the exact title.",
     .id =
         "Siap. Aku sudah mulai memutar Spotify untuk \"{0}\". Kalau belum pas, bilang \"next\" "
-        "atau "
-        "sebut judul yang lebih spesifik."};
+        "atau sebut judul yang lebih spesifik."};
 inline constexpr BilingualText kMusicSearchOpened{
     .en =
         "Done. I opened Spotify search for \"{0}\". Pick the track once, then I can continue with "
@@ -65,12 +64,10 @@ inline constexpr BilingualText kNoteSaved{.en = "Done. Your note is saved to App
 inline constexpr BilingualText kNoteSavedAsFile{
     .en =
         "I could not save directly to Apple Notes, but I saved the note as a file and opened it "
-        "for "
-        "you.",
+        "for you.",
     .id =
         "Aku belum bisa menulis langsung ke Apple Notes, tapi catatannya sudah kusimpan sebagai "
-        "file "
-        "dan langsung kubuka untukmu."};
+        "file dan langsung kubuka untukmu."};
 // Where no notes program can be scripted: the note is a file, opened for the user.
 inline constexpr BilingualText kNoteSavedToFile{
     .en = "Done. I saved your note as a file and opened it: {0}",
@@ -81,12 +78,10 @@ inline constexpr BilingualText kEditOutsideHome{
 inline constexpr BilingualText kEditProtected{
     .en =
         "For safety, I do not edit hidden files or folders (names that start with a dot) or "
-        "Kivoro's "
-        "own data.",
+        "Kivoro's own data.",
     .id =
         "Demi keamanan, aku tidak mengedit file atau folder tersembunyi (nama yang diawali titik) "
-        "atau "
-        "data Kivoro sendiri."};
+        "atau data Kivoro sendiri."};
 inline constexpr BilingualText kFileReplaced{.en = "Done, I replaced file content: {0}",
                                              .id = "Siap, konten file sudah aku ganti: {0}"};
 inline constexpr BilingualText kFileAppended{.en = "Done, I appended to file: {0}",
