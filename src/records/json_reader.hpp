@@ -1,11 +1,12 @@
 #pragma once
 
-// Which reader: this one wherever a record of known shape comes from outside the process (the
-// page's command arguments, backup files, the model's reply, typed service replies) and a
-// failure says what broke and where (a position). nlohmann::json where a loosely shaped text
-// is read member by member and a missing or mistyped member only counts as absent (service
-// replies through records/json_values.hpp, error bodies, the update feed, the bundled
-// configuration, the shell's operation arguments).
+// Which reader: this one where a failure must say what broke and where (a position): a record
+// of known shape read field by field (the page's command arguments, backup files, the model's
+// reply, typed service replies) and the syntax check of every service reply in
+// net/http_failure.hpp (http_json_body). nlohmann::json where a text is held as a tree and read
+// loosely, member by member, a missing or mistyped member only counting as absent: service
+// replies after that check (through records/json_values.hpp), the update feed, the bundled
+// configuration, the shell's operation arguments.
 //
 // A strict streaming JSON reader over text. It reads the value a caller asks for, token by
 // token, so repeated keys stay visible, and it fails with one message in the style of a
