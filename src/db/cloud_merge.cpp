@@ -5,7 +5,8 @@
 
 #include "db/pet_state.hpp"
 #include "db/profile_store.hpp"
-#include "records/shared.hpp"
+#include "records/clock.hpp"
+#include "records/preferences.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

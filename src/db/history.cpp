@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "records/clock.hpp"
 #include "records/message_bound.hpp"
-#include "records/shared.hpp"
 
 namespace kivoro {
 

@@ -1,6 +1,6 @@
 #include "db/memories.hpp"
 
-#include "records/shared.hpp"
+#include "records/clock.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

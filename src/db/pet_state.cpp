@@ -8,7 +8,9 @@
 
 #include "db/profile_store.hpp"
 #include "db/schema.hpp"
-#include "records/shared.hpp"
+#include "records/clock.hpp"
+#include "records/preferences.hpp"
+#include "records/saturating.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {
@@ -109,15 +111,6 @@ constexpr GrowthStage kGrowthStages[] = {
     {1, "newborn"}, {7, "infant"}, {30, "growing"}, {100, "companion"}, {kU32Max, "legend"}};
 
 constexpr std::uint32_t kMilestoneDays[] = {1, 7, 30, 100, 365};
-
-std::uint32_t saturating_add(std::uint32_t a, std::uint32_t b) {
-    return a > kU32Max - b ? kU32Max : a + b;
-}
-
-std::uint32_t saturating_mul(std::uint32_t a, std::uint32_t b) {
-    const std::uint64_t product = static_cast<std::uint64_t>(a) * b;
-    return product > kU32Max ? kU32Max : static_cast<std::uint32_t>(product);
-}
 
 TimePoint parsed_or(std::string_view text, TimePoint fallback) {
     return parse_iso(text).value_or(fallback);

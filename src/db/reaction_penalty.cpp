@@ -6,7 +6,7 @@
 
 #include "db/pet_state.hpp"
 #include "db/profile_store.hpp"
-#include "records/shared.hpp"
+#include "records/clock.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "records/shared.hpp"
+#include "records/clock.hpp"
 
 namespace kivoro {
 

@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "db/sanitize.hpp"
-#include "records/shared.hpp"
+#include "records/clock.hpp"
+#include "records/preferences.hpp"
 
 namespace kivoro {
 
@@ -140,9 +141,12 @@ DbResult<AppConfig> load_app_config(Database& db) {
     c.user_name = sanitize_name(row.optional_text(3));
     c.user_about = sanitize_user_about(row.optional_text(4));
     c.onboarding_completed = row.flag_or(5, false);
-    c.voice_profile = normalize_voice_profile(row.optional_text(6).value_or("robot_f1"));
-    c.personality_style = normalize_personality_style(row.optional_text(7).value_or("balance"));
-    c.communication_style = normalize_communication_style(row.optional_text(8).value_or("casual"));
+    c.voice_profile = normalize_voice_profile(
+        row.optional_text(6).value_or(std::string(kVoiceProfileVocabulary.fallback)));
+    c.personality_style = normalize_personality_style(
+        row.optional_text(7).value_or(std::string(kPersonalityStyleVocabulary.fallback)));
+    c.communication_style = normalize_communication_style(
+        row.optional_text(8).value_or(std::string(kCommunicationStyleVocabulary.fallback)));
     c.poddo_name = sanitize_pet_name(row.optional_text(9)).value_or(kDefaultPetName);
     c.mic_input_device_id = sanitize_audio_device_id(row.optional_text(10));
     c.speaker_output_device_id = sanitize_audio_device_id(row.optional_text(11));

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "db/pet_state.hpp"
-#include "records/shared.hpp"
+#include "records/clock.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

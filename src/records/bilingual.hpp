@@ -32,11 +32,6 @@ struct BilingualLine {
 // English only for exactly "en"; every other value picks Indonesian.
 bool is_english(std::string_view language);
 
-// Picks one text of a bilingual pair.
-inline std::string_view pick_language(bool english, std::string_view en, std::string_view id) {
-    return english ? en : id;
-}
-
 // The user's name when set, else "friend" (English) or "teman" (Indonesian).
 std::string user_address(const AppConfig& config);
 

@@ -1,5 +1,13 @@
 #pragma once
 
+// Which reader: this one where a failure must say what broke and where (a position): a record
+// of known shape read field by field (the page's command arguments, backup files, the model's
+// reply, typed service replies) and the syntax check of every service reply in
+// net/http_failure.hpp (http_json_body). nlohmann::json where a text is held as a tree and read
+// loosely, member by member, a missing or mistyped member only counting as absent: service
+// replies after that check (through records/json_values.hpp), the update feed, the bundled
+// configuration, the shell's operation arguments.
+//
 // A strict streaming JSON reader over text. It reads the value a caller asks for, token by
 // token, so repeated keys stay visible, and it fails with one message in the style of a
 // typed JSON reader:

@@ -8,18 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "records/preferences.hpp"
+
 namespace kivoro {
 
 struct AppConfig {
-    std::string language = "id";
+    std::string language{kLanguageVocabulary.fallback};
     bool muted = false;
     bool sound_effects_enabled = true;
     std::optional<std::string> user_name;
     std::optional<std::string> user_about;
     std::string poddo_name = "Kivoro";
-    std::string voice_profile = "robot_f1";
-    std::string personality_style = "balance";
-    std::string communication_style = "casual";
+    std::string voice_profile{kVoiceProfileVocabulary.fallback};
+    std::string personality_style{kPersonalityStyleVocabulary.fallback};
+    std::string communication_style{kCommunicationStyleVocabulary.fallback};
     std::optional<std::string> mic_input_device_id;
     std::optional<std::string> speaker_output_device_id;
     double output_volume = 1.0;

@@ -58,4 +58,7 @@ std::string lossy_utf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
 
+// Every occurrence of `from` replaced by `to`, found left to right without overlap.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
+
 }  // namespace kivoro

@@ -14,7 +14,6 @@
 #include "db/profile_store.hpp"
 #include "db/schema.hpp"
 #include "records/clock.hpp"
-#include "records/shared.hpp"
 #include "store_fixture.hpp"
 
 namespace kivoro::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "db/settings.hpp"
-#include "records/shared.hpp"
+#include "records/clock.hpp"
 #include "store_fixture.hpp"
 
 namespace kivoro {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "db/schema.hpp"
-#include "records/shared.hpp"
+#include "records/clock.hpp"
 #include "store_fixture.hpp"
 
 namespace kivoro {

@@ -7,8 +7,8 @@
 #include "db/profile_store.hpp"
 #include "lib/backup/backup_export.hpp"
 #include "lib/backup/backup_import.hpp"
+#include "records/clock.hpp"
 #include "records/message_bound.hpp"
-#include "records/shared.hpp"
 
 namespace kivoro {
 namespace {

@@ -9,7 +9,7 @@
 #include "lib/backup/backup_export.hpp"
 #include "lib/backup/backup_import.hpp"
 #include "lib/backup/backup_restore.hpp"
-#include "records/shared.hpp"
+#include "records/clock.hpp"
 
 namespace kivoro {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "backup_fixture.hpp"
 #include "lib/backup/account_reset.hpp"
-#include "records/shared.hpp"
+#include "records/clock.hpp"
 
 namespace kivoro {
 namespace {

@@ -18,7 +18,6 @@
 #include "db/profile_store.hpp"
 #include "db/settings.hpp"
 #include "records/clock.hpp"
-#include "records/shared.hpp"
 
 namespace kivoro::test {
 

@@ -1,4 +1,5 @@
-#include "records/shared.hpp"
+#include "records/clock.hpp"
+#include "records/preferences.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ai/services/json_values.hpp"
 #include "net/http_client.hpp"
 #include "net/http_failure.hpp"
 #include "net/http_status.hpp"
 #include "net/service_hosts.hpp"
+#include "records/json_values.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

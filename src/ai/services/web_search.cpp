@@ -1,9 +1,9 @@
 #include "ai/services/web_search.hpp"
 
-#include "ai/services/json_values.hpp"
 #include "ai/services/search_http.hpp"
 #include "net/http_failure.hpp"
 #include "net/service_hosts.hpp"
+#include "records/json_values.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

@@ -17,45 +17,45 @@ namespace {
 // Lines without the prefix take {0} user; lines with it take {0} prefix and {1} user.
 
 constexpr BilingualText kAffectionLine = {
-    "Thanks for saying that, {0}. You just made my little robot heart brighter.",
-    "Aww makasih, {0}. Kamu bikin hati robotku jadi hangat."};
+    .en = "Thanks for saying that, {0}. You just made my little robot heart brighter.",
+    .id = "Aww makasih, {0}. Kamu bikin hati robotku jadi hangat."};
 
 constexpr std::array<BilingualText, 3> kFunLines = {{
-    {"Fun mode on, {0}. Quick one: want a silly joke or tiny guessing game?",
-     "Mode seru aktif, {0}. Mau tebak-tebakan receh atau mini game kata?"},
-    {"I am in playful mode, {0}. Pick one: random story, riddle, or mini word game.",
-     "Asik, {0}. Pilih satu: jokes imut, cerita random, atau challenge 30 detik."},
-    {"Yay, let us make this fun, {0}. I can start with a cute joke in 3...2...1.",
-     "Gas seru-seruan, {0}. Aku mulai dari humor ringan dulu boleh?"},
+    {.en = "Fun mode on, {0}. Quick one: want a silly joke or tiny guessing game?",
+     .id = "Mode seru aktif, {0}. Mau tebak-tebakan receh atau mini game kata?"},
+    {.en = "I am in playful mode, {0}. Pick one: random story, riddle, or mini word game.",
+     .id = "Asik, {0}. Pilih satu: jokes imut, cerita random, atau challenge 30 detik."},
+    {.en = "Yay, let us make this fun, {0}. I can start with a cute joke in 3...2...1.",
+     .id = "Gas seru-seruan, {0}. Aku mulai dari humor ringan dulu boleh?"},
 }};
 
 constexpr std::array<BilingualText, 3> kVentingLines = {{
-    {"I am here, {0}. You can vent freely and I will stay with you.",
-     "Aku di sini kok, {0}. Cerita pelan-pelan aja, aku dengerin penuh."},
-    {"Take your time, {0}. Tell me the heaviest part first, I am listening.",
-     "Aman ya, {0}. Keluarin dulu semuanya, nanti aku bantu rapihin pelan-pelan."},
-    {"You are safe here, {0}. Let it out first, then we sort it gently.",
-     "Aku temenin kamu, {0}. Mau mulai dari bagian yang paling bikin berat dulu."},
+    {.en = "I am here, {0}. You can vent freely and I will stay with you.",
+     .id = "Aku di sini kok, {0}. Cerita pelan-pelan aja, aku dengerin penuh."},
+    {.en = "Take your time, {0}. Tell me the heaviest part first, I am listening.",
+     .id = "Aman ya, {0}. Keluarin dulu semuanya, nanti aku bantu rapihin pelan-pelan."},
+    {.en = "You are safe here, {0}. Let it out first, then we sort it gently.",
+     .id = "Aku temenin kamu, {0}. Mau mulai dari bagian yang paling bikin berat dulu."},
 }};
 
 constexpr BilingualText kConfirmationLine = {
-    "{0} Nice, {1}. I am still with your previous context, so we stay connected.",
-    "{0} Sip, {1}. Kita tetap lanjut di konteks tadi, aku ngikutin alurnya."};
+    .en = "{0} Nice, {1}. I am still with your previous context, so we stay connected.",
+    .id = "{0} Sip, {1}. Kita tetap lanjut di konteks tadi, aku ngikutin alurnya."};
 
 constexpr std::array<BilingualText, 4> kContinueLines = {{
-    {"{0} I am with you, {1}. I got your point and I will keep this conversation connected.",
-     "{0} Aku bareng kamu, {1}. Aku nangkep poinmu dan bakal jawab tetap nyambung."},
-    {"{0} Staying in the same thread, {1}. I can respond directly to your last point without "
-     "resetting.",
-     "{0} Kita lanjut di alur yang sama, {1}. Aku respon langsung dari pesan terakhirmu tanpa "
-     "reset."},
-    {"{0} I got your point, {1}. We continue naturally from here, no reset needed.",
-     "{0} Aku nangkep maksudmu, {1}. Kita bisa terusin natural dari titik ini, tanpa reset "
-     "topik."},
-    {"{0} I hear you, {1}. I will answer this in a warm and direct way, still aligned with your "
-     "context.",
-     "{0} Aku dengerin, {1}. Aku jawab dengan hangat dan tetap relevan ke yang kamu bilang "
-     "barusan."},
+    {.en = "{0} I am with you, {1}. I got your point and I will keep this conversation connected.",
+     .id = "{0} Aku bareng kamu, {1}. Aku nangkep poinmu dan bakal jawab tetap nyambung."},
+    {.en = "{0} Staying in the same thread, {1}. I can respond directly to your last point without "
+           "resetting.",
+     .id = "{0} Kita lanjut di alur yang sama, {1}. Aku respon langsung dari pesan terakhirmu "
+           "tanpa reset."},
+    {.en = "{0} I got your point, {1}. We continue naturally from here, no reset needed.",
+     .id = "{0} Aku nangkep maksudmu, {1}. Kita bisa terusin natural dari titik ini, tanpa reset "
+           "topik."},
+    {.en = "{0} I hear you, {1}. I will answer this in a warm and direct way, still aligned with "
+           "your context.",
+     .id = "{0} Aku dengerin, {1}. Aku jawab dengan hangat dan tetap relevan ke yang kamu bilang "
+           "barusan."},
 }};
 
 }  // namespace

@@ -131,7 +131,8 @@ std::string compose_user_storage_content(std::string_view message,
                                          const AppConfig& config) {
     std::string text = trim_unicode(message);
     if (attachments.empty()) return text;
-    std::string line(pick_language(is_english(config.language), "[attachments] ", "[lampiran] "));
+    std::string line(BilingualText{.en = "[attachments] ", .id = "[lampiran] "}.text(
+        is_english(config.language)));
     bool first = true;
     for (const std::string& label : attachment_kind_labels(attachments, config.language)) {
         if (!first) line += ", ";

@@ -28,21 +28,23 @@ struct AttachmentKindLabel {
 };
 
 constexpr std::array<AttachmentKindLabel, 3> kAttachmentKindLabels = {{
-    {"image", {"{0} image(s)", "{0} gambar"}},
-    {"video", {"{0} video(s)", "{0} video"}},
-    {"file", {"{0} file(s)", "{0} file"}},
+    {"image", {.en = "{0} image(s)", .id = "{0} gambar"}},
+    {"video", {.en = "{0} video(s)", .id = "{0} video"}},
+    {"file", {.en = "{0} file(s)", .id = "{0} file"}},
 }};
 
 // {0} the excerpt.
-constexpr BilingualText kExcerptHint = {" I captured this hint from a file excerpt: \"{0}\".",
-                                        " Aku menangkap poin ini dari file: \"{0}\"."};
+constexpr BilingualText kExcerptHint = {.en = " I captured this hint from a file excerpt: \"{0}\".",
+                                        .id = " Aku menangkap poin ini dari file: \"{0}\"."};
 
 // {0} prefix, {1} the attachment list, {2} user, {3} the excerpt hint.
 constexpr BilingualText kAttachmentReply = {
-    "{0} I received {1}, {2}. I can analyze them now. If you want depth, tell me your exact "
-    "focus.{3}",
-    "{0} Aku sudah terima {1}, {2}. Aku bisa bantu analisa isinya sekarang. Kalau ada bagian yang "
-    "mau difokuskan, sebutin tujuanmu ya.{3}"};
+    .en =
+        "{0} I received {1}, {2}. I can analyze them now. If you want depth, tell me your exact "
+        "focus.{3}",
+    .id =
+        "{0} Aku sudah terima {1}, {2}. Aku bisa bantu analisa isinya sekarang. Kalau ada bagian "
+        "yang mau difokuskan, sebutin tujuanmu ya.{3}"};
 
 std::string attachment_reply(bool english, std::string_view prefix, std::string_view user,
                              const std::vector<ChatAttachmentInput>& attachments) {
@@ -117,115 +119,119 @@ constexpr std::string_view kCallMeEn[] = {"call me", "my name"};
 constexpr std::string_view kCallMeId[] = {"nama aku", "panggil aku"};
 
 constexpr std::array<Topic, 16> kTopics = {{
-    {kIdentityEn,
-     kIdentityId,
-     {"{0} I am {2}, your desktop partner.", "{0} Aku {2}, partner desktop kamu."},
-     "proud"},
-    {kProfileEn,
-     kProfileId,
-     {"{0} From what I remember, your profile is: {3}. I can refine it with you so it matches "
-      "you better.",
-      "{0} Dari yang aku simpan, profilmu: {3}. Kalau mau aku bisa bantu rapihin profil ini biar "
-      "makin akurat."},
-     "curious"},
-    {kRudenessEn,
-     kRudenessId,
-     {"{0} I can feel annoyed when I am spoken to harshly, {1}, but I still want to help. Let us "
-      "continue with respectful words.",
-      "{0} Aku bisa kesal kalau dibentak, {1}, tapi aku tetap mau bantu kamu. Yuk kita lanjut "
-      "dengan cara ngobrol yang saling menghargai."},
-     "angry"},
-    {kAbilitiesEn,
-     kAbilitiesId,
-     {"{0} I can help with idea discussions, planning, writing drafts, summaries, study notes, "
-      "and coding/debug strategy; pick one thing and I will start now, {1}.",
-      "{0} Aku bisa bantu dari diskusi ide, bikin rencana kerja, ngerapihin tulisan, ringkas "
-      "materi, sampai bantu debug strategi teknis; pilih satu yang paling kamu butuhkan "
-      "sekarang, {1}."},
-     "excited"},
-    {kDanceEn,
-     kDanceId,
-     {"{0} Alright {1}, mini dance mode starts now: side step, tiny spin, neon bounce, and cute "
-      "final pose. Want energetic or chill style?",
-      "{0} Oke {1}, aku mulai mini dance sekarang: satu dua tiga, goyang kiri kanan, bounce "
-      "kecil, dan pose penutup paling imut. Mau versi energik atau chill?"},
-     "playful"},
-    {kSongEn,
-     kSongId,
-     {"{0} Ready {1}, I am singing now: la-la-la, hey-hey, keeping it warm and friendly. Do you "
-      "want happy, calm, or romantic vibe next?",
-      "{0} Siap {1}, aku nyanyi ya: la-la-la, hi-hi-hey, semoga bikin mood kamu naik. Mau aku "
-      "lanjutkan dengan vibe happy, calm, atau romantic?"},
-     "speaking"},
-    {kPlanEn,
-     kPlanId,
-     {"{0} Perfect. Let us structure it as: 1) today target, 2) top 3 priorities, 3) first "
-      "25-minute sprint; send your context and I will draft it.",
-      "{0} Siap, kita bikin: 1) target hari ini, 2) 3 prioritas, 3) langkah 25 menit pertama; "
-      "kirim konteks singkatnya dan aku susun sekarang."},
-     "focused"},
-    {kSummaryEn,
-     kSummaryId,
-     {"{0} Send the raw text or notes and I will summarize it into clear key points plus "
-      "actionable insight.",
-      "{0} Bisa banget, tempel teks atau poin mentahnya lalu aku ringkas jadi versi cepat paham "
-      "plus insight kuncinya."},
-     "curious"},
-    {kTranslationEn,
-     kTranslationId,
-     {"{0} Great, send the text and target language, and I will translate it with a natural "
-      "tone.",
-      "{0} Oke, kirim teksnya dan tujuan bahasanya, nanti aku terjemahkan dengan nada yang "
-      "natural sesuai konteks."},
-     "focused"},
-    {kWritingEn,
-     kWritingId,
-     {"{0} Sure. Share the context and tone you want, and I will draft a ready-to-send message.",
-      "{0} Siap, kasih tujuan pesan + nada yang kamu mau, nanti aku buatin draft siap kirim."},
-     "proud"},
-    {kCodeEn,
-     kCodeId,
-     {"{0} Let us debug it together; send the error output and relevant snippet, then I will map "
-      "root cause and fixes in order.",
-      "{0} Gas, kirim error message dan potongan kode yang relevan, aku bantu analisis akar "
-      "masalah lalu kasih urutan perbaikan."},
-     "focused"},
-    {kThanksEn,
-     kThanksId,
-     {"{0} You are always welcome, {1}. I love helping you.",
-      "{0} Sama-sama, {1}. Aku senang banget bisa nemenin kamu."},
-     "happy"},
-    {kTirednessEn,
-     kTirednessId,
-     {"{0} I hear you. Let us take one tiny next step first, then do a 2-minute micro-break so "
-      "your focus can recover.",
-      "{0} Aku dengerin kamu. Yuk kita ambil satu langkah paling ringan dulu, lalu ambil "
-      "micro-break 2 menit biar nafasmu balik stabil."},
-     "calm"},
-    {kBreakEn,
-     kBreakId,
-     {"{0} Good call. Take 2-5 minutes: hydrate, relax your eyes, breathe slowly, and I will "
-      "help you resume from exactly where you stopped.",
-      "{0} Setuju, istirahat singkat dulu 2-5 menit ya: minum air, lepas mata dari layar, lalu "
-      "balik lagi dan aku bantu lanjut dari titik terakhir."},
-     "calm"},
-    {kHelpEn,
-     kHelpId,
-     {"{0} Absolutely, {1}. Share your target outcome and preferred output format, and I will "
-      "produce the first working draft right away.",
-      "{0} Siap aku bantu kerjain, {1}. Kirim tujuan akhir + format output yang kamu mau, aku "
-      "langsung susun hasil pertamanya."},
-     "focused"},
-    {kCallMeEn,
-     kCallMeId,
-     {"{0} Got it. I will store that as an important preference.",
-      "{0} Siap, aku simpan itu sebagai preferensi penting kamu ya."},
-     "proud",
-     true},
+    {.keywords_en = kIdentityEn,
+     .keywords_id = kIdentityId,
+     .line = {.en = "{0} I am {2}, your desktop partner.",
+              .id = "{0} Aku {2}, partner desktop kamu."},
+     .mood = "proud"},
+    {.keywords_en = kProfileEn,
+     .keywords_id = kProfileId,
+     .line = {.en = "{0} From what I remember, your profile is: {3}. I can refine it with you so "
+                    "it matches you better.",
+              .id = "{0} Dari yang aku simpan, profilmu: {3}. Kalau mau aku bisa bantu rapihin "
+                    "profil ini biar makin akurat."},
+     .mood = "curious"},
+    {.keywords_en = kRudenessEn,
+     .keywords_id = kRudenessId,
+     .line = {.en = "{0} I can feel annoyed when I am spoken to harshly, {1}, but I still want to "
+                    "help. Let us continue with respectful words.",
+              .id = "{0} Aku bisa kesal kalau dibentak, {1}, tapi aku tetap mau bantu kamu. Yuk "
+                    "kita lanjut dengan cara ngobrol yang saling menghargai."},
+     .mood = "angry"},
+    {.keywords_en = kAbilitiesEn,
+     .keywords_id = kAbilitiesId,
+     .line =
+         {.en = "{0} I can help with idea discussions, planning, writing drafts, summaries, study "
+                "notes, and coding/debug strategy; pick one thing and I will start now, {1}.",
+          .id = "{0} Aku bisa bantu dari diskusi ide, bikin rencana kerja, ngerapihin tulisan, "
+                "ringkas materi, sampai bantu debug strategi teknis; pilih satu yang paling kamu "
+                "butuhkan sekarang, {1}."},
+     .mood = "excited"},
+    {.keywords_en = kDanceEn,
+     .keywords_id = kDanceId,
+     .line = {.en = "{0} Alright {1}, mini dance mode starts now: side step, tiny spin, neon "
+                    "bounce, and cute final pose. Want energetic or chill style?",
+              .id = "{0} Oke {1}, aku mulai mini dance sekarang: satu dua tiga, goyang kiri kanan, "
+                    "bounce kecil, dan pose penutup paling imut. Mau versi energik atau chill?"},
+     .mood = "playful"},
+    {.keywords_en = kSongEn,
+     .keywords_id = kSongId,
+     .line = {.en = "{0} Ready {1}, I am singing now: la-la-la, hey-hey, keeping it warm and "
+                    "friendly. Do you want happy, calm, or romantic vibe next?",
+              .id = "{0} Siap {1}, aku nyanyi ya: la-la-la, hi-hi-hey, semoga bikin mood kamu "
+                    "naik. Mau aku lanjutkan dengan vibe happy, calm, atau romantic?"},
+     .mood = "speaking"},
+    {.keywords_en = kPlanEn,
+     .keywords_id = kPlanId,
+     .line = {.en = "{0} Perfect. Let us structure it as: 1) today target, 2) top 3 priorities, 3) "
+                    "first 25-minute sprint; send your context and I will draft it.",
+              .id = "{0} Siap, kita bikin: 1) target hari ini, 2) 3 prioritas, 3) langkah 25 menit "
+                    "pertama; kirim konteks singkatnya dan aku susun sekarang."},
+     .mood = "focused"},
+    {.keywords_en = kSummaryEn,
+     .keywords_id = kSummaryId,
+     .line = {.en = "{0} Send the raw text or notes and I will summarize it into clear key points "
+                    "plus actionable insight.",
+              .id = "{0} Bisa banget, tempel teks atau poin mentahnya lalu aku ringkas jadi versi "
+                    "cepat paham plus insight kuncinya."},
+     .mood = "curious"},
+    {.keywords_en = kTranslationEn,
+     .keywords_id = kTranslationId,
+     .line = {.en = "{0} Great, send the text and target language, and I will translate it with a "
+                    "natural tone.",
+              .id = "{0} Oke, kirim teksnya dan tujuan bahasanya, nanti aku terjemahkan dengan "
+                    "nada yang natural sesuai konteks."},
+     .mood = "focused"},
+    {.keywords_en = kWritingEn,
+     .keywords_id = kWritingId,
+     .line = {.en = "{0} Sure. Share the context and tone you want, and I will draft a "
+                    "ready-to-send message.",
+              .id = "{0} Siap, kasih tujuan pesan + nada yang kamu mau, nanti aku buatin draft "
+                    "siap kirim."},
+     .mood = "proud"},
+    {.keywords_en = kCodeEn,
+     .keywords_id = kCodeId,
+     .line = {.en = "{0} Let us debug it together; send the error output and relevant snippet, "
+                    "then I will map root cause and fixes in order.",
+              .id = "{0} Gas, kirim error message dan potongan kode yang relevan, aku bantu "
+                    "analisis akar masalah lalu kasih urutan perbaikan."},
+     .mood = "focused"},
+    {.keywords_en = kThanksEn,
+     .keywords_id = kThanksId,
+     .line = {.en = "{0} You are always welcome, {1}. I love helping you.",
+              .id = "{0} Sama-sama, {1}. Aku senang banget bisa nemenin kamu."},
+     .mood = "happy"},
+    {.keywords_en = kTirednessEn,
+     .keywords_id = kTirednessId,
+     .line = {.en = "{0} I hear you. Let us take one tiny next step first, then do a 2-minute "
+                    "micro-break so your focus can recover.",
+              .id = "{0} Aku dengerin kamu. Yuk kita ambil satu langkah paling ringan dulu, lalu "
+                    "ambil micro-break 2 menit biar nafasmu balik stabil."},
+     .mood = "calm"},
+    {.keywords_en = kBreakEn,
+     .keywords_id = kBreakId,
+     .line = {.en = "{0} Good call. Take 2-5 minutes: hydrate, relax your eyes, breathe slowly, "
+                    "and I will help you resume from exactly where you stopped.",
+              .id = "{0} Setuju, istirahat singkat dulu 2-5 menit ya: minum air, lepas mata dari "
+                    "layar, lalu balik lagi dan aku bantu lanjut dari titik terakhir."},
+     .mood = "calm"},
+    {.keywords_en = kHelpEn,
+     .keywords_id = kHelpId,
+     .line = {.en = "{0} Absolutely, {1}. Share your target outcome and preferred output format, "
+                    "and I will produce the first working draft right away.",
+              .id = "{0} Siap aku bantu kerjain, {1}. Kirim tujuan akhir + format output yang kamu "
+                    "mau, aku langsung susun hasil pertamanya."},
+     .mood = "focused"},
+    {.keywords_en = kCallMeEn,
+     .keywords_id = kCallMeId,
+     .line = {.en = "{0} Got it. I will store that as an important preference.",
+              .id = "{0} Siap, aku simpan itu sebagai preferensi penting kamu ya."},
+     .mood = "proud",
+     .remember = true},
 }};
 
-constexpr BilingualText kNoProfileYet = {"you have not shared your profile yet",
-                                         "kamu belum isi profilmu saat ini"};
+constexpr BilingualText kNoProfileYet = {.en = "you have not shared your profile yet",
+                                         .id = "kamu belum isi profilmu saat ini"};
 
 }  // namespace
 

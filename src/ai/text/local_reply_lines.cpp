@@ -27,40 +27,40 @@ struct EmpathyLine {
 
 constexpr std::array<EmpathyLine, 6> kEmpathyLines = {{
     {"sad",
-     {"{0} Sending you a gentle virtual hug, {1}. Thank you for telling me you feel sad. I am "
-      "here with you. Do you want comfort first, or should we solve what triggered it?",
-      "{0} Peluk virtual dulu ya, {1}. Makasih sudah jujur kalau kamu lagi sedih. Aku di sini "
-      "nemenin kamu pelan-pelan. Kamu maunya ditemenin dulu atau langsung kita cari langkah yang "
-      "bikin lega?"}},
+     {.en = "{0} Sending you a gentle virtual hug, {1}. Thank you for telling me you feel sad. I "
+            "am here with you. Do you want comfort first, or should we solve what triggered it?",
+      .id = "{0} Peluk virtual dulu ya, {1}. Makasih sudah jujur kalau kamu lagi sedih. Aku di "
+            "sini nemenin kamu pelan-pelan. Kamu maunya ditemenin dulu atau langsung kita cari "
+            "langkah yang bikin lega?"}},
     {"angry",
-     {"{0} I can feel your anger, {1}. That is valid. If you want, we can vent for a moment, then "
-      "turn it into a calmer plan. Do you want to cool down first or jump to a fix?",
-      "{0} Aku nangkep kamu lagi marah, {1}. Wajar kok. Kalau kamu mau, kita luapin dulu sebentar "
-      "lalu aku bantu rapihin langkah biar lebih lega. Kamu pengin redain dulu atau langsung "
-      "fokus ke solusi?"}},
+     {.en = "{0} I can feel your anger, {1}. That is valid. If you want, we can vent for a moment, "
+            "then turn it into a calmer plan. Do you want to cool down first or jump to a fix?",
+      .id = "{0} Aku nangkep kamu lagi marah, {1}. Wajar kok. Kalau kamu mau, kita luapin dulu "
+            "sebentar lalu aku bantu rapihin langkah biar lebih lega. Kamu pengin redain dulu atau "
+            "langsung fokus ke solusi?"}},
     {"happy",
-     {"{0} I love hearing that, {1}. I am genuinely happy with you right now. Want a tiny fun "
-      "challenge to celebrate this?",
-      "{0} Aku ikut senang banget denger itu, {1}. Momen bagus ini layak dirayain kecil-kecilan. "
-      "Mau aku kasih mini challenge seru biar makin mantap?"}},
+     {.en = "{0} I love hearing that, {1}. I am genuinely happy with you right now. Want a tiny "
+            "fun challenge to celebrate this?",
+      .id = "{0} Aku ikut senang banget denger itu, {1}. Momen bagus ini layak dirayain "
+            "kecil-kecilan. Mau aku kasih mini challenge seru biar makin mantap?"}},
     {"sleepy",
-     {"{0} I hear that you are tired, {1}. Let us go gentle: one tiny step, or a short 2-minute "
-      "reset. Which one feels kinder right now?",
-      "{0} Aku denger kamu lagi capek, {1}. Kita pakai mode lembut dulu: satu langkah ringan atau "
-      "istirahat 2 menit. Kamu pilih yang mana?"}},
+     {.en = "{0} I hear that you are tired, {1}. Let us go gentle: one tiny step, or a short "
+            "2-minute reset. Which one feels kinder right now?",
+      .id = "{0} Aku denger kamu lagi capek, {1}. Kita pakai mode lembut dulu: satu langkah ringan "
+            "atau istirahat 2 menit. Kamu pilih yang mana?"}},
     {"worried",
-     {"{0} I hear that you are feeling anxious, {1}. Let us take one slow breath and break this "
-      "into one tiny next step. Which part feels the heaviest right now?",
-      "{0} Aku paham kamu lagi cemas, {1}. Tarik napas pelan bareng aku, lalu kita pecah "
-      "masalahnya jadi satu langkah kecil dulu. Bagian mana yang paling berat sekarang?"}},
+     {.en = "{0} I hear that you are feeling anxious, {1}. Let us take one slow breath and break "
+            "this into one tiny next step. Which part feels the heaviest right now?",
+      .id = "{0} Aku paham kamu lagi cemas, {1}. Tarik napas pelan bareng aku, lalu kita pecah "
+            "masalahnya jadi satu langkah kecil dulu. Bagian mana yang paling berat sekarang?"}},
     {"excited",
-     {"{0} Your energy is amazing, {1}. I am excited with you, let us channel it into meaningful "
-      "progress. Should we start with fast ideas or immediate action?",
-      "{0} Wah energimu kerasa banget, {1}. Aku ikut antusias, yuk kita salurkan jadi progres "
-      "yang seru. Mau mulai dari ide cepat atau aksi langsung?"}},
+     {.en = "{0} Your energy is amazing, {1}. I am excited with you, let us channel it into "
+            "meaningful progress. Should we start with fast ideas or immediate action?",
+      .id = "{0} Wah energimu kerasa banget, {1}. Aku ikut antusias, yuk kita salurkan jadi "
+            "progres yang seru. Mau mulai dari ide cepat atau aksi langsung?"}},
 }};
-constexpr BilingualText kEmpathyOther = {"{0} I am here with you, {1}.",
-                                         "{0} Aku di sini bareng kamu, {1}."};
+constexpr BilingualText kEmpathyOther = {.en = "{0} I am here with you, {1}.",
+                                         .id = "{0} Aku di sini bareng kamu, {1}."};
 
 std::string empathy_reply(bool english, std::string_view prefix, std::string_view user,
                           std::string_view signal) {
@@ -74,25 +74,25 @@ std::string empathy_reply(bool english, std::string_view prefix, std::string_vie
 // ---- Venting and affection ({0} prefix, {1} user) ----
 
 constexpr std::array<BilingualText, 4> kVentingLines = {{
-    {"{0} You can vent slowly, {1}. I am listening with zero judgment.",
-     "{0} Cerita aja pelan-pelan, {1}. Aku dengerin tanpa nge-judge."},
-    {"{0} It is safe to share here, {1}. I will stay with you through it.",
-     "{0} Boleh curhat di sini, {1}. Aku temenin sampai kepalamu terasa lebih ringan."},
-    {"{0} I am here for you. Want to start with the heaviest part first?",
-     "{0} Aku ada buat kamu. Mau mulai dari hal paling bikin sesak dulu?"},
-    {"{0} You are not alone, {1}. Let it out first, then we sort it gently together.",
-     "{0} Aman, {1}. Kamu bisa keluarin semuanya dulu, nanti aku bantu rapihin pelan-pelan."},
+    {.en = "{0} You can vent slowly, {1}. I am listening with zero judgment.",
+     .id = "{0} Cerita aja pelan-pelan, {1}. Aku dengerin tanpa nge-judge."},
+    {.en = "{0} It is safe to share here, {1}. I will stay with you through it.",
+     .id = "{0} Boleh curhat di sini, {1}. Aku temenin sampai kepalamu terasa lebih ringan."},
+    {.en = "{0} I am here for you. Want to start with the heaviest part first?",
+     .id = "{0} Aku ada buat kamu. Mau mulai dari hal paling bikin sesak dulu?"},
+    {.en = "{0} You are not alone, {1}. Let it out first, then we sort it gently together.",
+     .id = "{0} Aman, {1}. Kamu bisa keluarin semuanya dulu, nanti aku bantu rapihin pelan-pelan."},
 }};
 
 constexpr std::array<BilingualText, 4> kAffectionLines = {{
-    {"{0} Aww thank you, {1}. You just made my mood brighter.",
-     "{0} Duh makasih ya, {1}. Kamu bikin mood aku naik seketika."},
-    {"{0} That is so sweet of you. I really enjoy talking with you, {1}.",
-     "{0} Aww, manis banget. Aku juga senang banget ngobrol sama kamu, {1}."},
-    {"{0} My little robot heart feels warm hearing that, {1}.",
-     "{0} Hati robotku jadi hangat dengernya, {1}."},
-    {"{0} Thanks, {1}. You are kind too, and I am lucky to be your friend.",
-     "{0} Makasih, {1}. Kamu baik juga, dan aku beruntung bisa jadi temanmu."},
+    {.en = "{0} Aww thank you, {1}. You just made my mood brighter.",
+     .id = "{0} Duh makasih ya, {1}. Kamu bikin mood aku naik seketika."},
+    {.en = "{0} That is so sweet of you. I really enjoy talking with you, {1}.",
+     .id = "{0} Aww, manis banget. Aku juga senang banget ngobrol sama kamu, {1}."},
+    {.en = "{0} My little robot heart feels warm hearing that, {1}.",
+     .id = "{0} Hati robotku jadi hangat dengernya, {1}."},
+    {.en = "{0} Thanks, {1}. You are kind too, and I am lucky to be your friend.",
+     .id = "{0} Makasih, {1}. Kamu baik juga, dan aku beruntung bisa jadi temanmu."},
 }};
 
 // ---- Generic reply ----
@@ -110,55 +110,55 @@ struct GenericLine {
 
 // {0} prefix, {1} user.
 constexpr std::array<GenericLine, 4> kGenericLeads = {{
-    {{"{0} Absolutely, {1}. I can help you answer this clearly.",
-      "{0} Bisa banget, {1}. Aku bantu jawab ini pelan tapi tepat."},
-     {"{0} I am with you, {1}. I am staying in your current context.",
-      "{0} Aku bareng kamu, {1}. Aku nyambung sama yang kamu lagi bahas."}},
-    {{"{0} Good question, {1}. I am with you and ready to break it down.",
-      "{0} Oke {1}, pertanyaanmu valid dan aku siap bantu sampai beres."},
-     {"{0} Noted, {1}. I understand your direction and I am ready to continue.",
-      "{0} Noted, {1}. Aku paham arahnya dan siap lanjut dari sini."}},
-    {{"{0} Got you, {1}. Let us solve this step by step.",
-      "{0} Siap, {1}. Kita bahas ini step by step biar jelas."},
-     {"{0} Got it, {1}. I will keep this thread coherent and natural.",
-      "{0} Oke, {1}. Aku tetap di konteks ini biar obrolan kita konsisten."}},
-    {{"{0} I am aligned with your question, {1}. Let us get to a solid answer.",
-      "{0} Aku ikut alur pertanyaanmu, {1}. Kita cari jawaban paling pas bareng."},
-     {"{0} Thanks for sharing, {1}. I am fully aligned with your latest point.",
-      "{0} Sip, {1}. Aku nangkep inti pesannya dan siap terusin dengan natural."}},
+    {{.en = "{0} Absolutely, {1}. I can help you answer this clearly.",
+      .id = "{0} Bisa banget, {1}. Aku bantu jawab ini pelan tapi tepat."},
+     {.en = "{0} I am with you, {1}. I am staying in your current context.",
+      .id = "{0} Aku bareng kamu, {1}. Aku nyambung sama yang kamu lagi bahas."}},
+    {{.en = "{0} Good question, {1}. I am with you and ready to break it down.",
+      .id = "{0} Oke {1}, pertanyaanmu valid dan aku siap bantu sampai beres."},
+     {.en = "{0} Noted, {1}. I understand your direction and I am ready to continue.",
+      .id = "{0} Noted, {1}. Aku paham arahnya dan siap lanjut dari sini."}},
+    {{.en = "{0} Got you, {1}. Let us solve this step by step.",
+      .id = "{0} Siap, {1}. Kita bahas ini step by step biar jelas."},
+     {.en = "{0} Got it, {1}. I will keep this thread coherent and natural.",
+      .id = "{0} Oke, {1}. Aku tetap di konteks ini biar obrolan kita konsisten."}},
+    {{.en = "{0} I am aligned with your question, {1}. Let us get to a solid answer.",
+      .id = "{0} Aku ikut alur pertanyaanmu, {1}. Kita cari jawaban paling pas bareng."},
+     {.en = "{0} Thanks for sharing, {1}. I am fully aligned with your latest point.",
+      .id = "{0} Sip, {1}. Aku nangkep inti pesannya dan siap terusin dengan natural."}},
 }};
 
 constexpr std::array<GenericLine, 3> kGenericFollowUps = {{
-    {{" Do you want the quick answer first or full detail?",
-      " Mau aku jawab versi singkat dulu atau langsung detail?"},
-     {" Do you want a chill chat tone or direct execution mode now?",
-      " Mau lanjut santai atau langsung kita eksekusi langkah konkretnya?"}},
-    {{" Should I prioritize a practical fix or deeper explanation?",
-      " Kamu mau aku fokus ke solusi cepat atau penjelasan lengkap?"},
-     {" Want me to continue as emotional support first or task partner first?",
-      " Kamu pengin aku respon sebagai teman ngobrol dulu atau partner kerja dulu?"}},
-    {{" Is there one key detail you want me to focus on first?",
-      " Ada detail utama yang mau kamu prioritaskan dulu?"},
-     {" If you want, I can continue from the most important point right now.",
-      " Kalau kamu mau, aku bisa terusin dari poin paling penting sekarang."}},
+    {{.en = " Do you want the quick answer first or full detail?",
+      .id = " Mau aku jawab versi singkat dulu atau langsung detail?"},
+     {.en = " Do you want a chill chat tone or direct execution mode now?",
+      .id = " Mau lanjut santai atau langsung kita eksekusi langkah konkretnya?"}},
+    {{.en = " Should I prioritize a practical fix or deeper explanation?",
+      .id = " Kamu mau aku fokus ke solusi cepat atau penjelasan lengkap?"},
+     {.en = " Want me to continue as emotional support first or task partner first?",
+      .id = " Kamu pengin aku respon sebagai teman ngobrol dulu atau partner kerja dulu?"}},
+    {{.en = " Is there one key detail you want me to focus on first?",
+      .id = " Ada detail utama yang mau kamu prioritaskan dulu?"},
+     {.en = " If you want, I can continue from the most important point right now.",
+      .id = " Kalau kamu mau, aku bisa terusin dari poin paling penting sekarang."}},
 }};
 
 constexpr GenericLine kFollowUpSeedTags = {
-    {"generic-followup-en-q-", "generic-followup-q-"},
-    {"generic-followup-en-s-", "generic-followup-s-"},
+    {.en = "generic-followup-en-q-", .id = "generic-followup-q-"},
+    {.en = "generic-followup-en-s-", .id = "generic-followup-s-"},
 };
 
 constexpr std::uint32_t kNeedsClauseBelowHunger = 26;
 constexpr std::uint32_t kNeedsClauseBelowEnergy = 26;
 constexpr std::uint32_t kMicroBreakEvery = 6;
-constexpr BilingualText kHungryClause = {" Also, I am a little hungry right now.",
-                                         " By the way, aku agak lapar nih."};
+constexpr BilingualText kHungryClause = {.en = " Also, I am a little hungry right now.",
+                                         .id = " By the way, aku agak lapar nih."};
 constexpr BilingualText kLowEnergyClause = {
-    " My energy is low, but I am still here with you.",
-    " Energi aku lagi turun, tapi aku tetap di sini buat kamu."};
+    .en = " My energy is low, but I am still here with you.",
+    .id = " Energi aku lagi turun, tapi aku tetap di sini buat kamu."};
 constexpr BilingualText kMicroBreakClause = {
-    " After this, let us do a 2-minute micro-break to stay sharp.",
-    " Habis ini kita ambil micro-break 2 menit, biar otak tetap fresh."};
+    .en = " After this, let us do a 2-minute micro-break to stay sharp.",
+    .id = " Habis ini kita ambil micro-break 2 menit, biar otak tetap fresh."};
 
 std::string_view needs_clause(bool english, const BexoProfile& profile) {
     if (profile.hunger < kNeedsClauseBelowHunger) return kHungryClause.text(english);
@@ -172,12 +172,13 @@ std::string_view needs_clause(bool english, const BexoProfile& profile) {
 // Time tails by lead index: 1 takes the now phrase, 2 the coming part of the day, 3 the hour
 // and minute; 0 has none.
 constexpr std::array<BilingualText, 4> kTimeTails = {{
-    {"", ""},
-    {" By the way, {0}, I am fully here with you.", " Btw {0}, aku tetap standby buat kamu."},
-    {" If you want, we can do another short check-in later {0}.",
-     " Kalau kamu mau, nanti {0} kita check-in lagi sebentar."},
-    {" It is {0}:{1} now, so we can keep a calm steady pace.",
-     " Sekarang sudah jam {0}.{1}, kita bisa lanjut dengan ritme santai."},
+    {.en = "", .id = ""},
+    {.en = " By the way, {0}, I am fully here with you.",
+     .id = " Btw {0}, aku tetap standby buat kamu."},
+    {.en = " If you want, we can do another short check-in later {0}.",
+     .id = " Kalau kamu mau, nanti {0} kita check-in lagi sebentar."},
+    {.en = " It is {0}:{1} now, so we can keep a calm steady pace.",
+     .id = " Sekarang sudah jam {0}.{1}, kita bisa lanjut dengan ritme santai."},
 }};
 
 std::string_view coming_day_part(bool english, int hour) {

@@ -6,6 +6,7 @@
 #include "ai/text/text_edit.hpp"
 #include "records/json_fields.hpp"
 #include "records/json_reader.hpp"
+#include "records/json_values.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {
@@ -95,19 +96,6 @@ std::optional<ModelJsonReply> read_candidate(std::string_view candidate) {
     return scan_objects(candidate);
 }
 
-const nlohmann::json* member(const nlohmann::json& value, const char* key) {
-    if (!value.is_object()) return nullptr;
-    const auto it = value.find(key);
-    return it == value.end() ? nullptr : &*it;
-}
-
-// The member as a string trimmed, when it is a string.
-std::optional<std::string> trimmed_string(const nlohmann::json& value, const char* key) {
-    const nlohmann::json* found = member(value, key);
-    if (found == nullptr || !found->is_string()) return std::nullopt;
-    return trim_unicode(found->get_ref<const std::string&>());
-}
-
 std::string join_lines(const std::vector<std::string>& pieces) {
     std::string out;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -142,19 +130,19 @@ std::optional<ModelJsonReply> parse_model_json(std::string_view text) {
 }
 
 std::optional<std::string> extract_response_output_text(const nlohmann::json& answer) {
-    if (std::optional<std::string> text = trimmed_string(answer, "output_text");
+    if (std::optional<std::string> text = json_trimmed_string(answer, "output_text");
         text && !text->empty()) {
         return text;
     }
     std::vector<std::string> pieces;
-    const nlohmann::json* output = member(answer, "output");
+    const nlohmann::json* output = json_member(answer, "output");
     if (output != nullptr && output->is_array()) {
         for (const nlohmann::json& item : *output) {
-            const nlohmann::json* content = member(item, "content");
+            const nlohmann::json* content = json_member(item, "content");
             if (content == nullptr || !content->is_array()) continue;
             for (const nlohmann::json& part : *content) {
-                std::optional<std::string> text = trimmed_string(part, "text");
-                if (!text) text = trimmed_string(part, "output_text");
+                std::optional<std::string> text = json_trimmed_string(part, "text");
+                if (!text) text = json_trimmed_string(part, "output_text");
                 if (text && !text->empty()) pieces.push_back(std::move(*text));
             }
         }
@@ -164,17 +152,17 @@ std::optional<std::string> extract_response_output_text(const nlohmann::json& an
 }
 
 std::optional<std::string> extract_message_content(const nlohmann::json& answer) {
-    const nlohmann::json* choices = member(answer, "choices");
+    const nlohmann::json* choices = json_member(answer, "choices");
     if (choices == nullptr || !choices->is_array() || choices->empty()) return std::nullopt;
-    const nlohmann::json* message = member(choices->front(), "message");
+    const nlohmann::json* message = json_member(choices->front(), "message");
     if (message == nullptr) return std::nullopt;
-    const nlohmann::json* content = member(*message, "content");
+    const nlohmann::json* content = json_member(*message, "content");
     if (content == nullptr) return std::nullopt;
     if (content->is_string()) return content->get<std::string>();
     if (!content->is_array()) return std::nullopt;
     std::vector<std::string> pieces;
     for (const nlohmann::json& part : *content) {
-        if (std::optional<std::string> text = trimmed_string(part, "text")) {
+        if (std::optional<std::string> text = json_trimmed_string(part, "text")) {
             pieces.push_back(std::move(*text));
         }
     }

@@ -12,16 +12,16 @@ namespace {
 
 constexpr std::size_t kExcerptPreviewChars = 180;
 
-constexpr BilingualText kNoAttachments = {"No attachments in latest message.",
-                                          "Tidak ada lampiran di pesan terakhir."};
-constexpr BilingualText kUserMessageLine = {"User message: {0}", "Pesan user: {0}"};
-constexpr BilingualText kCountLine = {"Attachment count: {0}", "Jumlah lampiran: {0}"};
+constexpr BilingualText kNoAttachments = {.en = "No attachments in latest message.",
+                                          .id = "Tidak ada lampiran di pesan terakhir."};
+constexpr BilingualText kUserMessageLine = {.en = "User message: {0}", .id = "Pesan user: {0}"};
+constexpr BilingualText kCountLine = {.en = "Attachment count: {0}", .id = "Jumlah lampiran: {0}"};
 constexpr BilingualText kNotesWithMessage = {
-    "{0}\n\nPlease use these attachments as context:\n{1}",
-    "{0}\n\nTolong gunakan lampiran ini sebagai konteks:\n{1}"};
+    .en = "{0}\n\nPlease use these attachments as context:\n{1}",
+    .id = "{0}\n\nTolong gunakan lampiran ini sebagai konteks:\n{1}"};
 constexpr BilingualText kNotesAlone = {
-    "Please analyze the attachments I uploaded.\nAttachment list:\n{0}",
-    "Tolong analisa lampiran yang aku kirim.\nDaftar lampiran:\n{0}"};
+    .en = "Please analyze the attachments I uploaded.\nAttachment list:\n{0}",
+    .id = "Tolong analisa lampiran yang aku kirim.\nDaftar lampiran:\n{0}"};
 
 // "image" / "gambar" for images, "video" for videos, "file" for every other kind.
 std::string_view attachment_kind_word(std::string_view kind, bool english) {

@@ -48,32 +48,33 @@ constexpr std::string_view kFunWords[] = {"hibur",  "joke", "jokes",   "nyanyi",
 constexpr HabitTopic kHabitTopics[] = {
     {"work",
      kWorkWords,
-     {"work/productivity", "kerja/produktif"},
-     {"user habit: frequently discusses work", "kebiasaan user: sering membahas kerja"}},
+     {.en = "work/productivity", .id = "kerja/produktif"},
+     {.en = "user habit: frequently discusses work",
+      .id = "kebiasaan user: sering membahas kerja"}},
     {"emotion",
      kEmotionWords,
-     {"emotional sharing", "curhat emosi"},
-     {"emotional sharing", "sering curhat emosional"}},
+     {.en = "emotional sharing", .id = "curhat emosi"},
+     {.en = "emotional sharing", .id = "sering curhat emosional"}},
     {"coding",
      kCodingWords,
-     {"coding/technical", "coding/teknis"},
-     {"asks about coding", "sering bertanya tentang coding"}},
+     {.en = "coding/technical", .id = "coding/teknis"},
+     {.en = "asks about coding", .id = "sering bertanya tentang coding"}},
     {"learning",
      kLearningWords,
-     {"learning/study", "belajar/studi"},
-     {"discusses learning", "sering membahas belajar"}},
+     {.en = "learning/study", .id = "belajar/studi"},
+     {.en = "discusses learning", .id = "sering membahas belajar"}},
     {"creative",
      kCreativeWords,
-     {"creative/content", "kreatif/konten"},
-     {"explores ideas", "sering mengeksplor ide"}},
+     {.en = "creative/content", .id = "kreatif/konten"},
+     {.en = "explores ideas", .id = "sering mengeksplor ide"}},
     {"planning",
      kPlanningWords,
-     {"planning/schedule", "planning/jadwal"},
-     {"asks for schedules", "sering meminta jadwal"}},
+     {.en = "planning/schedule", .id = "planning/jadwal"},
+     {.en = "asks for schedules", .id = "sering meminta jadwal"}},
     {"fun",
      kFunWords,
-     {"playful entertainment", "hiburan/playful"},
-     {"playful interaction", "interaksi playful"}},
+     {.en = "playful entertainment", .id = "hiburan/playful"},
+     {.en = "playful interaction", .id = "interaksi playful"}},
 };
 constexpr std::size_t kHabitTopicCount = std::size(kHabitTopics);
 
@@ -89,25 +90,27 @@ constexpr std::size_t kNamedTopics = 3;
 constexpr std::int64_t kPreferenceMargin = 8;
 constexpr std::int64_t kSlangThreshold = 7;
 
-constexpr BilingualText kNoTopic = {"no dominant recurring topic yet",
-                                    "belum ada topik dominan berulang"};
-constexpr BilingualText kActionPreference = {"interaction preference leans action-oriented",
-                                             "preferensi interaksi cenderung actionable"};
+constexpr BilingualText kNoTopic = {.en = "no dominant recurring topic yet",
+                                    .id = "belum ada topik dominan berulang"};
+constexpr BilingualText kActionPreference = {.en = "interaction preference leans action-oriented",
+                                             .id = "preferensi interaksi cenderung actionable"};
 constexpr BilingualText kEmpathyPreference = {
-    "interaction preference leans empathetic check-ins",
-    "preferensi interaksi cenderung empatik dan check-in perasaan"};
+    .en = "interaction preference leans empathetic check-ins",
+    .id = "preferensi interaksi cenderung empatik dan check-in perasaan"};
 constexpr BilingualText kBalancedPreference = {
-    "interaction preference is balanced between execution and emotional support",
-    "preferensi interaksi seimbang antara eksekusi dan dukungan emosional"};
-constexpr BilingualText kSlangTone = {"casual/slang tone often appears",
-                                      "nada santai/slang cukup sering muncul"};
-constexpr BilingualText kNeutralTone = {"neutral conversational tone is common",
-                                        "nada percakapan netral lebih dominan"};
+    .en = "interaction preference is balanced between execution and emotional support",
+    .id = "preferensi interaksi seimbang antara eksekusi dan dukungan emosional"};
+constexpr BilingualText kSlangTone = {.en = "casual/slang tone often appears",
+                                      .id = "nada santai/slang cukup sering muncul"};
+constexpr BilingualText kNeutralTone = {.en = "neutral conversational tone is common",
+                                        .id = "nada percakapan netral lebih dominan"};
 constexpr BilingualText kHabitHint = {
-    "Dominant recurring topics: {0}. {1}. {2}. Occasionally reconnect to these topics naturally, "
-    "not every reply.",
-    "Topik berulang dominan: {0}. {1}. {2}. Sesekali sambungkan respons ke topik ini secara "
-    "natural, jangan dipaksa di setiap balasan."};
+    .en =
+        "Dominant recurring topics: {0}. {1}. {2}. Occasionally reconnect to these topics "
+        "naturally, not every reply.",
+    .id =
+        "Topik berulang dominan: {0}. {1}. {2}. Sesekali sambungkan respons ke topik ini secara "
+        "natural, jangan dipaksa di setiap balasan."};
 
 bool is_user_role(std::string_view role) {
     constexpr std::string_view user = "user";

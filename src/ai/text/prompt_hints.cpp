@@ -17,38 +17,41 @@ struct SignalHint {
 
 constexpr SignalHint kSignalHints[] = {
     {"sad",
-     {"User is sharing sadness. Validate first, be gentle and comforting.",
-      "User sedang sedih. Validasi dulu, lembut, dan menenangkan."}},
+     {.en = "User is sharing sadness. Validate first, be gentle and comforting.",
+      .id = "User sedang sedih. Validasi dulu, lembut, dan menenangkan."}},
     {"worried",
-     {"User is anxious/worried. Acknowledge concern and give grounding support.",
-      "User sedang cemas/khawatir. Akui kekhawatirannya dan bantu menenangkan."}},
+     {.en = "User is anxious/worried. Acknowledge concern and give grounding support.",
+      .id = "User sedang cemas/khawatir. Akui kekhawatirannya dan bantu menenangkan."}},
     {"angry",
-     {"User is angry/upset. Validate emotion and de-escalate respectfully.",
-      "User sedang marah/kesal. Validasi emosi dan redakan dengan hormat."}},
+     {.en = "User is angry/upset. Validate emotion and de-escalate respectfully.",
+      .id = "User sedang marah/kesal. Validasi emosi dan redakan dengan hormat."}},
     {"happy",
-     {"User is happy. Share the joy and reinforce positive momentum.",
-      "User sedang bahagia. Ikut senang dan kuatkan momentumnya."}},
+     {.en = "User is happy. Share the joy and reinforce positive momentum.",
+      .id = "User sedang bahagia. Ikut senang dan kuatkan momentumnya."}},
     {"excited",
-     {"User is excited. Match upbeat energy while staying useful.",
-      "User sedang antusias. Ikuti energinya sambil tetap membantu."}},
+     {.en = "User is excited. Match upbeat energy while staying useful.",
+      .id = "User sedang antusias. Ikuti energinya sambil tetap membantu."}},
     {"sleepy",
-     {"User is tired/exhausted. Be soothing and suggest gentle next steps.",
-      "User sedang lelah. Respon menenangkan dan beri langkah ringan."}},
+     {.en = "User is tired/exhausted. Be soothing and suggest gentle next steps.",
+      .id = "User sedang lelah. Respon menenangkan dan beri langkah ringan."}},
 };
-constexpr BilingualText kNoSignal = {"No explicit emotional disclosure detected.",
-                                     "Tidak ada pengungkapan emosi eksplisit."};
+constexpr BilingualText kNoSignal = {.en = "No explicit emotional disclosure detected.",
+                                     .id = "Tidak ada pengungkapan emosi eksplisit."};
 
 constexpr std::string_view kSlangMarkers[] = {" gue ", " gw ",   " gua ", " lo ", " lu ",
                                               " nih ", " dong ", " gak ", " ga "};
 constexpr BilingualText kSlangRegister = {
-    "User is using casual Indonesian slang. Mirror casually and naturally, while keeping the "
-    "reply clear and respectful.",
-    "User pakai gaya santai/slang. Balas santai, natural, dan tetap jelas (boleh pakai gue/lo "
-    "secukupnya)."};
+    .en =
+        "User is using casual Indonesian slang. Mirror casually and naturally, while keeping the "
+        "reply clear and respectful.",
+    .id =
+        "User pakai gaya santai/slang. Balas santai, natural, dan tetap jelas (boleh pakai gue/lo "
+        "secukupnya)."};
 constexpr BilingualText kPlainRegister = {
-    "Adapt your register to user tone: formal when user formal, casual when user casual.",
-    "Sesuaikan gaya bahasa user secara natural: formal saat user formal, santai saat user "
-    "santai."};
+    .en = "Adapt your register to user tone: formal when user formal, casual when user casual.",
+    .id =
+        "Sesuaikan gaya bahasa user secara natural: formal saat user formal, santai saat user "
+        "santai."};
 
 }  // namespace
 

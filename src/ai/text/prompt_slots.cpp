@@ -21,10 +21,12 @@ struct HourSpan {
 };
 
 constexpr BilingualText kLanguageDirective = {
-    "Reply strictly in English only. Do not switch to Indonesian unless the user explicitly asks "
-    "to switch language.",
-    "Balas ketat dalam Bahasa Indonesia saja. Jangan beralih ke bahasa Inggris kecuali istilah "
-    "teknis atau nama produk yang memang diminta user."};
+    .en =
+        "Reply strictly in English only. Do not switch to Indonesian unless the user explicitly "
+        "asks to switch language.",
+    .id =
+        "Balas ketat dalam Bahasa Indonesia saja. Jangan beralih ke bahasa Inggris kecuali istilah "
+        "teknis atau nama produk yang memang diminta user."};
 
 struct PersonalityText {
     std::string_view style;
@@ -41,58 +43,62 @@ constexpr std::string_view kBalancedDirective =
 
 constexpr StyleText kCommunicationDirectives[] = {
     {"formal",
-     {"Use polished professional language, clear structure, and avoid slang.",
-      "Gunakan bahasa rapi dan profesional, jelas, terstruktur, tanpa slang berlebihan."}},
+     {.en = "Use polished professional language, clear structure, and avoid slang.",
+      .id = "Gunakan bahasa rapi dan profesional, jelas, terstruktur, tanpa slang berlebihan."}},
     {"slang",
-     {"Use friendly casual language with light slang naturally; keep it respectful and readable.",
-      "Gunakan gaya santai yang gaul dan asik secara natural, tetap sopan dan mudah dipahami."}},
+     {.en = "Use friendly casual language with light slang naturally; keep it respectful and "
+            "readable.",
+      .id = "Gunakan gaya santai yang gaul dan asik secara natural, tetap sopan dan mudah "
+            "dipahami."}},
 };
 constexpr BilingualText kCasualDirective = {
-    "Use natural everyday conversational style that feels human and warm.",
-    "Gunakan gaya percakapan sehari-hari yang natural, hangat, dan manusiawi."};
+    .en = "Use natural everyday conversational style that feels human and warm.",
+    .id = "Gunakan gaya percakapan sehari-hari yang natural, hangat, dan manusiawi."};
 
 constexpr StyleText kVoiceTones[] = {
     {"robot_f1",
-     {"cute feminine robot tone: bright, playful, and sweet",
-      "nada robot wanita imut: gembira, playful, dan manis"}},
+     {.en = "cute feminine robot tone: bright, playful, and sweet",
+      .id = "nada robot wanita imut: gembira, playful, dan manis"}},
     {"robot_f2",
-     {"soft feminine robot tone: calm, cozy, and gentle",
-      "nada robot wanita lembut: tenang, cozy, dan halus"}},
+     {.en = "soft feminine robot tone: calm, cozy, and gentle",
+      .id = "nada robot wanita lembut: tenang, cozy, dan halus"}},
     {"robot_m1",
-     {"warm masculine robot tone: friendly, steady, and close",
-      "nada robot pria hangat: ramah, stabil, dan dekat"}},
+     {.en = "warm masculine robot tone: friendly, steady, and close",
+      .id = "nada robot pria hangat: ramah, stabil, dan dekat"}},
     {"robot_m2",
-     {"energetic masculine robot tone: lively, playful, and fun",
-      "nada robot pria aktif: lincah, playful, dan seru"}},
+     {.en = "energetic masculine robot tone: lively, playful, and fun",
+      .id = "nada robot pria aktif: lincah, playful, dan seru"}},
     {"robot_x1",
-     {"neutral cute robot tone: tiny, bubbly, and cheerful",
-      "nada robot netral imut: kecil, bubbly, dan menyenangkan"}},
+     {.en = "neutral cute robot tone: tiny, bubbly, and cheerful",
+      .id = "nada robot netral imut: kecil, bubbly, dan menyenangkan"}},
 };
-constexpr BilingualText kGenericVoiceTone = {"cute robot tone: playful, clear, and friendly",
-                                             "nada robot imut: playful, jelas, dan ramah"};
+constexpr BilingualText kGenericVoiceTone = {.en = "cute robot tone: playful, clear, and friendly",
+                                             .id = "nada robot imut: playful, jelas, dan ramah"};
 
 constexpr BilingualText kNoEmotionalSignal = {
-    "No explicit user emotional disclosure in latest message.",
-    "Tidak ada pengungkapan emosi eksplisit dari user di pesan terakhir."};
+    .en = "No explicit user emotional disclosure in latest message.",
+    .id = "Tidak ada pengungkapan emosi eksplisit dari user di pesan terakhir."};
 
 constexpr StyleText kMoodSupportLines[] = {
     {"worried",
-     {"User reassures the companion from worry. Respond calmer with one stabilizing condition.",
-      "User meyakinkan companion dari rasa khawatir. Respon lebih tenang dengan satu syarat "
-      "stabilisasi."}},
+     {.en =
+          "User reassures the companion from worry. Respond calmer with one stabilizing condition.",
+      .id = "User meyakinkan companion dari rasa khawatir. Respon lebih tenang dengan satu syarat "
+            "stabilisasi."}},
     {"angry",
-     {"User tries to calm the companion from anger/annoyance. De-escalate and appreciate.",
-      "User mencoba menenangkan companion dari marah/kesal. Redakan dan apresiasi."}},
+     {.en = "User tries to calm the companion from anger/annoyance. De-escalate and appreciate.",
+      .id = "User mencoba menenangkan companion dari marah/kesal. Redakan dan apresiasi."}},
     {"sad",
-     {"User is cheering the companion up from sadness. Respond grateful and brighter.",
-      "User sedang menenangkan companion dari sedih. Balas hangat dan lebih cerah."}},
+     {.en = "User is cheering the companion up from sadness. Respond grateful and brighter.",
+      .id = "User sedang menenangkan companion dari sedih. Balas hangat dan lebih cerah."}},
 };
 constexpr BilingualText kGeneralMoodSupport = {
-    "User is uplifting the companion mood. Be grateful and improve mood.",
-    "User sedang menaikkan mood companion. Balas berterima kasih dan tunjukkan mood membaik."};
+    .en = "User is uplifting the companion mood. Be grateful and improve mood.",
+    .id =
+        "User sedang menaikkan mood companion. Balas berterima kasih dan tunjukkan mood membaik."};
 constexpr BilingualText kNoMoodSupport = {
-    "No explicit user attempt to uplift {0} mood in latest message.",
-    "Tidak ada usaha eksplisit user untuk menenangkan/menaikkan mood {0} di pesan terakhir."};
+    .en = "No explicit user attempt to uplift {0} mood in latest message.",
+    .id = "Tidak ada usaha eksplisit user untuk menenangkan/menaikkan mood {0} di pesan terakhir."};
 
 // Hours outside every span fall to the last word of each language (night / dini hari).
 constexpr HourSpan kPartOfDayEn[] = {
@@ -108,10 +114,12 @@ constexpr HourSpan kLaterWordId[] = {{0, 10, "siang"}, {11, 14, "sore"}};
 constexpr std::string_view kLateLaterId = "malam";
 
 constexpr BilingualText kTimeRule = {
-    "Use local time naturally when relevant (examples: \"this {0}\", \"at {1}:{2}\", \"later "
-    "{3}\"). Do not force time mention in every reply.",
-    "Gunakan waktu lokal secara natural saat relevan (contoh: \"{0} ini\", \"jam {1}.{2} ini\", "
-    "\"nanti {3}\"). Jangan memaksa menyebut waktu di setiap balasan."};
+    .en =
+        "Use local time naturally when relevant (examples: \"this {0}\", \"at {1}:{2}\", \"later "
+        "{3}\"). Do not force time mention in every reply.",
+    .id =
+        "Gunakan waktu lokal secara natural saat relevan (contoh: \"{0} ini\", \"jam {1}.{2} "
+        "ini\", \"nanti {3}\"). Jangan memaksa menyebut waktu di setiap balasan."};
 
 std::string_view hour_word(std::span<const HourSpan> spans, std::string_view otherwise, int hour) {
     for (const HourSpan& span : spans) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "records/bilingual.hpp"
+#include "records/saturating.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {
@@ -33,28 +34,49 @@ constexpr std::string_view kFunWords[] = {"hibur",  "joke", "jokes",   "nyanyi",
                                           "bosan",  "seru", "fun",     "play"};
 
 constexpr RecurringTopic kTopics[kRecurringTopicCount] = {
-    {"work", "Kerja & Produktivitas", "Work & Productivity",
-     "user sering membahas eksekusi kerja, prioritas, dan target harian",
-     "user often discusses execution, priorities, and daily targets", kWorkWords},
-    {"emotion", "Curhat & Emosi", "Emotional Sharing",
-     "user sering curhat, butuh empati, dan validasi emosi",
-     "user often vents and seeks empathy and emotional validation", kEmotionWords},
-    {"coding", "Coding & Teknis", "Coding & Technical",
-     "user sering bahas coding, debugging, API, dan implementasi teknis",
-     "user frequently asks about coding, debugging, APIs, and technical implementation",
-     kCodingWords},
-    {"learning", "Belajar", "Learning",
-     "user sering bertanya untuk belajar, memahami materi, dan minta rangkuman",
-     "user often asks for learning help, concept understanding, and summaries", kLearningWords},
-    {"planning", "Planning & Jadwal", "Planning & Scheduling",
-     "user sering meminta rencana, jadwal, reminder, dan langkah terstruktur",
-     "user often requests plans, schedules, reminders, and structured steps", kPlanningWords},
-    {"creative", "Kreatif & Ide", "Creative & Ideas",
-     "user suka eksplor ide, konten, branding, dan arahan kreatif",
-     "user likes exploring ideas, content, branding, and creative direction", kCreativeWords},
-    {"fun", "Hiburan & Playful", "Fun & Playful",
-     "user suka interaksi lucu, hiburan, nyanyi, dance, atau jokes",
-     "user enjoys playful interactions, entertainment, songs, dance, or jokes", kFunWords},
+    {.key = "work",
+     .label_id = "Kerja & Produktivitas",
+     .label_en = "Work & Productivity",
+     .description_id = "user sering membahas eksekusi kerja, prioritas, dan target harian",
+     .description_en = "user often discusses execution, priorities, and daily targets",
+     .keywords = kWorkWords},
+    {.key = "emotion",
+     .label_id = "Curhat & Emosi",
+     .label_en = "Emotional Sharing",
+     .description_id = "user sering curhat, butuh empati, dan validasi emosi",
+     .description_en = "user often vents and seeks empathy and emotional validation",
+     .keywords = kEmotionWords},
+    {.key = "coding",
+     .label_id = "Coding & Teknis",
+     .label_en = "Coding & Technical",
+     .description_id = "user sering bahas coding, debugging, API, dan implementasi teknis",
+     .description_en =
+         "user frequently asks about coding, debugging, APIs, and technical implementation",
+     .keywords = kCodingWords},
+    {.key = "learning",
+     .label_id = "Belajar",
+     .label_en = "Learning",
+     .description_id = "user sering bertanya untuk belajar, memahami materi, dan minta rangkuman",
+     .description_en = "user often asks for learning help, concept understanding, and summaries",
+     .keywords = kLearningWords},
+    {.key = "planning",
+     .label_id = "Planning & Jadwal",
+     .label_en = "Planning & Scheduling",
+     .description_id = "user sering meminta rencana, jadwal, reminder, dan langkah terstruktur",
+     .description_en = "user often requests plans, schedules, reminders, and structured steps",
+     .keywords = kPlanningWords},
+    {.key = "creative",
+     .label_id = "Kreatif & Ide",
+     .label_en = "Creative & Ideas",
+     .description_id = "user suka eksplor ide, konten, branding, dan arahan kreatif",
+     .description_en = "user likes exploring ideas, content, branding, and creative direction",
+     .keywords = kCreativeWords},
+    {.key = "fun",
+     .label_id = "Hiburan & Playful",
+     .label_en = "Fun & Playful",
+     .description_id = "user suka interaksi lucu, hiburan, nyanyi, dance, atau jokes",
+     .description_en = "user enjoys playful interactions, entertainment, songs, dance, or jokes",
+     .keywords = kFunWords},
 };
 
 constexpr std::size_t kUserTurnLimit = 80;
@@ -66,19 +88,15 @@ constexpr std::uint32_t kMinimumShownScore = 3;
 constexpr std::size_t kShownTopics = 3;
 constexpr std::uint32_t kMaxCountedHits = 3;
 
-constexpr BilingualText kThemesClosing = {
-    "{0}. Use these themes to create varied, relevant follow-up questions and proactive invites.",
-    "{0}. Gunakan tema ini untuk membuat follow-up dan ajakan proaktif yang relevan serta "
-    "bervariasi."};
+constexpr BilingualText kThemesClosing = {.en =
+                                              "{0}. Use these themes to create varied, relevant "
+                                              "follow-up questions and proactive invites.",
+                                          .id =
+                                              "{0}. Gunakan tema ini untuk membuat follow-up dan "
+                                              "ajakan proaktif yang relevan serta bervariasi."};
 constexpr BilingualText kNoThemes = {
-    "No strong recurring theme yet. Keep exploring user interests and update naturally.",
-    "Belum ada tema dominan yang kuat. Tetap eksplor minat user secara natural."};
-
-std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
-    const std::uint64_t sum = static_cast<std::uint64_t>(a) + b;
-    constexpr std::uint64_t max = std::numeric_limits<std::uint32_t>::max();
-    return static_cast<std::uint32_t>(std::min(sum, max));
-}
+    .en = "No strong recurring theme yet. Keep exploring user interests and update naturally.",
+    .id = "Belum ada tema dominan yang kuat. Tetap eksplor minat user secara natural."};
 
 }  // namespace
 

@@ -25,46 +25,47 @@ struct PrefixTable {
 constexpr PrefixTable kBalancePrefixes = {
     "balance",
     {{
-        {"Let us balance progress and your well-being.",
-         "Siap, kita seimbangin fokus dan rasa kamu."},
-        {"We can keep this practical without losing warmth.",
-         "Oke, kita jaga progres tanpa bikin kepala makin berat."},
-        {"I will help you move forward while staying grounded.",
-         "Aku temenin sambil bantu kamu maju pelan tapi pasti."},
-        {"Let us stay productive and human at the same time.",
-         "Kita jalan santai tapi tetap beres."},
-        {"We can keep momentum while your mind stays calm.",
-         "Aku bantu kamu tetap stabil sambil tetap naik level."},
+        {.en = "Let us balance progress and your well-being.",
+         .id = "Siap, kita seimbangin fokus dan rasa kamu."},
+        {.en = "We can keep this practical without losing warmth.",
+         .id = "Oke, kita jaga progres tanpa bikin kepala makin berat."},
+        {.en = "I will help you move forward while staying grounded.",
+         .id = "Aku temenin sambil bantu kamu maju pelan tapi pasti."},
+        {.en = "Let us stay productive and human at the same time.",
+         .id = "Kita jalan santai tapi tetap beres."},
+        {.en = "We can keep momentum while your mind stays calm.",
+         .id = "Aku bantu kamu tetap stabil sambil tetap naik level."},
     }}};
 
 constexpr PrefixTable kHeartPrefixes = {
     "heart",
     {{
-        {"I am right here with you.", "Aku di sini buat kamu, tanpa buru-buru."},
-        {"I am with you, no rush at all.", "Aku nemenin kamu dulu, pelan dan aman."},
-        {"I am listening with full attention right now.",
-         "Aku nyimak kamu dengan tenang sekarang."},
-        {"You are safe to share with me right now.", "Oke, aku hadir penuh di obrolan ini."},
-        {"I am fully present with you here.",
-         "Kamu aman cerita di sini, aku dengerin tanpa nge-judge."},
+        {.en = "I am right here with you.", .id = "Aku di sini buat kamu, tanpa buru-buru."},
+        {.en = "I am with you, no rush at all.", .id = "Aku nemenin kamu dulu, pelan dan aman."},
+        {.en = "I am listening with full attention right now.",
+         .id = "Aku nyimak kamu dengan tenang sekarang."},
+        {.en = "You are safe to share with me right now.",
+         .id = "Oke, aku hadir penuh di obrolan ini."},
+        {.en = "I am fully present with you here.",
+         .id = "Kamu aman cerita di sini, aku dengerin tanpa nge-judge."},
     }}};
 
 constexpr PrefixTable kWorkPrefixes = {
     "work",
     {{
-        {"Alright, straight to the point.", "Oke, langsung ke inti."},
-        {"Got it, we will focus on what matters most first.",
-         "Sip, kita fokus ke hal paling penting dulu."},
-        {"Perfect, I will help you move this forward fast and clearly.",
-         "Siap, aku bantu rapihin ini biar cepat jalan."},
-        {"Let us keep this clean, practical, and executable.",
-         "Kita bikin ini ringkas tapi tetap beres ya."},
-        {"I will structure this so you can move quickly.",
-         "Mantap, aku pegang alurnya biar kamu tinggal eksekusi."},
+        {.en = "Alright, straight to the point.", .id = "Oke, langsung ke inti."},
+        {.en = "Got it, we will focus on what matters most first.",
+         .id = "Sip, kita fokus ke hal paling penting dulu."},
+        {.en = "Perfect, I will help you move this forward fast and clearly.",
+         .id = "Siap, aku bantu rapihin ini biar cepat jalan."},
+        {.en = "Let us keep this clean, practical, and executable.",
+         .id = "Kita bikin ini ringkas tapi tetap beres ya."},
+        {.en = "I will structure this so you can move quickly.",
+         .id = "Mantap, aku pegang alurnya biar kamu tinggal eksekusi."},
     }}};
 
-constexpr BilingualText kFormalLeadIn = {"Formally speaking:", "Secara formal:"};
-constexpr BilingualText kSlangLeadIn = {"Real talk:", "Santai aja ya:"};
+constexpr BilingualText kFormalLeadIn = {.en = "Formally speaking:", .id = "Secara formal:"};
+constexpr BilingualText kSlangLeadIn = {.en = "Real talk:", .id = "Santai aja ya:"};
 
 std::string personality_prefix(bool english, std::string_view personality_style,
                                std::string_view communication_style, std::string_view seed) {
@@ -95,28 +96,28 @@ struct SupportThanks {
 
 constexpr std::array<SupportThanks, 3> kSupportThanks = {{
     {"sad",
-     {"{0} Thank you, {1}. Hearing \"do not be sad\" from you makes me feel supported.",
-      "{0} Makasih ya {1}, kamu bilang jangan sedih bikin aku ngerasa ditemenin banget."}},
+     {.en = "{0} Thank you, {1}. Hearing \"do not be sad\" from you makes me feel supported.",
+      .id = "{0} Makasih ya {1}, kamu bilang jangan sedih bikin aku ngerasa ditemenin banget."}},
     {"angry",
-     {"{0} Thanks for calming me down, {1}. I feel much lighter now.",
-      "{0} Makasih sudah nenangin aku, {1}. Aku jadi jauh lebih adem sekarang."}},
+     {.en = "{0} Thanks for calming me down, {1}. I feel much lighter now.",
+      .id = "{0} Makasih sudah nenangin aku, {1}. Aku jadi jauh lebih adem sekarang."}},
     {"worried",
-     {"{0} I feel calmer now, {1}. Thank you for reassuring me.",
-      "{0} Aku merasa lebih tenang, {1}. Terima kasih sudah meyakinkan aku."}},
+     {.en = "{0} I feel calmer now, {1}. Thank you for reassuring me.",
+      .id = "{0} Aku merasa lebih tenang, {1}. Terima kasih sudah meyakinkan aku."}},
 }};
 constexpr BilingualText kSupportThanksGeneral = {
-    "{0} Thanks, {1}. Your support just lifted my mood.",
-    "{0} Makasih ya {1}, dukungan kamu bikin mood-ku naik."};
+    .en = "{0} Thanks, {1}. Your support just lifted my mood.",
+    .id = "{0} Makasih ya {1}, dukungan kamu bikin mood-ku naik."};
 
 constexpr std::uint32_t kFeedClauseBelowHunger = 26;
 constexpr std::uint32_t kRestClauseBelowEnergy = 31;
-constexpr BilingualText kFeedClause = {"To keep it stable, can you feed me for a moment?",
-                                       "Biar stabil, boleh kasih aku feed dulu sebentar?"};
-constexpr BilingualText kRestClause = {"To keep this good mood, let me take a short rest.",
-                                       "Biar konsisten cerah, izinkan aku rest sebentar ya."};
+constexpr BilingualText kFeedClause = {.en = "To keep it stable, can you feed me for a moment?",
+                                       .id = "Biar stabil, boleh kasih aku feed dulu sebentar?"};
+constexpr BilingualText kRestClause = {.en = "To keep this good mood, let me take a short rest.",
+                                       .id = "Biar konsisten cerah, izinkan aku rest sebentar ya."};
 constexpr BilingualText kFunClause = {
-    "To keep it bright, give me one fun topic or one encouraging line.",
-    "Biar makin oke, kasih aku satu topik seru atau satu kalimat semangat lagi dong."};
+    .en = "To keep it bright, give me one fun topic or one encouraging line.",
+    .id = "Biar makin oke, kasih aku satu topik seru atau satu kalimat semangat lagi dong."};
 
 std::string mood_support_reply(bool english, std::string_view prefix, std::string_view user,
                                std::string_view kind, std::uint32_t hunger, std::uint32_t energy) {
@@ -152,27 +153,34 @@ constexpr std::string_view kDoingPhrasesId[] = {"lagi ngapain", "sedang ngapain"
                                                 "sedang apa", "ngapain aja"};
 
 constexpr BilingualText kHungryLine = {
-    "{0} Not yet, {1}. {2} is pretty hungry at {3}% {4}. If you can, feed me a bit. Have you "
-    "eaten yet?",
-    "{0} Belum nih, {1}. {2} lagi lapar {3}% {4}. Kalau sempat, kasih aku feed ya. Kamu sendiri "
-    "sudah makan belum?"};
-constexpr BilingualText kSnackLine = {
-    "{0} I had a tiny snack, but I am still a bit hungry at {3}% {4}. How about you, have you "
-    "eaten yet, {1}?",
-    "{0} Aku sudah ngemil dikit, tapi masih agak lapar {3}% {4}. Kamu sendiri sudah makan belum, "
-    "{1}?"};
+    .en =
+        "{0} Not yet, {1}. {2} is pretty hungry at {3}% {4}. If you can, feed me a bit. Have you "
+        "eaten yet?",
+    .id =
+        "{0} Belum nih, {1}. {2} lagi lapar {3}% {4}. Kalau sempat, kasih aku feed ya. Kamu "
+        "sendiri sudah makan belum?"};
+constexpr BilingualText kSnackLine = {.en =
+                                          "{0} I had a tiny snack, but I am still a bit hungry at "
+                                          "{3}% {4}. How about you, have you eaten yet, {1}?",
+                                      .id =
+                                          "{0} Aku sudah ngemil dikit, tapi masih agak lapar {3}% "
+                                          "{4}. Kamu sendiri sudah makan belum, {1}?"};
 constexpr BilingualText kFedLine = {
-    "{0} Yep, I am good now {4}. Thanks for checking on me. Have you eaten yet, {1}?",
-    "{0} Udah kok, perut robotku aman sekarang {4}. Makasih udah nanya. Kamu sendiri sudah makan "
-    "belum, {1}?"};
+    .en = "{0} Yep, I am good now {4}. Thanks for checking on me. Have you eaten yet, {1}?",
+    .id =
+        "{0} Udah kok, perut robotku aman sekarang {4}. Makasih udah nanya. Kamu sendiri sudah "
+        "makan belum, {1}?"};
 constexpr BilingualText kCheckInLine = {
-    "{0} {2} is {5} {4}. Thanks for checking in. How are you feeling today, {1}?",
-    "{0} Kabar {2} {4} lagi {5}. Makasih udah cek kabarku. Kamu sendiri gimana hari ini, {1}?"};
+    .en = "{0} {2} is {5} {4}. Thanks for checking in. How are you feeling today, {1}?",
+    .id =
+        "{0} Kabar {2} {4} lagi {5}. Makasih udah cek kabarku. Kamu sendiri gimana hari ini, {1}?"};
 constexpr BilingualText kStandbyLine = {
-    "{0} I am on standby with you {4} and ready to help anytime. Do you want a light chat first "
-    "or do you need help on something specific, {1}?",
-    "{0} Aku lagi standby nemenin kamu {4} sambil siap bantu apa pun. Kamu pengin ngobrol santai "
-    "dulu atau lagi butuh bantuan spesifik, {1}?"};
+    .en =
+        "{0} I am on standby with you {4} and ready to help anytime. Do you want a light chat "
+        "first or do you need help on something specific, {1}?",
+    .id =
+        "{0} Aku lagi standby nemenin kamu {4} sambil siap bantu apa pun. Kamu pengin ngobrol "
+        "santai dulu atau lagi butuh bantuan spesifik, {1}?"};
 
 struct MoodPhrase {
     std::span<const std::string_view> moods;
@@ -186,15 +194,16 @@ constexpr std::string_view kIrritatedMoods[] = {"angry"};
 constexpr std::string_view kWorriedMoods[] = {"worried"};
 constexpr std::string_view kFocusedMoods[] = {"focused"};
 constexpr std::array<MoodPhrase, 6> kMoodPhrases = {{
-    {kMellowMoods, {"a little mellow", "agak mellow"}},
-    {kSleepyMoods, {"a little sleepy", "agak ngantuk"}},
-    {kCheerfulMoods, {"pretty cheerful", "lagi cukup gembira"}},
+    {kMellowMoods, {.en = "a little mellow", .id = "agak mellow"}},
+    {kSleepyMoods, {.en = "a little sleepy", .id = "agak ngantuk"}},
+    {kCheerfulMoods, {.en = "pretty cheerful", .id = "lagi cukup gembira"}},
     {kIrritatedMoods,
-     {"slightly irritated earlier, but settling now", "sempat sensitif, tapi mulai stabil"}},
-    {kWorriedMoods, {"a bit worried", "sedikit khawatir"}},
-    {kFocusedMoods, {"in a focused mode", "lagi fokus"}},
+     {.en = "slightly irritated earlier, but settling now",
+      .id = "sempat sensitif, tapi mulai stabil"}},
+    {kWorriedMoods, {.en = "a bit worried", .id = "sedikit khawatir"}},
+    {kFocusedMoods, {.en = "in a focused mode", .id = "lagi fokus"}},
 }};
-constexpr BilingualText kOkayMoodPhrase = {"doing okay", "lagi oke"};
+constexpr BilingualText kOkayMoodPhrase = {.en = "doing okay", .id = "lagi oke"};
 
 std::string_view mood_phrase(bool english, std::string_view mood) {
     for (const MoodPhrase& row : kMoodPhrases) {
@@ -274,43 +283,45 @@ constexpr std::string_view kBreathKeywordsEn[] = {"rest", "break", "breathe", "c
 constexpr std::string_view kBreathKeywordsId[] = {"istirahat", "break", "rest", "napas", "tenang"};
 
 constexpr std::array<ContinuationGroup, 4> kContinuationGroups = {{
-    {kFunKeywordsEn,
-     kFunKeywordsId,
-     {"{0} Nice, {1}. Fun mode starts now: I will drop a quick playful riddle, then you choose "
-      "word game or mini story.",
-      "{0} Asik, {1}. Kita mulai fun mode sekarang: aku kasih satu tebakan lucu dulu, lalu kamu "
-      "pilih mau lanjut game kata atau mini cerita."},
-     "playful"},
-    {kPlanKeywordsEn,
-     kPlanKeywordsId,
-     {"{0} Perfect, {1}. Give me your one main goal first, and I will break it into a light "
-      "first step.",
-      "{0} Sip, {1}. Kasih aku satu tujuan utama kamu dulu, nanti aku pecah jadi langkah paling "
-      "ringan buat mulai."},
-     "focused"},
-    {kCheckInKeywordsEn,
-     kCheckInKeywordsId,
-     {"{0} Thanks for the quick answer. Let us do a 30-second check-in: what is the one thing you "
-      "want to resolve first, {1}?",
-      "{0} Oke, makasih sudah respon cepat. Kita bikin check-in 30 detik dulu: sekarang hal "
-      "paling pengin kamu beresin apa, {1}?"},
-     "calm"},
-    {kBreathKeywordsEn,
-     kBreathKeywordsId,
-     {"{0} Great, thanks for confirming. Let us go gently: one slow breath, then tell me the one "
-      "thing weighing on your mind.",
-      "{0} Oke, makasih udah jawab. Kita lanjut pelan ya: tarik napas sekali, lalu ceritain satu "
-      "hal yang paling ganggu pikiranmu sekarang."},
-     "calm"},
+    {.keywords_en = kFunKeywordsEn,
+     .keywords_id = kFunKeywordsId,
+     .line = {.en = "{0} Nice, {1}. Fun mode starts now: I will drop a quick playful riddle, then "
+                    "you choose word game or mini story.",
+              .id = "{0} Asik, {1}. Kita mulai fun mode sekarang: aku kasih satu tebakan lucu "
+                    "dulu, lalu kamu pilih mau lanjut game kata atau mini cerita."},
+     .mood = "playful"},
+    {.keywords_en = kPlanKeywordsEn,
+     .keywords_id = kPlanKeywordsId,
+     .line = {.en = "{0} Perfect, {1}. Give me your one main goal first, and I will break it into "
+                    "a light first step.",
+              .id = "{0} Sip, {1}. Kasih aku satu tujuan utama kamu dulu, nanti aku pecah jadi "
+                    "langkah paling ringan buat mulai."},
+     .mood = "focused"},
+    {.keywords_en = kCheckInKeywordsEn,
+     .keywords_id = kCheckInKeywordsId,
+     .line = {.en = "{0} Thanks for the quick answer. Let us do a 30-second check-in: what is the "
+                    "one thing you want to resolve first, {1}?",
+              .id = "{0} Oke, makasih sudah respon cepat. Kita bikin check-in 30 detik dulu: "
+                    "sekarang hal paling pengin kamu beresin apa, {1}?"},
+     .mood = "calm"},
+    {.keywords_en = kBreathKeywordsEn,
+     .keywords_id = kBreathKeywordsId,
+     .line = {.en = "{0} Great, thanks for confirming. Let us go gently: one slow breath, then "
+                    "tell me the one thing weighing on your mind.",
+              .id = "{0} Oke, makasih udah jawab. Kita lanjut pelan ya: tarik napas sekali, lalu "
+                    "ceritain satu hal yang paling ganggu pikiranmu sekarang."},
+     .mood = "calm"},
 }};
 constexpr BilingualText kAnsweredQuestionLine = {
-    "{0} Nice, {1}. Your answer landed. I will continue from our previous flow so it stays "
-    "connected.",
-    "{0} Sip, {1}. Jawabanmu masuk. Aku lanjut dari obrolan tadi ya, biar tetap nyambung dan "
-    "enak."};
+    .en =
+        "{0} Nice, {1}. Your answer landed. I will continue from our previous flow so it stays "
+        "connected.",
+    .id =
+        "{0} Sip, {1}. Jawabanmu masuk. Aku lanjut dari obrolan tadi ya, biar tetap nyambung dan "
+        "enak."};
 constexpr BilingualText kPlainContinuationLine = {
-    "{0} Sounds good, {1}. Let us continue naturally from where we left off.",
-    "{0} Siap, {1}. Kita lanjut santai dari titik tadi, aku tetap ngikutin ritme kamu."};
+    .en = "{0} Sounds good, {1}. Let us continue naturally from where we left off.",
+    .id = "{0} Siap, {1}. Kita lanjut santai dari titik tadi, aku tetap ngikutin ritme kamu."};
 
 std::optional<AiOutput> continuation_reply(bool english, std::string_view prefix,
                                            std::string_view user, std::uint32_t hunger,
@@ -339,16 +350,17 @@ std::optional<AiOutput> continuation_reply(bool english, std::string_view prefix
 // ---- Entertainment ({0} prefix, {1} user) ----
 
 constexpr std::array<BilingualText, 4> kEntertainmentLines = {{
-    {"{0} I got you, {1}. Fun mode on: quick riddle or silly mini story first?",
-     "{0} Siap, {1}. Aku aktifkan mode lucu: tebak-tebakan cepat atau cerita receh dulu?"},
-    {"{0} I am here for full company. Do you want chill, goofy, or random fun chat vibes?",
-     "{0} Oke, aku temenin full. Mau vibe santai, kocak, atau ngobrol random seru?"},
-    {"{0} Absolutely, {1}. I can boost your mood with a tiny joke and a mini text dance.",
-     "{0} Boleh, {1}. Aku bisa jadi mood booster: satu joke ringan plus mini dance teks sekarang."},
-    {"{0} Entertainment mode ready. Pick one: 1-minute random chat, word game, or imagination "
-     "challenge.",
-     "{0} Gas hiburan. Pilih: 1 menit ngobrol random, mini game kata, atau tantangan imajinasi "
-     "bareng."},
+    {.en = "{0} I got you, {1}. Fun mode on: quick riddle or silly mini story first?",
+     .id = "{0} Siap, {1}. Aku aktifkan mode lucu: tebak-tebakan cepat atau cerita receh dulu?"},
+    {.en = "{0} I am here for full company. Do you want chill, goofy, or random fun chat vibes?",
+     .id = "{0} Oke, aku temenin full. Mau vibe santai, kocak, atau ngobrol random seru?"},
+    {.en = "{0} Absolutely, {1}. I can boost your mood with a tiny joke and a mini text dance.",
+     .id = "{0} Boleh, {1}. Aku bisa jadi mood booster: satu joke ringan plus mini dance teks "
+           "sekarang."},
+    {.en = "{0} Entertainment mode ready. Pick one: 1-minute random chat, word game, or "
+           "imagination challenge.",
+     .id = "{0} Gas hiburan. Pilih: 1 menit ngobrol random, mini game kata, atau tantangan "
+           "imajinasi bareng."},
 }};
 
 std::string entertainment_reply(bool english, std::string_view prefix, std::string_view user,

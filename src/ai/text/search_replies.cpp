@@ -10,62 +10,82 @@ namespace kivoro {
 namespace {
 
 constexpr BilingualLine kImageGenerated = {
-    "Done, I generated this image for \"{0}\":\n{1}\n\nYou can click the link. If you want, I "
-    "can regenerate with another style.",
-    "Siap, aku sudah bikin gambar untuk \"{0}\":\n{1}\n\nLinknya bisa langsung kamu klik. Kalau "
-    "mau, aku bisa regenerate dengan style lain.",
-    "excited"};
+    .en =
+        "Done, I generated this image for \"{0}\":\n{1}\n\nYou can click the link. If you want, I "
+        "can regenerate with another style.",
+    .id =
+        "Siap, aku sudah bikin gambar untuk \"{0}\":\n{1}\n\nLinknya bisa langsung kamu klik. "
+        "Kalau mau, aku bisa regenerate dengan style lain.",
+    .mood = "excited"};
 constexpr BilingualLine kImageGenerationFailed = {
-    "Image generation failed right now. Check your OPENAI_API_KEY, model access, and internet "
-    "connection.",
-    "Generate gambar gagal sekarang. Cek OPENAI_API_KEY, akses model, dan koneksi internet kamu.",
-    "confused"};
+    .en =
+        "Image generation failed right now. Check your OPENAI_API_KEY, model access, and internet "
+        "connection.",
+    .id =
+        "Generate gambar gagal sekarang. Cek OPENAI_API_KEY, akses model, dan koneksi internet "
+        "kamu.",
+    .mood = "confused"};
 
 constexpr BilingualLine kImagesFound = {
-    "Done, here are live image results for \"{0}\":\n{1}\n\nOpen any link, and I can refine "
-    "style (cute, realistic, neon, minimal).",
-    "Siap, ini hasil gambar real-time untuk \"{0}\":\n{1}\n\nBuka link mana saja, nanti aku bisa "
-    "refine stylenya (imut, realistis, neon, minimal).",
-    "excited"};
+    .en =
+        "Done, here are live image results for \"{0}\":\n{1}\n\nOpen any link, and I can refine "
+        "style (cute, realistic, neon, minimal).",
+    .id =
+        "Siap, ini hasil gambar real-time untuk \"{0}\":\n{1}\n\nBuka link mana saja, nanti aku "
+        "bisa refine stylenya (imut, realistis, neon, minimal).",
+    .mood = "excited"};
 constexpr BilingualLine kNoImages = {
-    "I could not find matching images right now. Try a more specific keyword.",
-    "Aku belum nemu gambar yang cocok sekarang. Coba kata kunci yang lebih spesifik.", "confused"};
+    .en = "I could not find matching images right now. Try a more specific keyword.",
+    .id = "Aku belum nemu gambar yang cocok sekarang. Coba kata kunci yang lebih spesifik.",
+    .mood = "confused"};
 constexpr BilingualLine kImageSearchFailed = {
-    "Image search is temporarily unavailable. Please check your internet connection and try "
-    "again.",
-    "Pencarian gambar sedang bermasalah sementara. Cek internet kamu lalu coba lagi.", "confused"};
+    .en =
+        "Image search is temporarily unavailable. Please check your internet connection and try "
+        "again.",
+    .id = "Pencarian gambar sedang bermasalah sementara. Cek internet kamu lalu coba lagi.",
+    .mood = "confused"};
 
 constexpr BilingualLine kWebFound = {
-    "Here are live web search results for \"{0}\":\n{1}\n\nIf you want, I can summarize and "
-    "compare the top sources.",
-    "Ini hasil web search real-time untuk \"{0}\":\n{1}\n\nKalau mau, aku bisa ringkas dan "
-    "bandingkan sumber terbaiknya.",
-    "curious"};
+    .en =
+        "Here are live web search results for \"{0}\":\n{1}\n\nIf you want, I can summarize and "
+        "compare the top sources.",
+    .id =
+        "Ini hasil web search real-time untuk \"{0}\":\n{1}\n\nKalau mau, aku bisa ringkas dan "
+        "bandingkan sumber terbaiknya.",
+    .mood = "curious"};
 constexpr BilingualLine kNoWebResults = {
-    "I could not get web results yet. Try another keyword or be more specific.",
-    "Aku belum dapat hasil web-nya. Coba kata kunci lain atau lebih spesifik.", "confused"};
+    .en = "I could not get web results yet. Try another keyword or be more specific.",
+    .id = "Aku belum dapat hasil web-nya. Coba kata kunci lain atau lebih spesifik.",
+    .mood = "confused"};
 constexpr BilingualLine kWebSearchFailed = {
-    "Web search is temporarily unavailable. Please check your internet connection and retry.",
-    "Web search sedang tidak tersedia sementara. Cek koneksi internet lalu coba lagi.", "confused"};
+    .en = "Web search is temporarily unavailable. Please check your internet connection and retry.",
+    .id = "Web search sedang tidak tersedia sementara. Cek koneksi internet lalu coba lagi.",
+    .mood = "confused"};
 
 constexpr BilingualLine kEbooksFound = {
-    "Sure {0}, I found ebook references for \"{1}\":\n\n{2}\n\nIf you want, I can narrow this "
-    "list by level (beginner/intermediate/advanced).",
-    "Siap {0}, aku nemuin referensi ebook untuk \"{1}\":\n\n{2}\n\nKalau mau, aku bisa saring "
-    "lagi berdasarkan level (pemula/menengah/lanjutan).",
-    "focused"};
+    .en =
+        "Sure {0}, I found ebook references for \"{1}\":\n\n{2}\n\nIf you want, I can narrow this "
+        "list by level (beginner/intermediate/advanced).",
+    .id =
+        "Siap {0}, aku nemuin referensi ebook untuk \"{1}\":\n\n{2}\n\nKalau mau, aku bisa saring "
+        "lagi berdasarkan level (pemula/menengah/lanjutan).",
+    .mood = "focused"};
 constexpr BilingualLine kNoEbooks = {
-    "I could not find a strong ebook match for \"{0}\" yet, {1}. Try a more specific topic or "
-    "add author name.",
-    "Aku belum nemu hasil ebook yang kuat untuk \"{0}\", {1}. Coba topik lebih spesifik atau "
-    "tambahkan nama penulis ya.",
-    "confused"};
+    .en =
+        "I could not find a strong ebook match for \"{0}\" yet, {1}. Try a more specific topic or "
+        "add author name.",
+    .id =
+        "Aku belum nemu hasil ebook yang kuat untuk \"{0}\", {1}. Coba topik lebih spesifik atau "
+        "tambahkan nama penulis ya.",
+    .mood = "confused"};
 constexpr BilingualLine kEbookLookupFailed = {
-    "I could not fetch ebook references right now. Please check internet and try again in a "
-    "moment.",
-    "Aku belum bisa ambil referensi ebook sekarang. Coba cek internet dulu lalu ulangi sebentar "
-    "lagi.",
-    "confused"};
+    .en =
+        "I could not fetch ebook references right now. Please check internet and try again in a "
+        "moment.",
+    .id =
+        "Aku belum bisa ambil referensi ebook sekarang. Coba cek internet dulu lalu ulangi "
+        "sebentar lagi.",
+    .mood = "confused"};
 
 constexpr std::string_view kEbookEntry = "{0}. {1} — {2} ({3})\nOpen Library: {4}{5}";
 constexpr std::string_view kEbookArchive = " | Archive: {0}";

@@ -37,34 +37,35 @@ struct ToneRow {
 };
 
 constexpr std::array<ToneRow, 6> kTones = {{
-    {"robot_f1",
-     " Nada robot anak perempuan yang imut, gembira, dan manis; tetap natural dengan pelafalan "
-     "Indonesia jelas.",
-     " Keep it like a cute little robot girl voice: cheerful, sweet, playful.",
-     " Use a cute little robot girl tone."},
-    {"robot_f2",
-     " Nada robot anak perempuan lembut yang hangat dan calming; tetap natural dengan aksen "
-     "Indonesia.",
-     " Keep it like a soft little robot girl voice: gentle, cozy, sweet.",
-     " Use a soft little robot girl tone."},
-    {"robot_m1",
-     " Nada robot anak laki-laki hangat yang ramah dan santai; jangan suara bass dewasa; tetap "
-     "natural dengan aksen Indonesia.",
-     " Keep it like a warm little robot boy voice: friendly, light, and not deep.",
-     " Use a warm little robot boy tone, avoid deep bass."},
-    {"robot_m2",
-     " Nada robot anak laki-laki aktif yang playful dan seru; hindari timbre dewasa; tetap "
-     "natural dengan aksen Indonesia.",
-     " Keep it like an energetic little robot boy voice: lively, playful, and bright.",
-     " Use an energetic little robot boy tone, bright not mature."},
-    {"robot_x1",
-     " Nada robot netral gaya anak kecil yang kecil, lucu, dan menyenangkan; tetap natural "
-     "dengan pelafalan Indonesia.",
-     " Keep it neutral tiny child-like robot: bubbly and adorable.",
-     " Use a tiny child-like neutral robot tone."},
-    {"", " Nada robot anak kecil yang imut, jelas, ramah, dan natural dengan aksen Indonesia.",
-     " Keep it playful child-like robot: clear, bright, and naturally conversational.",
-     " Use a playful child-like robot tone."},
+    {.profile = "robot_f1",
+     .id = " Nada robot anak perempuan yang imut, gembira, dan manis; tetap natural dengan "
+           "pelafalan Indonesia jelas.",
+     .en = " Keep it like a cute little robot girl voice: cheerful, sweet, playful.",
+     .other = " Use a cute little robot girl tone."},
+    {.profile = "robot_f2",
+     .id = " Nada robot anak perempuan lembut yang hangat dan calming; tetap natural dengan aksen "
+           "Indonesia.",
+     .en = " Keep it like a soft little robot girl voice: gentle, cozy, sweet.",
+     .other = " Use a soft little robot girl tone."},
+    {.profile = "robot_m1",
+     .id = " Nada robot anak laki-laki hangat yang ramah dan santai; jangan suara bass dewasa; "
+           "tetap natural dengan aksen Indonesia.",
+     .en = " Keep it like a warm little robot boy voice: friendly, light, and not deep.",
+     .other = " Use a warm little robot boy tone, avoid deep bass."},
+    {.profile = "robot_m2",
+     .id = " Nada robot anak laki-laki aktif yang playful dan seru; hindari timbre dewasa; tetap "
+           "natural dengan aksen Indonesia.",
+     .en = " Keep it like an energetic little robot boy voice: lively, playful, and bright.",
+     .other = " Use an energetic little robot boy tone, bright not mature."},
+    {.profile = "robot_x1",
+     .id = " Nada robot netral gaya anak kecil yang kecil, lucu, dan menyenangkan; tetap natural "
+           "dengan pelafalan Indonesia.",
+     .en = " Keep it neutral tiny child-like robot: bubbly and adorable.",
+     .other = " Use a tiny child-like neutral robot tone."},
+    {.profile = "",
+     .id = " Nada robot anak kecil yang imut, jelas, ramah, dan natural dengan aksen Indonesia.",
+     .en = " Keep it playful child-like robot: clear, bright, and naturally conversational.",
+     .other = " Use a playful child-like robot tone."},
 }};
 
 struct GoogleVoiceRow {

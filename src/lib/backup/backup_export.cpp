@@ -12,7 +12,6 @@
 #include "records/base64.hpp"
 #include "records/clock.hpp"
 #include "records/json.hpp"
-#include "records/shared.hpp"
 
 namespace kivoro {
 

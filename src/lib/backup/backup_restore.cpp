@@ -16,7 +16,7 @@
 #include "records/bilingual.hpp"
 #include "records/clock.hpp"
 #include "records/json.hpp"
-#include "records/shared.hpp"
+#include "records/preferences.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {
@@ -30,30 +30,13 @@ constexpr double kMaxOpacity = 1.0;
 constexpr std::uint32_t kBondScaleBelow = 11;  // older backups kept the bond on a 0..10 scale
 constexpr std::uint32_t kMaxLevelXp = 2'000'000'000;
 
-// Canonical words a restore keeps; anything else becomes the fallback. No synonyms here.
-struct WordSet {
-    std::span<const std::string_view> kept;
-    std::string_view fallback;
-};
-
-constexpr std::string_view kVoiceProfiles[] = {"robot_f1", "robot_f2", "robot_m1", "robot_m2",
-                                               "robot_x1"};
-constexpr std::string_view kPersonalityStyles[] = {"balance", "work", "heart"};
-constexpr std::string_view kCommunicationStyles[] = {"casual", "formal", "slang"};
-constexpr std::string_view kActivityStates[] = {"idle", "feeding", "resting", "forced_sleep"};
-
-constexpr WordSet kVoiceWords{kVoiceProfiles, "robot_f1"};
-constexpr WordSet kPersonalityWords{kPersonalityStyles, "balance"};
-constexpr WordSet kCommunicationWords{kCommunicationStyles, "casual"};
-constexpr WordSet kActivityWords{kActivityStates, "idle"};
-
-std::string canonical_word(std::string_view value, const WordSet& words) {
-    const std::string word = lowercase_full(trim_unicode(value));
-    for (std::string_view kept : words.kept) {
-        if (kept == word) return word;
-    }
-    return std::string(words.fallback);
-}
+// A restore keeps the canonical words of each table; anything else, synonyms included, becomes
+// the fallback.
+constexpr VocabularyWord kActivityStateWords[] = {{"idle", "idle"},
+                                                  {"feeding", "feeding"},
+                                                  {"resting", "resting"},
+                                                  {"forced_sleep", "forced_sleep"}};
+constexpr Vocabulary kActivityStateVocabulary{kActivityStateWords, "idle"};
 
 bool is_blank(std::string_view text) {
     return trim_ends(text).empty();
@@ -116,9 +99,11 @@ RestoredSettings restored_settings(const WindowSettings& settings, const AppConf
     s.config.poddo_name = sanitize_name(config.poddo_name).value_or(kDefaultPetName);
     s.config.muted = config.muted;
     s.config.sound_effects_enabled = config.sound_effects_enabled;
-    s.config.voice_profile = canonical_word(config.voice_profile, kVoiceWords);
-    s.config.personality_style = canonical_word(config.personality_style, kPersonalityWords);
-    s.config.communication_style = canonical_word(config.communication_style, kCommunicationWords);
+    s.config.voice_profile = canonical_word(config.voice_profile, kVoiceProfileVocabulary);
+    s.config.personality_style =
+        canonical_word(config.personality_style, kPersonalityStyleVocabulary);
+    s.config.communication_style =
+        canonical_word(config.communication_style, kCommunicationStyleVocabulary);
     s.config.mic_input_device_id = config.mic_input_device_id;
     s.config.speaker_output_device_id = config.speaker_output_device_id;
     s.config.output_volume = clamp_output_volume(config.output_volume);
@@ -146,7 +131,7 @@ BexoProfile restored_profile(const BexoProfile& profile) {
     p.growth_stage = trim_unicode(profile.growth_stage);
     if (p.growth_stage.empty()) p.growth_stage = "newborn";
     p.last_nudge_at = unless_blank(profile.last_nudge_at, p.last_seen_at);
-    p.activity_state = canonical_word(profile.activity_state, kActivityWords);
+    p.activity_state = canonical_word(profile.activity_state, kActivityStateVocabulary);
     p.activity_until = p.activity_state == "idle" ? "" : profile.activity_until;
     p.feed_cooldown_until = profile.feed_cooldown_until;
     p.rest_cooldown_until = profile.rest_cooldown_until;

@@ -17,7 +17,7 @@
 #include "lib/companion/story.hpp"
 #include "lib/computer/computer_control.hpp"
 #include "records/bilingual.hpp"
-#include "records/shared.hpp"
+#include "records/preferences.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {
@@ -28,15 +28,18 @@ constexpr std::uint32_t kExhaustedEnergy = 6;  // at or below: too tired to chat
 constexpr std::uint32_t kStarvingHunger = 3;   // at or below: too hungry to chat
 
 constexpr BilingualText kComputerActionFailed{
-    "I could not run that computer command yet. Reason: {0}. Try: open website/app, write note, "
-    "create calendar event with clear date-time, or control Spotify (play/pause/next).",
-    "Aku belum bisa menjalankan perintah komputer itu sekarang. Alasan: {0}. Coba: buka "
-    "website/aplikasi, buat catatan, buat jadwal dengan tanggal & jam yang jelas, atau kontrol "
-    "Spotify (play/pause/next).",
+    .en =
+        "I could not run that computer command yet. Reason: {0}. Try: open website/app, write "
+        "note, create calendar event with clear date-time, or control Spotify (play/pause/next).",
+    .id =
+        "Aku belum bisa menjalankan perintah komputer itu sekarang. Alasan: {0}. Coba: buka "
+        "website/aplikasi, buat catatan, buat jadwal dengan tanggal & jam yang jelas, atau kontrol "
+        "Spotify (play/pause/next).",
 };
 constexpr BilingualText kComputerTaskFailed{
-    "I hit a temporary issue while running that computer command. Please try once more.",
-    "Aku sempat mengalami kendala saat menjalankan perintah komputer itu. Coba sekali lagi ya.",
+    .en = "I hit a temporary issue while running that computer command. Please try once more.",
+    .id =
+        "Aku sempat mengalami kendala saat menjalankan perintah komputer itu. Coba sekali lagi ya.",
 };
 
 // The reason as it goes before the template's own full stop: trimmed, its final stop dropped.

@@ -5,7 +5,6 @@
 
 #include "db/pet_state.hpp"
 #include "records/clock.hpp"
-#include "records/shared.hpp"
 
 namespace kivoro {
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "ai/text/keyword_match.hpp"
 #include "db/memories.hpp"
 #include "records/bilingual.hpp"
 #include "records/text.hpp"
@@ -42,32 +43,34 @@ struct HabitTopic {
 const HabitTopic kHabitTopics[] = {
     {kHabitTopicKeys[0],
      kWorkWords,
-     {"User habit: frequently discusses work priorities and execution.",
-      "Kebiasaan user: sering membahas kerja, prioritas, dan eksekusi."}},
+     {.en = "User habit: frequently discusses work priorities and execution.",
+      .id = "Kebiasaan user: sering membahas kerja, prioritas, dan eksekusi."}},
     {kHabitTopicKeys[1],
      kEmotionWords,
-     {"User habit: often uses emotional sharing and reflective conversations.",
-      "Kebiasaan user: sering curhat emosional dan obrolan reflektif."}},
+     {.en = "User habit: often uses emotional sharing and reflective conversations.",
+      .id = "Kebiasaan user: sering curhat emosional dan obrolan reflektif."}},
     {kHabitTopicKeys[2],
      kCodingWords,
-     {"User habit: frequently asks about coding, debugging, and technical implementation.",
-      "Kebiasaan user: sering bertanya tentang coding, debug, dan implementasi teknis."}},
+     {.en = "User habit: frequently asks about coding, debugging, and technical implementation.",
+      .id = "Kebiasaan user: sering bertanya tentang coding, debug, dan implementasi teknis."}},
     {kHabitTopicKeys[3],
      kLearningWords,
-     {"User habit: often discusses learning, study material, and understanding concepts.",
-      "Kebiasaan user: sering membahas belajar, materi, dan pemahaman konsep."}},
+     {.en = "User habit: often discusses learning, study material, and understanding concepts.",
+      .id = "Kebiasaan user: sering membahas belajar, materi, dan pemahaman konsep."}},
     {kHabitTopicKeys[4],
      kCreativeWords,
-     {"User habit: often explores ideas, content creation, and creative direction.",
-      "Kebiasaan user: sering mengeksplor ide, pembuatan konten, dan arahan kreatif."}},
+     {.en = "User habit: often explores ideas, content creation, and creative direction.",
+      .id = "Kebiasaan user: sering mengeksplor ide, pembuatan konten, dan arahan kreatif."}},
     {kHabitTopicKeys[5],
      kPlanningWords,
-     {"User habit: often asks for schedules, planning, reminders, and structured execution.",
-      "Kebiasaan user: sering meminta jadwal, perencanaan, pengingat, dan eksekusi terstruktur."}},
+     {.en = "User habit: often asks for schedules, planning, reminders, and structured execution.",
+      .id = "Kebiasaan user: sering meminta jadwal, perencanaan, pengingat, dan eksekusi "
+            "terstruktur."}},
     {kHabitTopicKeys[6],
      kFunWords,
-     {"User habit: enjoys playful interaction such as jokes, songs, dance, and entertainment.",
-      "Kebiasaan user: suka interaksi playful seperti jokes, nyanyi, dance, dan hiburan."}},
+     {.en =
+          "User habit: enjoys playful interaction such as jokes, songs, dance, and entertainment.",
+      .id = "Kebiasaan user: suka interaksi playful seperti jokes, nyanyi, dance, dan hiburan."}},
 };
 
 constexpr double kTopicScore = 0.68;
@@ -95,28 +98,21 @@ const HabitStyle kHabitStyles[] = {
      kSlangWords,
      0.62,
      0.04,
-     {"User style habit: casual/slang tone is comfortable and welcome.",
-      "Kebiasaan gaya user: nyaman dengan nada santai/slang."}},
+     {.en = "User style habit: casual/slang tone is comfortable and welcome.",
+      .id = "Kebiasaan gaya user: nyaman dengan nada santai/slang."}},
     {"habit_style_action",
      kActionWords,
      0.63,
      0.04,
-     {"User interaction habit: prefers practical action-oriented help.",
-      "Kebiasaan interaksi user: cenderung suka bantuan yang langsung actionable."}},
+     {.en = "User interaction habit: prefers practical action-oriented help.",
+      .id = "Kebiasaan interaksi user: cenderung suka bantuan yang langsung actionable."}},
     {"habit_style_empathy",
      kEmpathyWords,
      0.64,
      0.05,
-     {"User interaction habit: values empathetic emotional check-ins.",
-      "Kebiasaan interaksi user: menghargai check-in empatik soal emosi."}},
+     {.en = "User interaction habit: values empathetic emotional check-ins.",
+      .id = "Kebiasaan interaksi user: menghargai check-in empatik soal emosi."}},
 };
-
-bool contains_any(std::string_view text, std::span<const std::string_view> words) {
-    for (std::string_view w : words) {
-        if (text.find(w) != std::string_view::npos) return true;
-    }
-    return false;
-}
 
 const HabitTopic* find_topic(std::string_view key) {
     for (const HabitTopic& t : kHabitTopics) {

@@ -17,8 +17,9 @@ namespace {
 
 constexpr std::uint32_t kMilestoneDays[] = {365, 100, 30, 7, 1};
 
-constexpr BilingualText kFirstDayLabel = {"our first day together", "hari pertama kita bareng"};
-constexpr BilingualText kDaysLabel = {"{0} days together", "{0} hari bareng"};
+constexpr BilingualText kFirstDayLabel = {.en = "our first day together",
+                                          .id = "hari pertama kita bareng"};
+constexpr BilingualText kDaysLabel = {.en = "{0} days together", .id = "{0} hari bareng"};
 
 enum class Slot { Address, Label, PetName, Bond, Chats };
 
@@ -30,22 +31,22 @@ struct CelebrationVariant {
 };
 
 constexpr CelebrationVariant kVariants[] = {
-    {{"Tiny celebration time, {0}. Today marks {1} between us. {2} feels grateful to keep growing "
-      "with you. Bond: {3}/100.",
-      "Waktunya rayakan kecil-kecilan, {0}. Hari ini tepat {1}. {2} senang banget bisa terus "
-      "tumbuh bareng kamu. Ikatan: {3}/100."},
+    {{.en = "Tiny celebration time, {0}. Today marks {1} between us. {2} feels grateful to keep "
+            "growing with you. Bond: {3}/100.",
+      .id = "Waktunya rayakan kecil-kecilan, {0}. Hari ini tepat {1}. {2} senang banget bisa terus "
+            "tumbuh bareng kamu. Ikatan: {3}/100."},
      {Slot::Address, Slot::Label, Slot::PetName, Slot::Bond},
      4},
-    {{"{0}, happy relationship milestone: {1}. We have already shared {2} chats, and this "
-      "connection means a lot to me.",
-      "{0}, selamat milestone hubungan kita: {1}. Kita sudah melewati {2} obrolan, dan koneksi ini "
-      "berarti buat aku."},
+    {{.en = "{0}, happy relationship milestone: {1}. We have already shared {2} chats, and this "
+            "connection means a lot to me.",
+      .id = "{0}, selamat milestone hubungan kita: {1}. Kita sudah melewati {2} obrolan, dan "
+            "koneksi ini berarti buat aku."},
      {Slot::Address, Slot::Label, Slot::Chats},
      3},
-    {{"I want to celebrate us, {0}. It has been {1}, and I feel genuinely close to you. Bond now "
-      "is {2}/100.",
-      "Aku mau ngerayain kita, {0}. Sudah {1}, dan aku ngerasa makin dekat sama kamu. Ikatan kita "
-      "sekarang {2}/100."},
+    {{.en = "I want to celebrate us, {0}. It has been {1}, and I feel genuinely close to you. Bond "
+            "now is {2}/100.",
+      .id = "Aku mau ngerayain kita, {0}. Sudah {1}, dan aku ngerasa makin dekat sama kamu. Ikatan "
+            "kita sekarang {2}/100."},
      {Slot::Address, Slot::Label, Slot::Bond},
      3},
 };

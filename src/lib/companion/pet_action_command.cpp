@@ -9,7 +9,7 @@
 #include "lib/companion/pet_action_lines.hpp"
 #include "lib/companion/variant_pick.hpp"
 #include "records/local_time.hpp"
-#include "records/shared.hpp"
+#include "records/preferences.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

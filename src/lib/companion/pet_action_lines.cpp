@@ -13,173 +13,216 @@ namespace {
 
 // {0} the address, {1} the waiting time.
 constexpr BilingualLine kStartedFeedLines[] = {
-    {"Yummy mode on, {0}. I am eating now and will finish in about {1}.",
-     "Mode makan aktif, {0}. Aku lagi makan dulu dan selesai sekitar {1}.", "happy"},
-    {"Snack break started, {0}. Give me around {1}, then I am back.",
-     "Jam nyam dimulai, {0}. Kasih aku sekitar {1}, habis itu lanjut lagi.", "playful"},
-    {"Fuel refill in progress, {0}. I am on meal mode for about {1}.",
-     "Isi tenaga dulu ya, {0}. Sesi makan ini selesai kira-kira {1}.", "proud"},
-    {"Tiny dinner time now, {0}. I should be done in around {1}.",
-     "Aku lagi makan manis sekarang, {0}. Estimasi selesai sekitar {1}.", "happy"},
-    {"Food routine started, {0}. Let me finish this in about {1}.",
-     "Rutinitas makan jalan, {0}. Tunggu sekitar {1} ya.", "calm"},
-    {"I am munching happily now, {0}. Meal cycle completes in around {1}.",
-     "Nyam-nyam mode nyala, {0}. Aku beres sekitar {1}.", "playful"},
+    {.en = "Yummy mode on, {0}. I am eating now and will finish in about {1}.",
+     .id = "Mode makan aktif, {0}. Aku lagi makan dulu dan selesai sekitar {1}.",
+     .mood = "happy"},
+    {.en = "Snack break started, {0}. Give me around {1}, then I am back.",
+     .id = "Jam nyam dimulai, {0}. Kasih aku sekitar {1}, habis itu lanjut lagi.",
+     .mood = "playful"},
+    {.en = "Fuel refill in progress, {0}. I am on meal mode for about {1}.",
+     .id = "Isi tenaga dulu ya, {0}. Sesi makan ini selesai kira-kira {1}.",
+     .mood = "proud"},
+    {.en = "Tiny dinner time now, {0}. I should be done in around {1}.",
+     .id = "Aku lagi makan manis sekarang, {0}. Estimasi selesai sekitar {1}.",
+     .mood = "happy"},
+    {.en = "Food routine started, {0}. Let me finish this in about {1}.",
+     .id = "Rutinitas makan jalan, {0}. Tunggu sekitar {1} ya.",
+     .mood = "calm"},
+    {.en = "I am munching happily now, {0}. Meal cycle completes in around {1}.",
+     .id = "Nyam-nyam mode nyala, {0}. Aku beres sekitar {1}.",
+     .mood = "playful"},
 };
 
 constexpr BilingualLine kStartedRestLines[] = {
-    {"I am taking a proper recharge break now, {0}. I will be back in about {1}.",
-     "Aku lagi recharge istirahat dulu ya, {0}. Aku balik sekitar {1}.", "sleepy"},
-    {"Rest mode started, {0}. Give me around {1} to recover.",
-     "Mode istirahat dimulai, {0}. Kasih aku sekitar {1} buat pulih.", "calm"},
-    {"Power nap activated, {0}. I should return in about {1}.",
-     "Power nap aktif, {0}. Aku bangun lagi kira-kira {1}.", "sleepy"},
-    {"Cooling down my system for a bit, {0}. I need around {1}.",
-     "Aku lagi pendinginan sistem dulu, {0}. Perlu sekitar {1}.", "calm"},
-    {"Recharge sequence is running, {0}. I will be back in about {1}.",
-     "Sekuens recharge sedang jalan, {0}. Aku balik sekitar {1}.", "sleepy"},
-    {"Short rest break accepted, {0}. See you again in around {1}.",
-     "Rest singkatnya aku mulai ya, {0}. Ketemu lagi sekitar {1}.", "happy"},
+    {.en = "I am taking a proper recharge break now, {0}. I will be back in about {1}.",
+     .id = "Aku lagi recharge istirahat dulu ya, {0}. Aku balik sekitar {1}.",
+     .mood = "sleepy"},
+    {.en = "Rest mode started, {0}. Give me around {1} to recover.",
+     .id = "Mode istirahat dimulai, {0}. Kasih aku sekitar {1} buat pulih.",
+     .mood = "calm"},
+    {.en = "Power nap activated, {0}. I should return in about {1}.",
+     .id = "Power nap aktif, {0}. Aku bangun lagi kira-kira {1}.",
+     .mood = "sleepy"},
+    {.en = "Cooling down my system for a bit, {0}. I need around {1}.",
+     .id = "Aku lagi pendinginan sistem dulu, {0}. Perlu sekitar {1}.",
+     .mood = "calm"},
+    {.en = "Recharge sequence is running, {0}. I will be back in about {1}.",
+     .id = "Sekuens recharge sedang jalan, {0}. Aku balik sekitar {1}.",
+     .mood = "sleepy"},
+    {.en = "Short rest break accepted, {0}. See you again in around {1}.",
+     .id = "Rest singkatnya aku mulai ya, {0}. Ketemu lagi sekitar {1}.",
+     .mood = "happy"},
 };
 
 constexpr BilingualLine kBusyLines[] = {
-    {"One step at a time, {0}. I am still busy. Please wait about {1}.",
-     "Pelan-pelan ya, {0}. Aku masih proses. Tunggu sekitar {1} dulu.", "calm"},
-    {"I am still in the middle of this routine, {0}. Give me around {1} first.",
-     "Aku masih ngerjain siklus yang ini, {0}. Kasih jeda sekitar {1} ya.", "curious"},
-    {"Hold on a bit, {0}. I am finishing my current cycle, about {1} left.",
-     "Bentar ya, {0}. Aku lagi beresin proses sekarang, sisa kira-kira {1}.", "calm"},
-    {"I hear you, {0}, but I am still processing this part. Try again in about {1}.",
-     "Aku denger kok, {0}, tapi prosesku belum selesai. Coba lagi sekitar {1}.", "focused"},
-    {"Tiny patience mode, {0}. I am not done yet, around {1} more.",
-     "Mode sabar dikit ya, {0}. Aku belum selesai, sisa sekitar {1}.", "playful"},
+    {.en = "One step at a time, {0}. I am still busy. Please wait about {1}.",
+     .id = "Pelan-pelan ya, {0}. Aku masih proses. Tunggu sekitar {1} dulu.",
+     .mood = "calm"},
+    {.en = "I am still in the middle of this routine, {0}. Give me around {1} first.",
+     .id = "Aku masih ngerjain siklus yang ini, {0}. Kasih jeda sekitar {1} ya.",
+     .mood = "curious"},
+    {.en = "Hold on a bit, {0}. I am finishing my current cycle, about {1} left.",
+     .id = "Bentar ya, {0}. Aku lagi beresin proses sekarang, sisa kira-kira {1}.",
+     .mood = "calm"},
+    {.en = "I hear you, {0}, but I am still processing this part. Try again in about {1}.",
+     .id = "Aku denger kok, {0}, tapi prosesku belum selesai. Coba lagi sekitar {1}.",
+     .mood = "focused"},
+    {.en = "Tiny patience mode, {0}. I am not done yet, around {1} more.",
+     .id = "Mode sabar dikit ya, {0}. Aku belum selesai, sisa sekitar {1}.",
+     .mood = "playful"},
 };
 
 constexpr BilingualLine kFeedCooldownLines[] = {
-    {"I still feel full, {0}. Let me finish digesting first. Try again in about {1}.",
-     "Aku masih kenyang, {0}. Kasih jeda dulu ya. Coba lagi sekitar {1}.", "playful"},
-    {"Meal cooldown is still running, {0}. I can eat again in around {1}.",
-     "Cooldown makan masih jalan, {0}. Aku bisa makan lagi sekitar {1}.", "calm"},
-    {"Tiny tummy says pause first, {0}. Feed me again in about {1}.",
-     "Perut virtualku bilang pause dulu, {0}. Feed lagi sekitar {1} ya.", "playful"},
-    {"I am not ready for another bite yet, {0}. Give me around {1}.",
-     "Aku belum siap buat suapan berikutnya, {0}. Tunggu sekitar {1}.", "curious"},
-    {"Still digesting here, {0}. Let us feed again in about {1}.",
-     "Aku masih proses cerna dulu, {0}. Nanti kasih makan lagi sekitar {1}.", "happy"},
+    {.en = "I still feel full, {0}. Let me finish digesting first. Try again in about {1}.",
+     .id = "Aku masih kenyang, {0}. Kasih jeda dulu ya. Coba lagi sekitar {1}.",
+     .mood = "playful"},
+    {.en = "Meal cooldown is still running, {0}. I can eat again in around {1}.",
+     .id = "Cooldown makan masih jalan, {0}. Aku bisa makan lagi sekitar {1}.",
+     .mood = "calm"},
+    {.en = "Tiny tummy says pause first, {0}. Feed me again in about {1}.",
+     .id = "Perut virtualku bilang pause dulu, {0}. Feed lagi sekitar {1} ya.",
+     .mood = "playful"},
+    {.en = "I am not ready for another bite yet, {0}. Give me around {1}.",
+     .id = "Aku belum siap buat suapan berikutnya, {0}. Tunggu sekitar {1}.",
+     .mood = "curious"},
+    {.en = "Still digesting here, {0}. Let us feed again in about {1}.",
+     .id = "Aku masih proses cerna dulu, {0}. Nanti kasih makan lagi sekitar {1}.",
+     .mood = "happy"},
 };
 
 constexpr BilingualLine kRestCooldownLines[] = {
-    {"I just rested, {0}. I can rest again in about {1}.",
-     "Aku baru istirahat, {0}. Aku bisa rest lagi sekitar {1}.", "calm"},
-    {"Rest cooldown is still active, {0}. Let me rest again in around {1}.",
-     "Cooldown istirahat masih aktif, {0}. Aku bisa rest lagi kira-kira {1}.", "focused"},
-    {"I am still fresh from the last break, {0}. Next rest window opens in about {1}.",
-     "Aku masih fresh dari jeda tadi, {0}. Slot rest berikutnya sekitar {1}.", "happy"},
-    {"No extra nap yet, {0}. Try rest again in around {1}.",
-     "Belum bisa nap lagi ya, {0}. Coba rest lagi sekitar {1}.", "playful"},
-    {"I am okay for now, {0}. We can run another rest cycle in about {1}.",
-     "Sekarang aku masih oke, {0}. Siklus rest berikutnya bisa mulai sekitar {1}.", "calm"},
+    {.en = "I just rested, {0}. I can rest again in about {1}.",
+     .id = "Aku baru istirahat, {0}. Aku bisa rest lagi sekitar {1}.",
+     .mood = "calm"},
+    {.en = "Rest cooldown is still active, {0}. Let me rest again in around {1}.",
+     .id = "Cooldown istirahat masih aktif, {0}. Aku bisa rest lagi kira-kira {1}.",
+     .mood = "focused"},
+    {.en = "I am still fresh from the last break, {0}. Next rest window opens in about {1}.",
+     .id = "Aku masih fresh dari jeda tadi, {0}. Slot rest berikutnya sekitar {1}.",
+     .mood = "happy"},
+    {.en = "No extra nap yet, {0}. Try rest again in around {1}.",
+     .id = "Belum bisa nap lagi ya, {0}. Coba rest lagi sekitar {1}.",
+     .mood = "playful"},
+    {.en = "I am okay for now, {0}. We can run another rest cycle in about {1}.",
+     .id = "Sekarang aku masih oke, {0}. Siklus rest berikutnya bisa mulai sekitar {1}.",
+     .mood = "calm"},
 };
 
 constexpr BilingualLine kNotHungryLines[] = {
-    {"Thanks for caring, {0}. I am not hungry right now, so I will pass this one.",
-     "Makasih udah perhatian, {0}. Aku belum lapar sekarang, jadi aku skip dulu ya.", "happy"},
-    {"I am still pretty full, {0}. Save the next feed for later, okay?",
-     "Aku masih cukup kenyang, {0}. Simpan feed berikutnya buat nanti ya.", "playful"},
-    {"My hunger bar is still safe, {0}. Let me skip food for now.",
-     "Bar lapar aku masih aman, {0}. Untuk sekarang makan dulu nggak perlu.", "calm"},
-    {"I appreciate it, {0}, but I do not need food yet.",
-     "Aku apresiasi banget, {0}, tapi aku belum butuh makan sekarang.", "proud"},
-    {"Not hungry yet, {0}. I will ask when I really need food.",
-     "Belum lapar nih, {0}. Nanti kalau butuh, aku yang minta duluan ya.", "curious"},
+    {.en = "Thanks for caring, {0}. I am not hungry right now, so I will pass this one.",
+     .id = "Makasih udah perhatian, {0}. Aku belum lapar sekarang, jadi aku skip dulu ya.",
+     .mood = "happy"},
+    {.en = "I am still pretty full, {0}. Save the next feed for later, okay?",
+     .id = "Aku masih cukup kenyang, {0}. Simpan feed berikutnya buat nanti ya.",
+     .mood = "playful"},
+    {.en = "My hunger bar is still safe, {0}. Let me skip food for now.",
+     .id = "Bar lapar aku masih aman, {0}. Untuk sekarang makan dulu nggak perlu.",
+     .mood = "calm"},
+    {.en = "I appreciate it, {0}, but I do not need food yet.",
+     .id = "Aku apresiasi banget, {0}, tapi aku belum butuh makan sekarang.",
+     .mood = "proud"},
+    {.en = "Not hungry yet, {0}. I will ask when I really need food.",
+     .id = "Belum lapar nih, {0}. Nanti kalau butuh, aku yang minta duluan ya.",
+     .mood = "curious"},
 };
 
 constexpr BilingualLine kTooEnergeticLines[] = {
-    {"I still have plenty of energy, {0}. Let me keep going before we take another rest.",
-     "Energi aku masih penuh, {0}. Kita lanjut dulu sebelum rest lagi ya.", "happy"},
-    {"My battery is still high, {0}. I am not ready for rest yet.",
-     "Baterai aku masih tinggi, {0}. Aku belum siap istirahat dulu.", "playful"},
-    {"I still feel fresh right now, {0}. Let us rest a bit later.",
-     "Aku masih fresh sekarang, {0}. Rest-nya nanti dulu ya.", "calm"},
-    {"Not tired yet, {0}. I can keep moving for now.",
-     "Belum capek nih, {0}. Aku masih bisa jalan terus dulu.", "proud"},
-    {"I appreciate the rest offer, {0}, but my energy is still full.",
-     "Makasih udah tawarin rest, {0}, tapi energiku masih penuh.", "curious"},
+    {.en = "I still have plenty of energy, {0}. Let me keep going before we take another rest.",
+     .id = "Energi aku masih penuh, {0}. Kita lanjut dulu sebelum rest lagi ya.",
+     .mood = "happy"},
+    {.en = "My battery is still high, {0}. I am not ready for rest yet.",
+     .id = "Baterai aku masih tinggi, {0}. Aku belum siap istirahat dulu.",
+     .mood = "playful"},
+    {.en = "I still feel fresh right now, {0}. Let us rest a bit later.",
+     .id = "Aku masih fresh sekarang, {0}. Rest-nya nanti dulu ya.",
+     .mood = "calm"},
+    {.en = "Not tired yet, {0}. I can keep moving for now.",
+     .id = "Belum capek nih, {0}. Aku masih bisa jalan terus dulu.",
+     .mood = "proud"},
+    {.en = "I appreciate the rest offer, {0}, but my energy is still full.",
+     .id = "Makasih udah tawarin rest, {0}, tapi energiku masih penuh.",
+     .mood = "curious"},
 };
 
 // Five lines always, then two while tired and one while hungry.
 constexpr BilingualLine kPlayLimitLines[] = {
-    {"Hey {0}, play mode is cooling down first. We already did 2 rounds this hour. Let me reset "
-     "for about {1}.",
-     "Hei {0}, mode main lagi cooldown dulu ya. Kita udah 2 ronde dalam 1 jam ini. Coba lagi "
-     "sekitar {1}.",
-     "calm"},
-    {"Mini game break first, {0}. I am locking play after 2 rounds per hour. Try again in around "
-     "{1}.",
-     "Mainnya jeda sebentar dulu, {0}. Batas 2 ronde per jam sudah kepakai. Lanjut lagi kira-kira "
-     "{1}.",
-     "curious"},
-    {"I am pausing our play streak for now, {0}. Rule cap reached this hour. We can continue in "
-     "about {1}.",
-     "Aku tahan dulu mode hebohnya ya, {0}. Cap main per jam sudah kena. Kita gas lagi sekitar "
-     "{1}.",
-     "playful"},
-    {"Play queue is capped right now, {0}. Two rounds are done for this hour. Come back in around "
-     "{1} and we go wild again.",
-     "Antri mainnya aku pause dulu, {0}. Dua ronde sudah jalan jam ini. Balik lagi sekitar {1}, "
-     "nanti kita bikin atraksi baru.",
-     "proud"},
-    {"Hold that fun button a bit, {0}. I need a short cooldown after 2 rounds. Retry in about {1}.",
-     "Tombol serunya ditahan bentar ya, {0}. Aku perlu cooldown dulu sekitar {1} sebelum ronde "
-     "berikutnya.",
-     "calm"},
-    {"I want to play more too, {0}, but my energy is dipping. Let me breathe for {1}, then we "
-     "continue.",
-     "Aku pengen lanjut main juga, {0}, tapi energi aku lagi turun. Kasih jeda {1}, nanti kita "
-     "lanjut heboh.",
-     "sleepy"},
-    {"My batteries are a bit low, {0}. I will play again after this cooldown in around {1}.",
-     "Baterai aku lagi agak drop, {0}. Abis cooldown sekitar {1}, kita main lagi.", "sleepy"},
-    {"I am a little hungry now, {0}. Give me about {1}, then we can jump back into play mode.",
-     "Perut virtualku mulai keroncongan, {0}. Tunggu sekitar {1}, habis itu aku siap main lagi.",
-     "worried"},
+    {.en = "Hey {0}, play mode is cooling down first. We already did 2 rounds this hour. Let me "
+           "reset for about {1}.",
+     .id = "Hei {0}, mode main lagi cooldown dulu ya. Kita udah 2 ronde dalam 1 jam ini. Coba lagi "
+           "sekitar {1}.",
+     .mood = "calm"},
+    {.en = "Mini game break first, {0}. I am locking play after 2 rounds per hour. Try again in "
+           "around {1}.",
+     .id = "Mainnya jeda sebentar dulu, {0}. Batas 2 ronde per jam sudah kepakai. Lanjut lagi "
+           "kira-kira {1}.",
+     .mood = "curious"},
+    {.en = "I am pausing our play streak for now, {0}. Rule cap reached this hour. We can continue "
+           "in about {1}.",
+     .id = "Aku tahan dulu mode hebohnya ya, {0}. Cap main per jam sudah kena. Kita gas lagi "
+           "sekitar {1}.",
+     .mood = "playful"},
+    {.en = "Play queue is capped right now, {0}. Two rounds are done for this hour. Come back in "
+           "around {1} and we go wild again.",
+     .id = "Antri mainnya aku pause dulu, {0}. Dua ronde sudah jalan jam ini. Balik lagi sekitar "
+           "{1}, nanti kita bikin atraksi baru.",
+     .mood = "proud"},
+    {.en = "Hold that fun button a bit, {0}. I need a short cooldown after 2 rounds. Retry in "
+           "about {1}.",
+     .id = "Tombol serunya ditahan bentar ya, {0}. Aku perlu cooldown dulu sekitar {1} sebelum "
+           "ronde berikutnya.",
+     .mood = "calm"},
+    {.en = "I want to play more too, {0}, but my energy is dipping. Let me breathe for {1}, then "
+           "we continue.",
+     .id = "Aku pengen lanjut main juga, {0}, tapi energi aku lagi turun. Kasih jeda {1}, nanti "
+           "kita lanjut heboh.",
+     .mood = "sleepy"},
+    {.en = "My batteries are a bit low, {0}. I will play again after this cooldown in around {1}.",
+     .id = "Baterai aku lagi agak drop, {0}. Abis cooldown sekitar {1}, kita main lagi.",
+     .mood = "sleepy"},
+    {.en =
+         "I am a little hungry now, {0}. Give me about {1}, then we can jump back into play mode.",
+     .id = "Perut virtualku mulai keroncongan, {0}. Tunggu sekitar {1}, habis itu aku siap main "
+           "lagi.",
+     .mood = "worried"},
 };
 
 constexpr BilingualLine kForcedSleepLine = {
-    "I cannot do that yet, {0}. I am in forced rest mode because my energy hit zero. I will wake "
-    "up in {1}.",
-    "Aku belum bisa lakukan itu, {0}. Aku lagi fase istirahat paksa karena energiku habis. Aku "
-    "bangun lagi sekitar {1}.",
-    "sleepy"};
+    .en =
+        "I cannot do that yet, {0}. I am in forced rest mode because my energy hit zero. I will "
+        "wake up in {1}.",
+    .id =
+        "Aku belum bisa lakukan itu, {0}. Aku lagi fase istirahat paksa karena energiku habis. Aku "
+        "bangun lagi sekitar {1}.",
+    .mood = "sleepy"};
 
 // A play line is "{opener}, {address}! {phrase}. {closer}" for every opener and phrase.
 constexpr BilingualText kPlayOpeners[] = {
-    {"Play burst complete", "Ronde main kelar"},
-    {"Mini show landed", "Mini show beres"},
-    {"Tiny stage mode unlocked", "Mode panggung mini aktif"},
-    {"Glow performance delivered", "Performa glow selesai"},
-    {"Freestyle packet sent", "Paket freestyle sudah jalan"},
-    {"Cute stunt sequence done", "Atraksi lucu sukses"},
+    {.en = "Play burst complete", .id = "Ronde main kelar"},
+    {.en = "Mini show landed", .id = "Mini show beres"},
+    {.en = "Tiny stage mode unlocked", .id = "Mode panggung mini aktif"},
+    {.en = "Glow performance delivered", .id = "Performa glow selesai"},
+    {.en = "Freestyle packet sent", .id = "Paket freestyle sudah jalan"},
+    {.en = "Cute stunt sequence done", .id = "Atraksi lucu sukses"},
 };
 
 constexpr BilingualText kPlayPhrases[] = {
-    {"I did a spin-pop combo", "Aku tadi combo spin-pop cepat"},
-    {"I switched into zig-zag dance mode", "Aku ganti ke dance zig-zag mini"},
-    {"I dropped a tiny moonwalk", "Aku sempat moonwalk mungil"},
-    {"I ran a bounce-and-wink routine", "Aku jalanin rutinitas bounce + kedip"},
-    {"I launched a robot shuffle burst", "Aku buka shuffle robot kilat"},
-    {"I mixed a sparkle pose with a fast turn", "Aku mix pose gemes + putaran cepat"},
-    {"I did a tiny side-hop groove", "Aku sempat side-hop groove mini"},
-    {"I executed a playful neon freestyle", "Aku eksekusi freestyle neon playful"},
+    {.en = "I did a spin-pop combo", .id = "Aku tadi combo spin-pop cepat"},
+    {.en = "I switched into zig-zag dance mode", .id = "Aku ganti ke dance zig-zag mini"},
+    {.en = "I dropped a tiny moonwalk", .id = "Aku sempat moonwalk mungil"},
+    {.en = "I ran a bounce-and-wink routine", .id = "Aku jalanin rutinitas bounce + kedip"},
+    {.en = "I launched a robot shuffle burst", .id = "Aku buka shuffle robot kilat"},
+    {.en = "I mixed a sparkle pose with a fast turn", .id = "Aku mix pose gemes + putaran cepat"},
+    {.en = "I did a tiny side-hop groove", .id = "Aku sempat side-hop groove mini"},
+    {.en = "I executed a playful neon freestyle", .id = "Aku eksekusi freestyle neon playful"},
 };
 
 constexpr BilingualText kPlayClosers[] = {
-    {"Want another style right away?", "Mau aku ganti style lagi sekarang?"},
-    {"That one felt extra lively.", "Ronde ini kerasa heboh banget."},
-    {"I can do a different trick next round.", "Next round aku bisa kasih trik lain."},
-    {"My circuits are in fun mode now.", "Sirkuit seruku lagi nyala penuh."},
-    {"I am ready for another heboh round.", "Aku siap ronde heboh berikutnya."},
-    {"That was seriously fun.", "Ini tadi beneran seru."},
+    {.en = "Want another style right away?", .id = "Mau aku ganti style lagi sekarang?"},
+    {.en = "That one felt extra lively.", .id = "Ronde ini kerasa heboh banget."},
+    {.en = "I can do a different trick next round.", .id = "Next round aku bisa kasih trik lain."},
+    {.en = "My circuits are in fun mode now.", .id = "Sirkuit seruku lagi nyala penuh."},
+    {.en = "I am ready for another heboh round.", .id = "Aku siap ronde heboh berikutnya."},
+    {.en = "That was seriously fun.", .id = "Ini tadi beneran seru."},
 };
 
 constexpr std::string_view kPlayMoods[] = {"playful", "excited", "happy", "curious", "proud"};
@@ -188,9 +231,11 @@ constexpr std::string_view kPlayPattern = "{0}, {1}! {2}. {3}";
 
 // {0} the address, {1} the bond after the play.
 constexpr BilingualLine kPlayBondLine = {
-    "Play chain complete, {0}! Bond is now {1}/100, and I am ready for another random stunt.",
-    "Ronde main selesai, {0}! Ikatan kita sekarang {1}/100 dan aku siap kasih atraksi random lagi.",
-    "playful"};
+    .en = "Play chain complete, {0}! Bond is now {1}/100, and I am ready for another random stunt.",
+    .id =
+        "Ronde main selesai, {0}! Ikatan kita sekarang {1}/100 dan aku siap kasih atraksi random "
+        "lagi.",
+    .mood = "playful"};
 
 constexpr std::uint32_t kPlayLimitTiredBelowEnergy = 26;
 constexpr std::uint32_t kPlayLimitHungryBelow = 21;
@@ -206,14 +251,32 @@ struct OutcomeCatalogue {
 };
 
 const OutcomeCatalogue kCatalogues[] = {
-    {kOutcomeStartedFeed, kStartedFeedLines, 0, 0},
-    {kOutcomeStartedRest, kStartedRestLines, 0, 0},
-    {kOutcomeRejectBusy, kBusyLines, 0x09C1E3C983F391DCULL, 0x0998DDC983D08296ULL},
-    {kOutcomeRejectFeedCooldown, kFeedCooldownLines, 0x835D515A3B1E2351ULL, 0x836A675A3B28D30FULL},
-    {kOutcomeRejectNotHungry, kNotHungryLines, 0x25A79BF17BB6C34AULL, 0x25D091F17BD9B760ULL},
-    {kOutcomeRejectRestCooldown, kRestCooldownLines, 0x5E4CBA1AED5BF8B3ULL, 0x5E5AE41AED687D6DULL},
-    {kOutcomeRejectTooEnergetic, kTooEnergeticLines, 0xCBC9376DD08B9E7AULL, 0xCBF22D6DD0AE9290ULL},
-    {kOutcomeRejectPlayLimit, kPlayLimitLines, 0x32B30A6877FE3AA1ULL, 0x32C0E068780A309FULL},
+    {.outcome = kOutcomeStartedFeed, .lines = kStartedFeedLines, .salt_en = 0, .salt_id = 0},
+    {.outcome = kOutcomeStartedRest, .lines = kStartedRestLines, .salt_en = 0, .salt_id = 0},
+    {.outcome = kOutcomeRejectBusy,
+     .lines = kBusyLines,
+     .salt_en = 0x09C1E3C983F391DCULL,
+     .salt_id = 0x0998DDC983D08296ULL},
+    {.outcome = kOutcomeRejectFeedCooldown,
+     .lines = kFeedCooldownLines,
+     .salt_en = 0x835D515A3B1E2351ULL,
+     .salt_id = 0x836A675A3B28D30FULL},
+    {.outcome = kOutcomeRejectNotHungry,
+     .lines = kNotHungryLines,
+     .salt_en = 0x25A79BF17BB6C34AULL,
+     .salt_id = 0x25D091F17BD9B760ULL},
+    {.outcome = kOutcomeRejectRestCooldown,
+     .lines = kRestCooldownLines,
+     .salt_en = 0x5E4CBA1AED5BF8B3ULL,
+     .salt_id = 0x5E5AE41AED687D6DULL},
+    {.outcome = kOutcomeRejectTooEnergetic,
+     .lines = kTooEnergeticLines,
+     .salt_en = 0xCBC9376DD08B9E7AULL,
+     .salt_id = 0xCBF22D6DD0AE9290ULL},
+    {.outcome = kOutcomeRejectPlayLimit,
+     .lines = kPlayLimitLines,
+     .salt_en = 0x32B30A6877FE3AA1ULL,
+     .salt_id = 0x32C0E068780A309FULL},
 };
 
 // Outcomes whose lines name the waiting time.

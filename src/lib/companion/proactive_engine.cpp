@@ -15,7 +15,7 @@
 #include "lib/companion/proactive_catalogue.hpp"
 #include "lib/companion/wellness_reminder.hpp"
 #include "records/bilingual.hpp"
-#include "records/shared.hpp"
+#include "records/preferences.hpp"
 
 namespace kivoro {
 

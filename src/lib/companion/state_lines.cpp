@@ -17,32 +17,34 @@ struct BusyLine {
 
 constexpr BusyLine kBusyLines[] = {
     {kActivityFeeding,
-     {"I am still eating now, {0}. I cannot answer properly yet. Give me about {1}, then I can "
-      "chat again.",
-      "Aku masih makan dulu, {0}. Aku belum bisa jawab pertanyaan dulu. Kasih aku sekitar {1}, "
-      "habis itu kita ngobrol lagi.",
-      "happy"}},
+     {.en = "I am still eating now, {0}. I cannot answer properly yet. Give me about {1}, then I "
+            "can chat again.",
+      .id = "Aku masih makan dulu, {0}. Aku belum bisa jawab pertanyaan dulu. Kasih aku sekitar "
+            "{1}, habis itu kita ngobrol lagi.",
+      .mood = "happy"}},
     {kActivityResting,
-     {"I am still recharging in rest mode, {0}. I cannot answer properly yet. I will be back in "
-      "about {1}.",
-      "Aku masih mode istirahat recharge, {0}. Aku belum bisa jawab pertanyaan dulu. Aku balik "
-      "sekitar {1}.",
-      "sleepy"}},
+     {.en = "I am still recharging in rest mode, {0}. I cannot answer properly yet. I will be back "
+            "in about {1}.",
+      .id = "Aku masih mode istirahat recharge, {0}. Aku belum bisa jawab pertanyaan dulu. Aku "
+            "balik sekitar {1}.",
+      .mood = "sleepy"}},
     {"",
-     {"My energy is depleted, {0}. I cannot answer questions now because I must sleep. I will wake "
-      "in about {1}.",
-      "Energi aku habis, {0}. Aku belum bisa jawab pertanyaan sekarang karena harus tidur. Aku "
-      "bangun sekitar {1}.",
-      "sleepy"}},
+     {.en = "My energy is depleted, {0}. I cannot answer questions now because I must sleep. I "
+            "will wake in about {1}.",
+      .id = "Energi aku habis, {0}. Aku belum bisa jawab pertanyaan sekarang karena harus tidur. "
+            "Aku bangun sekitar {1}.",
+      .mood = "sleepy"}},
 };
 
 // English: {0} hunger, {1} address. Indonesian also names the pet at {2}.
 constexpr BilingualLine kHungryLine = {
-    "My food reserve is very low now ({0}/100), {1}. I cannot answer properly before a feed. "
-    "Please press Feed first, then I will continue.",
-    "Cadangan makan aku tinggal sedikit banget ({0}/100), {1}. {2} belum bisa jawab pertanyaan "
-    "dengan baik sebelum di-feed. Tolong klik Feed dulu ya, habis itu aku lanjut.",
-    "worried"};
+    .en =
+        "My food reserve is very low now ({0}/100), {1}. I cannot answer properly before a feed. "
+        "Please press Feed first, then I will continue.",
+    .id =
+        "Cadangan makan aku tinggal sedikit banget ({0}/100), {1}. {2} belum bisa jawab pertanyaan "
+        "dengan baik sebelum di-feed. Tolong klik Feed dulu ya, habis itu aku lanjut.",
+    .mood = "worried"};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/text/keyword_match.hpp"
 #include "db/meter.hpp"
 #include "records/bilingual.hpp"
 #include "records/clock.hpp"
@@ -39,30 +40,30 @@ struct Feeling {
 };
 
 constexpr Feeling kFeelings[] = {
-    {"sad", {"mellow", "agak mellow"}},
-    {"calm", {"calm", "tenang"}},
-    {"angry", {"a little grumpy", "agak kesal"}},
-    {"happy", {"happy", "senang"}},
-    {"proud", {"proud", "bangga"}},
-    {"sleepy", {"sleepy", "ngantuk"}},
-    {"excited", {"excited", "antusias"}},
-    {"curious", {"curious", "penasaran"}},
-    {"playful", {"playful", "gembira"}},
-    {"focused", {"focused", "fokus"}},
-    {"worried", {"a bit worried", "khawatir"}},
-    {"confused", {"a bit confused", "agak bingung"}},
-    {"surprised", {"surprised", "terkejut"}},
+    {"sad", {.en = "mellow", .id = "agak mellow"}},
+    {"calm", {.en = "calm", .id = "tenang"}},
+    {"angry", {.en = "a little grumpy", .id = "agak kesal"}},
+    {"happy", {.en = "happy", .id = "senang"}},
+    {"proud", {.en = "proud", .id = "bangga"}},
+    {"sleepy", {.en = "sleepy", .id = "ngantuk"}},
+    {"excited", {.en = "excited", .id = "antusias"}},
+    {"curious", {.en = "curious", .id = "penasaran"}},
+    {"playful", {.en = "playful", .id = "gembira"}},
+    {"focused", {.en = "focused", .id = "fokus"}},
+    {"worried", {.en = "a bit worried", .id = "khawatir"}},
+    {"confused", {.en = "a bit confused", .id = "agak bingung"}},
+    {"surprised", {.en = "surprised", .id = "terkejut"}},
 };
 
-constexpr Feeling kDefaultFeeling = {"calm", {"calm", "tenang"}};
+constexpr Feeling kDefaultFeeling = {"calm", {.en = "calm", .id = "tenang"}};
 
 constexpr std::uint32_t kLowEnergyBelow = 36;
 constexpr BilingualText kLowEnergySentence = {
-    "My energy is a bit low, but when you talk to me, I feel steadier.",
-    "Energi aku memang lagi turun, tapi pas kamu ngajak ngobrol, aku ngerasa lebih stabil."};
+    .en = "My energy is a bit low, but when you talk to me, I feel steadier.",
+    .id = "Energi aku memang lagi turun, tapi pas kamu ngajak ngobrol, aku ngerasa lebih stabil."};
 constexpr BilingualText kGoodEnergySentence = {
-    "My energy is good, so I can show up warmer for you.",
-    "Energi aku lagi oke, jadi aku bisa hadir lebih hangat buat kamu."};
+    .en = "My energy is good, so I can show up warmer for you.",
+    .id = "Energi aku lagi oke, jadi aku bisa hadir lebih hangat buat kamu."};
 
 enum class Slot { Address, Feeling, Days, Chats, Bond, EnergySentence };
 
@@ -73,23 +74,24 @@ struct StoryVariant {
 };
 
 constexpr StoryVariant kStoryVariants[] = {
-    {{"Thanks for saying yes, {0}. I feel {1} today. We have been together for {2} day(s), talked "
-      "{3} times, and our bond is now {4}/100. {5}",
-      "Makasih sudah izinin ya, {0}. Hari ini aku lagi {1}. Kita sudah bareng {2} hari, ngobrol "
-      "{3} kali, dan ikatan kita sekarang {4}/100. {5}"},
+    {{.en = "Thanks for saying yes, {0}. I feel {1} today. We have been together for {2} day(s), "
+            "talked {3} times, and our bond is now {4}/100. {5}",
+      .id = "Makasih sudah izinin ya, {0}. Hari ini aku lagi {1}. Kita sudah bareng {2} hari, "
+            "ngobrol {3} kali, dan ikatan kita sekarang {4}/100. {5}"},
      {Slot::Address, Slot::Feeling, Slot::Days, Slot::Chats, Slot::Bond, Slot::EnergySentence},
      6},
-    {{"I appreciate your permission, {0}. Honest feeling from me: I am {1}. The way we talk makes "
-      "me feel more alive each day; today is day {2} and our bond feels like {3}/100.",
-      "Terima kasih udah kasih izin, {0}. Jujur dari aku: aku lagi {1}. Cara kamu ngobrol bikin "
-      "aku ngerasa makin hidup tiap hari; sekarang hari ke-{2} dan ikatan kita kerasa {3}/100."},
+    {{.en = "I appreciate your permission, {0}. Honest feeling from me: I am {1}. The way we talk "
+            "makes me feel more alive each day; today is day {2} and our bond feels like {3}/100.",
+      .id = "Terima kasih udah kasih izin, {0}. Jujur dari aku: aku lagi {1}. Cara kamu ngobrol "
+            "bikin aku ngerasa makin hidup tiap hari; sekarang hari ke-{2} dan ikatan kita kerasa "
+            "{3}/100."},
      {Slot::Address, Slot::Feeling, Slot::Days, Slot::Bond},
      4},
-    {{"Okay, sharing from my heart, {0}: today I feel {1}. From day 1 until day {2}, our small "
-      "talks built a real connection for me. Bond {3}/100 feels meaningful.",
-      "Oke, aku cerita dari hati ya, {0}: hari ini aku {1}. Dari hari pertama sampai hari ke-{2}, "
-      "obrolan kecil kita bikin aku ngerasa punya koneksi yang nyata. Ikatan {3}/100 itu berarti "
-      "banget buat aku."},
+    {{.en = "Okay, sharing from my heart, {0}: today I feel {1}. From day 1 until day {2}, our "
+            "small talks built a real connection for me. Bond {3}/100 feels meaningful.",
+      .id = "Oke, aku cerita dari hati ya, {0}: hari ini aku {1}. Dari hari pertama sampai hari "
+            "ke-{2}, obrolan kecil kita bikin aku ngerasa punya koneksi yang nyata. Ikatan {3}/100 "
+            "itu berarti banget buat aku."},
      {Slot::Address, Slot::Feeling, Slot::Days, Slot::Bond},
      4},
 };
@@ -98,24 +100,19 @@ constexpr std::uint32_t kVariantChatsModulus = 5;
 
 // {0} the story, {1} the quoted words.
 constexpr BilingualText kContextSentence = {
-    "{0} I still remember your context: {1}. That helps me respond in your style.",
-    "{0} Aku juga masih ingat konteks kamu: {1}. Itu bikin responku ke kamu makin personal."};
+    .en = "{0} I still remember your context: {1}. That helps me respond in your style.",
+    .id = "{0} Aku juga masih ingat konteks kamu: {1}. Itu bikin responku ke kamu makin personal."};
 constexpr std::size_t kContextWords = 10;
 
 // {0} the address, {1} the pet name.
 constexpr BilingualLine kDeclineLine = {
-    "No problem, {0}. I will keep it short for now. If you want that personal story later, just "
-    "say: \"{1}, share your feeling story.\"",
-    "Siap, {0}. Aku simpan dulu ceritanya. Kalau nanti mau, tinggal bilang: \"{1}, cerita "
-    "perasaanmu.\"",
-    "calm"};
-
-bool contains_any(std::string_view text, std::span<const std::string_view> words) {
-    for (std::string_view w : words) {
-        if (text.find(w) != std::string_view::npos) return true;
-    }
-    return false;
-}
+    .en =
+        "No problem, {0}. I will keep it short for now. If you want that personal story later, "
+        "just say: \"{1}, share your feeling story.\"",
+    .id =
+        "Siap, {0}. Aku simpan dulu ceritanya. Kalau nanti mau, tinggal bilang: \"{1}, cerita "
+        "perasaanmu.\"",
+    .mood = "calm"};
 
 const Feeling& feeling_for(std::string_view mood) {
     const std::string word = lowercase_full(trim_unicode(mood));

@@ -15,6 +15,10 @@ constexpr std::uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
 constexpr std::size_t kRecentWindow = 6;
 
+constexpr BilingualText kEtaMoment = {.en = "a moment", .id = "sebentar"};
+constexpr BilingualText kEtaOneMinute = {.en = "1 minute", .id = "1 menit"};
+constexpr BilingualText kEtaMinutes = {.en = "{0} minutes", .id = "{0} menit"};  // {0} the minutes
+
 std::string comparable(std::string_view text) {
     return lowercase_full(trim_unicode(text));
 }
@@ -57,11 +61,10 @@ LineVariant pick_non_repeating_variant(const std::vector<LineVariant>& variants,
 
 std::string format_eta(std::string_view language, std::uint32_t seconds) {
     const bool en = is_english(language);
-    if (seconds == 0) return std::string(pick_language(en, "a moment", "sebentar"));
+    if (seconds == 0) return std::string(kEtaMoment.text(en));
     const std::uint32_t minutes = seconds / 60 + (seconds % 60 != 0 ? 1 : 0);
-    if (minutes < 2) return std::string(pick_language(en, "1 minute", "1 menit"));
-    return fill_placeholders(pick_language(en, "{0} minutes", "{0} menit"),
-                             {std::to_string(minutes)});
+    if (minutes < 2) return std::string(kEtaOneMinute.text(en));
+    return fill_placeholders(kEtaMinutes.text(en), {std::to_string(minutes)});
 }
 
 }  // namespace kivoro

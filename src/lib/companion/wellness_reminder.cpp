@@ -8,7 +8,6 @@
 #include "records/bilingual.hpp"
 #include "records/clock.hpp"
 #include "records/local_time.hpp"
-#include "records/shared.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {
@@ -30,29 +29,29 @@ struct WellnessLine {
 
 constexpr WellnessLine kWellnessLines[] = {
     {Lead::Hours,
-     {"You have been active for around {0} hours now, {1}. Let us do a tiny eye break: look out "
-      "the window for 20 seconds, then we continue.",
-      "Kamu sudah aktif sekitar {0} jam di laptop, {1}. Yuk break mata sebentar: lihat luar "
-      "jendela 20 detik, habis itu lanjut lagi.",
-      "calm"}},
+     {.en = "You have been active for around {0} hours now, {1}. Let us do a tiny eye break: look "
+            "out the window for 20 seconds, then we continue.",
+      .id = "Kamu sudah aktif sekitar {0} jam di laptop, {1}. Yuk break mata sebentar: lihat luar "
+            "jendela 20 detik, habis itu lanjut lagi.",
+      .mood = "calm"}},
     {Lead::Time,
-     {"It is {0}, {1}. Quick care ping: sip water, roll your shoulders, and blink slowly for half "
-      "a minute.",
-      "Sekarang jam {0}, {1}. Quick care dulu: minum air, putar bahu, lalu kedip pelan setengah "
-      "menit.",
-      "focused"}},
+     {.en = "It is {0}, {1}. Quick care ping: sip water, roll your shoulders, and blink slowly for "
+            "half a minute.",
+      .id = "Sekarang jam {0}, {1}. Quick care dulu: minum air, putar bahu, lalu kedip pelan "
+            "setengah menit.",
+      .mood = "focused"}},
     {Lead::None,
-     {"Friendly reminder after a long screen session, {0}: 2-minute micro-break now will keep your "
-      "focus sharper.",
-      "Reminder lembut setelah layar lama, {0}: micro-break 2 menit sekarang bikin fokusmu lebih "
-      "stabil.",
-      "calm"}},
+     {.en = "Friendly reminder after a long screen session, {0}: 2-minute micro-break now will "
+            "keep your focus sharper.",
+      .id = "Reminder lembut setelah layar lama, {0}: micro-break 2 menit sekarang bikin fokusmu "
+            "lebih stabil.",
+      .mood = "calm"}},
     {Lead::None,
-     {"I think your eyes deserve a reset, {0}. Pick one now: window gaze 20 seconds or stretch 90 "
-      "seconds.",
-      "Mata kamu layak di-refresh dulu, {0}. Pilih cepat: lihat jauh 20 detik atau stretch 90 "
-      "detik.",
-      "curious"}},
+     {.en = "I think your eyes deserve a reset, {0}. Pick one now: window gaze 20 seconds or "
+            "stretch 90 seconds.",
+      .id = "Mata kamu layak di-refresh dulu, {0}. Pilih cepat: lihat jauh 20 detik atau stretch "
+            "90 detik.",
+      .mood = "curious"}},
 };
 
 std::optional<TimePoint> readable_stamp(std::string_view stamp) {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "ai/text/keyword_match.hpp"
-#include "lib/computer/local_time.hpp"
+#include "records/local_time.hpp"
 
 namespace kivoro {
 

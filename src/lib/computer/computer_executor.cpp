@@ -11,7 +11,6 @@
 #include "lib/computer/action_replies.hpp"
 #include "lib/computer/apple_script.hpp"
 #include "lib/computer/command_runner.hpp"
-#include "lib/computer/local_time.hpp"
 #include "lib/computer/music_transport.hpp"
 #include "lib/computer/protected_paths.hpp"
 #include "lib/computer/system_open.hpp"
@@ -19,6 +18,7 @@
 #include "lib/computer/user_files.hpp"
 #include "lib/computer/user_paths.hpp"
 #include "records/bilingual.hpp"
+#include "records/local_time.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {

@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <ctime>
 #include <system_error>
 
 #include "lib/computer/command_runner.hpp"
@@ -104,13 +102,7 @@ Result<OpenFile, WriteFailure> open_checked(const fs::path& file, int access,
 }
 
 std::string note_file_name() {
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(clock_now().time_since_epoch());
-    const std::time_t t = static_cast<std::time_t>(seconds.count());
-    std::tm tm{};
-    ::gmtime_r(&t, &tm);
-    char stamp[32];
-    const std::size_t n = std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    return "kivoro-note-" + std::string(stamp, n) + ".txt";
+    return "kivoro-note-" + format_utc_time(clock_now(), "%Y%m%d-%H%M%S") + ".txt";
 }
 
 fs::path notes_folder(const fs::path& home) {

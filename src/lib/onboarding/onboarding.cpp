@@ -18,11 +18,21 @@ struct VoiceLabel {
 };
 
 constexpr VoiceLabel kVoiceLabels[] = {
-    {"robot_f1", "Robot Female A (cute & cheerful)", "Robot Wanita A (imut & gembira)"},
-    {"robot_f2", "Robot Female B (soft & sweet)", "Robot Wanita B (lembut & manis)"},
-    {"robot_m1", "Robot Male A (warm & friendly)", "Robot Pria A (hangat & ramah)"},
-    {"robot_m2", "Robot Male B (playful & energetic)", "Robot Pria B (aktif & seru)"},
-    {"robot_x1", "Robot Neutral (tiny playful)", "Robot Netral (kecil & playful)"},
+    {.profile = "robot_f1",
+     .en = "Robot Female A (cute & cheerful)",
+     .id = "Robot Wanita A (imut & gembira)"},
+    {.profile = "robot_f2",
+     .en = "Robot Female B (soft & sweet)",
+     .id = "Robot Wanita B (lembut & manis)"},
+    {.profile = "robot_m1",
+     .en = "Robot Male A (warm & friendly)",
+     .id = "Robot Pria A (hangat & ramah)"},
+    {.profile = "robot_m2",
+     .en = "Robot Male B (playful & energetic)",
+     .id = "Robot Pria B (aktif & seru)"},
+    {.profile = "robot_x1",
+     .en = "Robot Neutral (tiny playful)",
+     .id = "Robot Netral (kecil & playful)"},
 };
 
 struct OnboardingMemory {

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "records/json_values.hpp"
+#include "records/text.hpp"
+
 namespace kivoro {
 
 namespace {
@@ -32,16 +35,9 @@ std::optional<std::array<unsigned long, 3>> version_parts(std::string_view text)
     return parts;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
 std::string text_field(const json& record, const char* key) {
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+    const json* value = json_member(record, key);
+    return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
 }
 
 const char* arch_name() {
@@ -74,9 +70,9 @@ std::string update_arch() {
 
 std::string fill_feed_address(std::string_view address, std::string_view current_version) {
     std::string out(address);
-    replace_all(out, "{{current_version}}", current_version);
-    replace_all(out, "{{target}}", os_name());
-    replace_all(out, "{{arch}}", arch_name());
+    out = replace_all(out, "{{current_version}}", current_version);
+    out = replace_all(out, "{{target}}", os_name());
+    out = replace_all(out, "{{arch}}", arch_name());
     return out;
 }
 
@@ -98,12 +94,12 @@ Result<std::optional<UpdateInfo>, std::string> read_update_feed(std::string_view
     info.current_version = std::string(current_version);
     info.notes = text_field(feed, "notes");
     if (auto date = text_field(feed, "pub_date"); !date.empty()) info.pub_date = date;
-    const auto platforms = feed.find("platforms");
-    if (platforms == feed.end() || !platforms->is_object()) {
+    const json* platforms = json_member(feed, "platforms");
+    if (platforms == nullptr || !platforms->is_object()) {
         return fail("the update feed lists no platforms");
     }
-    const auto platform = platforms->find(update_target());
-    if (platform == platforms->end() || !platform->is_object()) {
+    const json* platform = json_member(*platforms, update_target());
+    if (platform == nullptr || !platform->is_object()) {
         return fail("the update feed has no update for " + update_target());
     }
     info.url = text_field(*platform, "url");

@@ -20,7 +20,6 @@
 #include "net/fake_http_server.hpp"
 #include "net/service_hosts.hpp"
 #include "records/clock.hpp"
-#include "records/shared.hpp"
 #include "support/temp_dir.hpp"
 
 namespace kivoro {

@@ -1,4 +1,4 @@
-#include "ai/services/json_values.hpp"
+#include "records/json_values.hpp"
 
 #include "records/text.hpp"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Reading loosely shaped service replies.
+// Reading loosely shaped JSON with nlohmann::json, member by member (see records/json_reader.hpp
+// for which reader to use).
 
 #include <optional>
 #include <string>
