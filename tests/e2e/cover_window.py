@@ -6,6 +6,8 @@ import ctypes
 import signal
 import sys
 
+from x11 import libx11, open_display
+
 CW_OVERRIDE_REDIRECT = 1 << 9
 
 
@@ -21,11 +23,7 @@ class XSetWindowAttributes(ctypes.Structure):
 
 
 def main(x, y, width, height):
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11 = libx11()
     x11.XCreateSimpleWindow.restype = ctypes.c_ulong
     x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                         ctypes.c_uint, ctypes.c_uint, ctypes.c_uint,
@@ -33,10 +31,7 @@ def main(x, y, width, height):
     x11.XChangeWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
                                             ctypes.POINTER(XSetWindowAttributes)]
     x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    display = x11.XOpenDisplay(None)
-    if not display:
-        sys.exit("no X display")
+    display = open_display(x11)
     root = x11.XDefaultRootWindow(display)
     window = x11.XCreateSimpleWindow(display, root, x, y, width, height, 0, 0, 0x336699)
     attributes = XSetWindowAttributes(override_redirect=1)

@@ -6,6 +6,8 @@ import ctypes
 import json
 import sys
 
+from x11 import libx11, open_display
+
 SHAPE_INPUT = 2
 
 
@@ -15,12 +17,8 @@ class XRectangle(ctypes.Structure):
 
 
 def main(ids):
-    x11 = ctypes.CDLL("libX11.so.6")
+    x11 = libx11()
     xext = ctypes.CDLL("libXext.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
                                           ctypes.c_int, ctypes.c_int,
                                           ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
@@ -29,10 +27,7 @@ def main(ids):
     xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                                          ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
     x11.XFree.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(None)
-    if not display:
-        print("no display", file=sys.stderr)
-        return 1
+    display = open_display(x11)
     root = x11.XDefaultRootWindow(display)
     for text in ids:
         window = int(text, 0)
