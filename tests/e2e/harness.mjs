@@ -293,11 +293,13 @@ export async function startApp(home, { env = {}, binary = appBinary, desktop = f
       if (child.exitCode !== null) throw new GiveUp(`the application exited with ${child.exitCode}`);
       return puppeteer.connect({ browserURL, defaultViewport: null });
     }, 30000, 250);
+    // The page loaded; one that the engine replaced during its first load is looked up again.
     app.page = await waitFor('the kivoro page', async () => {
       const pages = await app.browser.pages();
-      return pages.find((p) => p.url().startsWith('kivoro://localhost/'));
-    }, 30000, 200);
-    await app.page.waitForFunction(() => document.readyState === 'complete', { timeout: bound(20000) });
+      const page = pages.find((p) => p.url().startsWith('kivoro://localhost/'));
+      const ready = await page?.evaluate(() => document.readyState).catch(() => null);
+      return ready === 'complete' ? page : null;
+    }, 50000, 200);
     app.page.setDefaultTimeout(bound(30000));
   } catch (e) {
     await stopApp(app);
