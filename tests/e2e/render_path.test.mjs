@@ -204,7 +204,7 @@ describe('render paths in the real window', { timeout: bound(240000) }, () => {
   it('turns the eyes after the real pointer on the low-power path, in whole steps of their reach', async () => {
     const app = await petApp('low-power');
     const pet = await screenRect(app.page, '[data-testid="kivoro-pet"]');
-    const look = () => app.page.evaluate(() => Number(document.querySelector('.poddo-glow').style.getPropertyValue('--kivoro-look-x') || 0));
+    const look = () => app.page.evaluate(() => Number(document.querySelector('[data-kivoro-look]').style.getPropertyValue('--kivoro-look-x') || 0));
     for (const [x, side] of [[pet.right - 6, 1], [pet.left + 6, -1]]) {
       await pointTo(app, x, pet.y);
       xdotool('mousemove', x + side, pet.y); // a move the window takes

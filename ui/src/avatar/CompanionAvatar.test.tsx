@@ -216,6 +216,7 @@ describe('CompanionAvatar', () => {
     });
     vi.spyOn(window, 'cancelAnimationFrame').mockImplementation(() => {});
     const box = render({ emotion: 'happy', size: 200 });
+    const eye = box.querySelector('[data-kivoro-look]') as SVGGElement;
     vi.spyOn(box, 'getBoundingClientRect').mockReturnValue({ left: 0, top: 0, width: 200, height: 200, right: 200, bottom: 200, x: 0, y: 0, toJSON: () => ({}) });
     act(() => {
       window.dispatchEvent(new MouseEvent('pointermove', { clientX: 400, clientY: 104 }));
@@ -224,19 +225,19 @@ describe('CompanionAvatar', () => {
     for (let i = 0; i < 60 && frames.length; i += 1) {
       const next = frames.shift()!;
       next(0);
-      const value = Number(box.style.getPropertyValue('--kivoro-look-x'));
+      const value = Number(eye.style.getPropertyValue('--kivoro-look-x'));
       expect(value).toBeGreaterThanOrEqual(x);
       x = value;
     }
     // Far to the right: the look settles near +1 and the loop stops by itself.
     expect(x).toBeGreaterThan(0.97);
     expect(frames).toHaveLength(0);
-    expect(Number(box.style.getPropertyValue('--kivoro-look-y') || '0')).toBe(0);
+    expect(Number(eye.style.getPropertyValue('--kivoro-look-y') || '0')).toBe(0);
     act(() => {
       window.dispatchEvent(new Event('blur'));
     });
     while (frames.length) frames.shift()!(0);
-    expect(Math.abs(Number(box.style.getPropertyValue('--kivoro-look-x')))).toBeLessThan(0.03);
+    expect(Math.abs(Number(eye.style.getPropertyValue('--kivoro-look-x')))).toBeLessThan(0.03);
   });
 
   it('on the low-power path moves the eyes on the clock tick alone, and only by whole steps', () => {
@@ -252,15 +253,18 @@ describe('CompanionAvatar', () => {
     });
     const box = container.querySelector('.poddo-glow') as HTMLDivElement;
     vi.spyOn(box, 'getBoundingClientRect').mockReturnValue({ left: 0, top: 0, width: 200, height: 200, right: 200, bottom: 200, x: 0, y: 0, toJSON: () => ({}) });
-    const writes = vi.spyOn(box.style, 'setProperty');
+    const eye = box.querySelector('[data-kivoro-look]') as SVGGElement;
+    const writes = vi.spyOn(eye.style, 'setProperty');
     const tick = () => act(() => void document.dispatchEvent(new Event(ANIMATION_TICK_EVENT)));
     const move = (x: number, y: number) => act(() => void window.dispatchEvent(new MouseEvent('pointermove', { clientX: x, clientY: y })));
-    const lookX = () => Number(box.style.getPropertyValue('--kivoro-look-x') || '0');
+    const lookX = () => Number(eye.style.getPropertyValue('--kivoro-look-x') || '0');
 
     move(400, 104);
     expect(lookX()).toBe(0); // nothing before the tick
     tick();
     expect(lookX()).toBe(1); // far to the right, at once
+    // The look is the eyes' own: the box, and so the rest of the drawing, is not restyled.
+    expect(box.style.getPropertyValue('--kivoro-look-x')).toBe('');
     const settled = writes.mock.calls.length;
     tick();
     move(420, 104); // still far to the right: the same look
@@ -270,6 +274,30 @@ describe('CompanionAvatar', () => {
     tick();
     expect(lookX()).toBe(0);
     expect(frames).not.toHaveBeenCalled();
+    Reflect.deleteProperty(Element.prototype, 'getAnimations');
+  });
+
+  it('gives eyes drawn anew the look the pointer set', () => {
+    Object.assign(Element.prototype, { getAnimations: () => [] });
+    const draw = (activityState: 'idle' | 'resting') =>
+      act(() => {
+        root.render(
+          <RenderPathContext.Provider value="low-power">
+            <CompanionAvatar emotion="happy" size={200} activityState={activityState} />
+          </RenderPathContext.Provider>,
+        );
+      });
+    draw('idle');
+    const box = container.querySelector('.poddo-glow') as HTMLDivElement;
+    vi.spyOn(box, 'getBoundingClientRect').mockReturnValue({ left: 0, top: 0, width: 200, height: 200, right: 200, bottom: 200, x: 0, y: 0, toJSON: () => ({}) });
+    act(() => void window.dispatchEvent(new MouseEvent('pointermove', { clientX: 400, clientY: 104 })));
+    act(() => void document.dispatchEvent(new Event(ANIMATION_TICK_EVENT)));
+    draw('resting');
+    expect(box.querySelector('[data-kivoro-look]')).toBeNull();
+    draw('idle');
+    const eyes = [...box.querySelectorAll<SVGGElement>('[data-kivoro-look]')];
+    expect(eyes.length).toBeGreaterThan(0);
+    expect(eyes.map((g) => g.style.getPropertyValue('--kivoro-look-x'))).toEqual(eyes.map(() => '1'));
     Reflect.deleteProperty(Element.prototype, 'getAnimations');
   });
 });
