@@ -31,7 +31,13 @@ async function stopApps() {
 async function petApp(render, desktop = () => ({})) {
   await stopApps();
   const home = makeHome();
-  const app = await startApp(home, { env: { KIVORO_RENDER: render, ...desktop(home) } });
+  const env = { KIVORO_RENDER: render, ...desktop(home) };
+  // These tests compare drawings, not starts (tests of their own): a start whose page was lost
+  // under a loaded machine is told here and tried once more.
+  const app = await startApp(home, { env }).catch((e) => {
+    console.log(`# a start of the ${render} path failed, trying once more: ${e.message.split('\n')[0]}`);
+    return startApp(home, { env });
+  });
   app.removeHome = () => removeHome(home);
   apps.push(app);
   const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
