@@ -21,8 +21,13 @@ const puppeteer = createRequire(path.join(root, 'ui', 'package.json'))('puppetee
 const reps = Number(process.env.KIVORO_PROBE_REPS ?? 3);
 const secs = Number(process.env.KIVORO_PROBE_SECS ?? 8);
 
-const style = (text) => `(() => { const s = document.createElement('style'); s.dataset.probe = ''; s.textContent = ${JSON.stringify(text)}; document.head.append(s); })()`;
-const unstyle = `document.querySelectorAll('style[data-probe]').forEach((s) => s.remove())`;
+// The page allows no inline style element: a variant's style is a constructed sheet. Changing the
+// sheets mutates no element, so the body's data-probe changes too: the animation clock then lists
+// the page's animations again instead of writing a time into one the style ended (which would
+// start it again).
+const style = (text) =>
+  `(() => { const s = new CSSStyleSheet(); s.replaceSync(${JSON.stringify(text)}); window.__kivoroProbeSheets = [...(window.__kivoroProbeSheets ?? []), s]; document.adoptedStyleSheets = [...document.adoptedStyleSheets, s]; document.body.dataset.probe = String(Date.now()); })()`;
+const unstyle = `(() => { const own = window.__kivoroProbeSheets ?? []; document.adoptedStyleSheets = document.adoptedStyleSheets.filter((s) => !own.includes(s)); window.__kivoroProbeSheets = []; document.body.dataset.probe = String(Date.now()); })()`;
 const BUILT_IN = [
   { label: 'nothing moves', apply: style('.kivoro-low-power * { animation: none !important; }'), revert: unstyle },
   { label: 'glow layers hidden', apply: style('.kivoro-glow-layer { display: none !important; }'), revert: unstyle },
@@ -30,6 +35,11 @@ const BUILT_IN = [
     label: 'lamp and ears still',
     apply: style('.kivoro-low-power .poddo-lamp-core, .kivoro-low-power .poddo-lamp-halo, .kivoro-low-power .poddo-ear { animation-name: none !important; }'),
     revert: unstyle,
+  },
+  {
+    label: 'no tone filter',
+    apply: `(() => { const g = document.querySelector('.kivoro-glow-tone'); window.__kivoroProbeTone = g?.getAttribute('filter'); g?.removeAttribute('filter'); })()`,
+    revert: `(() => { const g = document.querySelector('.kivoro-glow-tone'); if (g && window.__kivoroProbeTone) g.setAttribute('filter', window.__kivoroProbeTone); })()`,
   },
 ];
 const variants = process.argv[2] ? (await import(pathToFileURL(path.resolve(process.argv[2])).href)).default : BUILT_IN;

@@ -235,6 +235,21 @@ export const countPresses = (page) =>
   });
 export const presses = (page) => page.evaluate(() => window.__kivoroPresses);
 
+// Where the pointer is and the input shapes of the windows of process `pid`, for a failure's
+// reader.
+function pointerReport(pid) {
+  const run = (program, args) => {
+    try {
+      return execFileSync(program, args, { timeout: bound(5000) }).toString().trim();
+    } catch (e) {
+      return `(${program} failed: ${e.message.split('\n')[0]})`;
+    }
+  };
+  const ids = run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]).split('\n').filter((id) => /^\d+$/.test(id));
+  const shapes = ids.length ? run('python3', [path.join(here, 'input_shape.py'), ...ids]).split('\n').join(' ') : 'no visible window';
+  return `pointer ${run('xdotool', ['getmouselocation'])}; input shapes ${shapes}`;
+}
+
 // Moves the real pointer to a screen point and resolves once the app's window has answered the
 // move: it takes the mouse there (`takes`), or lets it through to what lies below. With
 // `relative` the pointer gets there by a relative step (XWayland ends on an absolute warp).
@@ -247,8 +262,13 @@ export async function pointTo(app, x, y, { takes = true, relative = false } = {}
   } else {
     xdotool('mousemove', at.x, at.y);
   }
-  await waitFor(takes ? 'the window to take the mouse' : 'the window to let the mouse through',
-    () => windowTakesMouse(app.child.pid, at) === takes, 10000, 50);
+  try {
+    await waitFor(takes ? 'the window to take the mouse' : 'the window to let the mouse through',
+      () => windowTakesMouse(app.child.pid, at) === takes, 10000, 50);
+  } catch (e) {
+    e.message += ` at ${at.x},${at.y}; ${pointerReport(app.child.pid)}`;
+    throw e;
+  }
 }
 
 // The real pointer: moves to a screen point, waits for the window's answer (pointTo), then
