@@ -15,6 +15,7 @@
 #include "lib/window/window_bounds.hpp"
 #include "shell/input_region.hpp"
 #include "shell/platform_choice.hpp"
+#include "shell/screen_origin.hpp"
 #include "shell/web_page.hpp"
 #include "shell/window_cover.hpp"
 
@@ -149,13 +150,16 @@ double MainWindow::scale_factor() const {
     return devicePixelRatioF();
 }
 
+// The window's own rectangle: it has no frame, and a window manager's frame around it is not
+// part of what the page lays out. On X11 its place is the server's.
 PhysicalPosition MainWindow::outer_position() const {
-    const QPoint p = frameGeometry().topLeft();
+    if (auto origin = x11_screen_origin(windowHandle())) return {origin->x(), origin->y()};
+    const QPoint p = geometry().topLeft();
     return {to_physical(p.x(), scale_factor()), to_physical(p.y(), scale_factor())};
 }
 
 PhysicalSize MainWindow::outer_size() const {
-    const QSize s = frameGeometry().size();
+    const QSize s = size();
     return {static_cast<std::uint32_t>(to_physical(s.width(), scale_factor())),
             static_cast<std::uint32_t>(to_physical(s.height(), scale_factor()))};
 }
@@ -175,7 +179,9 @@ void MainWindow::set_size(PhysicalSize size) {
 void MainWindow::set_position(PhysicalPosition position) {
     const double scale = scale_factor();
     const PhysicalPosition p = clamp_window_position(position, outer_size(), desktop_bounds(scale));
-    move(to_logical(p.x, scale), to_logical(p.y, scale));
+    // move() places a window manager's frame; the window's own corner goes to `p`.
+    const QPoint frame = geometry().topLeft() - frameGeometry().topLeft();
+    move(QPoint(to_logical(p.x, scale), to_logical(p.y, scale)) - frame);
 }
 
 void MainWindow::set_always_on_top(bool on) {

@@ -209,16 +209,29 @@ export async function screenRect(page, selector) {
   return { ...r, x: Math.round((r.left + r.right) / 2), y: Math.round((r.top + r.bottom) / 2) };
 }
 
+// The visible X windows of process `pid`, each as {origin, rects}: its top-left on the screen as
+// the X server has it and the rectangles of its input shape (tests/e2e/input_shape.py).
+function inputShapes(pid) {
+  const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { timeout: bound(5000) })
+    .toString().trim().split('\n').filter(Boolean);
+  if (ids.length === 0) return [];
+  const lines = execFileSync('python3', [path.join(here, 'input_shape.py'), ...ids], { timeout: bound(5000) });
+  return lines.toString().trim().split('\n').map((line) => JSON.parse(line));
+}
+
+// Where the X server has the one visible window of process `pid`: {x, y}.
+export function xWindowOrigin(pid) {
+  const shapes = inputShapes(pid);
+  if (shapes.length !== 1) throw new Error(`${shapes.length} visible windows of process ${pid}`);
+  const [x, y] = shapes[0].origin;
+  return { x, y };
+}
+
 // Whether one of the visible windows of process `pid` takes the mouse at the screen point `at`,
 // or anywhere without one: a rectangle of its X input shape holds it (the page's pointer poll
 // narrows the shape to let clicks through to the window below).
 export function windowTakesMouse(pid, at = null) {
-  const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { timeout: bound(5000) })
-    .toString().trim().split('\n').filter(Boolean);
-  if (ids.length === 0) return false;
-  const lines = execFileSync('python3', [path.join(here, 'input_shape.py'), ...ids], { timeout: bound(5000) });
-  return lines.toString().trim().split('\n').some((line) => {
-    const { origin, rects } = JSON.parse(line);
+  return inputShapes(pid).some(({ origin, rects }) => {
     if (!at) return rects.length > 0;
     const [px, py] = [at.x - origin[0], at.y - origin[1]];
     return rects.some(([x, y, w, h]) => px >= x && px < x + w && py >= y && py < y + h);

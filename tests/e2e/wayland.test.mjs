@@ -32,6 +32,7 @@ import {
   waitFor,
   windowRect,
   xdotool,
+  xWindowOrigin,
 } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
@@ -209,6 +210,10 @@ describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
     if (weston.skip) return t.skip(weston.skip);
     const { page } = app;
     await countPresses(page);
+    // The page reads the window's place where the X server has it, not the corner of the frame
+    // weston's X window manager draws around it (nor that frame's corner relative to itself).
+    const place = await windowRect(page);
+    assert.deepEqual({ x: place.x, y: place.y }, xWindowOrigin(app.child.pid));
     const pet = await screenRect(page, PET);
     const before = ordinary.presses();
     await realClick(app, pet.x, pet.y, { relative: true });
