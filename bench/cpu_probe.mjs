@@ -7,13 +7,15 @@
 // scripts (strings); without one the built-in variants below run. KIVORO_PROBE_REPS pairs per
 // variant (default 3), KIVORO_PROBE_SECS seconds per measurement (default 8);
 // KIVORO_PROBE_RANDOM fixes the page's Math.random, so that the pet keeps one motion variant;
-// KIVORO_PROBE_PANEL=1 opens the panel (a double-click on the pet, nothing typed) before measuring.
+// KIVORO_PROBE_PANEL=1 opens the panel (a double-click on the pet, nothing typed) before measuring;
+// KIVORO_PROBE_CIRCLE=1 measures with the pointer circling over the pet instead of far away.
 // Each figure is the process tree's CPU in % of one core, median over the pairs, split into the
 // display compositor, the renderer's main thread and its raster workers.
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp, xdotool } from '../tests/e2e/harness.mjs';
+import { circle } from './pointer_circle.mjs';
 import { TICKS_PER_SECOND, treeThreadTicks } from './process_tree.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -46,12 +48,17 @@ const variants = process.argv[2] ? (await import(pathToFileURL(path.resolve(proc
 
 const group = (name) => (name.includes('VizCompositor') ? 'viz' : name === 'QtWebEngineProc' ? 'main' : name.startsWith('CompositorTileW') ? 'tiles' : 'other');
 
+// The pet's centre on the screen and the radius the pointer circles at, when it circles.
+let circling = null;
+
 async function measure(app) {
+  const moving = circling ? circle(circling, circling.r, secs + 3) : null;
   await sleep(2500);
   const before = treeThreadTicks(app.child.pid);
   const t0 = Date.now();
   await sleep(secs * 1000);
   const after = treeThreadTicks(app.child.pid);
+  await moving;
   const dt = (Date.now() - t0) / 1000;
   const r = { total: 0, viz: 0, main: 0, tiles: 0, other: 0 };
   for (const [id, v] of after) {
@@ -97,6 +104,12 @@ try {
     await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
   }
   xdotool('mousemove', 1270, 790); // the pointer far from the window
+  if (process.env.KIVORO_PROBE_CIRCLE === '1') {
+    circling = await app.page.evaluate(() => {
+      const r = document.querySelector('[data-testid="kivoro-pet"]').getBoundingClientRect();
+      return { x: window.screenX + r.left + r.width / 2, y: window.screenY + r.top + r.height / 2, r: 0.8 * Math.min(r.width, r.height) / 2 };
+    });
+  }
   for (const v of variants) {
     const base = [];
     const changed = [];

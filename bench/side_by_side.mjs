@@ -15,11 +15,12 @@
 // for 10 s, and idle with the open panel (opened by a double-click on the pet, nothing typed; the
 // bare page simply idles again); round trips through the bridge (the bare page answers every
 // call with its echo).
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { appBinary, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp, xdotool } from '../tests/e2e/harness.mjs';
+import { circle } from './pointer_circle.mjs';
 import { descendants, treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } from './process_tree.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -98,21 +99,6 @@ async function petOnScreen(app, kind) {
   }, kind === 'app' ? '[data-testid="kivoro-pet"]' : '.pet');
   disconnect(app);
   return where;
-}
-
-// One xdotool run that moves the pointer on a circle around `c` at 50 moves a second.
-function circle(c, radius, seconds, { held = false } = {}) {
-  const args = ['mousemove', Math.round(c.x + radius), Math.round(c.y)];
-  if (held) args.push('mousedown', 1);
-  for (let i = 1; i <= seconds * 50; i++) {
-    const a = (i / 50) * 2 * Math.PI * 0.5;
-    args.push('sleep', '0.02', 'mousemove', Math.round(c.x + radius * Math.cos(a)), Math.round(c.y + radius * Math.sin(a)));
-  }
-  if (held) args.push('mouseup', 1);
-  return new Promise((resolve, reject) => {
-    const child = spawn('xdotool', args.map(String), { stdio: 'ignore' });
-    child.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`xdotool exited with ${code}`))));
-  });
 }
 
 // The pointer circling over the pet for 20 s, as a user's mouse passing by and around it.
