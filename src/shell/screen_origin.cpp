@@ -3,19 +3,10 @@
 #include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QWindow>
-#include <cstdlib>
-#include <memory>
+
+#include "shell/xcb_reply.hpp"
 
 namespace kivoro::shell {
-
-namespace {
-
-template <typename Reply>
-std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
-    return {reply, &std::free};
-}
-
-}  // namespace
 
 std::optional<QPoint> x11_screen_origin(QWindow* window) {
     if (window == nullptr || window->winId() == 0) return std::nullopt;
@@ -23,10 +14,9 @@ std::optional<QPoint> x11_screen_origin(QWindow* window) {
     if (x11 == nullptr || x11->connection() == nullptr) return std::nullopt;
     xcb_connection_t* c = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
-    auto geometry = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
-    if (!geometry) return std::nullopt;
-    auto place = owned(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, id, geometry->root, 0, 0), nullptr));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto place = owned(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr));
     if (!place) return std::nullopt;
     return QPoint(place->dst_x, place->dst_y);
 }

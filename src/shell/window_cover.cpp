@@ -4,10 +4,9 @@
 #include <xcb/xcb.h>
 #include <QRegion>
 #include <QWindow>
-#include <cstdlib>
-#include <memory>
 
 #include "shell/platform_choice.hpp"
+#include "shell/xcb_reply.hpp"
 
 namespace kivoro::shell {
 
@@ -16,14 +15,6 @@ namespace {
 // Structure changes come in bursts (a window manager maps a frame, moves and raises it): one
 // check after the burst.
 constexpr int kSettleMs = 150;
-
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-Owned<Reply> owned(Reply* reply) {
-    return Owned<Reply>(reply, &std::free);
-}
 
 xcb_connection_t* x(void* connection) {
     return static_cast<xcb_connection_t*>(connection);

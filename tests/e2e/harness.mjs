@@ -251,16 +251,16 @@ export const presses = (page) => page.evaluate(() => window.__kivoroPresses);
 // Where the pointer is and the input shapes of the windows of process `pid`, for a failure's
 // reader.
 function pointerReport(pid) {
-  const run = (program, args) => {
+  const attempt = (what, read) => {
     try {
-      return execFileSync(program, args, { timeout: bound(5000) }).toString().trim();
+      return read();
     } catch (e) {
-      return `(${program} failed: ${e.message.split('\n')[0]})`;
+      return `(${what} unreadable: ${e.message.split('\n')[0]})`;
     }
   };
-  const ids = run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]).split('\n').filter((id) => /^\d+$/.test(id));
-  const shapes = ids.length ? run('python3', [path.join(here, 'input_shape.py'), ...ids]).split('\n').join(' ') : 'no visible window';
-  return `pointer ${run('xdotool', ['getmouselocation'])}; input shapes ${shapes}`;
+  const pointer = attempt('pointer', () => execFileSync('xdotool', ['getmouselocation'], { timeout: bound(5000) }).toString().trim());
+  const shapes = attempt('input shapes', () => JSON.stringify(inputShapes(pid)));
+  return `pointer ${pointer}; input shapes ${shapes}`;
 }
 
 // Moves the real pointer to a screen point and resolves once the app's window has answered the
