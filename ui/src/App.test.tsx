@@ -1,8 +1,10 @@
 import { act, StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App';
-import { appPorts } from './composition';
+import { appPorts, preloadViews } from './composition';
+// The browser-mode engine, which the bridge loads at its first call, already in.
+import './engine';
 import { DRAG_DROP, VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell, type ShellEvent } from './shell/shell';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -47,6 +49,9 @@ async function render() {
     });
   }
 }
+
+// The lazily loaded views, in before the first mount.
+beforeAll(() => preloadViews());
 
 beforeEach(() => {
   window.localStorage.clear();

@@ -1,13 +1,13 @@
 import { act, StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import './bridge/autostart';
 import * as bridge from './bridge/core';
 import type { CoreTwins } from './types/commands';
 import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, WINDOW_MOVED, type KivoroShell, type ShellEvent } from './shell/shell';
 import type { BexoProfile, BootstrapPayload, ChatMessage } from './types/records';
 import { notice } from './types/notices';
-import { appPorts, withPorts } from './composition';
+import { appPorts, preloadViews, withPorts } from './composition';
 import CompanionApp from './controller/CompanionApp';
 import { DEFAULT_PREFERENCES } from './controller/constants';
 import type { ControllerApi, ControllerPorts } from './controller/contracts';
@@ -203,6 +203,9 @@ function fakeTwins(boot: BootstrapPayload): CoreTwins {
     readAutoStart: vi.fn(async () => false),
   };
 }
+
+// The lazily loaded views, in before the first mount.
+beforeAll(() => preloadViews());
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date', 'requestAnimationFrame', 'cancelAnimationFrame'] });

@@ -5,8 +5,7 @@ import { addChatAttachments, addDroppedPaths } from './features/attachments';
 import { chatPort } from './features/chat';
 import { accountErrorText, cloudPort, cloudRestore, cloudTimers } from './features/cloud';
 import { challengeFlow, gameTimers } from './features/games';
-import { Onboarding, submitOnboardingWith } from './features/onboarding';
-import { Panel } from './features/panel';
+import { submitOnboardingWith } from './features/onboarding/onboardingSubmit';
 import { reactionsPort, reactionTimers } from './features/reactions';
 import { accountFlowsWith } from './features/settings';
 import { FriendChatScope } from './features/social';
@@ -19,9 +18,15 @@ const overlayNames: PanelOverlayName[] = ['settings', 'miniGame', 'social', 'lea
 const lazyOverlays = overlayNames.map((name) => [name, lazyView(() => loadOverlays().then((views) => views[name]))] as const);
 const overlays: PanelOverlays = Object.fromEntries(lazyOverlays.map(([name, lazy]) => [name, lazy.View]));
 
+// The panel and the onboarding screen likewise: the pet's first frame draws neither, and a page
+// that starts on the onboarding screen loads it at once.
+const lazyPanel = lazyView(() => import('./features/panel').then((m) => m.Panel));
+const lazyOnboarding = lazyView(() => import('./features/onboarding').then((m) => m.Onboarding));
+const lazyViews = [lazyPanel, lazyOnboarding, ...lazyOverlays.map(([, lazy]) => lazy)];
+
 // Loads what the first frame does not draw, so that it is in before it is asked for.
 export function preloadViews(): Promise<unknown> {
-  return Promise.all(lazyOverlays.map(([, lazy]) => lazy.preload()));
+  return Promise.all(lazyViews.map((lazy) => lazy.preload()));
 }
 
 export const appPorts: ControllerPorts = {
@@ -37,8 +42,8 @@ export const appPorts: ControllerPorts = {
     ...accountFlowsWith(cloudPort),
   },
   timers: { ...cloudTimers, ...gameTimers, ...reactionTimers },
-  Panel,
-  Onboarding,
+  Panel: lazyPanel.View,
+  Onboarding: lazyOnboarding.View,
   overlays,
   friendChat: FriendChatScope,
 };

@@ -1,6 +1,5 @@
 // The one way the UI reaches the native core: inside the window shell each function calls the
 // core command with shaped camelCase arguments; in a plain browser it runs the engine's twin.
-import { browserEngine } from '../engine';
 import { invokeShell, isShellPresent as shellIsPresent } from '../shell/shell';
 import type {
   AppConfig,
@@ -43,8 +42,16 @@ export function setTwinsForTesting(twins: CoreTwins | null): void {
   engineOverride = twins;
 }
 
-function twins(): CoreTwins {
-  return engineOverride ?? browserEngine;
+// The browser-mode engine is loaded at its first call: inside the shell it is never needed, and
+// its tables would only lengthen the page's start.
+let engine: Promise<CoreTwins> | null = null;
+
+// Calls the twin of a core command.
+function twin<K extends keyof CoreTwins>(name: K, ...args: Parameters<CoreTwins[K]>): ReturnType<CoreTwins[K]> {
+  const call = (twins: CoreTwins) => (twins[name] as (...a: Parameters<CoreTwins[K]>) => ReturnType<CoreTwins[K]>)(...args);
+  if (engineOverride) return call(engineOverride);
+  engine ??= import('../engine').then((m) => m.browserEngine);
+  return engine.then((loaded): Promise<unknown> => call(loaded)) as ReturnType<CoreTwins[K]>;
 }
 
 // A core command, called a microtask later so that a throwing invoke rejects instead.
@@ -81,54 +88,54 @@ export function invokeWithTimeout<T>(command: string, args: Record<string, unkno
 }
 
 export function bootstrapBexo(): Promise<BootstrapPayload> {
-  if (!isShellPresent()) return twins().bootstrapBexo();
+  if (!isShellPresent()) return twin('bootstrapBexo');
   return invokeCore('bootstrap_bexo');
 }
 
 export function exportLocalBackup(): Promise<string> {
-  if (!isShellPresent()) return twins().exportLocalBackup();
+  if (!isShellPresent()) return twin('exportLocalBackup');
   return invokeCore('export_local_backup');
 }
 
 export function importLocalBackup(raw: string): Promise<BootstrapPayload> {
-  if (!isShellPresent()) return twins().importLocalBackup(raw);
+  if (!isShellPresent()) return twin('importLocalBackup', raw);
   return invokeCore('import_local_backup', { rawBackup: raw });
 }
 
 export function completeOnboarding(form: PreferencesForm): Promise<BootstrapPayload> {
   const shaped = shapePreferences(form);
-  if (!isShellPresent()) return twins().completeOnboarding(shaped);
+  if (!isShellPresent()) return twin('completeOnboarding', shaped);
   return invokeCore('complete_onboarding', { ...shaped });
 }
 
 export function updatePreferences(form: PreferencesForm): Promise<AppConfig> {
   const shaped = shapePreferences(form);
-  if (!isShellPresent()) return twins().updatePreferences(shaped);
+  if (!isShellPresent()) return twin('updatePreferences', shaped);
   return invokeCore('update_preferences', { ...shaped });
 }
 
 export function applyChallengeOutcome(outcome: ChallengeOutcome): Promise<BexoProfile> {
   const shaped = shapeChallengeOutcome(outcome);
-  if (!isShellPresent()) return twins().applyChallengeOutcome(shaped);
+  if (!isShellPresent()) return twin('applyChallengeOutcome', shaped);
   return invokeCore('apply_challenge_outcome', { ...shaped });
 }
 
 export function applyCompanionReactionPenalty(penalty: ReactionPenalty): Promise<BexoProfile> {
   const shaped = shapeReactionPenalty(penalty);
-  if (!isShellPresent()) return twins().applyCompanionReactionPenalty(shaped);
+  if (!isShellPresent()) return twin('applyCompanionReactionPenalty', shaped);
   return invokeCore('apply_companion_reaction_penalty', { ...shaped });
 }
 
 // Null without a call when none of the values counts; the twin shapes its own values.
 export async function mergeCloudProfileProgress(cloud: CloudProgress): Promise<BexoProfile | null> {
-  if (!isShellPresent()) return twins().mergeCloudProfileProgress(cloud);
+  if (!isShellPresent()) return twin('mergeCloudProfileProgress', cloud);
   const shaped = shapeCloudProgress(cloud);
   if (shaped === null) return null;
   return invokeCore<BexoProfile>('merge_cloud_profile_progress', { ...shaped });
 }
 
 export function performPetAction(action: string, languageOverride?: string | null): Promise<PetActionPayload> {
-  if (!isShellPresent()) return twins().performPetAction(action, languageOverride);
+  if (!isShellPresent()) return twin('performPetAction', action, languageOverride);
   return invokeCore('perform_pet_action', { action, languageOverride });
 }
 
@@ -193,13 +200,13 @@ export async function transcribeAudio(request: TranscriptionRequest): Promise<Tr
 }
 
 export function generateProactiveEvent(languageOverride?: string | null): Promise<ProactiveEventPayload> {
-  if (!isShellPresent()) return twins().generateProactiveEvent(languageOverride);
+  if (!isShellPresent()) return twin('generateProactiveEvent', languageOverride);
   return invokeCore('generate_proactive_event', { languageOverride });
 }
 
 export async function captureWindowState(state: WindowStateInput): Promise<void> {
   if (!isShellPresent()) {
-    await twins().captureWindowState(state);
+    await twin('captureWindowState', state);
     return;
   }
   await invokeCore('capture_window_state', {
@@ -211,14 +218,14 @@ export async function captureWindowState(state: WindowStateInput): Promise<void>
 
 export async function updateAlwaysOnTop(alwaysOnTop: boolean): Promise<void> {
   if (!isShellPresent()) {
-    await twins().updateAlwaysOnTop(alwaysOnTop);
+    await twin('updateAlwaysOnTop', alwaysOnTop);
     return;
   }
   await invokeCore('update_always_on_top', { alwaysOnTop });
 }
 
 export function resetLocalAccount(): Promise<BootstrapPayload> {
-  if (!isShellPresent()) return twins().resetLocalAccount();
+  if (!isShellPresent()) return twin('resetLocalAccount');
   return invokeCore('reset_local_account');
 }
 
@@ -228,13 +235,13 @@ export function sendChatMessage(
   languageOverride?: string | null,
 ): Promise<ChatReplyPayload> {
   const list = attachments ?? [];
-  if (!isShellPresent()) return twins().sendChatMessage(message, list, languageOverride);
+  if (!isShellPresent()) return twin('sendChatMessage', message, list, languageOverride);
   return invokeWithTimeout('send_chat_message', { message, attachments: list, languageOverride }, CHAT_TIMEOUT_MS);
 }
 
 // Enables or disables launch at login, then answers whether it is enabled; failures read false.
 export async function setAutoStart(enabled: boolean): Promise<boolean> {
-  if (!isShellPresent()) return twins().setAutoStart(enabled);
+  if (!isShellPresent()) return twin('setAutoStart', enabled);
   try {
     const plugin = await import('./autostart');
     if (enabled) await plugin.enable();
@@ -246,7 +253,7 @@ export async function setAutoStart(enabled: boolean): Promise<boolean> {
 }
 
 export async function readAutoStart(): Promise<boolean> {
-  if (!isShellPresent()) return twins().readAutoStart();
+  if (!isShellPresent()) return twin('readAutoStart');
   try {
     const plugin = await import('./autostart');
     return await plugin.isEnabled();
