@@ -43,14 +43,20 @@ export function setTwinsForTesting(twins: CoreTwins | null): void {
 }
 
 // The browser-mode engine is loaded at its first call: inside the shell it is never needed, and
-// its tables would only lengthen the page's start.
+// its tables would only lengthen the page's start. A failed load is tried again at the next call.
 let engine: Promise<CoreTwins> | null = null;
 
 // Calls the twin of a core command.
 function twin<K extends keyof CoreTwins>(name: K, ...args: Parameters<CoreTwins[K]>): ReturnType<CoreTwins[K]> {
   const call = (twins: CoreTwins) => (twins[name] as (...a: Parameters<CoreTwins[K]>) => ReturnType<CoreTwins[K]>)(...args);
   if (engineOverride) return call(engineOverride);
-  engine ??= import('../engine').then((m) => m.browserEngine);
+  engine ??= import('../engine').then(
+    (m) => m.browserEngine,
+    (error: unknown) => {
+      engine = null;
+      throw error;
+    },
+  );
   return engine.then((loaded): Promise<unknown> => call(loaded)) as ReturnType<CoreTwins[K]>;
 }
 
