@@ -63,7 +63,8 @@ describe("the pet's own life in browser mode", { timeout: bound(120000) }, () =>
     ({ server, browser, page, dir } = await openBrowserPage('kivoro-life-', { pageErrors, waitMs: WAIT_MS }));
     await page.evaluateOnNewDocument(fastClock, SPEED);
     await page.goto(server.url, { waitUntil: 'load', timeout: WAIT_MS });
-    await page.click('[data-testid="kivoro-onboarding-start"]');
+    // The page draws onboarding once the engine has answered its start-up.
+    await (await page.waitForSelector('[data-testid="kivoro-onboarding-start"]')).click();
     await page.waitForSelector('[data-testid="kivoro-onboarding"]', { hidden: true });
   });
 

@@ -44,7 +44,8 @@ describe('companion panel in browser mode', { timeout: bound(150000) }, () => {
   before(async () => {
     ({ server, browser, page, dir } = await openBrowserPage('kivoro-panel-', { pageErrors, waitMs: WAIT_MS, viewport: { width: 1200, height: 800 } }));
     await page.goto(server.url, { waitUntil: 'load', timeout: WAIT_MS });
-    await page.click('[data-testid="kivoro-onboarding-start"]');
+    // The page draws onboarding once the engine has answered its start-up.
+    await (await page.waitForSelector('[data-testid="kivoro-onboarding-start"]')).click();
     await page.waitForSelector('[data-testid="kivoro-onboarding"]', { hidden: true });
   });
 

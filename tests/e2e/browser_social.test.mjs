@@ -44,7 +44,7 @@ describe('social views in browser mode', { timeout: bound(150000) }, () => {
     await page.goto(server.url, { waitUntil: 'load', timeout: WAIT_MS });
 
     // Onboarding asks for an account when the cloud is configured.
-    await page.click('[data-testid="kivoro-onboarding-lang-en"]');
+    await (await page.waitForSelector('[data-testid="kivoro-onboarding-lang-en"]')).click();
     await page.type('[data-testid="kivoro-onboarding-username"]', 'ana_web');
     await page.type('[data-testid="kivoro-onboarding-password"]', 'password123');
     await page.type('[data-testid="kivoro-onboarding-confirm"]', 'password123');

@@ -5,7 +5,7 @@ import { addChatAttachments, addDroppedPaths } from './features/attachments';
 import { chatPort } from './features/chat';
 import { accountErrorText, cloudPort, cloudRestore, cloudTimers } from './features/cloud';
 import { challengeFlow, gameTimers } from './features/games';
-import { submitOnboardingWith } from './features/onboarding/onboardingSubmit';
+import { Onboarding, submitOnboardingWith } from './features/onboarding';
 import { reactionsPort, reactionTimers } from './features/reactions';
 import { accountFlowsWith } from './features/settings';
 import { FriendChatScope } from './features/social';
@@ -18,11 +18,10 @@ const overlayNames: PanelOverlayName[] = ['settings', 'miniGame', 'social', 'lea
 const lazyOverlays = overlayNames.map((name) => [name, lazyView(() => loadOverlays().then((views) => views[name]))] as const);
 const overlays: PanelOverlays = Object.fromEntries(lazyOverlays.map(([name, lazy]) => [name, lazy.View]));
 
-// The panel and the onboarding screen likewise: the pet's first frame draws neither, and a page
-// that starts on the onboarding screen loads it at once.
+// The panel likewise: the pet's first frame never draws it. (The onboarding screen is a first
+// frame, and stays in.)
 const lazyPanel = lazyView(() => import('./features/panel').then((m) => m.Panel));
-const lazyOnboarding = lazyView(() => import('./features/onboarding').then((m) => m.Onboarding));
-const lazyViews = [lazyPanel, lazyOnboarding, ...lazyOverlays.map(([, lazy]) => lazy)];
+const lazyViews = [lazyPanel, ...lazyOverlays.map(([, lazy]) => lazy)];
 
 // Loads what the first frame does not draw, so that it is in before it is asked for.
 export function preloadViews(): Promise<unknown> {
@@ -43,7 +42,7 @@ export const appPorts: ControllerPorts = {
   },
   timers: { ...cloudTimers, ...gameTimers, ...reactionTimers },
   Panel: lazyPanel.View,
-  Onboarding: lazyOnboarding.View,
+  Onboarding,
   overlays,
   friendChat: FriendChatScope,
 };

@@ -42,14 +42,12 @@ export function setTwinsForTesting(twins: CoreTwins | null): void {
   engineOverride = twins;
 }
 
-// The browser-mode engine is loaded at its first call: inside the shell it is never needed, and
-// its tables would only lengthen the page's start. A failed load is tried again at the next call.
+// The browser-mode engine is a module of its own: inside the shell it is never needed, and its
+// tables would only lengthen the page's start. Without the shell it loads at once; a failed load
+// is tried again at the next call.
 let engine: Promise<CoreTwins> | null = null;
 
-// Calls the twin of a core command.
-function twin<K extends keyof CoreTwins>(name: K, ...args: Parameters<CoreTwins[K]>): ReturnType<CoreTwins[K]> {
-  const call = (twins: CoreTwins) => (twins[name] as (...a: Parameters<CoreTwins[K]>) => ReturnType<CoreTwins[K]>)(...args);
-  if (engineOverride) return call(engineOverride);
+function loadEngine(): Promise<CoreTwins> {
   engine ??= import('../engine').then(
     (m) => m.browserEngine,
     (error: unknown) => {
@@ -57,7 +55,16 @@ function twin<K extends keyof CoreTwins>(name: K, ...args: Parameters<CoreTwins[
       throw error;
     },
   );
-  return engine.then((loaded): Promise<unknown> => call(loaded)) as ReturnType<CoreTwins[K]>;
+  return engine;
+}
+
+if (!shellIsPresent()) void loadEngine().catch((error) => console.error('Failed to load the browser engine', error));
+
+// Calls the twin of a core command.
+function twin<K extends keyof CoreTwins>(name: K, ...args: Parameters<CoreTwins[K]>): ReturnType<CoreTwins[K]> {
+  const call = (twins: CoreTwins) => (twins[name] as (...a: Parameters<CoreTwins[K]>) => ReturnType<CoreTwins[K]>)(...args);
+  if (engineOverride) return call(engineOverride);
+  return loadEngine().then((loaded): Promise<unknown> => call(loaded)) as ReturnType<CoreTwins[K]>;
 }
 
 // A core command, called a microtask later so that a throwing invoke rejects instead.
