@@ -16,6 +16,7 @@ import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp, xdotool } from '../tests/e2e/harness.mjs';
 import { circle } from './pointer_circle.mjs';
+import { style, unstyle } from './probe_styles.mjs';
 import { TICKS_PER_SECOND, treeThreadTicks } from './process_tree.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -23,13 +24,6 @@ const puppeteer = createRequire(path.join(root, 'ui', 'package.json'))('puppetee
 const reps = Number(process.env.KIVORO_PROBE_REPS ?? 3);
 const secs = Number(process.env.KIVORO_PROBE_SECS ?? 8);
 
-// The page allows no inline style element: a variant's style is a constructed sheet. Changing the
-// sheets mutates no element, so the body's data-probe changes too: the animation clock then lists
-// the page's animations again instead of writing a time into one the style ended (which would
-// start it again).
-const style = (text) =>
-  `(() => { const s = new CSSStyleSheet(); s.replaceSync(${JSON.stringify(text)}); window.__kivoroProbeSheets = [...(window.__kivoroProbeSheets ?? []), s]; document.adoptedStyleSheets = [...document.adoptedStyleSheets, s]; document.body.dataset.probe = String(Date.now()); })()`;
-const unstyle = `(() => { const own = window.__kivoroProbeSheets ?? []; document.adoptedStyleSheets = document.adoptedStyleSheets.filter((s) => !own.includes(s)); window.__kivoroProbeSheets = []; document.body.dataset.probe = String(Date.now()); })()`;
 const BUILT_IN = [
   { label: 'nothing moves', apply: style('.kivoro-low-power * { animation: none !important; }'), revert: unstyle },
   { label: 'glow layers hidden', apply: style('.kivoro-glow-layer { display: none !important; }'), revert: unstyle },

@@ -3,7 +3,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App';
 import { appPorts, preloadViews } from './composition';
-// The browser-mode engine, which the bridge loads at its first call, already in.
+// The browser-mode engine, a module the bridge loads on its own, already in.
 import './engine';
 import { DRAG_DROP, VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell, type ShellEvent } from './shell/shell';
 
