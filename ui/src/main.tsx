@@ -4,7 +4,7 @@ import App from './App';
 import { ANIMATION_TICK_EVENT, RenderPathContext } from './avatar/renderPath';
 import { appPorts, preloadViews } from './composition';
 import { shellRenderPath } from './shell/shell';
-import { startAnimationClock } from './styles/animationClock';
+import { setPageClock, startAnimationClock } from './styles/animationClock';
 import { installMotionSplit } from './styles/motionSplit';
 import './styles/index.css';
 
@@ -12,7 +12,7 @@ import './styles/index.css';
 const renderPath = shellRenderPath();
 if (renderPath === 'low-power') {
   if (!installMotionSplit()) window.addEventListener('load', () => installMotionSplit(), { once: true });
-  startAnimationClock(document, undefined, undefined, () => document.dispatchEvent(new Event(ANIMATION_TICK_EVENT)));
+  setPageClock(startAnimationClock(document, undefined, undefined, () => document.dispatchEvent(new Event(ANIMATION_TICK_EVENT))));
 }
 
 const root = document.getElementById('root');

@@ -16,6 +16,7 @@ import {
   shownEmotion,
   statusLabel,
 } from './display';
+import { useAttention } from './hooks/useAttention';
 import { useBubble } from './hooks/useBubble';
 import { useClockTimers } from './hooks/useClockTimers';
 import { useCloudWiring } from './hooks/useCloudWiring';
@@ -55,6 +56,7 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
   usePassThrough(core, setIgnore);
   useBubble(core);
   useEmotionLife(core);
+  useAttention(core);
   useClockTimers(core);
   useProactivePolls(core);
   useLifeTimers(core);

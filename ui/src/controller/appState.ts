@@ -53,6 +53,8 @@ export interface AppState {
   online: boolean;
   petCenter: Point | null;
   viewport: Size;
+  // The pointer over the window or near it, as the pass-through poll last read it.
+  pointerNear: boolean;
 }
 
 export function viewportSize(): Size {
@@ -98,6 +100,7 @@ export function initialAppState(): AppState {
     online: typeof navigator === 'undefined' ? true : navigator.onLine !== false,
     petCenter: null,
     viewport: viewportSize(),
+    pointerNear: false,
   };
 }
 

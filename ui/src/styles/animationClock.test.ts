@@ -170,4 +170,126 @@ describe('startAnimationClock', () => {
     expect(slow.writes.at(-1)).toBe(2_000);
     expect(still.writes.at(-1)).toBe(1_000);
   });
+
+  describe('the rest', () => {
+    // Time goes on in frames of the clock's rate.
+    const step = (ms: number) => {
+      for (let left = ms; left > 0; left -= 100) advance(Math.min(100, left));
+    };
+    // A loop of `duration` ms (Infinity end) named `name`, counting its writes.
+    const loop = (name: string, duration: number, currentTime = 0) => {
+      const writes: number[] = [];
+      let time: number | null = currentTime;
+      return {
+        animationName: name,
+        get currentTime() {
+          return time;
+        },
+        set currentTime(t: number | null) {
+          time = t;
+          writes.push(Number(t));
+        },
+        writes,
+        effect: { getComputedTiming: () => ({ duration, delay: 0, direction: 'normal', endTime: Number.POSITIVE_INFINITY }) },
+      };
+    };
+    const clocks: { stop(): void }[] = [];
+    afterEach(() => clocks.splice(0).forEach((c) => c.stop()));
+    const start = (animations: ReturnType<typeof loop>[], reduced = false) => {
+      const page = fakeDocument(animations as unknown as FakeAnimation[]);
+      const ticks = { count: 0 };
+      const running = startAnimationClock(page.doc as unknown as ClockDocument, 10, clock, () => (ticks.count += 1), page.watch, () => null, {
+        restAfterMs: 1_000,
+        reducedMotion: () => reduced,
+      });
+      clocks.push(running);
+      // Whether the clock still ticks: it did over the next second.
+      const ticking = () => {
+        const before = ticks.count;
+        step(1_000);
+        return ticks.count > before;
+      };
+      return { ...page, running, ticking };
+    };
+
+    it('after the wait, ends each stopping loop on its first frame, keeps feeding and sleep marks going, then runs no timer', () => {
+      const float = loop('poddo-float', 700);
+      const ears = loop('poddo-ear-idle', 300);
+      const feed = loop('poddo-feed--shift', 950);
+      const { running, ticking } = start([float, ears, feed]);
+      const told = vi.fn();
+      running.subscribe(told);
+      running.attend(false);
+      step(1_000);
+      expect(running.resting()).toBe(true);
+      expect(told).toHaveBeenCalledTimes(1);
+      // At 1,000 ms both loops are mid-cycle: they move on to their next start and hold it.
+      step(500);
+      expect(float.currentTime).toBe(1_400);
+      expect(ears.currentTime).toBe(1_200);
+      expect(feed.currentTime).toBe(1_500);
+      expect(ticking()).toBe(true);
+      expect([float.currentTime, ears.currentTime, feed.currentTime]).toEqual([1_400, 1_200, 2_500]);
+      // A rest without a moving loop needs no timer at all.
+      const lone = start([loop('poddo-idle-tilt', 500)]);
+      lone.running.attend(false);
+      step(1_600);
+      expect(lone.ticking()).toBe(false);
+    });
+
+    it('wakes at once: a held loop goes on from its first frame, one still on its way just goes on', () => {
+      const slow = loop('poddo-float', 2_000);
+      const quick = loop('poddo-lamp-core-idle', 400);
+      const { running } = start([slow, quick]);
+      running.attend(false);
+      step(1_100); // rests at 1,000: quick holds at 1,200, slow at 2,000
+      step(200);
+      expect(quick.currentTime).toBe(1_200);
+      step(500); // 1,800: quick held 600 ms, slow still on its way
+      running.attend(true);
+      expect(running.resting()).toBe(false);
+      expect(quick.currentTime).toBe(1_200);
+      step(100);
+      expect([quick.currentTime, slow.currentTime]).toEqual([1_300, 1_900]);
+      // Attention before the wait ends keeps the pet awake.
+      running.attend(false);
+      step(900);
+      running.attend(true);
+      step(2_000);
+      expect(running.resting()).toBe(false);
+    });
+
+    it('lists a change of the page while at rest: a new stopping loop holds its first frame, a new feeding loop runs the clock again', () => {
+      const float = loop('poddo-float', 500);
+      const animations = [float];
+      const { running, changed, ticking } = start(animations);
+      running.attend(false);
+      step(1_600);
+      expect(ticking()).toBe(false);
+      const tilt = loop('poddo-idle-tilt', 800);
+      animations.push(tilt);
+      changed();
+      step(10);
+      expect(tilt.writes).toEqual([0]);
+      expect(float.currentTime).toBe(1_000);
+      expect(ticking()).toBe(false);
+      const zzz = loop('poddo-zzz', 2_200);
+      animations.push(zzz);
+      changed();
+      step(300);
+      expect(zzz.currentTime).toBeGreaterThan(0);
+      expect(ticking()).toBe(true);
+      expect([float.currentTime, tilt.currentTime]).toEqual([1_000, 0]);
+    });
+
+    it('never rests under the desktop’s reduced motion', () => {
+      const float = loop('poddo-float', 700);
+      const { running } = start([float], true);
+      running.attend(false);
+      step(3_000);
+      expect(running.resting()).toBe(false);
+      expect(float.currentTime).toBe(3_000);
+    });
+  });
 });
+

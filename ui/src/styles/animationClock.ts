@@ -7,14 +7,34 @@
 // moves nothing new costs only the time writes. A time is written only where it changes what the
 // animation shows by half a device pixel or more (visibleMotion), so a slow motion draws fewer
 // frames than a fast one and a tick that moves nothing visible draws none.
+//
+// It also owns the pet's rest: told that nobody attends to the pet, it waits REST_AFTER_MS, then
+// lets every loop that stops at rest end its cycle and hold its first frame (motionRest); once
+// nothing moves, no timer runs. Attention wakes it at once, each held loop going on from that frame.
+import { keepsMoving, nextRestTime, type LoopTiming } from './motionRest';
 import { motionSampler, sameLook, type MotionSample } from './visibleMotion';
 
 export const LOW_POWER_CLASS = 'kivoro-low-power';
 export const LOW_POWER_FPS = 8;
+export const REST_AFTER_MS = 30_000;
 
 export interface AnimationClock {
   stop(): void;
+  // Whether someone attends to the pet now (see the controller's attention).
+  attend(attended: boolean): void;
+  // True from the start of a rest until the wake.
+  resting(): boolean;
+  // `listener` hears each change of resting(); returns the unsubscribe.
+  subscribe(listener: () => void): () => void;
 }
+
+export interface RestOptions {
+  restAfterMs?: number;
+  // The desktop asks for reduced motion: nothing moves that a rest would stop, so the pet never rests.
+  reducedMotion?: () => boolean;
+}
+
+const prefersReducedMotion = () => typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
 
 // What the clock needs of a document; a test gives its own.
 export interface ClockDocument {
@@ -87,6 +107,11 @@ function isCssAnimation(a: Animation): boolean {
 
 interface Listed {
   animation: Animation;
+  // Goes on while the pet rests: a loop of KEEP_MOVING, or a one-shot, which ends by itself.
+  keeps: boolean;
+  timing: LoopTiming;
+  // While resting: the time it holds still at.
+  holdAt: number | null;
   // The clock's time when it was first seen: its time is the clock's time since then.
   start: number;
   // Its end, for a one-shot animation; Infinity for a loop.
@@ -98,6 +123,10 @@ interface Listed {
   shown: number[] | null;
 }
 
+function nameOf(animation: Animation): string {
+  return (animation as Partial<CSSAnimation>).animationName ?? '';
+}
+
 // `onTick` runs after each tick, with every animation set.
 export function startAnimationClock(
   doc: ClockDocument = document,
@@ -106,11 +135,30 @@ export function startAnimationClock(
   onTick: () => void = () => {},
   watch: ChangeWatch = watchDocumentChanges,
   sampler: Sampler = sampleOnPage,
+  rest: RestOptions = {},
 ): AnimationClock {
+  const restAfterMs = rest.restAfterMs ?? REST_AFTER_MS;
+  const reducedMotion = rest.reducedMotion ?? prefersReducedMotion;
   const startedAt = new WeakMap<Animation, number>();
+  // While resting: where each stopped loop holds (kept over a new listing).
+  let heldAt = new WeakMap<Animation, number>();
   let listed: Listed[] = [];
   let stale = true;
   let timer: ReturnType<typeof setInterval> | undefined;
+  let resting = false;
+  let attended = true;
+  let restTimer: ReturnType<typeof setTimeout> | undefined;
+  let kick: ReturnType<typeof setTimeout> | undefined;
+  const listeners = new Set<() => void>();
+
+  const holdOf = (item: Listed, time: number) => {
+    let at = heldAt.get(item.animation);
+    if (at === undefined) {
+      at = nextRestTime(time, item.timing);
+      heldAt.set(item.animation, at);
+    }
+    return at;
+  };
 
   const list = (t: number) => {
     listed = [];
@@ -122,22 +170,42 @@ export function startAnimationClock(
         start = t - current;
         startedAt.set(animation, start);
       }
-      const end = animation.effect?.getComputedTiming().endTime;
+      const timing = animation.effect?.getComputedTiming() ?? {};
+      const end = timing.endTime;
       const finite = typeof end === 'number' && Number.isFinite(end);
       const sample = sampler(animation);
-      const item = { animation, start, end: finite ? end : Number.POSITIVE_INFINITY, done: finite && current >= end, sample, shown: null };
+      const item: Listed = {
+        animation,
+        keeps: finite || keepsMoving(nameOf(animation)),
+        timing: { delay: timing.delay, duration: Number(timing.duration), direction: timing.direction },
+        holdAt: null,
+        start,
+        end: finite ? end : Number.POSITIVE_INFINITY,
+        done: finite && current >= end,
+        sample,
+        shown: null,
+      };
+      if (resting && !item.keeps) item.holdAt = holdOf(item, t - start);
       listed.push(item);
     }
     stale = false;
   };
 
+  const pause = () => {
+    if (timer !== undefined) clearInterval(timer);
+    timer = undefined;
+  };
+
   const tick = () => {
     const t = now();
     if (stale) list(t);
+    let moving = false;
     for (const item of listed) {
       if (item.done) continue;
-      const time = Math.min(t - item.start, item.end);
-      if (time >= item.end) item.done = true;
+      const stop = Math.min(item.end, item.holdAt ?? Number.POSITIVE_INFINITY);
+      const time = Math.min(t - item.start, stop);
+      if (time >= stop) item.done = true;
+      else moving = true;
       if (item.sample && !item.done) {
         const look = item.sample(time);
         if (item.shown && sameLook(look, item.shown)) continue;
@@ -146,28 +214,109 @@ export function startAnimationClock(
       item.animation.currentTime = time;
     }
     onTick();
+    // At rest with nothing left to move, no timer runs until the page changes or the pet wakes.
+    if (resting && !moving) pause();
   };
   const run = () => {
-    if (timer !== undefined) clearInterval(timer);
-    timer = undefined;
+    pause();
     if (doc.hidden) return;
-    tick();
     timer = setInterval(tick, 1000 / fps);
+    tick();
+  };
+
+  const tell = () => listeners.forEach((listener) => listener());
+
+  const settle = () => {
+    restTimer = undefined;
+    if (attended || resting || reducedMotion()) return;
+    resting = true;
+    const t = now();
+    for (const item of listed) {
+      if (!item.keeps && !item.done) item.holdAt = holdOf(item, t - item.start);
+    }
+    tell();
+  };
+
+  const wake = () => {
+    if (!resting) return;
+    resting = false;
+    const t = now();
+    for (const item of listed) {
+      if (item.holdAt === null) continue;
+      // A loop that reached its hold goes on from there; one still on its way just goes on.
+      if (t - item.start >= item.holdAt) {
+        item.start = t - item.holdAt;
+        startedAt.set(item.animation, item.start);
+        item.done = false;
+      }
+      item.holdAt = null;
+    }
+    heldAt = new WeakMap();
+    tell();
+    run();
   };
 
   doc.documentElement.classList.add(LOW_POWER_CLASS);
   const unwatch = watch(() => {
     stale = true;
+    // At rest a change of the page is listed by one tick, which runs on if something moves.
+    if (timer === undefined && kick === undefined && !doc.hidden) {
+      kick = setTimeout(() => {
+        kick = undefined;
+        if (timer === undefined) run();
+      }, 0);
+    }
   });
   doc.addEventListener('visibilitychange', run);
   run();
   return {
     stop() {
-      if (timer !== undefined) clearInterval(timer);
-      timer = undefined;
+      pause();
+      clearTimeout(restTimer);
+      clearTimeout(kick);
       unwatch();
       doc.removeEventListener('visibilitychange', run);
       doc.documentElement.classList.remove(LOW_POWER_CLASS);
     },
+    attend(on: boolean) {
+      if (on) {
+        attended = true;
+        clearTimeout(restTimer);
+        restTimer = undefined;
+        wake();
+        return;
+      }
+      if (!attended) return;
+      attended = false;
+      restTimer = setTimeout(settle, restAfterMs);
+    },
+    resting: () => resting,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
   };
 }
+
+// The page's own clock (none on the full path), for the controller: it reports attention and
+// reads the rest.
+let pageClock: AnimationClock | null = null;
+const pageListeners = new Set<() => void>();
+
+export function setPageClock(clock: AnimationClock | null): void {
+  pageClock = clock;
+  clock?.subscribe(() => pageListeners.forEach((listener) => listener()));
+}
+
+export const pageRest = {
+  attend(attended: boolean): void {
+    pageClock?.attend(attended);
+  },
+  resting(): boolean {
+    return pageClock?.resting() ?? false;
+  },
+  subscribe(listener: () => void): () => void {
+    pageListeners.add(listener);
+    return () => pageListeners.delete(listener);
+  },
+};

@@ -6,6 +6,7 @@ import { notice } from '../../types/notices';
 import { outputVolumeOf } from '../../types/preferences';
 import { EMOTION_HOLD_MS, MOOD_VARIATION_MS, SPEAKING_WATCHDOG_MS } from '../constants';
 import { usePeriodic } from '../timers';
+import { usePetResting } from './useAttention';
 import type { ControllerCore } from './useControllerCore';
 import { useDocumentVisible } from './useDocumentVisible';
 
@@ -40,9 +41,10 @@ export function useEmotionLife(core: ControllerCore): void {
     return () => timeouts.cancel(id);
   }, [api, ports, emotion, timeouts]);
 
-  // The idle mood variation is only seen: it rests while the page is hidden.
+  // The idle mood variation is only seen: it rests while the page is hidden and while the pet rests.
   const visible = useDocumentVisible();
-  usePeriodic(!loading && !onboardingNeeded && visible, MOOD_VARIATION_MS, false, () => {
+  const resting = usePetResting();
+  usePeriodic(!loading && !onboardingNeeded && visible && !resting, MOOD_VARIATION_MS, false, () => {
     const s = api.state();
     if ((s.profile?.activity_state || 'idle') !== 'idle' || s.sending || s.emotion !== 'idle') return;
     const m = varyIdleMood(s.profile?.mood ?? 'idle');

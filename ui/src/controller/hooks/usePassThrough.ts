@@ -8,6 +8,7 @@ import type { Point } from '../../types/window';
 import { PASS_THROUGH_POLL_MS } from '../constants';
 import { cursorInWindow, cursorOverPet, holdsMouse, keptRects, nextPollDelay } from '../passThrough';
 import { sparkAdded, sparkGone } from '../appState';
+import { pointerNear } from '../attention';
 import { makeSpark, SPARK_CHANCE, SPARK_MIN_GAP_MS } from '../sparks';
 import { rectOf } from './rects';
 import { useDocumentVisible } from './useDocumentVisible';
@@ -44,11 +45,14 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
       let delay = PASS_THROUGH_POLL_MS;
       try {
         if (held()) {
+          store.set({ pointerNear: false });
           await setIgnore(false);
         } else {
           const [cursor, outer, sf] = await Promise.all([windowOps.cursorPosition(), windowOps.outerPosition(), windowOps.scaleFactor()]);
           const p = cursorInWindow(cursor, outer, sf);
-          delay = nextPollDelay(p, { width: window.innerWidth, height: window.innerHeight });
+          const viewport = { width: window.innerWidth, height: window.innerHeight };
+          delay = nextPollDelay(p, viewport);
+          store.set({ pointerNear: pointerNear(p, viewport) });
           const areas = { pet: rectOf(petSlot.current), quickChat: rectOf(quickChat.current), characterScale: layout().characterScale };
           const over = cursorOverPet(p, areas);
           // The pointer may have gone down on the pet while the readings were on their way.
@@ -67,5 +71,5 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
       window.clearTimeout(timer);
       void setIgnore(false);
     };
-  }, [inShell, visible, maybeSpark, setIgnore, api, layout, drag, petSlot, quickChat]);
+  }, [inShell, visible, maybeSpark, setIgnore, api, layout, drag, petSlot, quickChat, store]);
 }

@@ -1,0 +1,57 @@
+// Tells the pet's rest whether someone attends to it: on every change of the state, of the
+// pointer over the window and of the keyboard focus.
+import { useEffect, useRef, useSyncExternalStore } from 'react';
+import { pageRest } from '../../styles/animationClock';
+import { attends } from '../attention';
+import type { ControllerCore } from './useControllerCore';
+
+export function useAttention(core: ControllerCore): void {
+  const { store, ports, refs } = core;
+  const over = useRef(false);
+  const focused = useRef(typeof document !== 'undefined' && document.hasFocus());
+
+  useEffect(() => {
+    const report = () =>
+      pageRest.attend(
+        attends(store.getState(), {
+          pointerOver: over.current,
+          focused: focused.current,
+          dragging: refs.drag.current !== null,
+          speaking: ports.speech.isSpeaking(),
+          voiceTurn: ports.voice.isTurnRunning(),
+        }),
+      );
+    const seen = (ref: { current: boolean }, value: boolean) => {
+      if (ref.current === value) return;
+      ref.current = value;
+      report();
+    };
+    const onOver = () => seen(over, true);
+    // Only a pointer that left the window ends its attention (no element it went on to).
+    const onOut = (event: PointerEvent) => {
+      if (event.relatedTarget === null) seen(over, false);
+    };
+    const onFocus = () => seen(focused, true);
+    const onBlur = () => seen(focused, false);
+    const options: AddEventListenerOptions = { passive: true };
+    document.addEventListener('pointerover', onOver, options);
+    document.addEventListener('pointerout', onOut, options);
+    window.addEventListener('focus', onFocus);
+    window.addEventListener('blur', onBlur);
+    const unsubscribe = store.subscribe(report);
+    report();
+    return () => {
+      unsubscribe();
+      document.removeEventListener('pointerover', onOver, options);
+      document.removeEventListener('pointerout', onOut, options);
+      window.removeEventListener('focus', onFocus);
+      window.removeEventListener('blur', onBlur);
+      pageRest.attend(true);
+    };
+  }, [store, ports, refs]);
+}
+
+// Whether the pet rests now, for the work that only a watched pet needs.
+export function usePetResting(): boolean {
+  return useSyncExternalStore(pageRest.subscribe, pageRest.resting);
+}
