@@ -14,12 +14,28 @@
 // pointer circling the pet for 20 s, dragging the pet for 10 s, minimised (the window unmapped)
 // for 10 s, and idle with the open panel (opened by a double-click on the pet, nothing typed; the
 // bare page simply idles again); round trips through the bridge (the bare page answers every
-// call with its echo).
+// call with its echo). Without a GPU the app's pet rests once nobody has attended to it for 30 s:
+// the rows "resting" measure 60 s after the last attention (the pointer far, the keyboard in
+// another window), "attended idle" the pointer resting still over the pet, and "the wake" the
+// time from the first pointer move within 48 px of the window (the pointer gliding in at 2 px/ms)
+// to the clock's first tick and to its first write of a motion (the first changed frame).
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { appBinary, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp, xdotool } from '../tests/e2e/harness.mjs';
+import {
+  appBinary,
+  makeHome,
+  PREFERENCES,
+  removeHome,
+  shellInvoke,
+  sleep,
+  startApp,
+  startClickCatcher,
+  stopApp,
+  windowRect,
+  xdotool,
+} from '../tests/e2e/harness.mjs';
 import { circle } from './pointer_circle.mjs';
 import { descendants, treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } from './process_tree.mjs';
 
@@ -122,6 +138,63 @@ async function draggingCpu(app, kind) {
   return cpu;
 }
 
+// The pointer resting still over the pet, after a moment to settle.
+async function attendedCpu(app, kind) {
+  const c = await petOnScreen(app, kind);
+  xdotool('mousemove', Math.round(c.x), Math.round(c.y));
+  await sleep(3000);
+  const cpu = await cpuWhile(app, () => sleep(20000));
+  xdotool('mousemove', 1270, 790);
+  return cpu;
+}
+
+// Nobody attends: the keyboard in another window, the pointer far; measured `after` ms after that.
+async function restingCpu(app, away, after = 60000) {
+  xdotool('mousemove', 1270, 790);
+  xdotool('windowfocus', away);
+  disconnect(app);
+  await sleep(after);
+  return cpuWhile(app, () => sleep(20000));
+}
+
+// The resting pet woken by the pointer gliding in from 300 px left of the window at 2 px/ms:
+// ms from its first move within 48 px of the window to the clock's first tick and to its first
+// write of an animation's time (null for the bare page, which has no clock).
+async function wake(app, kind, away) {
+  if (kind !== 'app') return { tick: null, write: null };
+  await connect(app);
+  const win = await windowRect(app.page);
+  const y = win.y + Math.round(win.height / 2);
+  xdotool('mousemove', Math.max(0, win.x - 300), y);
+  xdotool('windowfocus', away);
+  await sleep(45000);
+  await app.page.evaluate(() => {
+    const seen = { tick: null, write: null };
+    window.__kivoroWake = seen;
+    const now = () => performance.timeOrigin + performance.now();
+    document.addEventListener('kivoro-animation-tick', () => (seen.tick ??= now()));
+    const time = Object.getOwnPropertyDescriptor(Animation.prototype, 'currentTime');
+    Object.defineProperty(Animation.prototype, 'currentTime', {
+      configurable: true,
+      get: time.get,
+      set(value) {
+        seen.write ??= now();
+        time.set.call(this, value);
+      },
+    });
+  });
+  let near = null;
+  for (let x = Math.max(0, win.x - 300); x <= win.x - 20; x += 10) {
+    xdotool('mousemove', x, y);
+    if (near === null && x >= win.x - 48) near = Date.now();
+    await sleep(5);
+  }
+  await sleep(2000);
+  const seen = await app.page.evaluate(() => window.__kivoroWake);
+  xdotool('mousemove', 1270, 790);
+  return { tick: seen.tick === null ? null : seen.tick - near, write: seen.write === null ? null : seen.write - near };
+}
+
 // The window unmapped (as a window manager does when it is minimised) for 10 s.
 async function minimisedCpu(app) {
   const ids = execFileSync('xdotool', ['search', '--pid', String(app.child.pid)]).toString().trim().split('\n');
@@ -136,6 +209,9 @@ async function minimisedCpu(app) {
 async function runOnce(kind) {
   const home = makeHome();
   const app = await startApp(home, KINDS[kind]);
+  // Another window, to take the keyboard from the app's.
+  const away = await startClickCatcher({ x: 0, y: 0, width: 200, height: 200, name: 'kivoro-bench-away' });
+  const awayId = execFileSync('xdotool', ['search', '--name', '^kivoro-bench-away$']).toString().trim().split('\n')[0];
   const r = {};
   try {
     await app.page.waitForFunction(() => performance.timing.loadEventEnd > 0, { timeout: 20000 });
@@ -172,6 +248,11 @@ async function runOnce(kind) {
     // A helper process that comes and goes (the web engine's video capture service, for one)
     // shows in the memory figures: the count tells such runs apart.
     r.processesLate = descendants(app.child.pid).length;
+    r.cpuResting = await restingCpu(app, awayId);
+    r.cpuAttended = await attendedCpu(app, kind);
+    const woken = await wake(app, kind, awayId);
+    r.wakeTick = woken.tick;
+    r.wakeWrite = woken.write;
     r.cpuCircling = await circlingCpu(app, kind);
     r.cpuCirclingOwnIdle = r.cpuCircling / r.cpu;
     r.cpuDragging = await draggingCpu(app, kind);
@@ -182,11 +263,13 @@ async function runOnce(kind) {
       await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
     }
     r.cpuPanel = await idleCpu(app);
+    r.cpuPanelResting = await restingCpu(app, awayId);
   } finally {
+    away.stop();
     await stopApp(app);
     removeHome(home);
   }
-  console.log(`${kind}: ${Object.entries(r).map(([k, v]) => `${k} ${v.toFixed(2)}`).join(', ')}`);
+  console.log(`${kind}: ${Object.entries(r).map(([k, v]) => `${k} ${v === null ? '-' : v.toFixed(2)}`).join(', ')}`);
   return r;
 }
 
@@ -199,6 +282,9 @@ for (const kind of order) runs[kind].push(await runOnce(kind));
 const figures = [
   ['idle CPU, compact pet (% of one core)', 'cpu'],
   ['idle CPU, panel open (% of one core) / bare idle', 'cpuPanel'],
+  ['resting CPU, compact pet, 60 s after the last attention (% of one core)', 'cpuResting'],
+  ['resting CPU, panel open, the keyboard elsewhere (% of one core)', 'cpuPanelResting'],
+  ['attended idle CPU, the pointer still over the pet (% of one core)', 'cpuAttended'],
   ['CPU, pointer circling the pet (% of one core)', 'cpuCircling'],
   ['CPU, pointer circling / own idle', 'cpuCirclingOwnIdle'],
   ['CPU, dragging the pet (% of one core)', 'cpuDragging'],
@@ -223,6 +309,12 @@ const ratio = (a, b) => {
   const ratios = a.map((x, i) => x / b[i]);
   return `${median(ratios).toFixed(2)} (${Math.min(...ratios).toFixed(2)} .. ${Math.max(...ratios).toFixed(2)})`;
 };
+// The wake is the app's alone: ms, and as a ratio to the clock's tick.
+const wakes = (key) => runs.app.map((r) => r[key]).filter((x) => x !== null);
+for (const [label, key] of [['the wake, to the clock\'s first tick', 'wakeTick'], ['the wake, to the first changed frame', 'wakeWrite']]) {
+  const ms = wakes(key);
+  if (ms.length) console.log(`| ${label} (ms; / 125 ms tick) | ${f(median(ms))} | — | — | ${(median(ms) / 125).toFixed(2)} | — |`);
+}
 for (const [label, key] of figures) {
   const [a, b, c] = ['app', 'bare', 'bareSame'].map((kind) => runs[kind].map((r) => r[key]));
   console.log(`| ${label} | ${f(median(a))} | ${f(median(b))} | ${f(median(c))} | ${ratio(a, b)} | ${ratio(a, c)} |`);

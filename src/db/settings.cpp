@@ -29,9 +29,12 @@ constexpr std::string_view kSelectWindow =
     "SELECT position_x, position_y, width, height, always_on_top, scale, opacity, updated_at "
     "FROM settings WHERE id = 1";
 
+// An unchanged window writes nothing: the page saves it every few seconds all day.
 constexpr std::string_view kUpdateWindow =
     "UPDATE settings SET position_x = ?1, position_y = ?2, width = ?3, height = ?4, "
-    "always_on_top = ?5, scale = ?6, opacity = ?7, updated_at = ?8 WHERE id = 1";
+    "always_on_top = ?5, scale = ?6, opacity = ?7, updated_at = ?8 WHERE id = 1 AND "
+    "(position_x IS NOT ?1 OR position_y IS NOT ?2 OR width IS NOT ?3 OR height IS NOT ?4 OR "
+    "always_on_top IS NOT ?5 OR scale IS NOT ?6 OR opacity IS NOT ?7)";
 
 constexpr std::string_view kSelectConfig =
     "SELECT language, muted, sound_effects_enabled, user_name, user_about, onboarding_completed, "

@@ -50,7 +50,8 @@ PreferencesInput sanitize_preferences(const PreferencesInput& input);
 DbResult<WindowSettings> load_settings(Database& db);
 
 // Stores position, size (raised to 200 x 206), always_on_top, scale and opacity of `state`, and
-// updated_at = now. `state`'s own position and size are not used.
+// updated_at = now; nothing when they are stored already. `state`'s own position and size are
+// not used.
 DbStatus save_settings(Database& db, const WindowSettings& state, std::int32_t position_x,
                        std::int32_t position_y, std::uint32_t width, std::uint32_t height);
 

@@ -124,6 +124,18 @@ TEST_F(SettingsRow, SaveSettingsRaisesSizeAndStoresScaleWithoutLimits) {
     EXPECT_EQ(loaded->height, 640u);
 }
 
+TEST_F(SettingsRow, SaveSettingsOfTheStoredWindowWritesNothing) {
+    WindowSettings state;
+    ASSERT_TRUE(save_settings(db_, state, 10, 20, 300, 400).ok());
+    ASSERT_TRUE(db_.execute("UPDATE settings SET updated_at = 'then' WHERE id = 1").ok());
+    ASSERT_TRUE(save_settings(db_, state, 10, 20, 300, 400).ok());
+    EXPECT_EQ(query_text(db_, "SELECT updated_at FROM settings"), "then");
+    state.opacity = 0.5;
+    ASSERT_TRUE(save_settings(db_, state, 10, 20, 300, 400).ok());
+    EXPECT_NE(query_text(db_, "SELECT updated_at FROM settings"), "then");
+    EXPECT_EQ(query_real(db_, "SELECT opacity FROM settings"), 0.5);
+}
+
 TEST_F(SettingsRow, LoadAppConfigNormalisesStoredValues) {
     struct Case {
         const char* stored;
