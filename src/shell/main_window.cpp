@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lib/window/pointer_watch.hpp"
 #include "lib/window/window_bounds.hpp"
 #include "shell/input_region.hpp"
 #include "shell/platform_choice.hpp"
@@ -100,6 +101,29 @@ MainWindow::MainWindow(const WindowConfig& config, QWebEngineProfile* profile) {
     move_settle_.setSingleShot(true);
     move_settle_.setInterval(kMoveSettleMs);
     connect(&move_settle_, &QTimer::timeout, this, &MainWindow::move_settled);
+    pointer_look_.setSingleShot(true);
+    connect(&pointer_look_, &QTimer::timeout, this, &MainWindow::look_at_pointer);
+}
+
+bool MainWindow::watch_pointer(double margin) {
+    pointer_margin_ = margin;
+    look_at_pointer();
+    return pointer_near_;
+}
+
+void MainWindow::look_at_pointer() {
+    if (pointer_margin_ < 0) return;
+    const double scale = scale_factor();
+    const QPoint p = QCursor::pos();
+    const PointerLook look =
+        kivoro::look_at_pointer({to_physical(p.x(), scale), to_physical(p.y(), scale)},
+                                outer_position(), outer_size(), pointer_margin_, scale);
+    if (look.near != pointer_near_) {
+        pointer_near_ = look.near;
+        emit pointer_near_changed(look.near);
+    }
+    // A hidden page follows nothing; the watch starts again when it is shown.
+    if (page_->isVisible()) pointer_look_.start(look.next_ms);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -272,7 +296,13 @@ void MainWindow::update_page_visibility() {
     const bool shown = w != nullptr && w->isVisible() && w->isExposed() &&
                        !w->windowStates().testFlag(Qt::WindowMinimized) &&
                        (cover_ == nullptr || !cover_->covered());
-    if (page_->isVisible() != shown) page_->setVisible(shown);
+    if (page_->isVisible() == shown) return;
+    page_->setVisible(shown);
+    if (shown) {
+        look_at_pointer();
+    } else {
+        pointer_look_.stop();
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -42,12 +42,16 @@ class MainWindow : public QWebEngineView {
     void set_ignore_cursor_events(bool ignore, std::vector<QRect> keep = {});
     // Moves the window with the pointer until the button is released.
     bool start_dragging();
+    // Watches whether the pointer is within `margin` logical pixels of the window (while the
+    // page is shown) and answers whether it is now; pointer_near_changed tells each change.
+    bool watch_pointer(double margin);
 
   signals:
     // The window stopped moving: no move for a short while after the last one.
     void move_settled();
     // Local files were dropped on the window at `position` (physical pixels in the window).
     void files_dropped(const QStringList& paths, QPoint position);
+    void pointer_near_changed(bool near);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +71,7 @@ class MainWindow : public QWebEngineView {
     // The page draws only while the window is on screen: minimised, unmapped, hidden or covered
     // whole by other windows, the page is hidden (no frames, and the page's visibilitychange).
     void update_page_visibility();
+    void look_at_pointer();
 
     KivoroPage* page_ = nullptr;
     CoverWatch* cover_ = nullptr;
@@ -74,6 +79,9 @@ class MainWindow : public QWebEngineView {
     bool file_drag_ = false;
     QPoint drag_offset_;
     QTimer move_settle_;
+    QTimer pointer_look_;
+    double pointer_margin_ = -1;  // below 0: not watched
+    bool pointer_near_ = false;
     // The input region while the mouse passes through all but these; empty: none such.
     std::vector<QRect> input_keep_;
 };

@@ -37,6 +37,7 @@ namespace kivoro::shell {
 namespace {
 
 constexpr std::string_view kWindowMovedEvent = "kivoro://window-moved";
+constexpr std::string_view kPointerNearEvent = "kivoro://pointer-near";
 
 QString read_resource(const QString& path) {
     QFile file(path);
@@ -143,6 +144,9 @@ void ShellApp::on_ready() {
         window_->page()->setWebChannel(channel_);
         connect(window_, &MainWindow::move_settled, this, [this] {
             if (bridge_ != nullptr) bridge_->emit_event(kWindowMovedEvent, "null");
+        });
+        connect(window_, &MainWindow::pointer_near_changed, this, [this](bool near) {
+            if (bridge_ != nullptr) bridge_->emit_event(kPointerNearEvent, near ? "true" : "false");
         });
         connect(window_, &MainWindow::files_dropped, this,
                 [this](const QStringList& paths, QPoint position) {

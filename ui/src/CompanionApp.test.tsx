@@ -4,12 +4,13 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import './bridge/autostart';
 import * as bridge from './bridge/core';
 import type { CoreTwins } from './types/commands';
-import { VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, WINDOW_MOVED, type KivoroShell, type ShellEvent } from './shell/shell';
+import { POINTER_NEAR, VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, WINDOW_MOVED, type KivoroShell, type ShellEvent } from './shell/shell';
 import type { BexoProfile, BootstrapPayload, ChatMessage } from './types/records';
 import { notice } from './types/notices';
 import { appPorts, preloadViews, withPorts } from './composition';
 import CompanionApp from './controller/CompanionApp';
 import { DEFAULT_PREFERENCES } from './controller/constants';
+import { setPageClock } from './styles/animationClock';
 import type { ControllerApi, ControllerPorts } from './controller/contracts';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -120,7 +121,7 @@ function installShell(boot: () => unknown = () => payload(), handlers: Record<st
   };
   window.__KIVORO_SHELL__ = api;
   const named = (name: string) => calls.filter((c) => c.name === name);
-  const emit = (event: string) => listeners.get(event)?.forEach((cb) => cb({ event, id: 1, payload: null as never }));
+  const emit = (event: string, payload: unknown = null) => listeners.get(event)?.forEach((cb) => cb({ event, id: 1, payload: payload as never }));
   const listenerCount = (event: string) => listeners.get(event)?.size ?? 0;
   return { win, calls, named, emit, listenerCount };
 }
@@ -594,6 +595,57 @@ describe('mouse pass-through', () => {
     shell.win.cursor = { x: 114 + 209, y: 100 + 200 };
     await advance(140);
     expect(ignores().at(-1)).toBe(true);
+  });
+
+  it('reads no pointer while the shell says it is far, and follows it again once it comes near', async () => {
+    const shell = installShell(undefined, { 'plugin:window|watch_pointer': () => false });
+    shell.win.cursor = { x: 10, y: 10 };
+    await mount();
+    await advance(500);
+    const ignoring = () => shell.named('plugin:window|set_ignore_cursor_events').at(-1)?.args;
+    const reads = () => shell.named('plugin:window|cursor_position').length;
+    expect(ignoring()?.ignore).toBe(true);
+    const far = reads();
+    await advance(10_000);
+    expect(reads()).toBe(far);
+    shell.win.cursor = { x: 114 + 100, y: 100 + 200 };
+    act(() => shell.emit(POINTER_NEAR, true));
+    await advance(0);
+    expect(reads()).toBe(far + 1);
+    expect(ignoring()?.ignore).toBe(false);
+    await advance(700);
+    expect(reads()).toBe(far + 11);
+    act(() => shell.emit(POINTER_NEAR, false));
+    await advance(100);
+    const gone = reads();
+    expect(ignoring()?.ignore).toBe(true);
+    await advance(5_000);
+    expect(reads()).toBe(gone);
+  });
+});
+
+describe('attention', () => {
+  it('is not renewed by the pet drawing a new state: nobody near, nothing showing', async () => {
+    const told: boolean[] = [];
+    setPageClock({ stop() {}, attend: (on) => told.push(on), resting: () => false, subscribe: () => () => {} });
+    try {
+      let api: ControllerApi | null = null;
+      installShell();
+      await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
+      click(q('kivoro-pet')!, 'click');
+      await advance(230);
+      act(() => window.dispatchEvent(new Event('blur')));
+      await advance(10_000);
+      told.length = 0;
+      for (const emotion of ['happy', 'calm', 'curious'] as const) {
+        act(() => api!.setEmotion(emotion));
+        await advance(1_000);
+      }
+      expect(told.length).toBeGreaterThan(0);
+      expect(told.every((on) => !on)).toBe(true);
+    } finally {
+      setPageClock(null);
+    }
   });
 });
 

@@ -13,12 +13,15 @@
 
 #include "shell/main_window.hpp"
 #include "shell/ops/shell_operations.hpp"
+#include "shell/platform_choice.hpp"
 
 namespace kivoro::shell {
 
 namespace {
 
 using nlohmann::json;
+
+constexpr double kMaxPointerMargin = 1000;
 
 json position_json(std::int32_t x, std::int32_t y) {
     return {{"x", x}, {"y", y}};
@@ -250,6 +253,17 @@ const OperationEntry kWindowOperations[] = {
          const double scale = window->scale_factor();
          return position_json(static_cast<std::int32_t>(std::lround(p.x() * scale)),
                               static_cast<std::int32_t>(std::lround(p.y() * scale)));
+     }},
+    {"watch_pointer",
+     [](ShellEnv& env, const CommandArgs& args) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         KIVORO_ARG(margin, args.required<double>("margin"));
+         if (!std::isfinite(margin) || margin < 0 || margin > kMaxPointerMargin) {
+             return fail("invalid args `margin`: a number of pixels from 0 to 1000");
+         }
+         // Elsewhere the pointer's place is known only while it is over the window.
+         if (!on_x11()) return fail("the pointer can be watched only on X11");
+         return json(window->watch_pointer(margin));
      }},
     {"is_always_on_top",
      [](ShellEnv& env, const CommandArgs&) -> OperationResult {

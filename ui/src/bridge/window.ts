@@ -8,6 +8,9 @@ export const windowOps = {
   scaleFactor: () => invokeShell<number>('plugin:window|scale_factor'),
   currentMonitor: () => invokeShell<Monitor | null>('plugin:window|current_monitor'),
   cursorPosition: () => invokeShell<Point>('plugin:window|cursor_position'),
+  // The shell watches whether the pointer is within `margin` px of the window: the answer is
+  // whether it is now, POINTER_NEAR each change.
+  watchPointer: (margin: number) => invokeShell<unknown>('plugin:window|watch_pointer', { margin }),
   setMinSize: (size: Size) => invokeShell<void>('plugin:window|set_min_size', { width: size.width, height: size.height }),
   setSize: (size: Size) => invokeShell<void>('plugin:window|set_size', { width: size.width, height: size.height }),
   setPosition: (p: Point) => invokeShell<void>('plugin:window|set_position', { x: p.x, y: p.y }),

@@ -28,6 +28,8 @@ export const VOICE_SHORTCUT_PRESSED = 'poddo://voice-shortcut-pressed';
 export const VOICE_SHORTCUT_RELEASED = 'poddo://voice-shortcut-released';
 // The window stopped moving (sent a moment after its last move).
 export const WINDOW_MOVED = 'kivoro://window-moved';
+// The pointer came within the watched margin of the window (true) or left it (false).
+export const POINTER_NEAR = 'kivoro://pointer-near';
 // Files were dropped on the window: {type: "drop", paths, position}.
 export const DRAG_DROP = 'kivoro://drag-drop';
 

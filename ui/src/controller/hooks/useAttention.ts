@@ -6,7 +6,9 @@ import { attends } from '../attention';
 import type { ControllerCore } from './useControllerCore';
 
 export function useAttention(core: ControllerCore): void {
-  const { store, ports, refs } = core;
+  const { store } = core;
+  const { speech, voice } = core.ports;
+  const { drag } = core.refs;
   const over = useRef(false);
   const focused = useRef(typeof document !== 'undefined' && document.hasFocus());
 
@@ -16,9 +18,9 @@ export function useAttention(core: ControllerCore): void {
         attends(store.getState(), {
           pointerOver: over.current,
           focused: focused.current,
-          dragging: refs.drag.current !== null,
-          speaking: ports.speech.isSpeaking(),
-          voiceTurn: ports.voice.isTurnRunning(),
+          dragging: drag.current !== null,
+          speaking: speech.isSpeaking(),
+          voiceTurn: voice.isTurnRunning(),
         }),
       );
     const seen = (ref: { current: boolean }, value: boolean) => {
@@ -48,7 +50,7 @@ export function useAttention(core: ControllerCore): void {
       window.removeEventListener('blur', onBlur);
       pageRest.attend(true);
     };
-  }, [store, ports, refs]);
+  }, [store, speech, voice, drag]);
 }
 
 // Whether the pet rests now, for the work that only a watched pet needs.

@@ -1,14 +1,17 @@
-// Mouse pass-through: the cursor is read (every 70 ms over the window, less often the farther
-// away it is, never while the page is hidden) and the window lets the mouse through unless it is
-// over the pet or the quick chat; over the pet it sometimes leaves a spark. While it lets the
-// mouse through, the window still takes it over those two, so a press there is never lost.
+// Mouse pass-through: while the pointer is near the window the cursor is read (every 70 ms over
+// the window, less often the farther away it is) and the window lets the mouse through unless it
+// is over the pet or the quick chat; over the pet it sometimes leaves a spark. The shell watches
+// for the pointer coming near, so far away (and while the page is hidden) nothing is read. While
+// it lets the mouse through, the window still takes it over those two, so a press there is never
+// lost, the first one on arrival included.
 import { useCallback, useEffect, useRef } from 'react';
 import { windowOps } from '../../bridge/window';
+import { POINTER_NEAR, shell, type ShellEvent } from '../../shell/shell';
 import type { Point } from '../../types/window';
-import { PASS_THROUGH_POLL_MS } from '../constants';
+import { PASS_THROUGH_MAX_POLL_MS, PASS_THROUGH_POLL_MS } from '../constants';
 import { cursorInWindow, cursorOverPet, holdsMouse, keptRects, nextPollDelay } from '../passThrough';
 import { sparkAdded, sparkGone } from '../appState';
-import { pointerNear } from '../attention';
+import { ATTENTION_NEAR_PX, pointerNear } from '../attention';
 import { makeSpark, SPARK_CHANCE, SPARK_MIN_GAP_MS } from '../sparks';
 import { rectOf } from './rects';
 import { useDocumentVisible } from './useDocumentVisible';
@@ -37,38 +40,101 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
     if (!inShell || !visible) return undefined;
     let stopped = false;
     let timer: number | undefined;
+    let running = false;
+    let again = false;
+    // Until the shell says otherwise (and where it cannot watch), the pointer may be near.
+    let near = true;
+    let scale: number | null = null;
     const held = () => {
       const s = api.state();
       return holdsMouse({ panelOpen: s.panelOpen, onboarding: s.onboarding, loading: s.loading, pointerHeld: drag.current !== null });
     };
+    const areas = () => ({ pet: rectOf(petSlot.current), quickChat: rectOf(quickChat.current), characterScale: layout().characterScale });
     const run = async () => {
-      let delay = PASS_THROUGH_POLL_MS;
+      timer = undefined;
+      running = true;
+      let delay: number | null = null;
       try {
         if (held()) {
           store.set({ pointerNear: false });
           await setIgnore(false);
+          if (near) delay = PASS_THROUGH_POLL_MS;
+        } else if (!near) {
+          // Far away: the mouse passes but for the pet and the quick chat, as they lie now.
+          store.set({ pointerNear: false });
+          scale ??= await windowOps.scaleFactor();
+          await setIgnore(true, keptRects(areas(), scale));
         } else {
           const [cursor, outer, sf] = await Promise.all([windowOps.cursorPosition(), windowOps.outerPosition(), windowOps.scaleFactor()]);
+          scale = sf;
           const p = cursorInWindow(cursor, outer, sf);
           const viewport = { width: window.innerWidth, height: window.innerHeight };
           delay = nextPollDelay(p, viewport);
           store.set({ pointerNear: pointerNear(p, viewport) });
-          const areas = { pet: rectOf(petSlot.current), quickChat: rectOf(quickChat.current), characterScale: layout().characterScale };
-          const over = cursorOverPet(p, areas);
+          const here = areas();
+          const over = cursorOverPet(p, here);
           // The pointer may have gone down on the pet while the readings were on their way.
-          await setIgnore(held() ? false : !over, keptRects(areas, sf));
+          await setIgnore(held() ? false : !over, keptRects(here, sf));
           const s = api.state();
           if (over && !s.loading && !s.onboarding) maybeSpark(p);
         }
       } catch (error) {
         console.error('Failed to poll cursor pass-through', error);
+        delay = PASS_THROUGH_MAX_POLL_MS;
       }
-      if (!stopped) timer = window.setTimeout(run, delay);
+      running = false;
+      if (stopped) return;
+      if (again) {
+        again = false;
+        delay = 0;
+      }
+      if (delay !== null) timer = window.setTimeout(run, delay);
     };
+    const kick = () => {
+      if (stopped) return;
+      if (running) {
+        again = true;
+        return;
+      }
+      window.clearTimeout(timer);
+      void run();
+    };
+    // What the window takes far away follows the layout: the mode, the window's size.
+    let wasHeld = held();
+    const unsubscribe = store.subscribe(() => {
+      const now = held();
+      if (now === wasHeld) return;
+      wasHeld = now;
+      kick();
+    });
+    const onResize = () => kick();
+    window.addEventListener('resize', onResize);
+    let unlisten: (() => void) | null = null;
+    const s = shell();
+    void (async () => {
+      try {
+        const off = await s!.listen(POINTER_NEAR, (e: ShellEvent<unknown>) => {
+          near = e.payload === true;
+          kick();
+        });
+        if (stopped) off();
+        else unlisten = off;
+        const now = await windowOps.watchPointer(ATTENTION_NEAR_PX);
+        if (typeof now === 'boolean' && !stopped) {
+          near = now;
+          kick();
+        }
+      } catch {
+        // No watch here: the page reads the pointer itself.
+      }
+    })();
     void run();
     return () => {
       stopped = true;
       window.clearTimeout(timer);
+      unsubscribe();
+      window.removeEventListener('resize', onResize);
+      unlisten?.();
       void setIgnore(false);
     };
   }, [inShell, visible, maybeSpark, setIgnore, api, layout, drag, petSlot, quickChat, store]);
