@@ -30,7 +30,8 @@ describe('attention', () => {
   it('counts the pointer within 48 px of the window as near', () => {
     const viewport = { width: 200, height: 300 };
     expect(pointerNear({ x: -48, y: 10 }, viewport)).toBe(true);
-    expect(pointerNear({ x: 248, y: 348 }, viewport)).toBe(true);
+    expect(pointerNear({ x: 233, y: 333 }, viewport)).toBe(true);
+    expect(pointerNear({ x: 248, y: 348 }, viewport)).toBe(false); // a corner is measured round
     expect(pointerNear({ x: -49, y: 10 }, viewport)).toBe(false);
     expect(pointerNear({ x: 100, y: 349 }, viewport)).toBe(false);
   });

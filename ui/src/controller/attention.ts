@@ -8,9 +8,11 @@ import type { AppState } from './appState';
 // How near the window the pointer counts as attention, in CSS pixels.
 export const ATTENTION_NEAR_PX = 48;
 
+// The pointer's distance from the window's rectangle, as the shell's pointer watch measures it.
 export function pointerNear(p: Point, viewport: { width: number; height: number }): boolean {
-  const m = ATTENTION_NEAR_PX;
-  return p.x >= -m && p.y >= -m && p.x <= viewport.width + m && p.y <= viewport.height + m;
+  const dx = Math.max(0, -p.x, p.x - viewport.width);
+  const dy = Math.max(0, -p.y, p.y - viewport.height);
+  return Math.hypot(dx, dy) <= ATTENTION_NEAR_PX;
 }
 
 // What the page sees of attention besides its state.
