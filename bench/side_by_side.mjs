@@ -148,13 +148,37 @@ async function attendedCpu(app, kind) {
   return cpu;
 }
 
-// Nobody attends: the keyboard in another window, the pointer far; measured `after` ms after that.
-async function restingCpu(app, away, after = 60000) {
-  xdotool('mousemove', 1270, 790);
-  xdotool('windowfocus', away);
+// The app's clock ticks since the page was loaded (the bare page has none: always 0).
+async function ticks(app, kind) {
+  if (kind !== 'app') return 0;
+  await connect(app);
+  const n = await app.page.evaluate(() => {
+    if (window.__kivoroTicks === undefined) {
+      window.__kivoroTicks = 0;
+      document.addEventListener('kivoro-animation-tick', () => (window.__kivoroTicks += 1));
+    }
+    return window.__kivoroTicks;
+  });
   disconnect(app);
-  await sleep(after);
-  return cpuWhile(app, () => sleep(20000));
+  return n;
+}
+
+// Nobody attends: the keyboard in another window, the pointer far; measured `after` ms after that.
+// The pet's own remark (its schedule's) is attention and wakes it: a window in which the clock
+// ticked is measured again, up to three times.
+async function restingCpu(app, kind, away, after = 60000) {
+  let cpu = null;
+  for (let attempt = 0; attempt < 3; attempt += 1) {
+    xdotool('mousemove', 1270, 790);
+    xdotool('windowfocus', away);
+    const before = await ticks(app, kind);
+    await sleep(attempt === 0 ? after : 40000);
+    const start = await ticks(app, kind);
+    cpu = await cpuWhile(app, () => sleep(20000));
+    if ((await ticks(app, kind)) === start) return cpu;
+    console.error(`  (${kind}: the pet woke while resting, ${start - before} ticks before; measured again)`);
+  }
+  return cpu;
 }
 
 // The resting pet woken by the pointer gliding in from 300 px left of the window at 2 px/ms:
@@ -167,12 +191,15 @@ async function wake(app, kind, away) {
   const y = win.y + Math.round(win.height / 2);
   xdotool('mousemove', Math.max(0, win.x - 300), y);
   xdotool('windowfocus', away);
-  await sleep(45000);
+  await sleep(35000);
   await app.page.evaluate(() => {
-    const seen = { tick: null, write: null };
+    const seen = { tick: null, write: null, ticks: 0 };
     window.__kivoroWake = seen;
     const now = () => performance.timeOrigin + performance.now();
-    document.addEventListener('kivoro-animation-tick', () => (seen.tick ??= now()));
+    document.addEventListener('kivoro-animation-tick', () => {
+      seen.ticks += 1;
+      seen.tick ??= now();
+    });
     const time = Object.getOwnPropertyDescriptor(Animation.prototype, 'currentTime');
     Object.defineProperty(Animation.prototype, 'currentTime', {
       configurable: true,
@@ -183,6 +210,13 @@ async function wake(app, kind, away) {
       },
     });
   });
+  // At rest: no tick for 2 s (a remark of the pet's own may have woken it meanwhile).
+  for (let waited = 0; waited < 90000; waited += 2000) {
+    const n = await app.page.evaluate(() => window.__kivoroWake.ticks);
+    await sleep(2000);
+    if ((await app.page.evaluate(() => window.__kivoroWake.ticks)) === n) break;
+  }
+  await app.page.evaluate(() => Object.assign(window.__kivoroWake, { tick: null, write: null }));
   let near = null;
   for (let x = Math.max(0, win.x - 300); x <= win.x - 20; x += 10) {
     xdotool('mousemove', x, y);
@@ -248,7 +282,7 @@ async function runOnce(kind) {
     // A helper process that comes and goes (the web engine's video capture service, for one)
     // shows in the memory figures: the count tells such runs apart.
     r.processesLate = descendants(app.child.pid).length;
-    r.cpuResting = await restingCpu(app, awayId);
+    r.cpuResting = await restingCpu(app, kind, awayId);
     r.cpuAttended = await attendedCpu(app, kind);
     const woken = await wake(app, kind, awayId);
     r.wakeTick = woken.tick;
@@ -263,7 +297,7 @@ async function runOnce(kind) {
       await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
     }
     r.cpuPanel = await idleCpu(app);
-    r.cpuPanelResting = await restingCpu(app, awayId);
+    r.cpuPanelResting = await restingCpu(app, kind, awayId);
   } finally {
     away.stop();
     await stopApp(app);
