@@ -56,8 +56,8 @@ TEST(AppContext, CarriesTheIdentityAndTheOneWindow) {
 
 TEST(AppContext, GrantsExactlyTheListedOperationsToTheMainWindow) {
     const AppContext context = bundle_context();
-    // The 115 shell and plugin operations and the three of the credential store.
-    EXPECT_EQ(context.permissions.granted.size(), 118u);
+    // The 116 shell and plugin operations and the three of the credential store.
+    EXPECT_EQ(context.permissions.granted.size(), 119u);
     struct Case {
         const char* name;
         const char* window;
