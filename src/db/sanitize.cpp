@@ -1,24 +1,10 @@
 #include "db/sanitize.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "records/text.hpp"
 
 namespace kivoro {
-
-namespace {
-
-bool equals_ascii_nocase(std::string_view text, std::string_view word) {
-    return text.size() == word.size() &&
-           std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-}  // namespace
 
 std::optional<std::string> sanitize_text(const std::optional<std::string>& value,
                                          std::size_t max_chars) {

@@ -8,6 +8,7 @@
 
 #include "net/secret_mask.hpp"
 #include "net/url_text.hpp"
+#include "records/text.hpp"
 
 namespace kivoro {
 
@@ -53,13 +54,6 @@ bool is_token(std::string_view text) {
 // A header value may hold neither a line break nor a NUL, or it could smuggle in a header.
 bool is_safe_header_value(std::string_view value) {
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::string full_url(const HttpRequest& request) {
@@ -176,7 +170,7 @@ std::optional<std::string> request_problem(const HttpRequest& request) {
 
 bool has_header(const HttpRequest& request, std::string_view name) {
     return std::any_of(request.headers.begin(), request.headers.end(),
-                       [&](const HttpHeader& h) { return equals_ignoring_case(h.name, name); });
+                       [&](const HttpHeader& h) { return equals_ascii_nocase(h.name, name); });
 }
 
 // Runs the transfer like curl_easy_perform, but gives it up once `cancel` is set.

@@ -7,6 +7,7 @@
 
 #include "net/escaped_text.hpp"
 #include "records/base64.hpp"
+#include "records/text.hpp"
 
 namespace kivoro {
 
@@ -28,11 +29,7 @@ bool is_key_char(char c) {
 }
 
 bool matches_nocase(std::string_view text, std::size_t at, std::string_view word) {
-    if (text.size() - at < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
-    }
-    return true;
+    return starts_with_ascii_nocase(text.substr(at), word);
 }
 
 constexpr std::string_view kBearer = "bearer";

@@ -1,5 +1,7 @@
 #include "records/text.hpp"
 
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -158,6 +160,33 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
     }
     out.append(text.substr(pos));
     return out;
+}
+
+namespace {
+
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_ascii_nocase(char a, char b) {
+    return ascii_lower(a) == ascii_lower(b);
+}
+
+}  // namespace
+
+std::string lowercase_ascii(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
+    return out;
+}
+
+bool equals_ascii_nocase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_ascii_nocase);
+}
+
+bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), same_ascii_nocase);
 }
 
 }  // namespace kivoro

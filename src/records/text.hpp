@@ -58,6 +58,12 @@ std::string lossy_utf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
 
+// ASCII case folding for protocol words (schemes, header names, keys): only A-Z change, so the
+// result never depends on the process's locale.
+std::string lowercase_ascii(std::string_view text);
+bool equals_ascii_nocase(std::string_view a, std::string_view b);
+bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix);
+
 // Every occurrence of `from` replaced by `to`, found left to right without overlap.
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
 

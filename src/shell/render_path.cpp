@@ -9,9 +9,10 @@
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <string>
+
+#include "records/text.hpp"
 
 namespace kivoro::shell {
 
@@ -26,13 +27,6 @@ constexpr std::string_view kSoftwareRenderers[] = {
     "gdi generic",
     "microsoft basic render",
 };
-
-std::string lowercase_ascii(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 // GL_RENDERER of a throw-away offscreen context; empty when there is no OpenGL.
 std::string probe_gl_renderer() {

@@ -1,5 +1,6 @@
 #include "records/clock.hpp"
 #include "records/preferences.hpp"
+#include "records/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,27 @@ TEST(Normalizers, LowerCaseWithTheFullUnicodeMapping) {
     // U+212A KELVIN SIGN lower-cases to an ASCII "k"; a partial mapping would miss it.
     EXPECT_EQ(normalize_personality_style("WOR\u212A"), "work");
     EXPECT_EQ(normalize_language("\xFF"), "id");  // invalid bytes are just another word
+}
+
+TEST(AsciiCase, FoldsOnlyAsciiLettersWhateverTheLocale) {
+    EXPECT_EQ(lowercase_ascii("Content-TYPE \u00C9\u212A"), "content-type \u00C9\u212A");
+    struct Case {
+        std::string_view text, word;
+        bool equal, prefix;
+    };
+    const Case cases[] = {
+        {"Bearer", "bearer", true, true},
+        {"HTTPS://host", "https://", false, true},
+        {"http", "https://", false, false},  // shorter than the prefix
+        {"", "", true, true},
+        {"\u212A", "k", false, false},  // the Kelvin sign is not an ASCII "k"
+        {"@", "`", false, false},       // neighbours of the letters stay apart
+        {"[", "{", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(equals_ascii_nocase(c.text, c.word), c.equal) << c.text;
+        EXPECT_EQ(starts_with_ascii_nocase(c.text, c.word), c.prefix) << c.text;
+    }
 }
 
 }  // namespace

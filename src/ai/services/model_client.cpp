@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
@@ -165,11 +164,7 @@ std::size_t token_length(std::string_view text, std::size_t at) {
 }
 
 bool starts_with_nocase(std::string_view text, std::size_t at, std::string_view prefix) {
-    if (text.size() - at < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) != prefix[i]) return false;
-    }
-    return true;
+    return starts_with_ascii_nocase(text.substr(at), prefix);
 }
 
 // A data address: "data:image/..." or "data:" with a media type and/or parameters, then a

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "records/text.hpp"
 
@@ -93,13 +92,6 @@ const Row& row_for(const std::array<Row, N>& rows, std::string_view profile) {
     const auto it = std::find_if(rows.begin(), rows.end() - 1,
                                  [&](const Row& row) { return row.profile == profile; });
     return *it;
-}
-
-bool equals_ascii_nocase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // The name after "all:" or "global:", when one of them starts the setting with a name after it.

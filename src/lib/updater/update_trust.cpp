@@ -1,9 +1,9 @@
 #include "lib/updater/update_trust.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "lib/updater/update_feed.hpp"
+#include "records/text.hpp"
 
 namespace kivoro {
 
@@ -12,14 +12,6 @@ namespace {
 constexpr std::string_view kReleasePrefix = "kivoro_";
 constexpr std::string_view kReleaseSuffix = ".tar.gz";
 constexpr std::string_view kLoopbackHosts[] = {"127.0.0.1", "::1", "localhost"};
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 // The host of an address's authority ("user@" is not taken: nothing is hidden in front of the
 // host), without the brackets of an IPv6 host; nothing when it cannot be read.
@@ -35,15 +27,12 @@ std::optional<std::string> host_of(std::string_view authority) {
     } else {
         host = authority.substr(0, authority.find(':'));
     }
-    std::string lowered(host);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
+    return lowercase_ascii(host);
 }
 
 bool is_loopback_http(std::string_view url) {
     constexpr std::string_view kHttp = "http://";
-    if (!starts_with_ignoring_case(url, kHttp)) return false;
+    if (!starts_with_ascii_nocase(url, kHttp)) return false;
     url.remove_prefix(kHttp.size());
     const auto host = host_of(url.substr(0, url.find_first_of("/?#")));
     return host && std::find(std::begin(kLoopbackHosts), std::end(kLoopbackHosts), *host) !=
@@ -86,7 +75,7 @@ std::optional<std::string> signed_file_name(std::string_view trusted_comment) {
 
 Status<std::string> check_download_address(std::string_view url, bool allow_loopback_http) {
     constexpr std::string_view kHttps = "https://";
-    if (starts_with_ignoring_case(url, kHttps) && url.size() > kHttps.size()) return {};
+    if (starts_with_ascii_nocase(url, kHttps) && url.size() > kHttps.size()) return {};
     if (allow_loopback_http && is_loopback_http(url)) return {};
     return fail("update refused: the download address is not an https: address");
 }
