@@ -303,6 +303,12 @@ TEST_F(CommandFixture, ThePetsPointInTheWindowIsStoredWithItAndKeptByAlwaysOnTop
     EXPECT_TRUE(call("update_always_on_top", R"({"alwaysOnTop":false})").ok());
     stored = db([](Database& d) { return load_settings(d); });
     EXPECT_EQ(stored->pet_x, 797u);
+    // The window changed its size meanwhile: the stored point belonged to the other one.
+    window.size = {212, 452};
+    EXPECT_TRUE(call("update_always_on_top", R"({"alwaysOnTop":true})").ok());
+    stored = db([](Database& d) { return load_settings(d); });
+    EXPECT_EQ(stored->pet_x, std::nullopt);
+    window.size = {899, 666};
     // Without it (an older page) the point is not known; a negative one is refused.
     EXPECT_TRUE(call("capture_window_state", R"({"alwaysOnTop":true,"scale":1,"opacity":1})").ok());
     stored = db([](Database& d) { return load_settings(d); });

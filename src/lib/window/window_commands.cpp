@@ -47,9 +47,17 @@ Status<std::string> update_always_on_top(AppState& state, const MainWindowLookup
     if (auto set = window->set_always_on_top(always_on_top); !set) return set;
     auto stored = with_db(state, [](Database& db) { return load_settings(db); });
     if (!stored) return fail(stored.error());
-    return persist_window_state(
-        state, main_window,
-        {always_on_top, stored->scale, stored->opacity, stored->pet_x, stored->pet_y});
+    // The stored pet point belongs to the stored window only: after a change of the window's
+    // mode it is not known until the page stores the window again.
+    WindowState next{always_on_top, stored->scale, stored->opacity};
+    auto size = window->outer_size();
+    if (!size) return fail(size.error());
+    if (std::max(size->width, kMinimumWindowSize.width) == stored->width &&
+        std::max(size->height, kMinimumWindowSize.height) == stored->height) {
+        next.pet_x = stored->pet_x;
+        next.pet_y = stored->pet_y;
+    }
+    return persist_window_state(state, main_window, next);
 }
 
 }  // namespace kivoro

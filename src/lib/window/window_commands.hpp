@@ -16,8 +16,8 @@ struct WindowState {
     double scale = 1.0;
     double opacity = 1.0;
     // The pet's centre in the window (physical pixels from its corner), when the page knows it.
-    std::optional<std::uint32_t> pet_x;
-    std::optional<std::uint32_t> pet_y;
+    std::optional<std::uint32_t> pet_x = std::nullopt;
+    std::optional<std::uint32_t> pet_y = std::nullopt;
 };
 
 // Sets always-on-top on the window, reads its outer position and size and stores them (at
