@@ -138,6 +138,23 @@ const recordBubbles = (page) =>
   });
 const bubbles = (page) => page.evaluate(() => window.__kivoroBubbles);
 
+// The suite's weston (startWeston's options) with the app on it natively, started before its
+// tests and stopped after them: {weston, home, app}, filled in by the hooks.
+function nativeSuite(options) {
+  const native = { weston: null, home: null, app: null };
+  before(async () => {
+    native.weston = await startWeston(options);
+    if (native.weston.skip) return;
+    Object.assign(native, await startNative(native.weston));
+  });
+  after(async () => {
+    if (native.app) await stopApp(native.app);
+    if (native.weston && !native.weston.skip) await native.weston.stop();
+    if (native.home) removeHome(native.home);
+  });
+  return native;
+}
+
 // The app on weston natively (no X11 at all), onboarded, recording its bubbles from the start.
 async function startNative(weston) {
   const env = { WAYLAND_DISPLAY: weston.socket, XDG_RUNTIME_DIR: weston.runtimeDir, DISPLAY: undefined, XAUTHORITY: undefined, QT_QPA_PLATFORM: undefined };
@@ -273,23 +290,10 @@ describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
 });
 
 describe('a Wayland desktop without X11', { timeout: bound(300000) }, () => {
-  let weston;
-  let home;
-  let app;
-
-  before(async () => {
-    weston = await startWeston({ xwayland: false });
-    if (weston.skip) return;
-    ({ home, app } = await startNative(weston));
-  });
-
-  after(async () => {
-    if (app) await stopApp(app);
-    if (weston && !weston.skip) await weston.stop();
-    if (home) removeHome(home);
-  });
+  const native = nativeSuite({ xwayland: false });
 
   test('the app runs natively and says once what the compositor does not allow', async (t) => {
+    const { weston, app } = native;
     if (weston.skip) return t.skip(weston.skip);
     const { page } = app;
     assert.match(app.log(), /window platform: wayland \(Wayland session without X11: native Wayland\)/);
@@ -355,41 +359,28 @@ async function pageOnScreen(page) {
 }
 
 describe('a Wayland desktop without X11, with a pointer', { timeout: bound(300000) }, () => {
-  let weston;
-  let home;
-  let app;
+  const native = nativeSuite({ onTestDisplay: true });
   // Weston shows its panel across the top of the screen.
   const SCREEN = { top: 32, width: 1280, height: 800 };
   const inside = (r) => r.x >= 0 && r.y >= SCREEN.top && r.x + r.width <= SCREEN.width && r.y + r.height <= SCREEN.height;
-
-  before(async () => {
-    weston = await startWeston({ onTestDisplay: true });
-    if (weston.skip) return;
-    ({ home, app } = await startNative(weston));
-  });
-
-  after(async () => {
-    if (app) await stopApp(app);
-    if (weston && !weston.skip) await weston.stop();
-    if (home) removeHome(home);
-  });
 
   // The page's box on the screen once it stops moving.
   const settledOnScreen = async (what) => {
     let last = null;
     return waitFor(what, async () => {
-      const now = await pageOnScreen(app.page);
+      const now = await pageOnScreen(native.app.page);
       const same = now && last && JSON.stringify(now) === JSON.stringify(last);
       last = now;
       return same ? now : null;
     }, 20000, 300);
   };
   const petOnScreen = async (win) => {
-    const r = await app.page.$eval(PET, (el) => el.getBoundingClientRect().toJSON());
+    const r = await native.app.page.$eval(PET, (el) => el.getBoundingClientRect().toJSON());
     return { x: Math.round(win.x + (r.left + r.right) / 2), y: Math.round(win.y + (r.top + r.bottom) / 2) };
   };
 
   test('the compositor shows the pet whole, a drag ends with its release, and the panel opens on the screen', async (t) => {
+    const { weston, app } = native;
     if (weston.skip) return t.skip(weston.skip);
     const { page } = app;
     assert.match(app.log(), /window platform: wayland/);
