@@ -128,6 +128,8 @@ constexpr ColumnMigration kColumnMigrations[] = {
     {"settings", "speech_rate", "REAL NOT NULL DEFAULT 1.0"},
     {"settings", "auto_start", "INTEGER NOT NULL DEFAULT 0"},
     {"settings", "onboarding_completed", "INTEGER NOT NULL DEFAULT 0"},
+    {"settings", "pet_x", "INTEGER"},
+    {"settings", "pet_y", "INTEGER"},
     {"bexo_profile", "mood", "TEXT NOT NULL DEFAULT 'idle'"},
     {"bexo_profile", "level", "INTEGER NOT NULL DEFAULT 1"},
     {"bexo_profile", "level_xp", "INTEGER NOT NULL DEFAULT 0"},

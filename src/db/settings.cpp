@@ -25,16 +25,21 @@ constexpr IntRange kPositionRange{std::numeric_limits<std::int32_t>::min(),
 constexpr IntRange kWidthRange{kMinWindowWidth, kLargestSide, 240};
 constexpr IntRange kHeightRange{kMinWindowHeight, kLargestSide, 240};
 
+// The pet's point: a NULL (or anything but a number in range) reads as not known.
+constexpr IntRange kPetPointRange{-1, kLargestSide, -1};
+
 constexpr std::string_view kSelectWindow =
-    "SELECT position_x, position_y, width, height, always_on_top, scale, opacity, updated_at "
-    "FROM settings WHERE id = 1";
+    "SELECT position_x, position_y, width, height, always_on_top, scale, opacity, updated_at, "
+    "pet_x, pet_y FROM settings WHERE id = 1";
 
 // An unchanged window writes nothing: the page saves it every few seconds all day.
 constexpr std::string_view kUpdateWindow =
     "UPDATE settings SET position_x = ?1, position_y = ?2, width = ?3, height = ?4, "
-    "always_on_top = ?5, scale = ?6, opacity = ?7, updated_at = ?8 WHERE id = 1 AND "
+    "always_on_top = ?5, scale = ?6, opacity = ?7, updated_at = ?8, pet_x = ?9, pet_y = ?10 "
+    "WHERE id = 1 AND "
     "(position_x IS NOT ?1 OR position_y IS NOT ?2 OR width IS NOT ?3 OR height IS NOT ?4 OR "
-    "always_on_top IS NOT ?5 OR scale IS NOT ?6 OR opacity IS NOT ?7)";
+    "always_on_top IS NOT ?5 OR scale IS NOT ?6 OR opacity IS NOT ?7 OR pet_x IS NOT ?9 OR "
+    "pet_y IS NOT ?10)";
 
 constexpr std::string_view kSelectConfig =
     "SELECT language, muted, sound_effects_enabled, user_name, user_about, onboarding_completed, "
@@ -61,8 +66,8 @@ constexpr std::string_view kReplaceSettings =
     "user_about = ?10, poddo_name = ?11, muted = ?12, sound_effects_enabled = ?13, "
     "voice_profile = ?14, personality_style = ?15, communication_style = ?16, "
     "mic_input_device_id = ?17, speaker_output_device_id = ?18, output_volume = ?19, "
-    "speech_rate = ?20, auto_start = ?21, onboarding_completed = ?22, updated_at = ?23 "
-    "WHERE id = 1";
+    "speech_rate = ?20, auto_start = ?21, onboarding_completed = ?22, updated_at = ?23, "
+    "pet_x = ?24, pet_y = ?25 WHERE id = 1";
 
 constexpr std::string_view kUpdateMuted =
     "UPDATE settings SET muted = ?1, updated_at = ?2 WHERE id = 1";
@@ -120,15 +125,35 @@ DbResult<WindowSettings> load_settings(Database& db) {
     s.scale = row.f64_within(5, kWindowScaleRange);
     s.opacity = row.f64_within(6, kWindowOpacityRange);
     s.updated_at = row.text(7);
+    const auto pet_coordinate = [&](int index) -> std::optional<std::uint32_t> {
+        const std::int64_t v = row.i64_within(index, kPetPointRange);
+        if (v < 0) return std::nullopt;
+        return static_cast<std::uint32_t>(v);
+    };
+    s.pet_x = pet_coordinate(8);
+    s.pet_y = pet_coordinate(9);
     if (auto status = row.status(); !status.ok()) return fail(std::move(status).error());
+    keep_pet_inside(s);
     return s;
+}
+
+void keep_pet_inside(WindowSettings& settings) {
+    if (!settings.pet_x || !settings.pet_y || *settings.pet_x >= settings.width ||
+        *settings.pet_y >= settings.height) {
+        settings.pet_x.reset();
+        settings.pet_y.reset();
+    }
 }
 
 DbStatus save_settings(Database& db, const WindowSettings& state, std::int32_t position_x,
                        std::int32_t position_y, std::uint32_t width, std::uint32_t height) {
-    auto updated = db.execute(kUpdateWindow, position_x, position_y,
-                              std::max(width, kMinWindowWidth), std::max(height, kMinWindowHeight),
-                              state.always_on_top, state.scale, state.opacity, now_iso());
+    WindowSettings kept = state;
+    kept.width = std::max(width, kMinWindowWidth);
+    kept.height = std::max(height, kMinWindowHeight);
+    keep_pet_inside(kept);
+    auto updated = db.execute(kUpdateWindow, position_x, position_y, kept.width, kept.height,
+                              state.always_on_top, state.scale, state.opacity, now_iso(),
+                              kept.pet_x, kept.pet_y);
     if (!updated.ok()) return fail(std::move(updated).error());
     return {};
 }
@@ -175,12 +200,14 @@ DbResult<AppConfig> update_mute_mode(Database& db, bool muted) {
 }
 
 DbStatus replace_settings(Database& db, const WindowSettings& w, const AppConfig& c) {
-    auto updated = db.execute(kReplaceSettings, w.position_x, w.position_y, w.width, w.height,
-                              w.always_on_top, w.scale, w.opacity, c.language, c.user_name,
-                              c.user_about, c.poddo_name, c.muted, c.sound_effects_enabled,
-                              c.voice_profile, c.personality_style, c.communication_style,
-                              c.mic_input_device_id, c.speaker_output_device_id, c.output_volume,
-                              c.speech_rate, c.auto_start, c.onboarding_completed, w.updated_at);
+    WindowSettings kept = w;
+    keep_pet_inside(kept);
+    auto updated = db.execute(
+        kReplaceSettings, w.position_x, w.position_y, w.width, w.height, w.always_on_top, w.scale,
+        w.opacity, c.language, c.user_name, c.user_about, c.poddo_name, c.muted,
+        c.sound_effects_enabled, c.voice_profile, c.personality_style, c.communication_style,
+        c.mic_input_device_id, c.speaker_output_device_id, c.output_volume, c.speech_rate,
+        c.auto_start, c.onboarding_completed, w.updated_at, kept.pet_x, kept.pet_y);
     if (!updated.ok()) return fail(std::move(updated).error());
     return {};
 }

@@ -49,9 +49,12 @@ PreferencesInput sanitize_preferences(const PreferencesInput& input);
 // Window geometry; width and height raised to at least 200 x 206.
 DbResult<WindowSettings> load_settings(Database& db);
 
-// Stores position, size (raised to 200 x 206), always_on_top, scale and opacity of `state`, and
-// updated_at = now; nothing when they are stored already. `state`'s own position and size are
-// not used.
+// Forgets the pet's point unless both coordinates are known and lie inside the window's size.
+void keep_pet_inside(WindowSettings& settings);
+
+// Stores position, size (raised to 200 x 206), always_on_top, scale, opacity and the pet's point
+// (kept only inside that size) of `state`, and updated_at = now; nothing when they are stored
+// already. `state`'s own position and size are not used.
 DbStatus save_settings(Database& db, const WindowSettings& state, std::int32_t position_x,
                        std::int32_t position_y, std::uint32_t width, std::uint32_t height);
 

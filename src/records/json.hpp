@@ -69,6 +69,8 @@ struct JsonForm<WindowSettings> {
         json_field<&WindowSettings::scale>("scale"),
         json_field<&WindowSettings::opacity>("opacity"),
         json_field<&WindowSettings::updated_at>("updated_at"),
+        json_optional_field<&WindowSettings::pet_x>("pet_x"),
+        json_optional_field<&WindowSettings::pet_y>("pet_y"),
     };
 };
 

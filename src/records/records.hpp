@@ -41,6 +41,10 @@ struct WindowSettings {
     double scale = 1.0;
     double opacity = 1.0;
     std::string updated_at;
+    // The pet's centre in the stored window, physical pixels from its top-left corner; absent
+    // when not known (stores and backups of older builds).
+    std::optional<std::uint32_t> pet_x = std::nullopt;
+    std::optional<std::uint32_t> pet_y = std::nullopt;
 
     bool operator==(const WindowSettings&) const = default;
 };

@@ -25,6 +25,7 @@ namespace kivoro::shell {
 namespace {
 
 constexpr int kMoveSettleMs = 250;
+constexpr int kRemapMs = 80;
 
 int to_logical(double physical, double scale) {
     return static_cast<int>(std::lround(physical / scale));
@@ -101,6 +102,9 @@ MainWindow::MainWindow(const WindowConfig& config, QWebEngineProfile* profile) {
     move_settle_.setSingleShot(true);
     move_settle_.setInterval(kMoveSettleMs);
     connect(&move_settle_, &QTimer::timeout, this, &MainWindow::move_settled);
+    remap_.setSingleShot(true);
+    remap_.setInterval(kRemapMs);
+    connect(&remap_, &QTimer::timeout, this, [this] { show(); });
     pointer_look_.setSingleShot(true);
     connect(&pointer_look_, &QTimer::timeout, this, &MainWindow::look_at_pointer);
 }
@@ -191,13 +195,29 @@ PhysicalSize MainWindow::outer_size() const {
 void MainWindow::set_min_size(PhysicalSize size) {
     const double scale = scale_factor();
     const PhysicalSize s = clamp_window_min_size(size, desktop_bounds(scale));
-    setMinimumSize(to_logical(s.width, scale), to_logical(s.height, scale));
+    const QSize least(to_logical(s.width, scale), to_logical(s.height, scale));
+    grow_placed([&] { setMinimumSize(least); }, this->size().expandedTo(least));
 }
 
 void MainWindow::set_size(PhysicalSize size) {
     const double scale = scale_factor();
     const PhysicalSize s = clamp_window_size(size, desktop_bounds(scale));
-    resize(to_logical(s.width, scale), to_logical(s.height, scale));
+    const QSize next(to_logical(s.width, scale), to_logical(s.height, scale));
+    grow_placed([&] { resize(next); }, next.expandedTo(minimumSize()));
+}
+
+void MainWindow::grow_placed(const std::function<void()>& change, QSize next) {
+    const QSize now = size();
+    if (remap_.isActive() || !on_native_wayland() || !isVisible() ||
+        (next.width() <= now.width() && next.height() <= now.height())) {
+        change();
+        return;
+    }
+    // The minimum, the size and the place the page sets one after the other are one change:
+    // the window is shown again once they are all made.
+    hide();
+    change();
+    remap_.start();
 }
 
 void MainWindow::set_position(PhysicalPosition position) {
@@ -282,7 +302,11 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 bool MainWindow::start_dragging() {
-    if (QWindow* w = windowHandle(); w != nullptr && w->startSystemMove()) return true;
+    if (QWindow* w = windowHandle(); w != nullptr && w->startSystemMove()) {
+        // A Wayland compositor tells no move: the pointer's return to the window ends it.
+        system_move_ = on_native_wayland();
+        return true;
+    }
     // No window manager support: follow the pointer ourselves while the button is held.
     if (QApplication::mouseButtons() == Qt::NoButton) return false;
     manual_drag_ = true;
@@ -309,6 +333,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() &&
         (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange)) {
         update_page_visibility();
+    }
+    if (system_move_ && watched == windowHandle() &&
+        (event->type() == QEvent::Enter || event->type() == QEvent::MouseButtonRelease ||
+         (event->type() == QEvent::MouseMove &&
+          static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton))) {
+        system_move_ = false;
+        emit move_settled();
     }
     if (manual_drag_) {
         if (event->type() == QEvent::MouseMove) {

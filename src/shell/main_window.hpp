@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWebEngineView>
+#include <functional>
 #include <vector>
 
 #include "lib/app/app_context.hpp"
@@ -66,6 +67,10 @@ class MainWindow : public QWebEngineView {
 
   private:
     void end_manual_drag();
+    // On native Wayland the compositor places a window only when it is mapped and keeps its
+    // corner when it grows: a window that would grow is mapped again at its new size, so the
+    // compositor places it whole on the screen.
+    void grow_placed(const std::function<void()>& change, QSize next);
     // Accepts the drag as a copy when it is the shell's; false when it is the web view's.
     bool take_file_drag(QDragMoveEvent* event);
     // The page draws only while the window is on screen: minimised, unmapped, hidden or covered
@@ -76,9 +81,12 @@ class MainWindow : public QWebEngineView {
     KivoroPage* page_ = nullptr;
     CoverWatch* cover_ = nullptr;
     bool manual_drag_ = false;
+    // A compositor's move is running (native Wayland): it keeps the button's release.
+    bool system_move_ = false;
     bool file_drag_ = false;
     QPoint drag_offset_;
     QTimer move_settle_;
+    QTimer remap_;
     QTimer pointer_look_;
     double pointer_margin_ = -1;  // below 0: not watched
     bool pointer_near_ = false;

@@ -84,7 +84,7 @@ TEST(InitSchema, NewFileGetsTablesAndSeededRows) {
     EXPECT_EQ(
         query_int(db, "SELECT COUNT(*) FROM sqlite_master WHERE type NOT IN ('table', 'index')"), 0)
         << "no view or trigger of our own";
-    EXPECT_EQ(column_names(db, "settings").size(), 24u);
+    EXPECT_EQ(column_names(db, "settings").size(), 26u);
     EXPECT_EQ(column_names(db, "bexo_profile").size(), 25u);
 
     const std::string now = now_iso();
@@ -292,7 +292,7 @@ TEST(InitSchema, SecondRunAddsAndInsertsNothing) {
 
     clock.set(utc(2026, 3, 1, 10));
     ASSERT_TRUE(init_schema(db).ok());
-    EXPECT_EQ(column_names(db, "settings").size(), 24u);
+    EXPECT_EQ(column_names(db, "settings").size(), 26u);
     EXPECT_EQ(column_names(db, "bexo_profile").size(), 25u);
     EXPECT_EQ(query_int(db, "SELECT COUNT(*) FROM settings"), 1);
     EXPECT_EQ(query_int(db, "SELECT COUNT(*) FROM bexo_profile"), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "db/schema.hpp"
@@ -225,6 +226,42 @@ TEST_F(SettingsRow, LoadAppConfigNormalisesStoredValues) {
     config();
     EXPECT_EQ(query_text(db_, "SELECT language FROM settings"), " EN ");
     EXPECT_EQ(query_real(db_, "SELECT output_volume FROM settings"), 5.0);
+}
+
+// The pet's point in the stored window: kept only whole and inside the stored size; an older
+// row (NULL) or any other value reads as not known.
+TEST_F(SettingsRow, ThePetsPointIsKeptOnlyInsideTheStoredWindow) {
+    struct Case {
+        const char* stored;
+        std::optional<std::uint32_t> x;
+        std::optional<std::uint32_t> y;
+    };
+    const Case cases[] = {
+        {"pet_x = 555, pet_y = 300", 555u, 300u},
+        {"pet_x = NULL, pet_y = NULL", std::nullopt, std::nullopt},
+        {"pet_x = 555, pet_y = NULL", std::nullopt, std::nullopt},
+        {"pet_x = 899, pet_y = 300", std::nullopt, std::nullopt},
+        {"pet_x = -5, pet_y = 300", std::nullopt, std::nullopt},
+        {"pet_x = 'left', pet_y = 300", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        store(std::string("width = 899, height = 666, ") + c.stored);
+        auto loaded = load_settings(db_);
+        ASSERT_TRUE(loaded.ok()) << loaded.error().display();
+        EXPECT_EQ(loaded->pet_x, c.x) << c.stored;
+        EXPECT_EQ(loaded->pet_y, c.y) << c.stored;
+    }
+
+    WindowSettings state;
+    state.pet_x = 106;
+    state.pet_y = 246;
+    ASSERT_TRUE(save_settings(db_, state, 10, 20, 212, 452).ok());
+    EXPECT_EQ(query_int(db_, "SELECT pet_x FROM settings"), 106);
+    EXPECT_EQ(query_int(db_, "SELECT pet_y FROM settings"), 246);
+    // A point outside the size read from the window is not stored.
+    state.pet_x = 300;
+    ASSERT_TRUE(save_settings(db_, state, 10, 20, 212, 452).ok());
+    EXPECT_EQ(query_text(db_, "SELECT quote(pet_x) || quote(pet_y) FROM settings"), "NULLNULL");
 }
 
 TEST(SettingsNulls, NullTextsOfAnOlderTableTakeTheirDefaults) {

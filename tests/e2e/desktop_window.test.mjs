@@ -145,11 +145,8 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     await stop();
   });
 
-  test('beside a pet parked on the right, the resize corner grows the panel by what the hand moved', async () => {
-    const home = await onboardedHome();
-    homes.push(home);
-    const { page } = await launch(home);
-    // Drag the pet to the right edge of the screen by hand.
+  // Drags the pet by hand to the right edge of the screen and opens the panel with a double-click.
+  const parkRightAndOpen = async (page) => {
     const pet = await screenRect(page, PET);
     await pointTo(app, pet.x, pet.y);
     xdotool('mousedown', 1);
@@ -164,26 +161,123 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     await settledBox(page, PET);
     await sleep(700);
     await openPanelByHand(app);
-    const win0 = await windowRect(page);
-    const panel0 = await pageRect(page, PANEL);
-    const pet0 = await screenRect(page, PET);
-    assert.ok(panel0.right <= pet0.left - win0.x, 'the panel opens on the left of the pet');
+  };
+  // Presses the resize corner, moves the hand by (dx, dy) in `steps` steps, and lets go.
+  const dragCorner = async (page, dx, dy, steps = 10) => {
     const corner = await screenRect(page, RESIZE);
     await pointTo(app, corner.x, corner.y);
     xdotool('mousedown', 1);
-    for (let i = 1; i <= 10; i += 1) {
-      xdotool('mousemove', corner.x + 15 * i, corner.y + 9 * i);
+    for (let i = 1; i <= steps; i += 1) {
+      xdotool('mousemove', Math.round(corner.x + (dx * i) / steps), Math.round(corner.y + (dy * i) / steps));
       await sleep(60);
     }
     await sleep(300);
     xdotool('mouseup', 1);
+    await settledWindow(page);
+    return settledBox(page, PANEL);
+  };
+
+  test('beside a pet parked on the right, the resize corner grows the panel by what the hand moved', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    const { page } = await launch(home);
+    await parkRightAndOpen(page);
+    const win0 = await windowRect(page);
+    const panel0 = await pageRect(page, PANEL);
+    const pet0 = await screenRect(page, PET);
+    assert.ok(panel0.right <= pet0.left - win0.x, 'the panel opens on the left of the pet');
+    const panel1 = await dragCorner(page, 150, 90);
     const win1 = await settledWindow(page);
-    const panel1 = await settledBox(page, PANEL);
     const pet1 = await screenRect(page, PET);
     const grew = { width: Math.round(panel1.width - panel0.width), height: Math.round(panel1.height - panel0.height) };
     assert.ok(Math.abs(grew.width - 150) <= 2 && Math.abs(grew.height - 90) <= 2, `the panel grew by ${JSON.stringify(grew)}; window ${win0.x} -> ${win1.x}`);
     assert.ok(Math.abs(pet1.x - pet0.x) <= 1 && Math.abs(pet1.y - pet0.y) <= 1, `the pet moved on screen: ${pet0.x},${pet0.y} -> ${pet1.x},${pet1.y}`);
     assert.ok(win1.x >= 0 && win1.y >= 0 && win1.x + win1.width <= SCREEN.width && win1.y + win1.height <= SCREEN.height, `window ${JSON.stringify(win1)}`);
+    await stop();
+  });
+
+  test('beside a pet parked on the right, the resize corner keeps the hand through a grow and then a shrink', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    const { page } = await launch(home);
+    await parkRightAndOpen(page);
+    const panel0 = await pageRect(page, PANEL);
+    const grown = await dragCorner(page, 150, 140);
+    const shrunk = await dragCorner(page, -200, -200);
+    const moved = (box) => ({ width: Math.round(box.width - panel0.width), height: Math.round(box.height - panel0.height) });
+    assert.deepEqual({ grown: moved(grown), shrunk: moved(shrunk) }, { grown: { width: 150, height: 140 }, shrunk: { width: -50, height: -60 } });
+    const win = await windowRect(page);
+    assert.ok(win.x >= 0 && win.y >= 0 && win.x + win.width <= SCREEN.width && win.y + win.height <= SCREEN.height, `window ${JSON.stringify(win)}`);
+    await stop();
+  });
+
+  test('after a restart the pet stands where it was last seen, the panel closed or open', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    let { page } = await launch(home);
+    await parkRightAndOpen(page);
+    const seen = [];
+    for (const panel of ['open', 'closed']) {
+      if (panel === 'closed') {
+        const close = await screenRect(page, '[data-testid="kivoro-panel-close"]');
+        await realClick(app, close.x, close.y);
+        await page.waitForSelector(PANEL, { hidden: true, timeout: bound(10000) });
+      }
+      const win = await settledWindow(page);
+      const pet = await settledBox(page, PET);
+      const at = { x: Math.round(win.x + pet.x + pet.width / 2), y: Math.round(win.y + pet.y + pet.height / 2) };
+      // The window save every few seconds has stored this window with the pet in it.
+      await waitFor(`the ${panel} window stored`, () => {
+        const [[x, y, w, h]] = sql(db, 'SELECT position_x, position_y, width, height FROM settings');
+        return x === win.x && y === win.y && w === win.width && h === win.height;
+      }, 20000);
+      await stop();
+      ({ page } = await launch(home));
+      const win2 = await settledWindow(page);
+      const pet2 = await settledBox(page, PET);
+      const again = { x: Math.round(win2.x + pet2.x + pet2.width / 2), y: Math.round(win2.y + pet2.y + pet2.height / 2) };
+      seen.push({ panel, before: at, after: again });
+      if (panel === 'open') await openPanelByHand(app);
+    }
+    for (const s of seen) {
+      assert.ok(Math.abs(s.after.x - s.before.x) <= 1 && Math.abs(s.after.y - s.before.y) <= 1, JSON.stringify(seen));
+    }
+    await stop();
+  });
+
+  test('a pet dragged by hand to the bottom edge keeps its window on the screen, the quick chat in reach', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    const { page } = await launch(home);
+    const pet = await screenRect(page, PET);
+    await pointTo(app, pet.x, pet.y);
+    xdotool('mousedown', 1);
+    const target = { x: pet.x - 200, y: SCREEN.height - 30 };
+    for (let i = 1; i <= 12; i += 1) {
+      xdotool('mousemove', Math.round(pet.x + ((target.x - pet.x) * i) / 12), Math.round(pet.y + ((target.y - pet.y) * i) / 12));
+      await sleep(40);
+    }
+    xdotool('mouseup', 1);
+    const win = await waitFor('the window back on the screen', async () => {
+      const w = await settledWindow(page);
+      return w.y + w.height <= SCREEN.height ? w : null;
+    }, 10000).catch(async (e) => {
+      throw new Error(`${e.message}: window ${JSON.stringify(await windowRect(page))}`);
+    });
+    assert.ok(win.x >= 0 && win.y >= 0 && win.x + win.width <= SCREEN.width, `window ${JSON.stringify(win)}`);
+    await settledBox(page, QUICK_INPUT);
+    const field = await screenRect(page, QUICK_INPUT);
+    assert.ok(field.bottom <= SCREEN.height, `quick chat at ${JSON.stringify(field)}`);
+    await realClick(app, field.x, field.y);
+    xdotool('type', '--delay', 30, 'still here');
+    await waitFor('the typed text in the quick chat', async () => (await page.$eval(QUICK_INPUT, (el) => el.value)) === 'still here', 10000);
+    // The place the window was kept at is the one stored.
+    const stored = await waitFor('the kept place stored', () => {
+      const [[x, y]] = sql(path.join(dataDir(home), 'poddo.sqlite3'), 'SELECT position_x, position_y FROM settings');
+      return x === win.x && y === win.y ? { x, y } : null;
+    }, 10000).catch(() => sql(path.join(dataDir(home), 'poddo.sqlite3'), 'SELECT position_x, position_y FROM settings'));
+    assert.deepEqual(stored, { x: win.x, y: win.y });
     await stop();
   });
 

@@ -19,9 +19,11 @@ import {
   makeHome,
   PREFERENCES,
   presses,
+  pixelAt,
   realClick,
   removeHome,
   screenRect,
+  screenshot,
   settledWindow,
   shellInvoke,
   sleep,
@@ -43,9 +45,11 @@ const SHORTCUT_TAKEN_NOTICE = 'Alt+Space is taken by another program, so the tal
 const WAYLAND_NOTICE = 'On this Wayland desktop Kivoro cannot choose its place, stay above other windows, let clicks through, or hear Alt+Space.';
 
 // Starts weston with the headless back end on a socket in a runtime folder of its own; with
-// `xwayland` it also serves X11 and resolves its display once that answers. Resolves
+// `xwayland` it also serves X11 and resolves its display once that answers; with `onTestDisplay`
+// it runs as a window over the whole test display instead (its X11 back end), so the real
+// pointer of the test display is weston's pointer and the screen shows weston's. Resolves
 // {runtimeDir, socket, display, log(), stop()}, or {skip} with the reason weston cannot start.
-async function startWeston({ xwayland }) {
+async function startWeston({ xwayland = false, onTestDisplay = false }) {
   try {
     execFileSync('weston', ['--version'], { timeout: bound(5000), stdio: 'ignore' });
   } catch (e) {
@@ -60,9 +64,11 @@ async function startWeston({ xwayland }) {
   }
   const socket = 'kivoro-wl';
   const logPath = path.join(runtimeDir, 'weston.log');
-  const args = ['--backend=headless-backend.so', `--socket=${socket}`, '--width=1280', '--height=800',
+  const backend = onTestDisplay ? 'x11-backend.so' : 'headless-backend.so';
+  const args = [`--backend=${backend}`, `--socket=${socket}`, '--width=1280', '--height=800',
     '--idle-time=0', '--use-pixman', `--log=${logPath}`, ...(xwayland ? ['--xwayland'] : [])];
-  const env = { PATH: process.env.PATH, HOME: process.env.HOME ?? runtimeDir, XDG_RUNTIME_DIR: runtimeDir };
+  const testDisplay = onTestDisplay ? { DISPLAY: process.env.DISPLAY, ...(process.env.XAUTHORITY ? { XAUTHORITY: process.env.XAUTHORITY } : {}) } : {};
+  const env = { PATH: process.env.PATH, HOME: process.env.HOME ?? runtimeDir, XDG_RUNTIME_DIR: runtimeDir, ...testDisplay };
   const child = spawn('weston', args, { env, stdio: 'ignore' });
   const log = () => (existsSync(logPath) ? readFileSync(logPath, 'utf8') : '');
   const stop = async () => {
@@ -131,6 +137,35 @@ const recordBubbles = (page) =>
     }).observe(document, { subtree: true, childList: true, characterData: true });
   });
 const bubbles = (page) => page.evaluate(() => window.__kivoroBubbles);
+
+// The suite's weston (startWeston's options) with the app on it natively, started before its
+// tests and stopped after them: {weston, home, app}, filled in by the hooks.
+function nativeSuite(options) {
+  const native = { weston: null, home: null, app: null };
+  before(async () => {
+    native.weston = await startWeston(options);
+    if (native.weston.skip) return;
+    Object.assign(native, await startNative(native.weston));
+  });
+  after(async () => {
+    if (native.app) await stopApp(native.app);
+    if (native.weston && !native.weston.skip) await native.weston.stop();
+    if (native.home) removeHome(native.home);
+  });
+  return native;
+}
+
+// The app on weston natively (no X11 at all), onboarded, recording its bubbles from the start.
+async function startNative(weston) {
+  const env = { WAYLAND_DISPLAY: weston.socket, XDG_RUNTIME_DIR: weston.runtimeDir, DISPLAY: undefined, XAUTHORITY: undefined, QT_QPA_PLATFORM: undefined };
+  const home = makeHome();
+  await prepareHome(home, env, null);
+  const app = await startApp(home, { env });
+  await recordBubbles(app.page);
+  await app.page.reload();
+  await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+  return { home, app };
+}
 
 describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
   let weston;
@@ -255,29 +290,10 @@ describe('a Wayland desktop with XWayland', { timeout: bound(300000) }, () => {
 });
 
 describe('a Wayland desktop without X11', { timeout: bound(300000) }, () => {
-  let weston;
-  let home;
-  let app;
-
-  before(async () => {
-    weston = await startWeston({ xwayland: false });
-    if (weston.skip) return;
-    const env = { WAYLAND_DISPLAY: weston.socket, XDG_RUNTIME_DIR: weston.runtimeDir, DISPLAY: undefined, XAUTHORITY: undefined, QT_QPA_PLATFORM: undefined };
-    home = makeHome();
-    await prepareHome(home, env, null);
-    app = await startApp(home, { env });
-    await recordBubbles(app.page);
-    await app.page.reload();
-    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-  });
-
-  after(async () => {
-    if (app) await stopApp(app);
-    if (weston && !weston.skip) await weston.stop();
-    if (home) removeHome(home);
-  });
+  const native = nativeSuite({ xwayland: false });
 
   test('the app runs natively and says once what the compositor does not allow', async (t) => {
+    const { weston, app } = native;
     if (weston.skip) return t.skip(weston.skip);
     const { page } = app;
     assert.match(app.log(), /window platform: wayland \(Wayland session without X11: native Wayland\)/);
@@ -302,6 +318,108 @@ describe('a Wayland desktop without X11', { timeout: bound(300000) }, () => {
     const told = await bubbles(page);
     assert.equal(told.filter((b) => b === WAYLAND_NOTICE).length, 1, JSON.stringify(told));
     assert.doesNotMatch(app.log(), /Segmentation|Aborted|qt\.qpa\.wayland.*error/i);
+  });
+});
+
+// Where the compositor shows the page on the screen: two marks of a colour nothing else has, at
+// the page's top-left and bottom-right corners, found in a screenshot. Resolves {x, y, width,
+// height} in screen pixels, or null while they are not both on the screen.
+const MARK = [255, 0, 254];
+async function pageOnScreen(page) {
+  await page.evaluate((rgb) => {
+    for (const corner of ['top-left', 'bottom-right']) {
+      let el = document.querySelector(`[data-kivoro-test-mark="${corner}"]`);
+      if (!el) {
+        el = document.createElement('div');
+        el.dataset.kivoroTestMark = corner;
+        document.body.appendChild(el);
+      }
+      Object.assign(el.style, { position: 'fixed', width: '2px', height: '2px', zIndex: '2147483647', pointerEvents: 'none', background: `rgb(${rgb.join(',')})` });
+      Object.assign(el.style, corner === 'top-left' ? { left: '0', top: '0' } : { right: '0', bottom: '0' });
+    }
+  }, MARK);
+  // A frame to reach the screen (a page the compositor does not show draws none to wait for).
+  await sleep(250);
+  const shot = screenshot();
+  const found = [];
+  for (let y = 0; y < shot.height; y += 1) {
+    for (let x = 0; x < shot.width; x += 1) {
+      const [r, g, b] = pixelAt(shot, x, y);
+      if (r === MARK[0] && g === MARK[1] && b === MARK[2]) found.push([x, y]);
+    }
+  }
+  if (found.length === 0) return null;
+  const xs = found.map((p) => p[0]);
+  const ys = found.map((p) => p[1]);
+  const [x0, y0, x1, y1] = [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+  const size = await page.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }));
+  // Both marks: the box they span is the page's.
+  if (x1 - x0 + 1 !== size.width || y1 - y0 + 1 !== size.height) return null;
+  return { x: x0, y: y0, width: size.width, height: size.height };
+}
+
+describe('a Wayland desktop without X11, with a pointer', { timeout: bound(300000) }, () => {
+  const native = nativeSuite({ onTestDisplay: true });
+  // Weston shows its panel across the top of the screen.
+  const SCREEN = { top: 32, width: 1280, height: 800 };
+  const inside = (r) => r.x >= 0 && r.y >= SCREEN.top && r.x + r.width <= SCREEN.width && r.y + r.height <= SCREEN.height;
+
+  // The page's box on the screen once it stops moving.
+  const settledOnScreen = async (what) => {
+    let last = null;
+    return waitFor(what, async () => {
+      const now = await pageOnScreen(native.app.page);
+      const same = now && last && JSON.stringify(now) === JSON.stringify(last);
+      last = now;
+      return same ? now : null;
+    }, 20000, 300);
+  };
+  const petOnScreen = async (win) => {
+    const r = await native.app.page.$eval(PET, (el) => el.getBoundingClientRect().toJSON());
+    return { x: Math.round(win.x + (r.left + r.right) / 2), y: Math.round(win.y + (r.top + r.bottom) / 2) };
+  };
+
+  test('the compositor shows the pet whole, a drag ends with its release, and the panel opens on the screen', async (t) => {
+    const { weston, app } = native;
+    if (weston.skip) return t.skip(weston.skip);
+    const { page } = app;
+    assert.match(app.log(), /window platform: wayland/);
+    const compact = await settledOnScreen('the compact window on the screen');
+    assert.ok(inside(compact), `the compact window at ${JSON.stringify(compact)}`);
+    const field = await page.$eval('[data-testid="kivoro-quick-chat"]', (el) => el.getBoundingClientRect().toJSON());
+    assert.ok(compact.y + field.bottom <= SCREEN.height, `the quick chat ends at ${compact.y + field.bottom}`);
+
+    // A drag by the real pointer, towards the right edge: the page learns that it ended.
+    const told = (await bubbles(page)).length;
+    const pet = await petOnScreen(compact);
+    xdotool('mousemove', pet.x, pet.y);
+    await sleep(300);
+    xdotool('mousedown', 1);
+    const to = { x: SCREEN.width - 150, y: pet.y };
+    for (let i = 1; i <= 12; i += 1) {
+      xdotool('mousemove', Math.round(pet.x + ((to.x - pet.x) * i) / 12), to.y);
+      await sleep(50);
+    }
+    xdotool('mouseup', 1);
+    await sleep(200);
+    xdotool('mousemove_relative', '--', 0, 1);
+    await waitFor('the drag line', async () => (await bubbles(page)).slice(told).some((b) => b !== WAYLAND_NOTICE), 15000).catch(async (e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(await bubbles(page))}`);
+    });
+    const moved = await settledOnScreen('the window where the drag left it');
+    assert.ok(moved.x > compact.x + 100, `the window did not follow the hand: ${JSON.stringify({ compact, moved })}`);
+
+    // Opened by a real double-click beside the right edge: the whole panel is on the screen.
+    const here = await petOnScreen(moved);
+    xdotool('mousemove', here.x, here.y);
+    await sleep(300);
+    xdotool('click', '--repeat', 2, '--delay', 80, 1);
+    await page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: bound(15000) });
+    const open = await settledOnScreen('the grown window on the screen');
+    const panel = await page.$eval('[data-testid="kivoro-panel"]', (el) => el.getBoundingClientRect().toJSON());
+    const onScreen = { x: open.x + panel.left, y: open.y + panel.top, width: panel.width, height: panel.height };
+    assert.ok(inside(onScreen), `the panel at ${JSON.stringify(onScreen)} in the window at ${JSON.stringify(open)}`);
+    assert.doesNotMatch(app.log(), /Segmentation|Aborted/);
   });
 });
 

@@ -290,6 +290,35 @@ TEST_F(CommandFixture, WindowStateIsReadFromTheWindowAndStored) {
     EXPECT_EQ(stored->opacity, 0.7);  // kept
 }
 
+TEST_F(CommandFixture, ThePetsPointInTheWindowIsStoredWithItAndKeptByAlwaysOnTop) {
+    window.position = {62, 133};
+    window.size = {899, 666};
+    EXPECT_EQ(call("capture_window_state",
+                   R"({"alwaysOnTop":true,"scale":1,"opacity":1,"petX":797,"petY":420})")
+                  .value(),
+              "null");
+    auto stored = db([](Database& d) { return load_settings(d); });
+    EXPECT_EQ(stored->pet_x, 797u);
+    EXPECT_EQ(stored->pet_y, 420u);
+    EXPECT_TRUE(call("update_always_on_top", R"({"alwaysOnTop":false})").ok());
+    stored = db([](Database& d) { return load_settings(d); });
+    EXPECT_EQ(stored->pet_x, 797u);
+    // The window changed its size meanwhile: the stored point belonged to the other one.
+    window.size = {212, 452};
+    EXPECT_TRUE(call("update_always_on_top", R"({"alwaysOnTop":true})").ok());
+    stored = db([](Database& d) { return load_settings(d); });
+    EXPECT_EQ(stored->pet_x, std::nullopt);
+    window.size = {899, 666};
+    // Without it (an older page) the point is not known; a negative one is refused.
+    EXPECT_TRUE(call("capture_window_state", R"({"alwaysOnTop":true,"scale":1,"opacity":1})").ok());
+    stored = db([](Database& d) { return load_settings(d); });
+    EXPECT_EQ(stored->pet_x, std::nullopt);
+    EXPECT_NE(error_of(call("capture_window_state",
+                            R"({"alwaysOnTop":true,"scale":1,"opacity":1,"petX":-1,"petY":4})"))
+                  .find("invalid args `petX`"),
+              std::string::npos);
+}
+
 TEST_F(CommandFixture, WindowCommandsWithoutAMainWindowStoreNothing) {
     has_window = false;
     EXPECT_EQ(

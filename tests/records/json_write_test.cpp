@@ -73,7 +73,7 @@ TEST(JsonWrite, WindowSettingsWithNegativePosition) {
     EXPECT_EQ(to_json(s),
               R"({"position_x":-15,"position_y":-2147483648,"width":4294967295,"height":240,)"
               R"("always_on_top":true,"scale":1.25,"opacity":0.9,)"
-              R"("updated_at":"2026-03-01T09:05:07+00:00"})");
+              R"("updated_at":"2026-03-01T09:05:07+00:00","pet_x":null,"pet_y":null})");
 }
 
 TEST(JsonWrite, ProfileKeysFollowDeclarationOrderAndMilestonesAreAnArray) {

@@ -509,9 +509,34 @@ describe('pointer on the pet', () => {
     pointer(pet, 'pointerup', 560, 540);
     click(pet, 'click');
     await advance(1_000);
-    expect(shell.named('capture_window_state')).toEqual([{ name: 'capture_window_state', args: { alwaysOnTop: true, scale: 1, opacity: 1 } }]);
+    expect(shell.named('capture_window_state')).toEqual([{ name: 'capture_window_state', args: { alwaysOnTop: true, scale: 1, opacity: 1, petX: 106, petY: 246 } }]);
     expect(drag).toHaveBeenCalledWith(expect.anything(), 72);
     expect(tap).not.toHaveBeenCalled();
+  });
+
+  it('brings a window dragged partly off the work area back whole before it is saved, and takes a buttonless move as the release', async () => {
+    const drag = vi.fn();
+    const shell = installShell();
+    await mount({ reactions: { ...quietReactions, onDrag: drag } });
+    await advance(0);
+    const pet = q('kivoro-pet')!;
+    pointer(pet, 'pointerdown', 500, 500);
+    pointer(pet, 'pointermove', 560, 540);
+    // The window manager left the compact window 76 px below the screen's edge and kept the
+    // release: the next move comes without a button.
+    shell.win.outer = { x: -40, y: 800 - shell.win.size.height + 76 };
+    const at = shell.calls.length;
+    const buttonless = new MouseEvent('pointermove', { bubbles: true, buttons: 0, screenX: 560, screenY: 540 });
+    Object.defineProperty(buttonless, 'pointerId', { value: 1 });
+    Object.defineProperty(buttonless, 'pointerType', { value: 'mouse' });
+    act(() => {
+      pet.dispatchEvent(buttonless);
+    });
+    await advance(0);
+    const after = shell.calls.slice(at).map((c) => c.name).filter((n) => n === 'plugin:window|set_position' || n === 'capture_window_state');
+    expect(after).toEqual(['plugin:window|set_position', 'capture_window_state']);
+    expect(shell.win.outer).toEqual({ x: 0, y: 800 - shell.win.size.height });
+    expect(drag).toHaveBeenCalledTimes(1);
   });
 
   it('ends a drag whose pointer-up the window manager swallowed when the window stops moving', async () => {
@@ -704,9 +729,10 @@ describe('periodic work', () => {
     expect(shell.named('capture_window_state')).toHaveLength(0);
     await advance(1);
     await advance(8_000);
+    // With the pet's centre in the window, so a start brings the pet back to it.
     expect(shell.named('capture_window_state').map((c) => c.args)).toEqual([
-      { alwaysOnTop: false, scale: 1.2, opacity: 0.8 },
-      { alwaysOnTop: false, scale: 1.2, opacity: 0.8 },
+      { alwaysOnTop: false, scale: 1.2, opacity: 0.8, petX: 125, petY: 265 },
+      { alwaysOnTop: false, scale: 1.2, opacity: 0.8, petX: 125, petY: 265 },
     ]);
   });
 

@@ -93,6 +93,9 @@ RestoredSettings restored_settings(const WindowSettings& settings, const AppConf
     s.window.always_on_top = settings.always_on_top;
     s.window.scale = std::clamp(settings.scale, kMinScale, kMaxScale);
     s.window.opacity = std::clamp(settings.opacity, kMinOpacity, kMaxOpacity);
+    s.window.pet_x = settings.pet_x;
+    s.window.pet_y = settings.pet_y;
+    keep_pet_inside(s.window);
     s.config.language = is_english(config.language) ? "en" : "id";
     s.config.user_name = sanitize_name(config.user_name);
     s.config.user_about = sanitize_user_about(config.user_about);

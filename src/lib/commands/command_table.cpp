@@ -153,8 +153,10 @@ Answer capture_window_state_command(CommandCall& call) {
     KIVORO_ARG(on_top, call.args.required<bool>("alwaysOnTop"));
     KIVORO_ARG(scale, call.args.required<double>("scale"));
     KIVORO_ARG(opacity, call.args.required<double>("opacity"));
-    return as_null(
-        persist_window_state(call.state, call.host.main_window, {on_top, scale, opacity}));
+    KIVORO_ARG(pet_x, call.args.optional<std::uint32_t>("petX"));
+    KIVORO_ARG(pet_y, call.args.optional<std::uint32_t>("petY"));
+    return as_null(persist_window_state(call.state, call.host.main_window,
+                                        {on_top, scale, opacity, pet_x, pet_y}));
 }
 
 Answer update_always_on_top_command(CommandCall& call) {

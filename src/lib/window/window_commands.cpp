@@ -28,6 +28,8 @@ Status<std::string> persist_window_state(AppState& state, const MainWindowLookup
     stored.always_on_top = window_state.always_on_top;
     stored.scale = window_state.scale;
     stored.opacity = window_state.opacity;
+    stored.pet_x = window_state.pet_x;
+    stored.pet_y = window_state.pet_y;
     auto saved = with_db(state, [&](Database& db) -> DbResult<Unit> {
         if (auto r = save_settings(db, stored, position->x, position->y, width, height); !r) {
             return fail(r.error());
@@ -45,8 +47,17 @@ Status<std::string> update_always_on_top(AppState& state, const MainWindowLookup
     if (auto set = window->set_always_on_top(always_on_top); !set) return set;
     auto stored = with_db(state, [](Database& db) { return load_settings(db); });
     if (!stored) return fail(stored.error());
-    return persist_window_state(state, main_window,
-                                {always_on_top, stored->scale, stored->opacity});
+    // The stored pet point belongs to the stored window only: after a change of the window's
+    // mode it is not known until the page stores the window again.
+    WindowState next{always_on_top, stored->scale, stored->opacity};
+    auto size = window->outer_size();
+    if (!size) return fail(size.error());
+    if (std::max(size->width, kMinimumWindowSize.width) == stored->width &&
+        std::max(size->height, kMinimumWindowSize.height) == stored->height) {
+        next.pet_x = stored->pet_x;
+        next.pet_y = stored->pet_y;
+    }
+    return persist_window_state(state, main_window, next);
 }
 
 }  // namespace kivoro

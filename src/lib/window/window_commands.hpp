@@ -2,6 +2,8 @@
 
 // Storing the main window's geometry on request of the web UI.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "lib/app/app_state.hpp"
@@ -13,10 +15,13 @@ struct WindowState {
     bool always_on_top = true;
     double scale = 1.0;
     double opacity = 1.0;
+    // The pet's centre in the window (physical pixels from its corner), when the page knows it.
+    std::optional<std::uint32_t> pet_x = std::nullopt;
+    std::optional<std::uint32_t> pet_y = std::nullopt;
 };
 
 // Sets always-on-top on the window, reads its outer position and size and stores them (at
-// least 200 x 206) with the given state.
+// least 200 x 206) with the given state; the pet's point is kept only inside that size.
 Status<std::string> persist_window_state(AppState& state, const MainWindowLookup& main_window,
                                          const WindowState& window_state);
 

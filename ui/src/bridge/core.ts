@@ -226,6 +226,7 @@ export async function captureWindowState(state: WindowStateInput): Promise<void>
     alwaysOnTop: state.alwaysOnTop,
     scale: state.scale,
     opacity: state.opacity,
+    ...(state.petX !== undefined && state.petY !== undefined ? { petX: state.petX, petY: state.petY } : {}),
   });
 }
 

@@ -52,7 +52,7 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
   const setIgnore = useCursorIgnore();
   // The effects run in this order, on mount and on unmount alike.
   useStartup(core);
-  const { openPanel } = useWindowMode(core, setIgnore);
+  const windowMode = useWindowMode(core, setIgnore);
   usePassThrough(core, setIgnore);
   useBubble(core);
   useEmotionLife(core);
@@ -66,7 +66,7 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
   useShellDrop(core);
   useUnload(core);
   const cloud = useCloudWiring(core);
-  const gestures = usePetGestures(core, setIgnore, openPanel);
+  const gestures = usePetGestures(core, setIgnore, windowMode);
   const actions = useHostActions(core);
   const devices = useVoiceDevices(core, actions.savePreferences);
 

@@ -8,6 +8,8 @@ import {
   clampPanelSize,
   compactPlan,
   expandedPlan,
+  petPointToStore,
+  storedPetCenter,
   windowModeKey,
   type ExpandedInput,
   type WindowReadings,
@@ -229,5 +231,29 @@ describe('panel side', () => {
   it('uses the page room without the shell', () => {
     expect(choosePanelSideInPage({ panelWidth: 460, petLeft: 400, petRight: 588 }, 1_200)).toBe('right');
     expect(choosePanelSideInPage({ panelWidth: 460, petLeft: 700, petRight: 888 }, 1_200)).toBe('left');
+  });
+});
+
+describe('the pet point stored with the window', () => {
+  const stored = { width: 899, height: 666, pet_x: 797, pet_y: 420 };
+  it.each([
+    ['the stored size', stored, { width: 899, height: 666 }, 1, { x: 797, y: 420 }],
+    ['two device pixels per point', stored, { width: 899, height: 666 }, 2, { x: 398.5, y: 210 }],
+    ['a window of another size', stored, { width: 212, height: 452 }, 1, null],
+    ['an older store', { width: 899, height: 666 }, { width: 899, height: 666 }, 1, null],
+    ['a point outside the window', { ...stored, pet_x: 899 }, { width: 899, height: 666 }, 1, null],
+    ['no settings', null, { width: 899, height: 666 }, 1, null],
+  ])('%s', (_, settings, outer, sf, expected) => {
+    expect(storedPetCenter(settings, outer, sf)).toEqual(expected);
+  });
+
+  it('puts the compact window around the pet where the open panel had it', () => {
+    // The panel on the pet's left: the pet sat near the right edge of the stored window.
+    const center = storedPetCenter(stored, { width: 899, height: 666 }, 1);
+    const plan = compactPlan(188, readings({ outerPosition: { x: 62, y: 133 }, outerSize: { width: 899, height: 666 }, petCenter: center }));
+    expect({ x: plan.position.x + plan.petLocal.x, y: plan.position.y + plan.petLocal.y }).toEqual({ x: 62 + 797, y: 133 + 420 });
+    // What the page stores back from the compact window is that same point.
+    expect(petPointToStore(plan.petLocal, 1)).toEqual({ petX: 106, petY: 246 });
+    expect(petPointToStore(null, 1)).toBeNull();
   });
 });

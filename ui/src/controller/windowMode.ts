@@ -53,6 +53,27 @@ export interface WindowReadings {
   petCenter: Point | null;
 }
 
+// The pet's centre in the window as stored with it (window coordinates), while the window still
+// has the stored size: the window was put where it was stored and the pet belongs at that point.
+export function storedPetCenter(
+  stored: { width: number; height: number; pet_x?: number | null; pet_y?: number | null } | null,
+  outerSize: Size,
+  scaleFactor: number,
+): Point | null {
+  if (!stored || typeof stored.pet_x !== 'number' || typeof stored.pet_y !== 'number') return null;
+  if (stored.width !== outerSize.width || stored.height !== outerSize.height) return null;
+  if (stored.pet_x < 0 || stored.pet_y < 0 || stored.pet_x >= stored.width || stored.pet_y >= stored.height) return null;
+  const sf = Number.isFinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1;
+  return { x: stored.pet_x / sf, y: stored.pet_y / sf };
+}
+
+// The pet's centre as stored with the window (physical px), from its centre in window coordinates.
+export function petPointToStore(center: Point | null, scaleFactor: number): { petX: number; petY: number } | null {
+  if (!center || !Number.isFinite(center.x) || !Number.isFinite(center.y) || center.x < 0 || center.y < 0) return null;
+  const sf = Number.isFinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1;
+  return { petX: Math.round(center.x * sf), petY: Math.round(center.y * sf) };
+}
+
 export interface StoredGeometry {
   width: number;
   height: number;

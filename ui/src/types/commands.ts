@@ -59,6 +59,9 @@ export interface WindowStateInput {
   alwaysOnTop: boolean;
   scale: number;
   opacity: number;
+  // The pet's centre in the window (physical px), stored with it so the pet comes back there.
+  petX?: number;
+  petY?: number;
 }
 
 export interface CoreTwins {

@@ -29,6 +29,9 @@ export interface WindowSettings {
   scale: number;
   opacity: number;
   updated_at: string;
+  // The pet's centre in the stored window (physical px from its corner); null when not known.
+  pet_x?: number | null;
+  pet_y?: number | null;
 }
 
 export type ActivityState = 'idle' | 'feeding' | 'resting' | 'forced_sleep';

@@ -11,8 +11,8 @@ import { initialAppState, type AppState } from '../appState';
 import type { ControllerApi, ControllerPorts, ControllerSnapshot, PanelSide } from '../contracts';
 import { makeControllerApi } from '../controllerApi';
 import { makeTimeouts, type Timeouts } from '../timers';
-import type { Anchor } from '../windowMode';
-import { boxOf } from './rects';
+import { petPointToStore, type Anchor } from '../windowMode';
+import { boxOf, rectOf } from './rects';
 
 export interface DragState {
   pointerId: number;
@@ -198,13 +198,17 @@ export function useControllerCore(ports: ControllerPorts): ControllerCore {
     return { panelSize: now.panelSize, panelSide: now.panelSide, petSize, characterScale };
   }, [store, reader]);
 
+  // The pet's centre goes with the window, so a start puts the pet back at its point on screen
+  // whatever the window's mode was.
   const saveWindowState = useCallback(() => {
     const s = store.getState().settings;
     if (!s) return;
+    const pet = rectOf(refs.petSlot.current);
+    const point = petPointToStore(pet && { x: (pet.left + pet.right) / 2, y: (pet.top + pet.bottom) / 2 }, window.devicePixelRatio);
     bridge
-      .captureWindowState({ alwaysOnTop: s.always_on_top, scale: s.scale, opacity: s.opacity })
+      .captureWindowState({ alwaysOnTop: s.always_on_top, scale: s.scale, opacity: s.opacity, ...point })
       .catch((error) => console.error('Failed to save window state', error));
-  }, [store]);
+  }, [store, refs.petSlot]);
 
   return { state, store, derived, snapshot, layout, ports, inShell, timeouts, refs, api, saveWindowState };
 }

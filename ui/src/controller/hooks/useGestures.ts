@@ -1,11 +1,13 @@
 // The pointer on the pet: a press past 6 px drags the window, a click is a tap 230 ms later
-// unless a double-click opens the panel first.
+// unless a double-click opens the panel first. A drag ends with the window kept on the work
+// area, then stored.
 import { useCallback, useEffect, useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { windowOps } from '../../bridge/window';
 import { shell, WINDOW_MOVED } from '../../shell/shell';
 import { DRAG_THRESHOLD_PX, TAP_DELAY_MS } from '../constants';
 import type { SetIgnore } from './useCursorIgnore';
 import type { ControllerCore } from './useControllerCore';
+import type { WindowMode } from './useWindowMode';
 
 type PetPointerEvent = ReactPointerEvent<HTMLButtonElement>;
 
@@ -26,7 +28,7 @@ const clearSelection = () => {
   }
 };
 
-export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openPanel: () => Promise<void>): PetGestures {
+export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, mode: WindowMode): PetGestures {
   const { api, inShell, ports, refs, timeouts, saveWindowState } = core;
   const { drag, tapTimer } = refs;
   const suppressClick = useRef(false);
@@ -38,10 +40,10 @@ export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openP
         api.markInteraction();
         ports.reactions.onDrag(api, distance);
       }
-      saveWindowState();
       void setIgnore(false);
+      void mode.keepOnScreen().finally(saveWindowState);
     },
-    [api, ports, saveWindowState, setIgnore],
+    [api, ports, saveWindowState, setIgnore, mode],
   );
 
   // A window manager's move may swallow the pointer-up: the shell's word that the window
@@ -107,6 +109,12 @@ export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openP
     onPointerMove(e) {
       const d = drag.current;
       if (!d || d.pointerId !== e.pointerId) return;
+      // The button went up where the page did not see it (a compositor that moved the window
+      // keeps the release): this move ends the press.
+      if (e.pointerType === 'mouse' && e.buttons === 0) {
+        endPointer(e, false);
+        return;
+      }
       const dx = e.screenX - d.startX;
       const dy = e.screenY - d.startY;
       if (Math.abs(dx) <= DRAG_THRESHOLD_PX && Math.abs(dy) <= DRAG_THRESHOLD_PX) return;
@@ -138,7 +146,7 @@ export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openP
       if (api.state().onboarding) return;
       api.markInteraction();
       api.playSound('tap');
-      void openPanel();
+      void mode.openPanel();
     },
   };
 }

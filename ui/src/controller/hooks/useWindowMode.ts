@@ -1,7 +1,8 @@
 // The window's mode: compact around the pet, or expanded for the panel or onboarding. One
 // change runs at a time; a change asked for meanwhile runs after it. Opening the panel first
-// pins the pet's place on screen and picks the side with room.
-import { useCallback, useEffect, useRef } from 'react';
+// pins the pet's place on screen and picks the side with room; a drag that ends with the compact
+// window partly off the work area brings it back whole.
+import { useCallback, useEffect, useMemo, useRef } from 'react';
 import * as bridge from '../../bridge/core';
 import { windowOps } from '../../bridge/window';
 import { defaultSettings } from '../../engine/state';
@@ -11,29 +12,39 @@ import {
   choosePanelSideOnScreen,
   compactPlan,
   expandedPlan,
+  storedPetCenter,
   windowModeKey,
 } from '../windowMode';
 import { rectOf } from './rects';
 import type { SetIgnore } from './useCursorIgnore';
 import type { ControllerCore } from './useControllerCore';
 
-export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { openPanel(): Promise<void> } {
+export interface WindowMode {
+  openPanel(): Promise<void>;
+  // After the window was moved: the compact window is laid out again, so it lies inside the work
+  // area. Resolves once that is done (at once with the panel or onboarding shown).
+  keepOnScreen(): Promise<void>;
+}
+
+export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): WindowMode {
   const { api, inShell, layout, refs, store } = core;
   const { alive, anchor, petSlot } = refs;
   const { loading, panelOpen, onboardingNeeded, panelSide, panelSize } = core.state;
   const appliedModeKey = useRef<string | null>(null);
-  const modeBusy = useRef(false);
+  const modeRun = useRef<Promise<void> | null>(null);
   const modeAgain = useRef(false);
+  // The window stands where the core put it from the store (start-up, a restore, a reset): the
+  // next mode lays the pet out at its stored point.
+  const placedFromStore = useRef(true);
 
   const modeKey = windowModeKey({ panelOpen, onboarding: onboardingNeeded, panelSide, panelSize, petSize: core.derived.petSize });
 
-  const applyWindowMode = useCallback(async () => {
-    if (modeBusy.current) {
+  const applyWindowMode = useCallback((): Promise<void> => {
+    if (modeRun.current) {
       modeAgain.current = true;
-      return;
+      return modeRun.current;
     }
-    modeBusy.current = true;
-    try {
+    const run = (async () => {
       do {
         modeAgain.current = false;
         const s = api.state();
@@ -49,15 +60,16 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
             windowOps.currentMonitor(),
           ]);
           const pet = rectOf(petSlot.current);
+          const stored = placedFromStore.current ? storedPetCenter(s.settings, outerSize, scaleFactor) : null;
           const readings = {
             outerPosition,
             outerSize,
             scaleFactor,
             monitor,
-            petCenter: pet ? { x: (pet.left + pet.right) / 2, y: (pet.top + pet.bottom) / 2 } : null,
+            petCenter: stored ?? (pet ? { x: (pet.left + pet.right) / 2, y: (pet.top + pet.bottom) / 2 } : null),
           };
           // Without loaded settings (a failed start-up) the defaults size the window.
-          const stored = s.settings ?? defaultSettings(Date.now());
+          const geometry = s.settings ?? defaultSettings(Date.now());
           const expanded = s.panelOpen || s.onboarding;
           const plan = expanded
             ? expandedPlan(
@@ -67,7 +79,7 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
                   panelSide: x.panelSide,
                   panelSize: x.panelSize,
                   petSize: x.petSize,
-                  stored: { width: stored.width, height: stored.height },
+                  stored: { width: geometry.width, height: geometry.height },
                   anchor: anchor.current,
                 },
                 readings,
@@ -75,6 +87,7 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
             : compactPlan(x.petSize, readings);
           await applyWindowPlan(windowOps, plan);
           if (!alive.current) break;
+          placedFromStore.current = false;
           store.set({ petCenter: plan.petLocal });
           if (expanded) {
             anchor.current = null;
@@ -85,14 +98,17 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
           console.error('Failed to apply Kivoro window mode', error);
         }
       } while (modeAgain.current);
-    } finally {
-      modeBusy.current = false;
-    }
+    })();
+    modeRun.current = run.finally(() => {
+      modeRun.current = null;
+    });
+    return modeRun.current;
   }, [setIgnore, alive, anchor, api, layout, store, petSlot]);
 
   // The core moved the window: the current mode is applied again.
   refs.windowPlaced.current = () => {
     appliedModeKey.current = null;
+    placedFromStore.current = true;
     void applyWindowMode();
   };
 
@@ -125,5 +141,12 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): { ope
     api.setPanelOpen(true);
   }, [api, alive, anchor, layout, store, petSlot]);
 
-  return { openPanel };
+  const keepOnScreen = useCallback(async () => {
+    const s = api.state();
+    if (!inShell || s.loading || s.panelOpen || s.onboarding) return;
+    appliedModeKey.current = null;
+    await applyWindowMode();
+  }, [api, inShell, applyWindowMode]);
+
+  return useMemo(() => ({ openPanel, keepOnScreen }), [openPanel, keepOnScreen]);
 }

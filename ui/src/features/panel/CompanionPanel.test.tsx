@@ -136,4 +136,30 @@ describe('the resize corner', () => {
     pointer('pointermove', 1200, 900);
     expect(asked).toHaveLength(count);
   });
+
+  it('follows the hand over the thread once the corner lost the pointer, until the button is let go', () => {
+    window.__KIVORO_SHELL__ = { invoke: async () => null, listen: async () => () => {} } as unknown as typeof window.__KIVORO_SHELL__;
+    viewport(1000, 900);
+    const asked: Array<{ width: number; height: number }> = [];
+    let size = { width: 460, height: 520 };
+    const draw = () => render(props({ language: 'en' }, { panelSize: size, onPanelSizeChange: (s: { width: number; height: number }) => (size = s) && asked.push(s) }));
+    draw();
+    const thread = () => container.querySelector('[data-testid="kivoro-thread"]')!;
+    const at = (target: Element, type: string, screenX: number, screenY: number, buttons = 1) =>
+      act(() => {
+        target.dispatchEvent(new MouseEvent(type, { bubbles: true, screenX, screenY, buttons }));
+        draw();
+      });
+    pointer('pointerdown', 500, 500);
+    at(thread(), 'pointermove', 650, 640);
+    expect(size).toEqual({ width: 610, height: 660 });
+    // The window moved under the hand: the rest of the gesture lands on the thread.
+    act(() => container.querySelector('button[title="Resize panel"]')!.dispatchEvent(new Event('lostpointercapture', { bubbles: true })));
+    at(thread(), 'pointermove', 450, 440);
+    at(thread(), 'pointermove', 300, 360);
+    expect(size).toEqual({ width: 340, height: 380 });
+    at(thread(), 'pointerup', 300, 360, 0);
+    at(thread(), 'pointermove', 700, 700, 0);
+    expect(size).toEqual({ width: 340, height: 380 });
+  });
 });

@@ -1,7 +1,7 @@
 // The companion panel: header, needs, pet actions, the thread tabs with the pet's or a friend's
 // thread, the composer, drops, resizing and the notice line. Every action goes through the
 // controller's callbacks; the friend threads come from the `friendChat` scope.
-import { useCallback, useEffect, useRef, useState, type CSSProperties, type DragEvent, type PointerEvent as ReactPointerEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type DragEvent } from 'react';
 import { isShellPresent } from '../../bridge/core';
 import type { ActiveFriendThread, CompanionPanelProps, FriendChat, PanelOverlayName } from '../../controller/contracts';
 import { emotionLabel } from '../../types/emotions';
@@ -9,15 +9,14 @@ import { t, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { notice as noticeText } from '../../types/notices';
 import { clamp } from '../../types/numbers';
-import type { Point } from '../../types/window';
 import { Composer } from './Composer';
 import { dragHasFiles, filesFromDrop } from './dropData';
 import { FriendThread } from './FriendThread';
 import { MessageList } from './MessageList';
 import { PanelHeader, type HeaderNumbers } from './PanelHeader';
 import { clampPercent, composerPlaceholder, liveNeeds } from './panelText';
-import { resizedPanelSize, type ResizeStart } from './panelResize';
 import { ThreadTabs } from './ThreadTabs';
+import { useResizeCorner } from './useResizeCorner';
 
 export const NOTICE_DEFAULT_MS = 2_200;
 const DROP_UNREADABLE_MS = 3_200;
@@ -83,24 +82,11 @@ export default function CompanionPanel(p: CompanionPanelProps) {
   const [overlay, setOverlay] = useState<PanelOverlayName | null>(null);
   const [dragOver, setDragOver] = useState(false);
   const [clock, setClock] = useState(() => Date.now());
-  // The corner's gesture. Its target outlives the release, so the panel catches up with the hand
-  // as the window grows: the panel is bounded by the window, which grows only after the panel.
-  const resize = useRef<(ResizeStart & { pointerId: number; pointer: Point; held: boolean }) | null>(null);
   const wasSaving = useRef(false);
   const latest = useRef(p);
   latest.current = p;
 
-  const followResize = useCallback(() => {
-    const r = resize.current;
-    if (!r) return;
-    const size = resizedPanelSize(r, r.pointer, { width: window.innerWidth, height: window.innerHeight });
-    const now = latest.current.panelSize;
-    if (size.width !== now.width || size.height !== now.height) latest.current.onPanelSizeChange(size);
-  }, []);
-  useEffect(() => {
-    window.addEventListener('resize', followResize);
-    return () => window.removeEventListener('resize', followResize);
-  }, [followResize]);
+  const resizeCorner = useResizeCorner(p.panelSize, p.onPanelSizeChange);
 
   const showNotice = useCallback((t: string, ms: number = NOTICE_DEFAULT_MS) => {
     window.clearTimeout(noticeTimer.current);
@@ -201,29 +187,6 @@ export default function CompanionPanel(p: CompanionPanelProps) {
     );
   };
 
-  const resizeStart = (e: ReactPointerEvent<HTMLButtonElement>) => {
-    e.preventDefault();
-    try {
-      e.currentTarget.setPointerCapture(e.pointerId);
-    } catch {
-      // Capture is optional.
-    }
-    const at = { x: e.screenX, y: e.screenY };
-    resize.current = { pointerId: e.pointerId, at, pointer: at, held: true, width: p.panelSize.width, height: p.panelSize.height };
-  };
-  const resizeMove = (e: ReactPointerEvent<HTMLButtonElement>) => {
-    const r = resize.current;
-    if (!r || !r.held || r.pointerId !== e.pointerId) return;
-    r.pointer = { x: e.screenX, y: e.screenY };
-    followResize();
-  };
-  const resizeEnd = (e: ReactPointerEvent<HTMLButtonElement>) => {
-    const r = resize.current;
-    if (r?.pointerId !== e.pointerId) return;
-    r.held = false;
-    followResize();
-  };
-
   const Overlay = overlay ? p.overlays?.[overlay] : undefined;
   const available = {
     settings: Boolean(p.overlays?.settings),
@@ -318,7 +281,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
       {friend ? (
         <FriendThread thread={friend} language={language} myUserId={p.cloudAuthState.user_id} showNotice={showNotice} />
       ) : (
-        <MessageList messages={p.messages} language={language} userLabel={t({ id: 'Kamu', en: 'You' }, language)} petName={petName} thinking={p.thinking} showNotice={showNotice} />
+        <MessageList messages={p.messages} language={language} userLabel={t({ id: 'Kamu', en: 'You' }, language)} petName={petName} thinking={p.thinking} covered={overlay !== null} showNotice={showNotice} />
       )}
       {/* The notice line sits just above the composer, over the chat and over every view, never
           over a header. */}
@@ -354,10 +317,7 @@ export default function CompanionPanel(p: CompanionPanelProps) {
           title="Resize panel"
           aria-label="Resize panel"
           className="absolute bottom-1 right-1 h-5 w-5 cursor-nwse-resize touch-none text-[11px] text-sky-100/50"
-          onPointerDown={resizeStart}
-          onPointerMove={resizeMove}
-          onPointerUp={resizeEnd}
-          onPointerCancel={resizeEnd}
+          onPointerDown={resizeCorner.onPointerDown}
         >
           ↘
         </button>

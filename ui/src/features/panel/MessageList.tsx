@@ -66,10 +66,12 @@ interface Props {
   userLabel: string;
   petName: string;
   thinking: boolean;
+  // A view lies over the thread.
+  covered?: boolean;
   showNotice(text: string, ms?: number): void;
 }
 
-export function MessageList({ messages, language, userLabel, petName, thinking, showNotice }: Props) {
+export function MessageList({ messages, language, userLabel, petName, thinking, covered = false, showNotice }: Props) {
   const listRef = useRef<HTMLOListElement>(null);
   const [copiedId, setCopiedId] = useState<number | null>(null);
   const copyTimer = useRef<number | undefined>(undefined);
@@ -96,8 +98,9 @@ export function MessageList({ messages, language, userLabel, petName, thinking, 
   }, [drawAll]);
   const shown = drawAll ? messages : messages.slice(-FIRST_DRAW);
 
-  // To the end whenever the count or the pending state changes.
-  useScrollToEnd(listRef, [messages.length, thinking]);
+  // To the end whenever a message comes (the list may keep its count while its oldest go) or the
+  // pending state changes.
+  useScrollToEnd(listRef, [messages.at(-1)?.id, messages.length, thinking], covered);
 
   const latest = useRef({ language, showNotice });
   latest.current = { language, showNotice };
