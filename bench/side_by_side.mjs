@@ -148,35 +148,38 @@ async function attendedCpu(app, kind) {
   return cpu;
 }
 
-// The app's clock ticks since the page was loaded (the bare page has none: always 0).
-async function ticks(app, kind) {
+// When the app's clock last ticked (ms since the epoch; 0 before the first, and always for the
+// bare page, which has no clock). The first call starts the record.
+async function lastTick(app, kind) {
   if (kind !== 'app') return 0;
   await connect(app);
-  const n = await app.page.evaluate(() => {
-    if (window.__kivoroTicks === undefined) {
-      window.__kivoroTicks = 0;
-      document.addEventListener('kivoro-animation-tick', () => (window.__kivoroTicks += 1));
+  const at = await app.page.evaluate(() => {
+    if (window.__kivoroLastTick === undefined) {
+      window.__kivoroLastTick = 0;
+      document.addEventListener('kivoro-animation-tick', () => (window.__kivoroLastTick = Date.now()));
     }
-    return window.__kivoroTicks;
+    return window.__kivoroLastTick;
   });
   disconnect(app);
-  return n;
+  return at;
 }
 
-// Nobody attends: the keyboard in another window, the pointer far; measured `after` ms after that.
-// The pet's own remark (its schedule's) is attention and wakes it: a window in which the clock
-// ticked is measured again, up to three times.
+// Nobody attends: the keyboard in another window, the pointer far; measured `after` ms after that,
+// with no debugger attached from before the wait to the end of the window. The pet's own remark
+// (its schedule's) is attention and wakes it: a window in which the clock ticked is measured
+// again, up to three times.
 async function restingCpu(app, kind, away, after = 60000) {
   let cpu = null;
   for (let attempt = 0; attempt < 3; attempt += 1) {
     xdotool('mousemove', 1270, 790);
     xdotool('windowfocus', away);
-    const before = await ticks(app, kind);
+    await lastTick(app, kind);
     await sleep(attempt === 0 ? after : 40000);
-    const start = await ticks(app, kind);
+    const start = Date.now();
     cpu = await cpuWhile(app, () => sleep(20000));
-    if ((await ticks(app, kind)) === start) return cpu;
-    console.error(`  (${kind}: the pet woke while resting, ${start - before} ticks before; measured again)`);
+    const ticked = await lastTick(app, kind);
+    if (ticked < start) return cpu;
+    console.error(`  (${kind}: the pet woke while resting, ${((ticked - start) / 1000).toFixed(1)} s into the window; measured again)`);
   }
   return cpu;
 }
