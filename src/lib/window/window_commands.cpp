@@ -49,4 +49,11 @@ Status<std::string> update_always_on_top(AppState& state, const MainWindowLookup
                                 {always_on_top, stored->scale, stored->opacity});
 }
 
+Status<std::string> persist_window_place(AppState& state, const MainWindowLookup& main_window) {
+    auto stored = with_db(state, [](Database& db) { return load_settings(db); });
+    if (!stored) return fail(stored.error());
+    return persist_window_state(state, main_window,
+                                {stored->always_on_top, stored->scale, stored->opacity});
+}
+
 }  // namespace kivoro
