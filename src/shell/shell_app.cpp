@@ -190,10 +190,12 @@ void ShellApp::on_ready() {
         spdlog::warn("the window runs on {}: no placement, staying on top, pass-through or {}",
                      QGuiApplication::platformName().toStdString(), kShortcutText);
     }
-    // Before the page loads: the shortcut's outcome is known only after the setup.
-    profile_->scripts()->insert(shell_api_script(render_, updates_available_in(context_),
-                                                 desktop_notice(shortcut_->taken())));
     if (window_ != nullptr) {
+        // Before the page loads: the shortcut's outcome is known only after the setup. The page's
+        // own collection, not the profile's: the engine gives it to every new frame of the page,
+        // also in a renderer that replaces a lost one (the profile's reaches only the first).
+        window_->page()->scripts().insert(shell_api_script(render_, updates_available_in(context_),
+                                                           desktop_notice(shortcut_->taken())));
         bridge_->set_state(state_);
         // Only now: the page's first command must find the shared state.
         window_->load(QUrl(QString::fromLatin1(kStartUrl)));

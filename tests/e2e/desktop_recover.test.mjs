@@ -78,8 +78,20 @@ async function killRenderers(app) {
 // Resolves once a new renderer draws the pet with the shell's bridge in the page; app.page is
 // that page from then on.
 async function petBack(app, killed) {
-  await waitFor('a new renderer', () => renderers(app).some((pid) => !killed.includes(pid)), 30000);
-  app.page = await waitFor('the pet back with the shell bridge', async () => {
+  try {
+    await waitFor('a new renderer', () => renderers(app).some((pid) => !killed.includes(pid)), 30000);
+    app.page = await findPet(app);
+  } catch (e) {
+    e.message += `\n--- application log ---\n${app.log().split('\n').slice(-40).join('\n')}`;
+    throw e;
+  }
+  app.page.setDefaultTimeout(bound(30000));
+  await settledWindow(app.page);
+  return app.page;
+}
+
+function findPet(app) {
+  return waitFor('the pet back with the shell bridge', async () => {
     for (const page of await app.browser.pages()) {
       if (!page.url().startsWith('kivoro://localhost/')) continue;
       const back = await page
@@ -89,9 +101,6 @@ async function petBack(app, killed) {
     }
     return null;
   }, 40000, 250);
-  app.page.setDefaultTimeout(bound(30000));
-  await settledWindow(app.page);
-  return app.page;
 }
 
 // Share of the pixels in the pet's box that differ from the desktop's colour at `bare`.
@@ -185,7 +194,7 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
       request.on('end', () => {
         seen.push(body);
         release = () => {
-          const reply = JSON.stringify({ reply: 'Balasan yang datang saat halamannya hilang.', emotion: 'happy', remember: false });
+          const reply = JSON.stringify({ reply: 'Jawaban model nomor 41.', emotion: 'happy', remember: false });
           response.setHeader('content-type', 'application/json');
           response.end(JSON.stringify({ output_text: reply }));
         };
@@ -206,15 +215,19 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
       await waitFor('the window to take no click', () => !windowTakesMouse(app.child.pid), 20000, 50);
       // The reply arrives while no page is there to take it.
       release();
-      await waitFor('the reply stored', () => storedTurns(home).some(([, role, content]) => role === 'assistant' && content.includes('halamannya hilang')), 20000);
+      await waitFor('the reply stored', () => storedTurns(home).some(([, role, content]) => role === 'assistant' && content === 'Jawaban model nomor 41.'), 20000)
+        .catch((e) => {
+          e.message += `\nstored ${JSON.stringify(storedTurns(home))}\nseen ${seen.length}\n${app.log().split('\n').slice(-30).join('\n')}`;
+          throw e;
+        });
       assert.ok(!windowTakesMouse(app.child.pid), 'the page is still gone when the reply is stored');
       await petBack(app, killed);
       await openPanelByHand(app);
-      await waitFor('the reply in the chat', () => app.page.evaluate(() => document.body.innerText.includes('halamannya hilang')), 20000);
+      await waitFor('the reply in the chat', () => app.page.evaluate(() => document.body.innerText.includes('Jawaban model nomor 41.')), 20000);
       assert.equal(seen.length, 1, 'the message went to the service once');
       const turns = storedTurns(home);
       assert.equal(turns.filter(([, role, content]) => role === 'user' && content === 'ceritakan sesuatu').length, 1, JSON.stringify(turns));
-      assert.equal(turns.filter(([, role, content]) => role === 'assistant' && content.includes('halamannya hilang')).length, 1);
+      assert.equal(turns.filter(([, role, content]) => role === 'assistant' && content === 'Jawaban model nomor 41.').length, 1);
     } finally {
       server.closeAllConnections();
       server.close();
