@@ -1,8 +1,9 @@
 // A logout, `kill` or Ctrl+C in a terminal: SIGTERM, SIGINT and SIGHUP end the app the way Ctrl+Q
 // does. The window's place is saved, a chat reply that never comes is not waited for (its user
-// turn stays stored), the data folder is given up and the next start takes it.
+// turn stays stored), nor is a computer action's program for longer than a moment; the data
+// folder is given up and the next start takes it.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { after, describe, test } from 'node:test';
@@ -106,6 +107,34 @@ describe('quit signals', { timeout: bound(300000) }, () => {
     }
     const rows = sql(store(home), 'SELECT role, content FROM messages ORDER BY id');
     assert.deepEqual(rows.at(-1), ['user', 'kamu di sana?'], JSON.stringify(rows));
+    await nextStartTakesTheFolder(home);
+  });
+
+  test('SIGTERM while a computer action waits on its program: the app ends soon all the same', async () => {
+    const home = makeHome();
+    homes.push(home);
+    // A music player control that never ends by itself (the action's own time-out is 18 s).
+    const bin = path.join(home, 'bin');
+    mkdirSync(bin);
+    const started = path.join(bin, 'started');
+    writeFileSync(path.join(bin, 'playerctl'), `#!/bin/sh\ntouch '${started}'\nexec sleep 30\n`);
+    chmodSync(path.join(bin, 'playerctl'), 0o755);
+    const app = await startPet(home, { PATH: `${bin}:${process.env.PATH}` });
+    try {
+      await app.page.evaluate(() => {
+        window.__KIVORO_SHELL__.invoke('send_chat_message', { message: 'spotify pause' }).catch(() => {});
+      });
+      await waitFor('the player control running', () => existsSync(started), 20000);
+      app.browser.disconnect();
+      app.child.kill('SIGTERM');
+      assert.deepEqual(await endedWithin(app, 5000), { code: 0, signal: null }, app.log());
+    } finally {
+      await stopApp(app);
+    }
+    assert.match(app.log(), /tasks still running 2000 ms after the quit: ending without them/);
+    assert.ok(!existsSync(path.join(dataDir(home), 'kivoro.lock')), 'the lock is released');
+    assert.equal(sql(store(home), 'PRAGMA integrity_check')[0][0], 'ok');
+    assert.deepEqual(sql(store(home), 'SELECT role, content FROM messages ORDER BY id').at(-1), ['user', 'spotify pause']);
     await nextStartTakesTheFolder(home);
   });
 });
