@@ -38,9 +38,16 @@ import { bound } from './bounds.mjs';
 const PET = '[data-testid="kivoro-pet"]';
 const QUICK_INPUT = '[data-testid="kivoro-quick-chat"] input';
 const SCREEN = { width: 1280, height: 800 };
-// A test build holds the page back this long after a loss, so that the time without a page can
-// be looked at.
-const HELD_BACK = { KIVORO_TEST_RELOAD_DELAY_MS: String(bound(3000)) };
+// A test build can hold the page back after a loss (here for longer than any test runs), so
+// that the time without a page can be looked at; a second start brings it back at once.
+const HELD_BACK = { KIVORO_TEST_RELOAD_DELAY_MS: '3600000' };
+
+// A second start on the same data folder: it asks the running copy to show its window and ends.
+async function secondStart(home) {
+  const second = await runAppToEnd(home, { timeoutMs: 60000 });
+  assert.equal(second.code, 0, second.output);
+  assert.match(second.output, /its window was raised/);
+}
 
 // The processes of the machine, each {pid, ppid, args}.
 function processes() {
@@ -160,29 +167,41 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
     app = null;
   });
 
-  test('killed while idle: the window lets clicks through while the page is gone, then the pet is back where it was', async () => {
+  test('killed while idle: the pet comes back by itself where it was, with its bridge and its store', async () => {
     const home = await onboardedHome();
     homes.push(home);
-    app = await startPet(home, HELD_BACK);
+    app = await startPet(home);
     const place = await windowRect(app.page);
     const pet = await screenRect(app.page, PET);
     const bare = { x: SCREEN.width - 5, y: SCREEN.height - 5 };
     const turns = storedTurns(home);
     assert.ok(petCoverage(screenshot(), pet, bare) > 0.05, 'the pet is drawn at first');
-
     const killed = await killRenderers(app);
-    await waitFor('the window to take no click', () => !windowTakesMouse(app.child.pid), 20000, 50);
-    const before = behind.presses();
-    await realClick(app, pet.x, pet.y, { takes: false });
-    await waitFor('the click at the window below', () => behind.presses() > before, 10000);
     await petBack(app, killed);
-    assert.match(app.log(), /the page was lost: its renderer was killed/);
+    assert.match(app.log(), /the page was lost: its renderer was killed \(exit code 9\)/);
     assert.deepEqual(await windowRect(app.page), place, 'the window keeps its place and size');
     await waitFor('the pet drawn again', () => petCoverage(screenshot(), pet, bare) > 0.05, 20000, 500);
     // The window takes the mouse over the pet again.
     await realClick(app, pet.x, pet.y);
     assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok, 'the bridge reaches the core');
     assert.deepEqual(storedTurns(home), turns, 'the store is untouched');
+  });
+
+  test('while the page is gone the window takes no click, and a second start brings the pet back', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    app = await startPet(home, HELD_BACK);
+    const pet = await screenRect(app.page, PET);
+    const bare = { x: SCREEN.width - 5, y: SCREEN.height - 5 };
+    const killed = await killRenderers(app);
+    await waitFor('the window to take no click', () => !windowTakesMouse(app.child.pid), 20000, 50);
+    const before = behind.presses();
+    await realClick(app, pet.x, pet.y, { takes: false });
+    await waitFor('the click at the window below', () => behind.presses() > before, 10000);
+    assert.ok(petCoverage(screenshot(), pet, bare) < 0.05, 'no pet is drawn');
+    await secondStart(home);
+    await petBack(app, killed);
+    await realClick(app, pet.x, pet.y);
   });
 
   test('killed while a reply is on its way: the reply shows from the history, nothing is sent twice', async () => {
@@ -215,12 +234,8 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
       await waitFor('the window to take no click', () => !windowTakesMouse(app.child.pid), 20000, 50);
       // The reply arrives while no page is there to take it.
       release();
-      await waitFor('the reply stored', () => storedTurns(home).some(([, role, content]) => role === 'assistant' && content === 'Jawaban model nomor 41.'), 20000)
-        .catch((e) => {
-          e.message += `\nstored ${JSON.stringify(storedTurns(home))}\nseen ${seen.length}\n${app.log().split('\n').slice(-30).join('\n')}`;
-          throw e;
-        });
-      assert.ok(!windowTakesMouse(app.child.pid), 'the page is still gone when the reply is stored');
+      await waitFor('the reply stored', () => storedTurns(home).some(([, role, content]) => role === 'assistant' && content === 'Jawaban model nomor 41.'), 20000);
+      await secondStart(home);
       await petBack(app, killed);
       await openPanelByHand(app);
       await waitFor('the reply in the chat', () => app.page.evaluate(() => document.body.innerText.includes('Jawaban model nomor 41.')), 20000);
@@ -255,17 +270,6 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
     await waitFor('the import done', async () => (await shellInvoke(app.page, 'bootstrap_bexo')).ok, 20000);
     assert.equal(sql(db, 'PRAGMA integrity_check')[0][0], 'ok');
     assert.deepEqual(storedTurns(home).map(([, role, content]) => [role, content]), before);
-  });
-
-  test('a second start while the page is gone brings the pet back', async () => {
-    const home = await onboardedHome();
-    homes.push(home);
-    app = await startPet(home);
-    const killed = await killRenderers(app);
-    const second = await runAppToEnd(home, { timeoutMs: 60000 });
-    assert.equal(second.code, 0, second.output);
-    assert.match(second.output, /its window was raised/);
-    await petBack(app, killed);
   });
 
   test('lost three times within a minute: the app ends and says why, with the log', async () => {
