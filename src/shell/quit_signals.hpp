@@ -14,12 +14,10 @@ namespace kivoro::shell {
 class QuitSignals : public QObject {
     Q_OBJECT
   public:
-    // Installs the handlers; once per process.
+    // Installs the handlers; once per process. Without a pipe (logged) the signals keep their
+    // default action.
     explicit QuitSignals(QObject* parent = nullptr);
     ~QuitSignals() override;
-
-    // False when the pipe could not be made: the signals keep their default action.
-    bool installed() const { return notifier_ != nullptr; }
 
   signals:
     void quit_requested(int signal);
