@@ -24,6 +24,7 @@
 #include "shell/engine_switches.hpp"
 #include "shell/failure_box.hpp"
 #include "shell/platform_choice.hpp"
+#include "shell/quit_signals.hpp"
 #include "shell/relaunch_environment.hpp"
 #include "shell/render_path.hpp"
 #include "shell/shell_app.hpp"
@@ -120,6 +121,8 @@ int run(char* program) {
     QApplication::setApplicationDisplayName(QString::fromStdString(context->product_name));
     QApplication::setApplicationVersion(QString::fromStdString(context->version));
     QApplication::setQuitOnLastWindowClosed(true);
+    // From here on a quit signal ends the app the way Ctrl+Q does.
+    kivoro::shell::QuitSignals quit_signals;
     spdlog::info("window platform: {} ({})", QGuiApplication::platformName().toStdString(),
                  platform.reason);
 
@@ -144,8 +147,20 @@ int run(char* program) {
         QObject::connect(instance.get(), &kivoro::shell::SingleInstance::raise_requested, &shell,
                          &kivoro::shell::ShellApp::raise_window);
     }
+    QObject::connect(&quit_signals, &kivoro::shell::QuitSignals::quit_requested, &shell,
+                     &kivoro::shell::ShellApp::quit);
     QTimer::singleShot(0, &shell, [&shell] { shell.on_ready(); });
     const int status = app.exec();
+    if (!shell.finish_tasks()) {
+        // A task that outlives the bound (a computer action's program, say) is not waited for:
+        // the store's journal keeps its file whole, and the folder is given up for the next start.
+        spdlog::warn("tasks still running {} ms after the quit: ending without them",
+                     kivoro::shell::kQuitDrainTimeout.count());
+        instance.reset();
+        spdlog::shutdown();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
 

@@ -34,6 +34,9 @@ using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 // How often a cancellable transfer looks at its flag while it waits for the network.
 constexpr int kCancelPollMs = 100;
 
+// Set once the application quits.
+std::atomic<bool> all_cancelled{false};
+
 // libcurl's global set-up, once per process, before the first handle.
 CURLcode global_init() {
     static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -173,13 +176,17 @@ bool has_header(const HttpRequest& request, std::string_view name) {
                        [&](const HttpHeader& h) { return equals_ascii_nocase(h.name, name); });
 }
 
-// Runs the transfer like curl_easy_perform, but gives it up once `cancel` is set.
-CURLcode perform_cancellable(CURL* curl, const std::atomic<bool>& cancel) {
+bool cancelled(const HttpRequest& request) {
+    return all_cancelled.load() || (request.cancel != nullptr && request.cancel->load());
+}
+
+// Runs the transfer like curl_easy_perform, but gives it up once the request is cancelled.
+CURLcode perform_cancellable(CURL* curl, const HttpRequest& request) {
     MultiHandle multi(curl_multi_init());
     if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
     CURLcode code = CURLE_ABORTED_BY_CALLBACK;
     for (;;) {
-        if (cancel.load()) break;
+        if (cancelled(request)) break;
         int running = 0;
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
             code = CURLE_FAILED_INIT;
@@ -351,12 +358,11 @@ Result<HttpResponse, std::string> send(const HttpRequest& request) {
     set(CURLOPT_HTTPHEADER, headers.get());
     if (!ok) return fail(request_fault(request, "the transfer could not be set up"));
 
-    const CURLcode code = request.cancel != nullptr ? perform_cancellable(curl, *request.cancel)
-                                                    : curl_easy_perform(curl);
+    const CURLcode code = perform_cancellable(curl, request);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
 
-    if (request.cancel != nullptr && request.cancel->load()) {
+    if (cancelled(request)) {
         return fail("request cancelled for url (" + url_without_query(url) + ")");
     }
     if (transfer.too_large) {
@@ -387,6 +393,14 @@ Result<HttpResponse, std::string> http_send(const HttpRequest& request) {
     sent->secrets = std::move(secrets);
     if (sent->body_error) sent->body_error = mask_secrets(*sent->body_error, sent->secrets);
     return sent;
+}
+
+void cancel_all_requests() {
+    all_cancelled = true;
+}
+
+bool all_requests_cancelled() {
+    return all_cancelled.load();
 }
 
 }  // namespace kivoro

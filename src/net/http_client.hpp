@@ -90,6 +90,11 @@ struct HttpResponse {
 // (addresses in it without their query).
 Result<HttpResponse, std::string> http_send(const HttpRequest& request);
 
+// Gives up every request in flight and every later one, as a set `cancel` flag does: the
+// application is quitting, so no answer is waited for any more. There is no way back.
+void cancel_all_requests();
+bool all_requests_cancelled();
+
 // True for "type/subtype" with optional "; name=value" parameters (RFC 9110 tokens, quoted
 // parameter values allowed), e.g. "audio/webm;codecs=opus"; false for an empty text.
 bool is_valid_mime_type(std::string_view text);

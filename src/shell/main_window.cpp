@@ -92,13 +92,12 @@ MainWindow::MainWindow(const WindowConfig& config, QWebEngineProfile* profile) {
         cover_ = new CoverWatch(w, this);
         connect(cover_, &CoverWatch::changed, this, [this] { update_page_visibility(); });
     }
-    // A window manager's move may swallow the button release; the page learns the move ended
-    // from this signal instead.
-    // Ctrl+Q while the window has focus quits, as the application menu's Quit does elsewhere:
-    // the event loop ends, so the store is closed and the lock released on the way out.
+    // Ctrl+Q while the window has focus quits, as the application menu's Quit does elsewhere.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     quit->setContext(Qt::WindowShortcut);
-    connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
+    connect(quit, &QShortcut::activated, this, &MainWindow::quit_requested);
+    // A window manager's move may swallow the button release; the page learns the move ended
+    // from move_settled instead.
     move_settle_.setSingleShot(true);
     move_settle_.setInterval(kMoveSettleMs);
     connect(&move_settle_, &QTimer::timeout, this, &MainWindow::move_settled);
@@ -234,6 +233,31 @@ void MainWindow::set_always_on_top(bool on) {
 }
 
 void MainWindow::set_ignore_cursor_events(bool ignore, std::vector<QRect> keep) {
+    wanted_ignore_ = ignore;
+    wanted_keep_ = keep;
+    if (!page_lost_) apply_input(ignore, std::move(keep));
+}
+
+void MainWindow::set_page_lost(bool lost) {
+    if (lost == page_lost_) return;
+    page_lost_ = lost;
+    QWindow* w = windowHandle();
+    if (w == nullptr) return;
+    if (!lost) {
+        w->setFlag(Qt::WindowTransparentForInput, false);
+        reset_input_region(w);
+        apply_input(wanted_ignore_, wanted_keep_);
+        return;
+    }
+    // The page that comes back starts by taking the mouse, as a new page does.
+    wanted_ignore_ = false;
+    wanted_keep_.clear();
+    input_keep_.clear();
+    w->setFlag(Qt::WindowTransparentForInput, false);
+    if (!set_input_region(w, {})) w->setFlag(Qt::WindowTransparentForInput, true);
+}
+
+void MainWindow::apply_input(bool ignore, std::vector<QRect> keep) {
     QWindow* w = windowHandle();
     // Wayland tells a window no pointer position outside it: once it let the mouse through it
     // would never learn to take it back.
@@ -258,6 +282,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     // rectangles it keeps while letting the mouse through.
     QWindow* w = windowHandle();
     if (w == nullptr || w->flags().testFlag(Qt::WindowTransparentForInput)) return;
+    if (page_lost_) {
+        set_input_region(w, {});
+        return;
+    }
     if (input_keep_.empty() || !set_input_region(w, input_keep_)) reset_input_region(w);
 }
 

@@ -46,6 +46,9 @@ class MainWindow : public QWebEngineView {
     // Watches whether the pointer is within `margin` logical pixels of the window (while the
     // page is shown) and answers whether it is now; pointer_near_changed tells each change.
     bool watch_pointer(double margin);
+    // While no page is drawn (its renderer is gone) the window takes no click: what lies below
+    // gets it. The page's pass-through calls made meanwhile are kept and apply once it is back.
+    void set_page_lost(bool lost);
 
   signals:
     // The window stopped moving: no move for a short while after the last one.
@@ -53,6 +56,8 @@ class MainWindow : public QWebEngineView {
     // Local files were dropped on the window at `position` (physical pixels in the window).
     void files_dropped(const QStringList& paths, QPoint position);
     void pointer_near_changed(bool near);
+    // Ctrl+Q while the window has focus.
+    void quit_requested();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +82,7 @@ class MainWindow : public QWebEngineView {
     // whole by other windows, the page is hidden (no frames, and the page's visibilitychange).
     void update_page_visibility();
     void look_at_pointer();
+    void apply_input(bool ignore, std::vector<QRect> keep);
 
     KivoroPage* page_ = nullptr;
     CoverWatch* cover_ = nullptr;
@@ -92,6 +98,10 @@ class MainWindow : public QWebEngineView {
     bool pointer_near_ = false;
     // The input region while the mouse passes through all but these; empty: none such.
     std::vector<QRect> input_keep_;
+    // The page's last pass-through call, and whether its renderer is gone.
+    bool wanted_ignore_ = false;
+    std::vector<QRect> wanted_keep_;
+    bool page_lost_ = false;
 };
 
 }  // namespace kivoro::shell

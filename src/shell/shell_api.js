@@ -13,6 +13,13 @@
   var pending = new Map();
   var listeners = new Map();
   var nextCall = 1;
+  // Call ids differ from one page load to the next: the answer to a call of an earlier page (one
+  // whose renderer was lost while the call ran) never settles a call of this one.
+  var pageKey = Array.prototype.map
+    .call(crypto.getRandomValues(new Uint32Array(2)), function (n) {
+      return n.toString(36);
+    })
+    .join('');
   var nextListener = 1;
 
   function parseValue(text) {
@@ -59,7 +66,7 @@
   function invoke(name, args) {
     return bridgeReady.then(function (bridge) {
       return new Promise(function (resolve, reject) {
-        var id = String(nextCall++);
+        var id = pageKey + ':' + nextCall++;
         pending.set(id, { resolve: resolve, reject: reject });
         bridge.invoke(id, String(name), JSON.stringify(args === undefined ? {} : args));
       });

@@ -15,6 +15,8 @@
 
 #include "lib/app/setup.hpp"
 #include "lib/window/push_to_talk.hpp"
+#include "lib/window/window_commands.hpp"
+#include "net/http_client.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/bridge.hpp"
 #include "shell/engine_switches.hpp"
@@ -24,6 +26,7 @@
 #include "shell/ops/dropped_files.hpp"
 #include "shell/ops/shell_operations.hpp"
 #include "shell/page_policy.hpp"
+#include "shell/page_recovery.hpp"
 #include "shell/platform_choice.hpp"
 #include "shell/web_page.hpp"
 
@@ -38,6 +41,8 @@ namespace {
 
 constexpr std::string_view kWindowMovedEvent = "kivoro://window-moved";
 constexpr std::string_view kPointerNearEvent = "kivoro://pointer-near";
+// Each lost page is written here, in the data folder.
+constexpr char kRendererLogName[] = "renderer.log";
 
 QString read_resource(const QString& path) {
     QFile file(path);
@@ -93,6 +98,12 @@ QIcon window_icon(std::span<const unsigned char> rgba) {
 ShellApp::ShellApp(AppContext context, RenderPath render, AiConfig ai)
     : context_(std::move(context)), render_(render), ai_(std::move(ai)) {
     init_shell_resources();
+    // However the loop ends: no task waits for an answer any more, and the page stays as it is.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        quitting_ = true;
+        if (recovery_ != nullptr) recovery_->stop();
+        cancel_all_requests();
+    });
 }
 
 ShellApp::~ShellApp() = default;
@@ -148,6 +159,12 @@ void ShellApp::on_ready() {
         connect(window_, &MainWindow::pointer_near_changed, this, [this](bool near) {
             if (bridge_ != nullptr) bridge_->emit_event(kPointerNearEvent, near ? "true" : "false");
         });
+        connect(window_, &MainWindow::quit_requested, this, &ShellApp::quit);
+        recovery_ = new PageRecovery(
+            window_,
+            data_dir ? *data_dir / kRendererLogName : std::filesystem::path(kRendererLogName),
+            this);
+        connect(recovery_, &PageRecovery::gave_up, this, &ShellApp::end_after_renderer_losses);
         connect(window_, &MainWindow::files_dropped, this,
                 [this](const QStringList& paths, QPoint position) {
                     grant_dropped_files(paths);
@@ -173,10 +190,12 @@ void ShellApp::on_ready() {
         spdlog::warn("the window runs on {}: no placement, staying on top, pass-through or {}",
                      QGuiApplication::platformName().toStdString(), kShortcutText);
     }
-    // Before the page loads: the shortcut's outcome is known only after the setup.
-    profile_->scripts()->insert(shell_api_script(render_, updates_available_in(context_),
-                                                 desktop_notice(shortcut_->taken())));
     if (window_ != nullptr) {
+        // Before the page loads: the shortcut's outcome is known only after the setup. The page's
+        // own collection, not the profile's: the engine gives it to every new frame of the page,
+        // also in a renderer that replaces a lost one (the profile's reaches only the first).
+        window_->page()->scripts().insert(shell_api_script(render_, updates_available_in(context_),
+                                                           desktop_notice(shortcut_->taken())));
         bridge_->set_state(state_);
         // Only now: the page's first command must find the shared state.
         window_->load(QUrl(QString::fromLatin1(kStartUrl)));
@@ -190,6 +209,39 @@ void ShellApp::raise_window() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    if (recovery_ != nullptr) recovery_->bring_back();
+}
+
+void ShellApp::save_window_place() {
+    if (!state_ || !window_) return;
+    if (auto saved = persist_window_place(*state_, host_.main_window); !saved) {
+        spdlog::warn("the window's place could not be saved: {}", saved.error());
+    }
+}
+
+void ShellApp::quit() {
+    // Once more while the failure box shows: that box ends too.
+    if (!quitting_) {
+        quitting_ = true;
+        if (recovery_ != nullptr) recovery_->stop();
+        save_window_place();
+    }
+    QCoreApplication::exit(0);
+}
+
+void ShellApp::end_after_renderer_losses() {
+    if (quitting_) return;
+    quitting_ = true;
+    const std::string notice = renderer_losses_notice(context_.product_name, recovery_->log());
+    std::fprintf(stderr, "%s\n", notice.c_str());
+    save_window_place();
+    if (window_) window_->hide();
+    show_failure_box(context_.product_name, notice);
+    QCoreApplication::exit(1);
+}
+
+bool ShellApp::finish_tasks() const {
+    return runtime_.wait_idle(kQuitDrainTimeout);
 }
 
 }  // namespace kivoro::shell

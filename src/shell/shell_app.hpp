@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <memory>
 
 #include "ai/config/ai_config.hpp"
@@ -21,7 +22,11 @@ namespace kivoro::shell {
 
 class GlobalShortcut;
 class MainWindow;
+class PageRecovery;
 class ShellBridge;
+
+// How long the way out waits for the tasks in flight once their requests are cancelled.
+inline constexpr std::chrono::milliseconds kQuitDrainTimeout{2000};
 
 // The window shell: the web profile with our scheme, the window "main" with its bridge, the
 // global shortcut, the async runtime, and the setup step.
@@ -36,10 +41,21 @@ class ShellApp : public QObject {
     // page. A setup failure prints its message and ends the application.
     void on_ready();
 
-    // Brings the window "main" to the front (a second start asked for it).
+    // Brings the window "main" to the front (a second start asked for it), and the page with it
+    // when its renderer is gone.
     void raise_window();
 
+    // Quits as Ctrl+Q does: the window's place saved, then the event loop ends with status 0.
+    // On the way out (however the loop ends) every request is cancelled.
+    void quit();
+    // After the event loop: waits up to kQuitDrainTimeout for the tasks; false when some still
+    // run (the process then ends without them).
+    bool finish_tasks() const;
+
   private:
+    void save_window_place();
+    void end_after_renderer_losses();
+
     AppContext context_;
     RenderPath render_;
     AiConfig ai_;
@@ -48,6 +64,8 @@ class ShellApp : public QObject {
     ShellBridge* bridge_ = nullptr;
     QWebChannel* channel_ = nullptr;
     GlobalShortcut* shortcut_ = nullptr;
+    PageRecovery* recovery_ = nullptr;
+    bool quitting_ = false;
     std::shared_ptr<AppState> state_;
     // What the core reaches of the shell; filled once in on_ready.
     Host host_;

@@ -1,6 +1,8 @@
 // Quitting from the keyboard, as a person does on a desktop: Ctrl+Q in the pet's window ends
-// the app cleanly, and the next start takes the data folder again.
+// the app cleanly, without waiting for a reply still on its way, and the next start takes the
+// data folder again.
 import assert from 'node:assert/strict';
+import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -42,5 +44,52 @@ describe('quitting with Ctrl+Q on a desktop', { timeout: bound(180000) }, () => 
     app = await startApp(home);
     await app.page.waitForSelector(`${PET} svg`);
     assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok);
+  });
+});
+
+describe('quitting with Ctrl+Q while a chat reply never comes', { timeout: bound(180000) }, () => {
+  let home;
+  let desktop;
+  let app;
+  let server;
+  const waiting = [];
+
+  before(async () => {
+    // A model service that takes the request and never answers.
+    server = http.createServer((request) => {
+      waiting.push(request);
+      request.resume();
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    desktop = await startDesktop();
+    home = makeHome();
+    app = await startApp(home, { env: { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1` } });
+    assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
+    await app.page.reload();
+    await app.page.waitForSelector(`${PET} svg`);
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (desktop) await desktop.stop();
+    if (home) removeHome(home);
+    server?.closeAllConnections();
+    server?.close();
+  });
+
+  test('does not wait for the reply: status 0 soon, the user turn kept', async () => {
+    const pet = await screenRect(app.page, PET);
+    await realClick(app, pet.x, pet.y);
+    await waitFor('the window focused', () => app.page.evaluate(() => document.hasFocus()), 10000);
+    await app.page.evaluate(() => {
+      window.__KIVORO_SHELL__.invoke('send_chat_message', { message: 'masih di sana?' }).catch(() => {});
+    });
+    await waitFor('the request at the service', () => waiting.length > 0, 20000);
+    xdotool('key', 'ctrl+q');
+    // Well inside the request's own 45 s time-out.
+    const ended = await Promise.race([app.exited, new Promise((resolve) => setTimeout(() => resolve(null), bound(5000)))]);
+    assert.deepEqual(ended, { code: 0, signal: null }, app.log());
+    const rows = sql(path.join(dataDir(home), 'poddo.sqlite3'), 'SELECT role, content FROM messages ORDER BY id');
+    assert.deepEqual(rows.at(-1), ['user', 'masih di sana?'], JSON.stringify(rows));
   });
 });

@@ -11,6 +11,7 @@
 #include "db/memories.hpp"
 #include "db/settings.hpp"
 #include "lib/onboarding/onboarding.hpp"
+#include "lib/window/window_commands.hpp"
 
 namespace kivoro {
 namespace {
@@ -317,6 +318,38 @@ TEST_F(CommandFixture, ThePetsPointInTheWindowIsStoredWithItAndKeptByAlwaysOnTop
                             R"({"alwaysOnTop":true,"scale":1,"opacity":1,"petX":-1,"petY":4})"))
                   .find("invalid args `petX`"),
               std::string::npos);
+}
+
+// On the way out the shell stores where the window is, with the flags the page stored last.
+TEST_F(CommandFixture, TheWindowsPlaceIsStoredWithTheStoredFlags) {
+    EXPECT_TRUE(
+        call("capture_window_state", R"({"alwaysOnTop":false,"scale":1.5,"opacity":0.7})").ok());
+    window.position = {-40, 900};
+    window.size = {640, 100};
+    window.calls.clear();
+    ASSERT_TRUE(persist_window_place(*state, env.main_window).ok());
+    EXPECT_EQ(window.calls, std::vector<std::string>{"top off"});
+    auto stored = db([](Database& d) { return load_settings(d); });
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored->position_x, -40);
+    EXPECT_EQ(stored->position_y, 900);
+    EXPECT_EQ(stored->width, 640u);
+    EXPECT_EQ(stored->height, 206u);
+    EXPECT_FALSE(stored->always_on_top);
+    EXPECT_EQ(stored->scale, 1.5);
+    EXPECT_EQ(stored->opacity, 0.7);
+
+    // The pet's point in the stored window stays while the window keeps its size.
+    EXPECT_TRUE(call("capture_window_state",
+                     R"({"alwaysOnTop":false,"scale":1.5,"opacity":0.7,"petX":320,"petY":60})")
+                    .ok());
+    ASSERT_TRUE(persist_window_place(*state, env.main_window).ok());
+    stored = db([](Database& d) { return load_settings(d); });
+    EXPECT_EQ(stored->pet_x, 320u);
+    EXPECT_EQ(stored->pet_y, 60u);
+
+    has_window = false;
+    EXPECT_EQ(persist_window_place(*state, env.main_window).error(), "main window not found");
 }
 
 TEST_F(CommandFixture, WindowCommandsWithoutAMainWindowStoreNothing) {

@@ -48,5 +48,22 @@ TEST(TaskRuntime, DestructionWaitsForTheWorkInFlight) {
     EXPECT_EQ(done.load(), 8);
 }
 
+// The way out waits a bounded time: a task that hangs past it is reported, one that ends in
+// time is waited for.
+TEST(TaskRuntime, WaitingForIdleIsBounded) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    TaskRuntime runtime(1);
+    EXPECT_TRUE(runtime.wait_idle(0ms));
+    runtime.spawn([released] { released.wait(); });
+    EXPECT_FALSE(runtime.wait_idle(50ms));
+    std::thread later([&release] {
+        std::this_thread::sleep_for(50ms);
+        release.set_value();
+    });
+    EXPECT_TRUE(runtime.wait_idle(10s));
+    later.join();
+}
+
 }  // namespace
 }  // namespace kivoro

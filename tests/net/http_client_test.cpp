@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <string>
 
@@ -357,6 +359,37 @@ TEST(HttpClient, ACancelFlagEndsAWaitingRequest) {
     auto cancelled = waiting.get();
     ASSERT_FALSE(cancelled.ok());
     EXPECT_EQ(cancelled.error(), "request cancelled for url (" + silent.base_url() + "/slow)");
+}
+
+void expect_in_child(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "failed: %s\n", what);
+    std::exit(1);
+}
+
+[[noreturn]] void cancel_all_while_one_waits() {
+    test::SilentListener silent;
+    HttpRequest request;
+    request.url = silent.base_url() + "/slow";
+    request.total_timeout = 60s;
+    auto waiting = std::async(std::launch::async, [&] { return http_send(request); });
+    expect_in_child(waiting.wait_for(200ms) == std::future_status::timeout, "the request waits");
+    expect_in_child(!all_requests_cancelled(), "nothing is cancelled yet");
+    cancel_all_requests();
+    expect_in_child(waiting.wait_for(20s) == std::future_status::ready, "the wait ends");
+    const std::string cancelled = "request cancelled for url (" + silent.base_url() + "/slow)";
+    auto ended = waiting.get();
+    expect_in_child(!ended.ok() && ended.error() == cancelled, "the waiting request fails");
+    auto later = http_send(request);
+    expect_in_child(!later.ok() && later.error() == cancelled, "a later request fails");
+    std::exit(0);
+}
+
+// Quitting gives up every request: the one waiting and each one asked for later. The flag is
+// the process's and never clears, so the test runs in a process of its own.
+TEST(HttpClientDeathTest, CancellingAllRequestsEndsTheWaitingOneAndEveryLaterOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(cancel_all_while_one_waits(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HttpClient, BodyCutShortIsUnreadable) {

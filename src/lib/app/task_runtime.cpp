@@ -12,7 +12,7 @@ struct TaskRuntime::Pools {
     explicit Pools(std::size_t blocking) : blocking_pool(blocking) {}
     asio::thread_pool blocking_pool;
     mutable std::mutex mutex;
-    std::condition_variable idle;
+    mutable std::condition_variable idle;
     std::size_t running = 0;
 };
 
@@ -50,6 +50,11 @@ void TaskRuntime::spawn_blocking(std::function<void()> job) {
 std::size_t TaskRuntime::running_tasks() const {
     std::lock_guard lock(pools_->mutex);
     return pools_->running;
+}
+
+bool TaskRuntime::wait_idle(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(pools_->mutex);
+    return pools_->idle.wait_for(lock, timeout, [this] { return pools_->running == 0; });
 }
 
 }  // namespace kivoro

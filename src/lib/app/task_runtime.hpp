@@ -6,6 +6,7 @@
 // Blocking work (computer actions) runs on a fixed pool. Destruction waits for the work in
 // flight.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@ class TaskRuntime {
 
     // Tasks started and not yet finished.
     std::size_t running_tasks() const;
+    // Waits up to `timeout` for every task to finish; true when none runs any more.
+    bool wait_idle(std::chrono::milliseconds timeout) const;
 
   private:
     struct Pools;

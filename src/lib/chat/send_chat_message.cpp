@@ -16,6 +16,7 @@
 #include "lib/chat/chat_store_steps.hpp"
 #include "lib/companion/story.hpp"
 #include "lib/computer/computer_control.hpp"
+#include "net/http_client.hpp"
 #include "records/bilingual.hpp"
 #include "records/preferences.hpp"
 #include "records/text.hpp"
@@ -41,6 +42,10 @@ constexpr BilingualText kComputerTaskFailed{
     .id =
         "Aku sempat mengalami kendala saat menjalankan perintah komputer itu. Coba sekali lagi ya.",
 };
+
+// Once the application quits, a reply that waited on a service is not stored: the wait was cut
+// short, and the user's turn stays alone.
+constexpr char kQuitting[] = "the application is quitting";
 
 // The reason as it goes before the template's own full stop: trimmed, its final stop dropped.
 std::string reason_before_stop(std::string_view error) {
@@ -92,41 +97,51 @@ Result<ChatReplyPayload> computer_action_road(AppState& state, const Spawner& sp
     return stored;
 }
 
+Result<ChatReplyPayload> store_after_service(AppState& state, const ToolReply& reply) {
+    if (all_requests_cancelled()) return fail(kQuitting);
+    return store_tool_reply(state, reply);
+}
+
 // The first tool whose detector takes the message, in tool order.
 std::optional<Result<ChatReplyPayload>> tool_road(AppState& state, const Spawner& spawn_blocking,
                                                   const TurnContext& turn,
                                                   std::string_view message) {
     const AppConfig& config = turn.config;
     if (auto prompt = detect_image_generation_prompt(message)) {
-        return store_tool_reply(
+        return store_after_service(
             state,
             generated_image_reply(generate_image_url(state.ai_config, *prompt), config, *prompt));
     }
     if (auto query = detect_live_image_search_query(message)) {
-        return store_tool_reply(state,
-                                image_search_reply(live_image_search(*query), config, *query));
+        return store_after_service(state,
+                                   image_search_reply(live_image_search(*query), config, *query));
     }
     if (auto query = detect_live_web_search_query(message)) {
-        return store_tool_reply(state, web_search_reply(live_web_search(*query), config, *query));
+        return store_after_service(state,
+                                   web_search_reply(live_web_search(*query), config, *query));
     }
     const std::vector<RanMusicReply> ran_music = state.music_replies.recent();
     if (auto action = detect_computer_control_action(message, turn.history, ran_music)) {
         return computer_action_road(state, spawn_blocking, std::move(*action), turn);
     }
     if (auto query = detect_ebook_search_query(message)) {
-        return store_tool_reply(state, ebook_reply(fetch_ebook_references(*query), config, *query));
+        return store_after_service(state,
+                                   ebook_reply(fetch_ebook_references(*query), config, *query));
     }
     return std::nullopt;
 }
 
-// The model's reply, or the local one without a key or after a failed call.
-AiOutput reply_output(const AppState& state, const TurnContext& turn, std::string_view message,
-                      const std::vector<ChatAttachmentInput>& attachments) {
+// The model's reply, or the local one without a key or after a failed call; none when the call
+// was cut short by the application quitting.
+std::optional<AiOutput> reply_output(const AppState& state, const TurnContext& turn,
+                                     std::string_view message,
+                                     const std::vector<ChatAttachmentInput>& attachments) {
     const AiConfig& ai = state.ai_config;
     if (ai.api_key) {
         auto answer = call_openai(*ai.api_key, ai.llm_model, turn.config, turn.profile, message,
                                   attachments, turn.history, turn.memories);
         if (answer.ok()) return std::move(answer).value();
+        if (all_requests_cancelled()) return std::nullopt;
         spdlog::warn("app_lib::ai: LLM request failed, using fallback. reason={}", answer.error());
     }
     return fallback_reply(turn.config, message, attachments, turn.history, turn.profile);
@@ -152,8 +167,10 @@ Result<ChatReplyPayload> send_chat_message(AppState& state, const Spawner& spawn
     if (auto story = story_answer(state, *turn, message)) return std::move(*story);
     if (auto tool = tool_road(state, spawn_blocking, *turn, message)) return std::move(*tool);
 
-    AiOutput output = post_process_ai_output(reply_output(state, *turn, message, *attachments),
-                                             turn->config, message, turn->history, turn->profile);
+    std::optional<AiOutput> answer = reply_output(state, *turn, message, *attachments);
+    if (!answer) return fail(kQuitting);
+    AiOutput output = post_process_ai_output(std::move(*answer), turn->config, message,
+                                             turn->history, turn->profile);
     const bool remembered = output.remember && output.memory.has_value();
     return store_model_reply(state, output, remembered);
 }

@@ -40,16 +40,18 @@ Status<std::string> persist_window_state(AppState& state, const MainWindowLookup
     return {};
 }
 
-Status<std::string> update_always_on_top(AppState& state, const MainWindowLookup& main_window,
-                                         bool always_on_top) {
+namespace {
+
+// The stored window's flags with another always-on-top. The stored pet point belongs to the
+// stored window only: after a change of the window's size it is not known until the page stores
+// the window again.
+Result<WindowState> stored_state(AppState& state, const MainWindowLookup& main_window,
+                                 std::optional<bool> always_on_top) {
     auto window = main_window();
     if (!window) return fail(kNoMainWindow);
-    if (auto set = window->set_always_on_top(always_on_top); !set) return set;
     auto stored = with_db(state, [](Database& db) { return load_settings(db); });
     if (!stored) return fail(stored.error());
-    // The stored pet point belongs to the stored window only: after a change of the window's
-    // mode it is not known until the page stores the window again.
-    WindowState next{always_on_top, stored->scale, stored->opacity};
+    WindowState next{always_on_top.value_or(stored->always_on_top), stored->scale, stored->opacity};
     auto size = window->outer_size();
     if (!size) return fail(size.error());
     if (std::max(size->width, kMinimumWindowSize.width) == stored->width &&
@@ -57,7 +59,25 @@ Status<std::string> update_always_on_top(AppState& state, const MainWindowLookup
         next.pet_x = stored->pet_x;
         next.pet_y = stored->pet_y;
     }
-    return persist_window_state(state, main_window, next);
+    return next;
+}
+
+}  // namespace
+
+Status<std::string> update_always_on_top(AppState& state, const MainWindowLookup& main_window,
+                                         bool always_on_top) {
+    auto window = main_window();
+    if (!window) return fail(kNoMainWindow);
+    if (auto set = window->set_always_on_top(always_on_top); !set) return set;
+    auto next = stored_state(state, main_window, always_on_top);
+    if (!next) return fail(next.error());
+    return persist_window_state(state, main_window, *next);
+}
+
+Status<std::string> persist_window_place(AppState& state, const MainWindowLookup& main_window) {
+    auto next = stored_state(state, main_window, std::nullopt);
+    if (!next) return fail(next.error());
+    return persist_window_state(state, main_window, *next);
 }
 
 }  // namespace kivoro

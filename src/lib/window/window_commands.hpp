@@ -29,4 +29,8 @@ Status<std::string> persist_window_state(AppState& state, const MainWindowLookup
 Status<std::string> update_always_on_top(AppState& state, const MainWindowLookup& main_window,
                                          bool always_on_top);
 
+// Stores the window's position and size with the stored always-on-top flag, scale and opacity:
+// the shell's save on the way out, when the page has nothing more to say.
+Status<std::string> persist_window_place(AppState& state, const MainWindowLookup& main_window);
+
 }  // namespace kivoro

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "lib/companion/state_lines.hpp"
 #include "lib/computer/computer_fixture.hpp"
 #include "net/fake_http_server.hpp"
+#include "net/http_client.hpp"
 #include "net/service_hosts.hpp"
 #include "records/clock.hpp"
 #include "support/temp_dir.hpp"
@@ -425,6 +429,47 @@ TEST_F(ChatPipeline, AFailingModelFallsBackToTheLocalReply) {
     EXPECT_FALSE((*answer)["remembered"].get<bool>());
     EXPECT_EQ(server.seen().size(), 2u);  // the first request and its one fallback
     EXPECT_EQ(rows().size(), 2u);
+}
+
+// Quitting while the model or a search keeps the pet waiting: the user's turn stays stored, no
+// reply is stored (not even the local one) and the command ends at once. Cancelling is for the
+// whole process, so the test runs in a process of its own.
+TEST_F(ChatPipeline, QuittingCutsAWaitingReplyAndKeepsTheUsersTurn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [this] {
+        using namespace std::chrono_literals;
+        auto expect = [](bool holds, const char* what) {
+            if (holds) return;
+            std::fprintf(stderr, "failed: %s\n", what);
+            std::exit(1);
+        };
+        test::SilentListener silent;
+        ServiceHosts hosts = service_hosts();
+        hosts.openai = silent.base_url() + "/v1";
+        hosts.duckduckgo = silent.base_url() + "/duckduckgo/";
+        ScopedServiceHosts guard(hosts);
+        AiConfig ai;
+        ai.api_key = "sk-test";
+        open_store(ai);
+        auto waiting = std::async(std::launch::async, [this] {
+            return chat({{"message", "halo"}});
+        });
+        expect(waiting.wait_for(300ms) == std::future_status::timeout,
+               "the model keeps it waiting");
+        cancel_all_requests();
+        expect(waiting.wait_for(10s) == std::future_status::ready, "the command ends");
+        auto answer = waiting.get();
+        expect(!answer.ok() && answer.error() == "the application is quitting", "no reply");
+        auto searched = chat({{"message", "/search kucing lucu"}});
+        expect(!searched.ok() && searched.error() == "the application is quitting",
+               "no search reply");
+        const std::vector<StoredRow> stored = rows();
+        expect(stored.size() == 2 && stored[0].role == "user" && stored[0].content == "halo" &&
+                   stored[1].role == "user",
+               "only the user's turns are stored");
+        std::exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,0 +1,295 @@
+// The pet comes back by itself when the web engine's renderer is lost (a crash, the
+// out-of-memory killer), tried as bad luck on a person's desktop would: the renderer process is
+// killed while the pet idles, while a reply is on its way and during a backup import. While no
+// page is drawn the window takes no click; the page returns with the shell's bridge, the window
+// where it was and the store as the core left it. Lost three times within a minute, the app
+// ends and says why.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { after, before, beforeEach, describe, test } from 'node:test';
+
+import {
+  PREFERENCES,
+  dataDir,
+  makeHome,
+  openPanelByHand,
+  pixelAt,
+  realClick,
+  removeHome,
+  runAppToEnd,
+  screenRect,
+  screenshot,
+  settledWindow,
+  shellInvoke,
+  sql,
+  startApp,
+  startClickCatcher,
+  startDesktop,
+  stopApp,
+  waitFor,
+  windowRect,
+  windowTakesMouse,
+} from './harness.mjs';
+import { bound } from './bounds.mjs';
+
+const PET = '[data-testid="kivoro-pet"]';
+const QUICK_INPUT = '[data-testid="kivoro-quick-chat"] input';
+const SCREEN = { width: 1280, height: 800 };
+// A test build can hold the page back after a loss (here for longer than any test runs), so
+// that the time without a page can be looked at; a second start brings it back at once.
+const HELD_BACK = { KIVORO_TEST_RELOAD_DELAY_MS: '3600000' };
+
+// A second start on the same data folder: it asks the running copy to show its window and ends.
+async function secondStart(home) {
+  const second = await runAppToEnd(home, { timeoutMs: 60000 });
+  assert.equal(second.code, 0, second.output);
+  assert.match(second.output, /its window was raised/);
+}
+
+// The processes of the machine, each {pid, ppid, args}.
+function processes() {
+  return execFileSync('ps', ['-e', '-ww', '-o', 'pid=,ppid=,args='], { timeout: bound(5000) })
+    .toString().trim().split('\n')
+    .map((line) => /^\s*(\d+)\s+(\d+)\s+(.*)$/.exec(line))
+    .filter(Boolean)
+    .map((m) => ({ pid: Number(m[1]), ppid: Number(m[2]), args: m[3] }));
+}
+
+// The web engine's zygote that forks the renderers: a child of the app (not the one for
+// unsandboxed helpers). Its children keep its command line, so they are known by their parent.
+function rendererZygote(app, procs) {
+  const zygote = procs.find((p) => p.ppid === app.child.pid && /--type=zygote/.test(p.args) && !/--no-zygote-sandbox/.test(p.args));
+  assert.ok(zygote, 'the renderers\' zygote');
+  return zygote.pid;
+}
+
+function renderers(app) {
+  const procs = processes();
+  const zygote = rendererZygote(app, procs);
+  return procs.filter((p) => p.ppid === zygote).map((p) => p.pid);
+}
+
+// Kills every renderer of the app as the out-of-memory killer would; resolves their pids.
+async function killRenderers(app) {
+  const pids = await waitFor('a renderer', () => {
+    const found = renderers(app);
+    return found.length > 0 ? found : null;
+  }, 20000);
+  for (const pid of pids) process.kill(pid, 'SIGKILL');
+  return pids;
+}
+
+// Resolves once a new renderer draws the pet with the shell's bridge in the page; app.page is
+// that page from then on.
+async function petBack(app, killed) {
+  try {
+    await waitFor('a new renderer', () => renderers(app).some((pid) => !killed.includes(pid)), 30000);
+    app.page = await findPet(app);
+  } catch (e) {
+    e.message += `\n--- application log ---\n${app.log().split('\n').slice(-40).join('\n')}`;
+    throw e;
+  }
+  app.page.setDefaultTimeout(bound(30000));
+  await settledWindow(app.page);
+  return app.page;
+}
+
+function findPet(app) {
+  return waitFor('the pet back with the shell bridge', async () => {
+    for (const page of await app.browser.pages()) {
+      if (!page.url().startsWith('kivoro://localhost/')) continue;
+      const back = await page
+        .evaluate((s) => typeof window.__KIVORO_SHELL__ === 'object' && document.querySelector(s) !== null, `${PET} svg`)
+        .catch(() => false);
+      if (back) return page;
+    }
+    return null;
+  }, 40000, 250);
+}
+
+// Share of the pixels in the pet's box that differ from the desktop's colour at `bare`.
+function petCoverage(image, pet, bare) {
+  const ground = pixelAt(image, bare.x, bare.y);
+  let differ = 0;
+  let all = 0;
+  for (let y = Math.ceil(pet.top); y < pet.bottom; y += 3) {
+    for (let x = Math.ceil(pet.left); x < pet.right; x += 3) {
+      all += 1;
+      const p = pixelAt(image, x, y);
+      if (Math.abs(p[0] - ground[0]) + Math.abs(p[1] - ground[1]) + Math.abs(p[2] - ground[2]) > 24) differ += 1;
+    }
+  }
+  return differ / all;
+}
+
+const store = (home) => path.join(dataDir(home), 'poddo.sqlite3');
+const storedTurns = (home) => sql(store(home), 'SELECT id, role, content, emotion FROM messages ORDER BY id');
+
+async function onboardedHome(env = {}) {
+  const home = makeHome();
+  const app = await startApp(home, { env });
+  const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+  await stopApp(app);
+  assert.ok(done.ok, done.error);
+  return home;
+}
+
+async function startPet(home, env = {}) {
+  const app = await startApp(home, { env });
+  await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+  await settledWindow(app.page);
+  return app;
+}
+
+describe('the pet after its renderer is lost, on a desktop', { timeout: bound(900000) }, () => {
+  let desktop;
+  let behind;
+  let app = null;
+  const homes = [];
+
+  before(async () => {
+    desktop = await startDesktop();
+    behind = await startClickCatcher({ x: 0, y: 0, ...SCREEN });
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    behind?.stop();
+    if (desktop) await desktop.stop();
+    homes.forEach(removeHome);
+  });
+
+  beforeEach(async () => {
+    if (app) await stopApp(app);
+    app = null;
+  });
+
+  test('killed while idle: the pet comes back by itself where it was, with its bridge and its store', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    app = await startPet(home);
+    const place = await windowRect(app.page);
+    const pet = await screenRect(app.page, PET);
+    const bare = { x: SCREEN.width - 5, y: SCREEN.height - 5 };
+    const turns = storedTurns(home);
+    assert.ok(petCoverage(screenshot(), pet, bare) > 0.05, 'the pet is drawn at first');
+    const killed = await killRenderers(app);
+    await petBack(app, killed);
+    assert.match(app.log(), /the page was lost: its renderer was killed \(exit code 9\)/);
+    assert.deepEqual(await windowRect(app.page), place, 'the window keeps its place and size');
+    await waitFor('the pet drawn again', () => petCoverage(screenshot(), pet, bare) > 0.05, 20000, 500);
+    // The window takes the mouse over the pet again.
+    await realClick(app, pet.x, pet.y);
+    assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok, 'the bridge reaches the core');
+    assert.deepEqual(storedTurns(home), turns, 'the store is untouched');
+  });
+
+  test('while the page is gone the window takes no click, and a second start brings the pet back', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    app = await startPet(home, HELD_BACK);
+    const pet = await screenRect(app.page, PET);
+    const bare = { x: SCREEN.width - 5, y: SCREEN.height - 5 };
+    const killed = await killRenderers(app);
+    await waitFor('the window to take no click', () => !windowTakesMouse(app.child.pid), 20000, 50);
+    const before = behind.presses();
+    await realClick(app, pet.x, pet.y, { takes: false });
+    await waitFor('the click at the window below', () => behind.presses() > before, 10000);
+    assert.ok(petCoverage(screenshot(), pet, bare) < 0.05, 'no pet is drawn');
+    await secondStart(home);
+    await petBack(app, killed);
+    await realClick(app, pet.x, pet.y);
+  });
+
+  test('killed while a reply is on its way: the reply shows from the history, nothing is sent twice', async () => {
+    let release = null;
+    const seen = [];
+    const server = http.createServer((request, response) => {
+      let body = '';
+      request.on('data', (chunk) => (body += chunk));
+      request.on('end', () => {
+        seen.push(body);
+        release = () => {
+          const reply = JSON.stringify({ reply: 'Jawaban model nomor 41.', emotion: 'happy', remember: false });
+          response.setHeader('content-type', 'application/json');
+          response.end(JSON.stringify({ output_text: reply }));
+        };
+      });
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+      const env = { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1` };
+      const home = await onboardedHome(env);
+      homes.push(home);
+      app = await startPet(home, { ...env, ...HELD_BACK });
+      const input = await app.page.$(QUICK_INPUT);
+      await input.type('ceritakan sesuatu');
+      await input.press('Enter');
+      await waitFor('the request at the service', () => release !== null, 30000);
+
+      const killed = await killRenderers(app);
+      await waitFor('the window to take no click', () => !windowTakesMouse(app.child.pid), 20000, 50);
+      // The reply arrives while no page is there to take it.
+      release();
+      await waitFor('the reply stored', () => storedTurns(home).some(([, role, content]) => role === 'assistant' && content === 'Jawaban model nomor 41.'), 20000);
+      await secondStart(home);
+      await petBack(app, killed);
+      await openPanelByHand(app);
+      await waitFor('the reply in the chat', () => app.page.evaluate(() => document.body.innerText.includes('Jawaban model nomor 41.')), 20000);
+      assert.equal(seen.length, 1, 'the message went to the service once');
+      const turns = storedTurns(home);
+      assert.equal(turns.filter(([, role, content]) => role === 'user' && content === 'ceritakan sesuatu').length, 1, JSON.stringify(turns));
+      assert.equal(turns.filter(([, role, content]) => role === 'assistant' && content === 'Jawaban model nomor 41.').length, 1);
+    } finally {
+      server.closeAllConnections();
+      server.close();
+    }
+  });
+
+  test('killed during a backup import: the store stays whole and the pet comes back', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    // A history long enough for the import to take a moment.
+    const db = store(home);
+    sql(db, `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+             INSERT INTO messages (role, content, emotion, created_at)
+             SELECT CASE i % 2 WHEN 0 THEN 'user' ELSE 'assistant' END, 'pesan nomor ' || i || ' ' || printf('%.200c', 'x'), 'idle', '2026-01-01T00:00:00+00:00' FROM n`);
+    app = await startPet(home);
+    const exported = await shellInvoke(app.page, 'export_local_backup');
+    assert.ok(exported.ok, exported.error);
+    const before = storedTurns(home).map(([, role, content]) => [role, content]);
+    await app.page.evaluate((text) => {
+      window.__KIVORO_SHELL__.invoke('import_local_backup', { rawBackup: text }).catch(() => {});
+    }, exported.value);
+    const killed = await killRenderers(app);
+    await petBack(app, killed);
+    // The import's end is not told to anyone; it finishes or leaves the store as it was.
+    await waitFor('the import done', async () => (await shellInvoke(app.page, 'bootstrap_bexo')).ok, 20000);
+    assert.equal(sql(db, 'PRAGMA integrity_check')[0][0], 'ok');
+    assert.deepEqual(storedTurns(home).map(([, role, content]) => [role, content]), before);
+  });
+
+  test('lost three times within a minute: the app ends and says why, with the log', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    app = await startPet(home);
+    let killed = [];
+    for (let i = 0; i < 2; i += 1) {
+      killed = killed.concat(await killRenderers(app));
+      await petBack(app, killed);
+    }
+    await killRenderers(app);
+    const ended = await Promise.race([app.exited, new Promise((resolve) => setTimeout(() => resolve(null), bound(10000)))]);
+    assert.deepEqual(ended, { code: 1, signal: null }, app.log());
+    const log = path.join(dataDir(home), 'renderer.log');
+    assert.match(app.log(), /stopped and will close: its page ended 3 times within 60 seconds/);
+    assert.ok(app.log().includes(`Log: ${log}`), app.log());
+    assert.equal(readFileSync(log, 'utf8').trim().split('\n').length, 3);
+    // The folder is free for the next start.
+    app = await startPet(home);
+    assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok);
+  });
+});
