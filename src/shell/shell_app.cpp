@@ -176,8 +176,8 @@ void ShellApp::on_ready() {
                      QGuiApplication::platformName().toStdString(), kShortcutText);
     }
     // Before the page loads: the shortcut's outcome is known only after the setup.
-    profile_->scripts()->insert(shell_api_script(render_, update_mode_in(context_),
-                                                 desktop_notice(shortcut_->taken())));
+    profile_->scripts()->insert(
+        shell_api_script(render_, update_mode_in(context_), desktop_notice(shortcut_->taken())));
     repair_cut_update(context_, host_.spawn);
     if (window_ != nullptr) {
         bridge_->set_state(state_);

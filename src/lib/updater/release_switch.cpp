@@ -61,6 +61,10 @@ Status<std::string> check_release_folder(const fs::path& release) {
     if (!is_plain_file(release / kReleaseProgram)) {
         return fail(std::string("the update holds no ") + kReleaseProgram + " program");
     }
+    // Without it the release could take no later update.
+    if (!is_plain_file(release / kReleaseEntry)) {
+        return fail(std::string("the update holds no ") + kReleaseEntry);
+    }
     return {};
 }
 
@@ -79,7 +83,8 @@ Status<std::string> switch_release(const fs::path& app_dir, const SwitchHook& af
     if (auto release = check_release_folder(side); !release) return refuse(release.error());
     // The new folder takes the old one's permissions (it was made private while it was filled).
     struct stat app_stat {};
-    if (::stat(app.c_str(), &app_stat) != 0 || ::chmod(side.c_str(), app_stat.st_mode & 07777) != 0) {
+    if (::stat(app.c_str(), &app_stat) != 0 ||
+        ::chmod(side.c_str(), app_stat.st_mode & 07777) != 0) {
         return refuse("cannot set the permissions of the staged release");
     }
     if (!go_on(after_step, SwitchStep::Checked)) return {};
@@ -91,8 +96,9 @@ Status<std::string> switch_release(const fs::path& app_dir, const SwitchHook& af
     if (::renameat2(AT_FDCWD, side.c_str(), AT_FDCWD, app.c_str(), RENAME_EXCHANGE) != 0) {
         const int error = errno;
         if (error == EINVAL || error == ENOSYS) {
-            return refuse("this file system cannot switch a release whole, so the update was "
-                          "not installed");
+            return refuse(
+                "this file system cannot switch a release whole, so the update was "
+                "not installed");
         }
         return refuse("cannot put the new release in place: " + std::string(std::strerror(error)));
     }

@@ -26,7 +26,7 @@ enum class SwitchStep { Checked, Synced, Switched, Removed };
 // Returning false stops the switch right there, as a kill would (tests).
 using SwitchHook = std::function<bool(SwitchStep)>;
 
-// The unpacked release holds its program as a plain file.
+// The unpacked release holds its program and its desktop entry as plain files.
 Status<std::string> check_release_folder(const std::filesystem::path& release);
 
 // Puts the release unpacked in release_side_dir(app_dir) in place of `app_dir`, which must be a

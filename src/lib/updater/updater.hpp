@@ -72,8 +72,7 @@ Result<StagedUpdate, std::string> stage_update(const UpdaterSettings& settings,
                                                const std::filesystem::path& app_dir,
                                                const CancelFlag* cancel = nullptr);
 
-Status<std::string> install_update(const StagedUpdate& staged,
-                                   const std::filesystem::path& app_dir,
+Status<std::string> install_update(const StagedUpdate& staged, const std::filesystem::path& app_dir,
                                    const SwitchHook& after_step = {});
 
 }  // namespace kivoro

@@ -236,8 +236,8 @@ std::string_view update_mode_in(const AppContext& context) {
 }
 
 const std::optional<std::string>& installed_bundle_type() {
-    static const std::optional<std::string> type =
-        bundle_type_of(std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
+    static const std::optional<std::string> type = bundle_type_of(
+        std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
     return type;
 }
 

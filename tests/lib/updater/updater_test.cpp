@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
-#include <future>
 #include <sstream>
 
 #include "../../net/fake_http_server.hpp"
@@ -59,11 +59,10 @@ UpdateInfo signed_update(std::string signature) {
     return info;
 }
 
-const std::string kArchive =
-    test::make_tar_gz({{"kivoro", "new binary"},
-                       {kReleaseEntry, "[Desktop Entry]"},
-                       {"share", "", TarEntry::Folder},
-                       {"share/notes.txt", "notes"}});
+const std::string kArchive = test::make_tar_gz({{"kivoro", "new binary"},
+                                                {kReleaseEntry, "[Desktop Entry]"},
+                                                {"share", "", TarEntry::Folder},
+                                                {"share/notes.txt", "notes"}});
 
 // An unpacked release: its program and desktop entry, and `files` of its own.
 void lay_release(const fs::path& folder, std::string_view program,
@@ -170,10 +169,9 @@ TEST(UpdateArchive, UnpacksPlainFilesAndFolders) {
     ASSERT_TRUE(files.ok()) << files.error();
     EXPECT_EQ(files->size(), 3u);
     EXPECT_EQ(read_file(dir / "staging" / "share" / "notes.txt"), "notes");
-    EXPECT_EQ(tree(dir.path()),
-              (std::vector<std::string>{"staging", "staging/" + std::string(kReleaseEntry),
-                                        "staging/kivoro", "staging/share",
-                                        "staging/share/notes.txt"}));
+    EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{
+                                    "staging", "staging/" + std::string(kReleaseEntry),
+                                    "staging/kivoro", "staging/share", "staging/share/notes.txt"}));
 }
 
 TEST(UpdateArchive, RefusesUnsafeEntriesWithoutWritingOutside) {
@@ -224,8 +222,8 @@ TEST(UpdateInstall, SwitchesTheWholeReleaseAndKeepsNothingOfTheOld) {
                                                    "old-only.txt", "share", "share/notes.txt"}));
     ASSERT_TRUE(install_update(*staged, app).ok());
     EXPECT_EQ(contents(app), (std::map<std::string, std::string>{{kReleaseEntry, "[Desktop Entry]"},
-                                                                {"kivoro", "new binary"},
-                                                                {"share/notes.txt", "notes"}}));
+                                                                 {"kivoro", "new binary"},
+                                                                 {"share/notes.txt", "notes"}}));
     // Nothing is left beside it, and the folder keeps its permissions.
     EXPECT_EQ(tree(dir.path()).size(), tree(app).size() + 1);
     EXPECT_EQ(fs::status(app).permissions() & fs::perms::all,
@@ -238,16 +236,28 @@ TEST(UpdateInstall, SwitchesTheWholeReleaseAndKeepsNothingOfTheOld) {
 // program) is never replaced.
 TEST(UpdateInstall, ReplacesOnlyAReleaseFolderWithARelease) {
     const TestKey key;
-    const std::string no_program = test::make_tar_gz({{kReleaseEntry, "x"}, {"notes.txt", "n"}});
     TempDir dir;
     const fs::path app = dir / "app";
     lay_release(app, "old binary");
-    auto refused = stage_update(with_key(key.public_key_setting()),
-                                signed_update(key.sign(no_program)), no_program, app);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "the update holds no kivoro program");
-    EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{"app", "app/" + std::string(kReleaseEntry),
-                                                          "app/kivoro"}));
+    const struct {
+        std::string archive;
+        std::string error;
+    } not_releases[] = {
+        {test::make_tar_gz({{kReleaseEntry, "x"}, {"notes.txt", "n"}}),
+         "the update holds no kivoro program"},
+        {test::make_tar_gz({{"kivoro", "new binary"}}),
+         "the update holds no " + std::string(kReleaseEntry)},
+        {test::make_tar_gz({{kReleaseEntry, "x"}, {"kivoro", "", TarEntry::Folder}}),
+         "the update holds no kivoro program"},
+    };
+    for (const auto& c : not_releases) {
+        auto refused = stage_update(with_key(key.public_key_setting()),
+                                    signed_update(key.sign(c.archive)), c.archive, app);
+        ASSERT_FALSE(refused.ok()) << c.error;
+        EXPECT_EQ(refused.error(), c.error);
+        EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{
+                                        "app", "app/" + std::string(kReleaseEntry), "app/kivoro"}));
+    }
 
     const fs::path bin = dir / "bin";
     fs::create_directory(bin);
@@ -260,7 +270,7 @@ TEST(UpdateInstall, ReplacesOnlyAReleaseFolderWithARelease) {
     ASSERT_FALSE(kept.ok());
     EXPECT_NE(kept.error().find("only over an unpacked release folder"), std::string::npos);
     EXPECT_EQ(contents(bin), (std::map<std::string, std::string>{{"kivoro", "packaged binary"},
-                                                                {"other-program", "not ours"}}));
+                                                                 {"other-program", "not ours"}}));
     EXPECT_FALSE(fs::exists(release_side_dir(bin)));
 }
 
@@ -299,8 +309,7 @@ TEST(UpdateInstall, AKillAtAnyStepLeavesOneWholeReleaseThatTheNextStartTidies) {
             ASSERT_TRUE(staged.ok()) << c.name << ": " << staged.error();
             const SwitchStep stop = *c.killed_after;
             ASSERT_TRUE(
-                install_update(*staged, app, [stop](SwitchStep step) { return step != stop; })
-                    .ok())
+                install_update(*staged, app, [stop](SwitchStep step) { return step != stop; }).ok())
                 << c.name;
             ASSERT_TRUE(fs::exists(side)) << c.name;
             if (c.half_removed) fs::remove(side / "kivoro");
@@ -453,8 +462,8 @@ TEST(UpdateServer, ChecksDownloadsAndRefusesATamperedArchive) {
     served[served.size() / 2] ^= 0x01;
     auto refused = download_update(settings, **found, app);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{"app", "app/" + std::string(kReleaseEntry),
-                                                          "app/kivoro"}));
+    EXPECT_EQ(tree(dir.path()),
+              (std::vector<std::string>{"app", "app/" + std::string(kReleaseEntry), "app/kivoro"}));
 
     served = kArchive;
     auto staged = download_update(settings, **found, app);
