@@ -54,7 +54,10 @@ bool go_on(const SwitchHook& hook, SwitchStep step) {
 
 fs::path release_side_dir(const fs::path& app_dir) {
     const fs::path app = without_trailing_slash(app_dir);
-    return app.parent_path() / ("." + app.filename().string() + ".kivoro-update");
+    std::string name = ".";
+    name += app.filename().string();
+    name += ".kivoro-update";
+    return app.parent_path() / name;
 }
 
 Status<std::string> check_release_folder(const fs::path& release) {
