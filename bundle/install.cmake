@@ -52,21 +52,25 @@ set(CPACK_PACKAGE_NAME kivoro)
 set(CPACK_PACKAGE_VERSION ${KIVORO_VERSION})
 set(CPACK_PACKAGE_VENDOR "Kivoro developers")
 set(CPACK_PACKAGE_CONTACT ${KIVORO_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${KIVORO_DESCRIPTION})
+# Debian's summary may not start with the package's name.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated desktop companion that chats with you")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A small animated pet in a transparent window that stays on top of the others.\n\
-You write to it or talk to it (Alt+Space); it answers in English or Indonesian and\n\
-lives by its own needs. Its memory stays in a local database.")
+    "${KIVORO_DESCRIPTION}: a small animated pet in a transparent window that\n\
+stays on top of the others. You write to it or talk to it (Alt+Space); it\n\
+answers in English or Indonesian and lives by its own needs. Its memory stays\n\
+in a local database.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL Unspecified package)
-set(CPACK_DEB_COMPONENT_INSTALL OFF)
+# The install rules of every build, and the package's own files beside them.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};kivoro;ALL;/" "${PROJECT_BINARY_DIR};kivoro;package;/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries: the web engine's helper process, the emoji font the page draws with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, fonts-noto-color-emoji")
+# Beside the libraries (and the web engine's helper process they bring): the emoji font the
+# page draws with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji")
 # Opening pages and folders, music control, the Secret Service for the cloud sign-in, Wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "xdg-utils, playerctl, gnome-keyring | keepassxc | kwalletmanager, qt6-wayland")

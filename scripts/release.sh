@@ -32,7 +32,8 @@ while [ $# -gt 0 ]; do
     *) echo "release: unknown option $1" >&2; exit 2 ;;
   esac
 done
-out=${out:-$build/release}
+out=$(realpath -m "${out:-$build/release}")
+build=$(realpath -m "$build")
 bundle_field() {
   python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$root/bundle/bundle.json" "$1"
 }

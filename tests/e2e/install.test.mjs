@@ -6,17 +6,12 @@
 // in KIVORO_PACKAGE, KIVORO_RELEASE_DIR and KIVORO_RELEASE_PUBKEY.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import { PREFERENCES, appBinary, killApp, makeHome, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
 import { makeMinisignKey, startUpdateServer } from '../support/update_server.mjs';
 import { bound } from './bounds.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const puppeteer = createRequire(path.resolve(here, '..', '..', 'ui', 'package.json'))('puppeteer-core');
 
 const ID = 'com.kivoro.desktop';
 const ENTRY = `${ID}.desktop`;
@@ -63,7 +58,7 @@ test('the package passes the desktop, AppStream and Debian checks', { skip: noPa
     assert.doesNotMatch(depends, /-dev\b/);
     assert.match(run('dpkg-deb', ['-f', packagePath, 'Recommends']).output, /xdg-utils.*playerctl.*gnome-keyring/);
 
-    const lintian = run('lintian', ['--no-tag-display-limit', packagePath]);
+    const lintian = run('lintian', ['--tag-display-limit', '0', packagePath]);
     const errors = lintian.output.split('\n').filter((line) => line.startsWith('E:'));
     assert.deepEqual(errors, [], lintian.output);
   } finally {
@@ -132,16 +127,20 @@ function releaseFiles(dir) {
   return out;
 }
 
-async function connect(port) {
-  return waitFor('the restarted app', async () => {
-    const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null }).catch(() => null);
-    if (!browser) return null;
-    const page = (await browser.pages()).find((p) => p.url().startsWith('kivoro://localhost/'));
-    const ready = await page?.evaluate(() => document.readyState).catch(() => null);
-    if (ready === 'complete') return { browser, page };
-    browser.disconnect();
-    return null;
-  }, bound(60000), 250);
+// Where `files` differs from `release` (at most a few names); empty when it is that release.
+function differences(files, release) {
+  const names = new Set([...Object.keys(files), ...Object.keys(release)]);
+  return [...names].filter((n) => files[n] !== release[n]).slice(0, 5);
+}
+
+// The process running `program`, started by the app's own restart (not a child of the test).
+function processOf(program) {
+  for (const pid of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      if (readlinkSync(`/proc/${pid}/exe`) === program) return Number(pid);
+    } catch {}
+  }
+  return null;
 }
 
 test('the running app installs the release archive over an unpacked older release, and the new version starts', { skip: noRelease, timeout: bound(300000) }, async () => {
@@ -165,7 +164,7 @@ test('the running app installs the release archive over an unpacked older releas
     // The page's own check at start finds the release, installs it and restarts the app.
     app = await startApp(home, { env, binary: path.join(appDir, 'kivoro') });
     const old = app;
-    await waitFor('the older copy to end after the install', () => old.child.exitCode !== null || old.child.signalCode !== null, bound(120000), 200);
+    await waitFor('the older copy to end after the install', () => old.child.exitCode !== null || old.child.signalCode !== null, 120000, 200);
     assert.equal(old.child.exitCode, 0, old.log());
     try {
       old.browser.disconnect();
@@ -178,17 +177,15 @@ test('the running app installs the release archive over an unpacked older releas
     assert.deepEqual(Object.keys(releaseFiles(appDir)).sort(), unpacked);
     assert.deepEqual(readdirSync(path.dirname(appDir)), ['kivoro']);
 
-    restarted = await connect(old.port);
-    const version = await shellInvoke(restarted.page, 'plugin:app|version');
-    assert.deepEqual(version, { ok: true, value: feed.version });
-    assert.deepEqual(await shellInvoke(restarted.page, 'plugin:app|bundle_type'), { ok: true, value: null });
+    // The restart runs the new release (its log goes on in the old one's), and its window shows.
+    const program = path.join(appDir, 'kivoro');
+    restarted = await waitFor('the new release to run', () => processOf(program), 60000, 200);
+    await waitFor('the new version to start', () => readFileSync(old.logPath, 'utf8').includes(`Kivoro ${feed.version} started`), 60000, 200);
+    await waitFor('its window', () => run('xdotool', ['search', '--onlyvisible', '--pid', String(restarted)]).status === 0, 30000, 200);
   } finally {
     if (restarted) {
-      await shellInvoke(restarted.page, 'plugin:process|exit').catch(() => {});
-      try {
-        restarted.browser.disconnect();
-      } catch {}
-      await sleep(2000);
+      process.kill(restarted, 'SIGTERM');
+      await waitFor('the new release to end', () => processOf(path.join(appDir, 'kivoro')) === null, 10000, 100).catch(() => {});
     }
     if (app) await stopApp(app);
     await server.close();
@@ -224,7 +221,7 @@ test('an install killed at random moments always leaves one whole release that s
     const whole = await shellInvoke(app.page, 'plugin:updater|download_and_install');
     assert.ok(whole.ok, whole.error);
     const took = Date.now() - began;
-    assert.deepEqual(releaseFiles(appDir), newFiles);
+    assert.deepEqual(differences(releaseFiles(appDir), newFiles), []);
     await stopApp(app);
     app = null;
 
@@ -240,14 +237,14 @@ test('an install killed at random moments always leaves one whole release that s
       const files = releaseFiles(appDir);
       const which = files['release.txt'];
       assert.ok(which === 'old' || which === 'new', `round ${round}: the folder holds ${which}`);
-      assert.deepEqual(files, which === 'old' ? oldFiles : newFiles, `round ${round}: the ${which} release is whole`);
+      assert.deepEqual(differences(files, which === 'old' ? oldFiles : newFiles), [], `round ${round}: the ${which} release is whole`);
       seen[which] += 1;
 
       // The next start runs and removes what the cut install left beside the folder.
       app = await startApp(home, { env, binary: path.join(appDir, 'kivoro') });
       assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok);
-      await waitFor('the leftovers to go', () => !existsSync(side), bound(20000), 100);
-      assert.deepEqual(releaseFiles(appDir), which === 'old' ? oldFiles : newFiles);
+      await waitFor('the leftovers to go', () => !existsSync(side), 20000, 100);
+      assert.deepEqual(differences(releaseFiles(appDir), which === 'old' ? oldFiles : newFiles), []);
       await stopApp(app);
       app = null;
     }
