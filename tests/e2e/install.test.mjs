@@ -75,6 +75,10 @@ test('the package\'s app starts from where it is unpacked and leaves updates to 
     await app.page.waitForSelector('[data-testid="kivoro-onboarding"]', { timeout: bound(20000) });
     assert.deepEqual(await shellInvoke(app.page, 'plugin:app|bundle_type'), { ok: true, value: 'deb' });
     assert.deepEqual(await app.page.evaluate(() => [window.__KIVORO_SHELL__.updatesAvailable, window.__KIVORO_SHELL__.updatesFromPackage]), [false, true]);
+    // The window's class is the desktop entry's StartupWMClass, so the desktop matches the two.
+    const windows = run('xdotool', ['search', '--onlyvisible', '--pid', String(app.child.pid)]).output.trim().split('\n');
+    const classes = windows.map((id) => run('xprop', ['-id', id, 'WM_CLASS']).output);
+    assert.ok(classes.some((c) => c.includes(`"${ID}"`)), classes.join(''));
     const check = await shellInvoke(app.page, 'plugin:updater|check');
     assert.equal(check.ok, false);
     assert.match(check.error, /package manager/);
