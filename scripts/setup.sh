@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool fonts-dejavu-core fonts-noto-color-emoji clang-format chromium
   openbox xcompmgr x11-utils imagemagick weston xwayland qt6-wayland
   dbus gnome-keyring libsecret-1-0
+  dpkg-dev desktop-file-utils appstream lintian minisign
 )
 
 missing=()

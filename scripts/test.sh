@@ -23,6 +23,23 @@ rm -rf "$reports"
 mkdir -p "$reports"
 status=0
 
+# What a person installs: the release archive and the Debian package, built without test hooks
+# in a folder of their own and signed with a key made for this run. The release is one patch
+# version above the bundle's, so that the test build (the bundle's version) takes it as an update.
+echo "== package and release"
+release="$build/release"
+key_dir=$(mktemp -d)
+minisign -G -W -p "$key_dir/test.pub" -s "$key_dir/test.key" >/dev/null
+bundle_version=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["version"])' "$root/bundle/bundle.json")
+next_version=$(python3 -c 'import sys; v=sys.argv[1].split("."); v[-1]=str(int(v[-1])+1); print(".".join(v))' "$bundle_version")
+started=$SECONDS
+"$root/scripts/release.sh" --build "$root/build-release" --out "$release" --key "$key_dir/test.key" \
+  --url http://127.0.0.1/releases --version "$next_version" --deb || status=1
+echo "package and release: $((SECONDS - started)) s"
+release_pubkey=$(base64 -w0 < "$key_dir/test.pub")
+rm -rf "$key_dir"
+package=$(ls "$release"/kivoro_*.deb 2>/dev/null || true)
+
 echo "== core tests"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" \
   --output-junit "$reports/core.xml" || status=1
@@ -33,7 +50,8 @@ echo "== web UI tests"
 
 echo "== application end-to-end tests"
 KIVORO_APP="$build/kivoro" KIVORO_UI_DIST="$build/ui-dist" KIVORO_E2E_JUNIT="$reports/e2e.xml" \
-  "$root/tests/e2e/run.sh" || status=1
+  KIVORO_PACKAGE="$package" KIVORO_RELEASE_DIR="$release" \
+  KIVORO_RELEASE_PUBKEY="$release_pubkey" "$root/tests/e2e/run.sh" || status=1
 
 echo "== totals"
 python3 "$root/scripts/test_totals.py" core="$reports/core.xml" ui="$reports/ui.xml" \

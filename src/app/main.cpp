@@ -120,6 +120,8 @@ int run(char* program) {
     QApplication::setApplicationName(QString::fromStdString(context->identifier));
     QApplication::setApplicationDisplayName(QString::fromStdString(context->product_name));
     QApplication::setApplicationVersion(QString::fromStdString(context->version));
+    // Desktops match the window to the installed entry "<identifier>.desktop" by this name.
+    QGuiApplication::setDesktopFileName(QString::fromStdString(context->identifier));
     QApplication::setQuitOnLastWindowClosed(true);
     // From here on a quit signal ends the app the way Ctrl+Q does.
     kivoro::shell::QuitSignals quit_signals;

@@ -1,6 +1,7 @@
 // Defines window.__KIVORO_SHELL__ on the application's own pages: invoke(name, args),
 // listen(event, callback), renderPath ("full" or "low-power"), updatesAvailable (the build
-// can update itself) and desktopNotice (what the desktop does not allow the window: "wayland",
+// can update itself), updatesFromPackage (installed from the package, which updates it) and
+// desktopNotice (what the desktop does not allow the window: "wayland",
 // "shortcut-taken" or ""), filled in by the shell. Runs at document creation, after
 // qwebchannel.js.
 (function () {
@@ -9,6 +10,7 @@
 
   var renderPath = '@KIVORO_RENDER_PATH@' === 'low-power' ? 'low-power' : 'full';
   var updatesAvailable = '@KIVORO_UPDATES@' === 'yes';
+  var updatesFromPackage = '@KIVORO_UPDATES@' === 'package';
   var desktopNotice = '@KIVORO_DESKTOP_NOTICE@';
   var pending = new Map();
   var listeners = new Map();
@@ -87,7 +89,7 @@
   }
 
   Object.defineProperty(window, '__KIVORO_SHELL__', {
-    value: Object.freeze({ invoke: invoke, listen: listen, renderPath: renderPath, updatesAvailable: updatesAvailable, desktopNotice: desktopNotice }),
+    value: Object.freeze({ invoke: invoke, listen: listen, renderPath: renderPath, updatesAvailable: updatesAvailable, updatesFromPackage: updatesFromPackage, desktopNotice: desktopNotice }),
     writable: false,
     configurable: false,
     enumerable: false,

@@ -51,15 +51,17 @@ QString read_resource(const QString& path) {
 }
 
 // The page learns the render path from the shell API's `renderPath`, whether this build
-// can update itself from `updatesAvailable`, and what the desktop does not allow the window from
+// can update itself from `updatesAvailable` (or leaves it to the package manager:
+// `updatesFromPackage`), and what the desktop does not allow the window from
 // `desktopNotice`.
-QWebEngineScript shell_api_script(RenderPath render, bool updates, std::string_view notice) {
+QWebEngineScript shell_api_script(RenderPath render, std::string_view updates,
+                                  std::string_view notice) {
     QWebEngineScript script;
     script.setName(QStringLiteral("kivoro-shell-api"));
     QString api = read_resource(QStringLiteral(":/kivoro/shell_api.js"));
     api.replace(QStringLiteral("@KIVORO_RENDER_PATH@"), QLatin1String(render_path_name(render)));
     api.replace(QStringLiteral("@KIVORO_UPDATES@"),
-                updates ? QStringLiteral("yes") : QStringLiteral("no"));
+                QString::fromLatin1(updates.data(), static_cast<qsizetype>(updates.size())));
     api.replace(QStringLiteral("@KIVORO_DESKTOP_NOTICE@"),
                 QString::fromUtf8(notice.data(), static_cast<qsizetype>(notice.size())));
     script.setSourceCode(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
@@ -190,11 +192,12 @@ void ShellApp::on_ready() {
         spdlog::warn("the window runs on {}: no placement, staying on top, pass-through or {}",
                      QGuiApplication::platformName().toStdString(), kShortcutText);
     }
+    repair_cut_update(context_, host_.spawn);
     if (window_ != nullptr) {
         // Before the page loads: the shortcut's outcome is known only after the setup. The page's
         // own collection, not the profile's: the engine gives it to every new frame of the page,
         // also in a renderer that replaces a lost one (the profile's reaches only the first).
-        window_->page()->scripts().insert(shell_api_script(render_, updates_available_in(context_),
+        window_->page()->scripts().insert(shell_api_script(render_, update_mode_in(context_),
                                                            desktop_notice(shortcut_->taken())));
         bridge_->set_state(state_);
         // Only now: the page's first command must find the shared state.

@@ -356,6 +356,15 @@ export async function stopApp(app) {
   if (app.desktop) await app.desktop.stop();
 }
 
+// Ends the application at once, as a crash or a power cut would.
+export async function killApp(app) {
+  app.child.kill('SIGKILL');
+  await app.exited;
+  try {
+    app.browser.disconnect();
+  } catch {}
+}
+
 export function removeHome(home) {
   rmSync(home, { recursive: true, force: true });
 }

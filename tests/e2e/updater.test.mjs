@@ -11,21 +11,37 @@ import { PREFERENCES, appBinary, makeHome, removeHome, shellInvoke, sleep, start
 import { makeMinisignKey, startUpdateServer } from '../support/update_server.mjs';
 import { bound } from './bounds.mjs';
 
+// The desktop entry that marks a release folder.
+const RELEASE_ENTRY = 'com.kivoro.desktop.desktop';
+
+// A release archive: the app's program and desktop entry, and `files` of its own.
 function archiveOf(home, files) {
   const src = path.join(home, 'archive-src');
   mkdirSync(src, { recursive: true });
+  copyFileSync(appBinary, path.join(src, 'kivoro'));
+  execFileSync('chmod', ['755', path.join(src, 'kivoro')]);
+  writeFileSync(path.join(src, RELEASE_ENTRY), '[Desktop Entry]\n');
   for (const [name, text] of Object.entries(files)) writeFileSync(path.join(src, name), text);
-  execFileSync('tar', ['czf', path.join(home, 'update.tar.gz'), '-C', src, ...Object.keys(files)]);
+  execFileSync('tar', ['czf', path.join(home, 'update.tar.gz'), '-C', src, 'kivoro', RELEASE_ENTRY, ...Object.keys(files)]);
   return readFileSync(path.join(home, 'update.tar.gz'));
 }
 
-test('installs a signed update and refuses a tampered one', { timeout: bound(180000) }, async () => {
-  const home = makeHome();
+// The application in a release folder of its own, so that nothing an update writes lands in
+// the build.
+function appCopy(home) {
   const appDir = path.join(home, 'app');
   mkdirSync(appDir);
   const binary = path.join(appDir, 'kivoro');
   copyFileSync(appBinary, binary);
   execFileSync('chmod', ['755', binary]);
+  writeFileSync(path.join(appDir, RELEASE_ENTRY), '[Desktop Entry]\n');
+  return { appDir, binary };
+}
+const RELEASE = [RELEASE_ENTRY, 'kivoro'];
+
+test('installs a signed update and refuses a tampered one', { timeout: bound(180000) }, async () => {
+  const home = makeHome();
+  const { appDir, binary } = appCopy(home);
   const key = makeMinisignKey();
   const good = archiveOf(home, { 'update-marker.txt': 'version 9.0.0' });
   const tampered = Buffer.from(good);
@@ -43,7 +59,7 @@ test('installs a signed update and refuses a tampered one', { timeout: bound(180
     const refused = await shellInvoke(app.page, 'plugin:updater|download_and_install');
     assert.equal(refused.ok, false);
     assert.match(refused.error, /signature/);
-    assert.deepEqual(readdirSync(appDir).sort(), ['kivoro']);
+    assert.deepEqual(readdirSync(appDir).sort(), RELEASE);
 
     // An older release's archive, validly signed for its own name, offered as 9.9.9.
     Object.assign(state, { version: '9.9.9', archive: good, signature: key.signFile(good, '0.1.5') });
@@ -52,7 +68,7 @@ test('installs a signed update and refuses a tampered one', { timeout: bound(180
     const older = await shellInvoke(app.page, 'plugin:updater|download_and_install');
     assert.equal(older.ok, false);
     assert.match(older.error, /version 0\.1\.5, but the feed offers 9\.9\.9/);
-    assert.deepEqual(readdirSync(appDir).sort(), ['kivoro']);
+    assert.deepEqual(readdirSync(appDir).sort(), RELEASE);
 
     Object.assign(state, { version: '9.0.0', signature: key.signFile(good, '9.0.0') });
     assert.equal((await shellInvoke(app.page, 'plugin:updater|check')).value?.version, '9.0.0');
@@ -131,15 +147,6 @@ test('a build without an update key makes no update request at start', { timeout
   }
 });
 
-// The application in a folder of its own, so that nothing an update writes lands in the build.
-function appCopy(home) {
-  const appDir = path.join(home, 'app');
-  mkdirSync(appDir);
-  const binary = path.join(appDir, 'kivoro');
-  copyFileSync(appBinary, binary);
-  execFileSync('chmod', ['755', binary]);
-  return { appDir, binary };
-}
 
 test('a check that hangs holds up no other call', { timeout: bound(120000) }, async () => {
   const home = makeHome();
@@ -193,7 +200,8 @@ test('quitting during a download ends the process, and the next start runs', { t
       quit.browser.disconnect();
     } catch {}
     app = null;
-    assert.deepEqual(readdirSync(appDir).sort(), ['kivoro'], 'nothing staged is left');
+    assert.deepEqual(readdirSync(appDir).sort(), RELEASE, 'nothing staged is left');
+    assert.deepEqual(readdirSync(home).filter((n) => n.includes('kivoro-update')), [], 'nothing staged beside it');
 
     app = await startApp(home, { env, binary });
     await app.page.waitForSelector('[data-testid="kivoro-onboarding"]', { timeout: bound(20000) });

@@ -30,12 +30,4 @@ Result<std::vector<std::filesystem::path>, std::string> unpack_update_archive(
     std::string_view archive, const std::filesystem::path& staging, const UnpackLimits& limits = {},
     const std::atomic<bool>* cancel = nullptr);
 
-// Moves the staged files over `target` (same file system), keeping each replaced file in
-// `backup` until all are in place; on a failure the replaced files are put back. The folders
-// `staging` and `backup` are removed at the end.
-Status<std::string> install_staged_files(const std::filesystem::path& staging,
-                                         const std::vector<std::filesystem::path>& files,
-                                         const std::filesystem::path& target,
-                                         const std::filesystem::path& backup);
-
 }  // namespace kivoro

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "lib/updater/minisign.hpp"
+#include "lib/updater/release_switch.hpp"
 #include "lib/updater/update_trust.hpp"
 #include "net/http_client.hpp"
 
@@ -11,15 +12,11 @@ namespace kivoro {
 namespace fs = std::filesystem;
 
 fs::path update_staging_dir(const fs::path& app_dir) {
-    return app_dir / ".kivoro-update-staging";
-}
-
-fs::path update_backup_dir(const fs::path& app_dir) {
-    return app_dir / ".kivoro-update-backup";
+    return release_side_dir(app_dir);
 }
 
 bool updates_available(const UpdaterSettings& settings) {
-    return !settings.endpoint.empty() && !settings.pubkey.empty();
+    return !settings.from_package && !settings.endpoint.empty() && !settings.pubkey.empty();
 }
 
 namespace {
@@ -32,6 +29,7 @@ bool cancelled(const CancelFlag* cancel) {
 
 Result<std::optional<UpdateInfo>, std::string> check_for_update(const UpdaterSettings& settings,
                                                                 const CancelFlag* cancel) {
+    if (settings.from_package) return fail(kUpdatesFromPackage);
     if (settings.endpoint.empty()) return fail("no update server is configured");
     if (settings.pubkey.empty()) return fail(kNoUpdateKey);
     HttpRequest request;
@@ -52,6 +50,7 @@ Result<std::optional<UpdateInfo>, std::string> check_for_update(const UpdaterSet
 Result<StagedUpdate, std::string> stage_update(const UpdaterSettings& settings,
                                                const UpdateInfo& update, std::string_view archive,
                                                const fs::path& app_dir, const CancelFlag* cancel) {
+    if (settings.from_package) return fail(kUpdatesFromPackage);
     if (settings.pubkey.empty()) return fail(kNoUpdateKey);
     auto key = parse_minisign_public_key(settings.pubkey);
     if (!key) return fail(key.error());
@@ -67,12 +66,17 @@ Result<StagedUpdate, std::string> stage_update(const UpdaterSettings& settings,
     fs::remove_all(staging, ec);
     auto files = unpack_update_archive(archive, staging, settings.limits, cancel);
     if (!files) return fail(files.error());
+    if (auto release = check_release_folder(staging); !release) {
+        fs::remove_all(staging, ec);
+        return fail(release.error());
+    }
     return StagedUpdate{update.version, staging, std::move(files).value()};
 }
 
 Result<StagedUpdate, std::string> download_update(const UpdaterSettings& settings,
                                                   const UpdateInfo& update, const fs::path& app_dir,
                                                   const CancelFlag* cancel) {
+    if (settings.from_package) return fail(kUpdatesFromPackage);
     if (settings.pubkey.empty()) return fail(kNoUpdateKey);
     if (auto key = parse_minisign_public_key(settings.pubkey); !key) return fail(key.error());
     if (auto address = check_download_address(update.url, settings.allow_loopback_http); !address) {
@@ -91,9 +95,10 @@ Result<StagedUpdate, std::string> download_update(const UpdaterSettings& setting
     return stage_update(settings, update, response->body, app_dir, cancel);
 }
 
-Status<std::string> install_update(const StagedUpdate& staged, const fs::path& app_dir) {
-    auto installed =
-        install_staged_files(staged.staging, staged.files, app_dir, update_backup_dir(app_dir));
+Status<std::string> install_update(const StagedUpdate& staged, const fs::path& app_dir,
+                                   const SwitchHook& after_step) {
+    if (staged.staging != release_side_dir(app_dir)) return fail("no update is staged");
+    auto installed = switch_release(app_dir, after_step);
     if (installed) spdlog::info("update {} installed in {}", staged.version, app_dir.string());
     return installed;
 }

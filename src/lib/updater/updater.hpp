@@ -2,9 +2,10 @@
 
 // The self-update: ask the feed, download the archive, check its minisign signature against
 // the build's public key and the release its signature names (update_trust.hpp) before
-// anything is unpacked, unpack it into a staging folder inside the application folder, then
-// move its files over the application folder's. The steps block; a cancel flag set from
-// another thread ends a request or an unpack soon after, with nothing left staged.
+// anything is unpacked, unpack it into a staging folder beside the application folder, then
+// switch the whole release in (release_switch.hpp). The steps block; a cancel flag set from
+// another thread ends a request or an unpack soon after, with nothing left staged. An app
+// installed from the Debian package leaves its updates to the package manager.
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/updater/release_switch.hpp"
 #include "lib/updater/update_archive.hpp"
 #include "lib/updater/update_feed.hpp"
 #include "records/result.hpp"
@@ -28,6 +30,8 @@ struct UpdaterSettings {
     UnpackLimits limits;
     // Test builds only: loopback "http:" download addresses.
     bool allow_loopback_http = false;
+    // Installed from the package: no feed is asked, nothing is installed.
+    bool from_package = false;
 };
 
 using CancelFlag = std::atomic<bool>;
@@ -40,12 +44,15 @@ struct StagedUpdate {
 
 inline constexpr char kNoUpdateKey[] =
     "updates are not installed: this build has no update public key";
+inline constexpr char kUpdatesFromPackage[] =
+    "updates come from the package manager: this copy was installed from its package";
 
-// A feed and a key: only then can an update be installed, so only then is the feed asked.
+// A feed and a key, and not installed from the package: only then can an update be installed,
+// so only then is the feed asked.
 bool updates_available(const UpdaterSettings& settings);
 
+// Where a download is unpacked: beside the application folder, on the same file system.
 std::filesystem::path update_staging_dir(const std::filesystem::path& app_dir);
-std::filesystem::path update_backup_dir(const std::filesystem::path& app_dir);
 
 // Without a key the feed is not asked at all (nothing it offers could be installed).
 Result<std::optional<UpdateInfo>, std::string> check_for_update(const UpdaterSettings& settings,
@@ -65,7 +72,7 @@ Result<StagedUpdate, std::string> stage_update(const UpdaterSettings& settings,
                                                const std::filesystem::path& app_dir,
                                                const CancelFlag* cancel = nullptr);
 
-Status<std::string> install_update(const StagedUpdate& staged,
-                                   const std::filesystem::path& app_dir);
+Status<std::string> install_update(const StagedUpdate& staged, const std::filesystem::path& app_dir,
+                                   const SwitchHook& after_step = {});
 
 }  // namespace kivoro

@@ -50,11 +50,10 @@ std::string one_line(std::string_view text) {
 
 }  // namespace
 
-Result<AutostartEntry> autostart_entry_for(std::string_view name, std::string_view identifier,
+Result<AutostartEntry> autostart_entry_for(const std::filesystem::path& program,
+                                           std::string_view name, std::string_view identifier,
                                            std::string_view description) {
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return fail("cannot find the program file: " + ec.message());
+    if (!program.is_absolute()) return fail("cannot find the program file");
     const char* home = std::getenv("HOME");
     AutostartEntry entry{
         {}, program, std::string(name), std::string(identifier), std::string(description)};
@@ -110,7 +109,18 @@ std::string autostart_file_text(const AutostartEntry& entry) {
 #endif
 }
 
+bool runs_from_build_folder(const std::filesystem::path& program) {
+    std::error_code ec;
+    return std::filesystem::exists(program.parent_path() / "CMakeCache.txt", ec);
+}
+
 Status<std::string> enable_autostart(const AutostartEntry& entry) {
+    if (runs_from_build_folder(entry.program)) {
+        return fail("launch at login starts an installed " + entry.name +
+                    " (its package, or an unpacked release), and this copy runs from the build "
+                    "folder " +
+                    entry.program.parent_path().string());
+    }
     std::error_code ec;
     std::filesystem::create_directories(entry.file.parent_path(), ec);
     if (ec) return fail("cannot create " + entry.file.parent_path().string() + ": " + ec.message());

@@ -26,8 +26,12 @@ const OperationEntry kAppOperations[] = {
      [](ShellEnv& env, const CommandArgs&) -> OperationResult {
          return json(env.context.identifier);
      }},
-    // Not installed from a package this shell knows of.
-    {"bundle_type", [](ShellEnv&, const CommandArgs&) -> OperationResult { return json(nullptr); }},
+    // "deb" from the Debian package; null for a build folder or an unpacked release.
+    {"bundle_type",
+     [](ShellEnv&, const CommandArgs&) -> OperationResult {
+         const auto& type = installed_bundle_type();
+         return type ? json(*type) : json(nullptr);
+     }},
     {"register_listener",
      [](ShellEnv&, const CommandArgs&) -> OperationResult { return fail(kMobileOnly); }},
     {"remove_listener",

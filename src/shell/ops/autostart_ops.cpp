@@ -1,5 +1,7 @@
 // plugin:autostart|…: launch at login.
 
+#include <QCoreApplication>
+
 #include "lib/window/autostart.hpp"
 #include "shell/ops/shell_operations.hpp"
 
@@ -10,7 +12,9 @@ namespace {
 using nlohmann::json;
 
 Result<AutostartEntry, std::string> entry_of(const ShellEnv& env) {
-    return autostart_entry_for(env.context.product_name, env.context.identifier,
+    // Qt keeps the program's path from its first answer, given at start.
+    const std::filesystem::path program(QCoreApplication::applicationFilePath().toStdString());
+    return autostart_entry_for(program, env.context.product_name, env.context.identifier,
                                env.context.description);
 }
 

@@ -66,8 +66,17 @@ std::span<const OperationEntry> updater_operations();
 std::span<const OperationEntry> webview_operations();
 std::span<const OperationEntry> window_operations();
 
-// The build (and, in a test build, the environment) gives a feed and an update key.
+// The build (and, in a test build, the environment) gives a feed and an update key, and the
+// copy was not installed from the package.
 bool updates_available_in(const AppContext& context);
+// What the page is told of updates: "yes" (this copy updates itself), "package" (the package
+// manager updates it) or "no".
+std::string_view update_mode_in(const AppContext& context);
+// How the running copy was installed ("deb": from the package), read once.
+const std::optional<std::string>& installed_bundle_type();
+// At start, on a task: removes what a cut update left beside the application folder.
+void repair_cut_update(const AppContext& context,
+                       const std::function<void(std::function<void()>)>& spawn);
 
 // Events to the page: a menu item was chosen ({"id"}), a tray icon was clicked.
 inline constexpr char kMenuEvent[] = "kivoro://menu-event";

@@ -4,8 +4,10 @@
 // environment, and the key only when the build has none: the environment never replaces a
 // built-in key; it also lets the download come from a loopback "http:" address. Without a key
 // the feed is never asked and nothing is installed. Each step runs on a task of its own and
-// answers when done; quitting cancels the step in flight and removes what it staged.
+// answers when done; quitting cancels the step in flight and removes what it staged. A copy
+// installed from the package asks no feed: the package manager updates it.
 
+#include <spdlog/spdlog.h>
 #include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <system_error>
 
+#include "lib/app/bundle_type.hpp"
 #include "lib/updater/updater.hpp"
 #include "shell/ops/shell_operations.hpp"
 
@@ -89,6 +92,7 @@ UpdaterSettings settings_of(const AppContext& context) {
 #ifdef KIVORO_TEST_OVERRIDES
     settings.allow_loopback_http = true;
 #endif
+    settings.from_package = installed_bundle_type().has_value();
     return settings;
 }
 
@@ -96,8 +100,12 @@ UpdaterSettings settings_of(const ShellEnv& env) {
     return settings_of(env.context);
 }
 
-std::filesystem::path app_dir() {
-    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+// The folder of the program as it started: after a release is switched in, the running
+// program's own file lies in the old release's folder, but the application folder (and the
+// path a restart runs, which Qt keeps from its first answer) is still this one.
+const std::filesystem::path& app_dir() {
+    static const std::filesystem::path dir(QCoreApplication::applicationDirPath().toStdString());
+    return dir;
 }
 
 json update_json(const UpdateInfo& info) {
@@ -220,6 +228,38 @@ const OperationEntry kUpdaterOperations[] = {
 
 bool updates_available_in(const AppContext& context) {
     return updates_available(settings_of(context));
+}
+
+std::string_view update_mode_in(const AppContext& context) {
+    if (installed_bundle_type()) return "package";
+    return updates_available_in(context) ? "yes" : "no";
+}
+
+const std::optional<std::string>& installed_bundle_type() {
+    static const std::optional<std::string> type = bundle_type_of(
+        std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
+    return type;
+}
+
+void repair_cut_update(const AppContext& context,
+                       const std::function<void(std::function<void()>)>& spawn) {
+    if (installed_bundle_type() || !updates_available_in(context) || !spawn) return;
+    UpdaterJobs& j = jobs();
+    {
+        std::lock_guard lock(j.mutex);
+        if (j.busy) return;
+        j.busy = true;
+    }
+    spawn([dir = app_dir()] {
+        auto repaired = repair_cut_install(dir);
+        if (!repaired) {
+            spdlog::warn("{}", repaired.error());
+        } else if (*repaired) {
+            spdlog::info("removed what a cut update left beside {}", dir.string());
+        }
+        std::lock_guard lock(jobs().mutex);
+        jobs().busy = false;
+    });
 }
 
 std::span<const OperationEntry> updater_operations() {

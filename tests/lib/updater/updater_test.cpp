@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "../../net/fake_http_server.hpp"
@@ -57,8 +59,31 @@ UpdateInfo signed_update(std::string signature) {
     return info;
 }
 
-const std::string kArchive = test::make_tar_gz(
-    {{"kivoro", "new binary"}, {"share", "", TarEntry::Folder}, {"share/notes.txt", "notes"}});
+const std::string kArchive = test::make_tar_gz({{"kivoro", "new binary"},
+                                                {kReleaseEntry, "[Desktop Entry]"},
+                                                {"share", "", TarEntry::Folder},
+                                                {"share/notes.txt", "notes"}});
+
+// An unpacked release: its program and desktop entry, and `files` of its own.
+void lay_release(const fs::path& folder, std::string_view program,
+                 const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    fs::create_directories(folder);
+    write_file(folder / kReleaseProgram, program);
+    write_file(folder / kReleaseEntry, "[Desktop Entry]");
+    for (const auto& [name, text] : files) {
+        fs::create_directories((folder / name).parent_path());
+        write_file(folder / name, text);
+    }
+}
+
+// Every file below `root` with its text.
+std::map<std::string, std::string> contents(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = read_file(e.path());
+    }
+    return out;
+}
 
 TEST(Minisign, AcceptsOnlyTheArchiveSignedByTheBuildKey) {
     const TestKey key;
@@ -142,11 +167,11 @@ TEST(UpdateArchive, UnpacksPlainFilesAndFolders) {
     TempDir dir;
     auto files = unpack_update_archive(kArchive, dir / "staging");
     ASSERT_TRUE(files.ok()) << files.error();
-    EXPECT_EQ(files->size(), 2u);
+    EXPECT_EQ(files->size(), 3u);
     EXPECT_EQ(read_file(dir / "staging" / "share" / "notes.txt"), "notes");
-    EXPECT_EQ(tree(dir.path()),
-              (std::vector<std::string>{"staging", "staging/kivoro", "staging/share",
-                                        "staging/share/notes.txt"}));
+    EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{
+                                    "staging", "staging/" + std::string(kReleaseEntry),
+                                    "staging/kivoro", "staging/share", "staging/share/notes.txt"}));
 }
 
 TEST(UpdateArchive, RefusesUnsafeEntriesWithoutWritingOutside) {
@@ -182,38 +207,123 @@ TEST(UpdateArchive, RefusesUnsafeEntriesWithoutWritingOutside) {
     EXPECT_FALSE(fs::exists("/tmp/kivoro-evil.txt"));
 }
 
-TEST(UpdateInstall, ReplacesFilesAndLeavesTheRestAlone) {
+TEST(UpdateInstall, SwitchesTheWholeReleaseAndKeepsNothingOfTheOld) {
     TempDir dir;
     const fs::path app = dir / "app";
-    fs::create_directories(app / "share");
-    write_file(app / "kivoro", "old binary");
-    write_file(app / "keep.txt", "mine");
+    lay_release(app, "old binary", {{"old-only.txt", "old"}, {"share/notes.txt", "old notes"}});
+    fs::permissions(app, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
     const TestKey key;
     auto staged = stage_update(with_key(key.public_key_setting()),
                                signed_update(key.sign(kArchive)), kArchive, app);
     ASSERT_TRUE(staged.ok()) << staged.error();
+    EXPECT_EQ(staged->staging, dir / ".app.kivoro-update");
+    EXPECT_EQ(tree(app), (std::vector<std::string>{std::string(kReleaseEntry), "kivoro",
+                                                   "old-only.txt", "share", "share/notes.txt"}));
     ASSERT_TRUE(install_update(*staged, app).ok());
-    EXPECT_EQ(read_file(app / "kivoro"), "new binary");
-    EXPECT_EQ(read_file(app / "share" / "notes.txt"), "notes");
-    EXPECT_EQ(read_file(app / "keep.txt"), "mine");
-    EXPECT_EQ(tree(app),
-              (std::vector<std::string>{"keep.txt", "kivoro", "share", "share/notes.txt"}));
+    EXPECT_EQ(contents(app), (std::map<std::string, std::string>{{kReleaseEntry, "[Desktop Entry]"},
+                                                                 {"kivoro", "new binary"},
+                                                                 {"share/notes.txt", "notes"}}));
+    // Nothing is left beside it, and the folder keeps its permissions.
+    EXPECT_EQ(tree(dir.path()).size(), tree(app).size() + 1);
+    EXPECT_EQ(fs::status(app).permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                  fs::perms::others_read | fs::perms::others_exec);
 }
 
-TEST(UpdateInstall, PutsEverythingBackWhenOneFileCannotBeReplaced) {
+// Only a release replaces a release: an archive without the program is refused when it is
+// staged, and a folder that is not an unpacked release (say the folder of the package's
+// program) is never replaced.
+TEST(UpdateInstall, ReplacesOnlyAReleaseFolderWithARelease) {
+    const TestKey key;
     TempDir dir;
     const fs::path app = dir / "app";
-    fs::create_directories(app / "z-folder");
-    write_file(app / "kivoro", "old binary");
-    const std::string archive =
-        test::make_tar_gz({{"kivoro", "new binary"}, {"z-folder", "a file where a folder is"}});
-    const TestKey key;
-    auto staged = stage_update(with_key(key.public_key_setting()), signed_update(key.sign(archive)),
-                               archive, app);
+    lay_release(app, "old binary");
+    const struct {
+        std::string archive;
+        std::string error;
+    } not_releases[] = {
+        {test::make_tar_gz({{kReleaseEntry, "x"}, {"notes.txt", "n"}}),
+         "the update holds no kivoro program"},
+        {test::make_tar_gz({{"kivoro", "new binary"}}),
+         "the update holds no " + std::string(kReleaseEntry)},
+        {test::make_tar_gz({{kReleaseEntry, "x"}, {"kivoro", "", TarEntry::Folder}}),
+         "the update holds no kivoro program"},
+    };
+    for (const auto& c : not_releases) {
+        auto refused = stage_update(with_key(key.public_key_setting()),
+                                    signed_update(key.sign(c.archive)), c.archive, app);
+        ASSERT_FALSE(refused.ok()) << c.error;
+        EXPECT_EQ(refused.error(), c.error);
+        EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{
+                                        "app", "app/" + std::string(kReleaseEntry), "app/kivoro"}));
+    }
+
+    const fs::path bin = dir / "bin";
+    fs::create_directory(bin);
+    write_file(bin / "kivoro", "packaged binary");
+    write_file(bin / "other-program", "not ours");
+    auto staged = stage_update(with_key(key.public_key_setting()),
+                               signed_update(key.sign(kArchive)), kArchive, bin);
     ASSERT_TRUE(staged.ok()) << staged.error();
-    EXPECT_FALSE(install_update(*staged, app).ok());
-    EXPECT_EQ(read_file(app / "kivoro"), "old binary");
-    EXPECT_EQ(tree(app), (std::vector<std::string>{"kivoro", "z-folder"}));
+    auto kept = install_update(*staged, bin);
+    ASSERT_FALSE(kept.ok());
+    EXPECT_NE(kept.error().find("only over an unpacked release folder"), std::string::npos);
+    EXPECT_EQ(contents(bin), (std::map<std::string, std::string>{{"kivoro", "packaged binary"},
+                                                                 {"other-program", "not ours"}}));
+    EXPECT_FALSE(fs::exists(release_side_dir(bin)));
+}
+
+// A kill at any moment of an install leaves the application folder holding one whole release,
+// the old or the new one; the next start removes whatever is left beside it.
+TEST(UpdateInstall, AKillAtAnyStepLeavesOneWholeReleaseThatTheNextStartTidies) {
+    const TestKey key;
+    const std::map<std::string, std::string> old_release{
+        {kReleaseEntry, "[Desktop Entry]"}, {"kivoro", "old binary"}, {"old-only.txt", "old"}};
+    const std::map<std::string, std::string> new_release{
+        {kReleaseEntry, "[Desktop Entry]"}, {"kivoro", "new binary"}, {"share/notes.txt", "notes"}};
+    struct Case {
+        const char* name;
+        std::optional<SwitchStep> killed_after;  // nothing: during the unpack
+        bool half_removed;                       // killed while the old release was removed
+        const std::map<std::string, std::string>* whole;
+    } cases[] = {
+        {"during the unpack", std::nullopt, false, &old_release},
+        {"after the check", SwitchStep::Checked, false, &old_release},
+        {"after the sync", SwitchStep::Synced, false, &old_release},
+        {"after the switch", SwitchStep::Switched, false, &new_release},
+        {"while removing the old release", SwitchStep::Switched, true, &new_release},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path app = dir / "app";
+        lay_release(app, "old binary", {{"old-only.txt", "old"}});
+        const fs::path side = release_side_dir(app);
+        if (!c.killed_after) {
+            // Some files written, the rest never came.
+            fs::create_directories(side / "share");
+            write_file(side / "share" / "notes.txt", "no");
+        } else {
+            auto staged = stage_update(with_key(key.public_key_setting()),
+                                       signed_update(key.sign(kArchive)), kArchive, app);
+            ASSERT_TRUE(staged.ok()) << c.name << ": " << staged.error();
+            const SwitchStep stop = *c.killed_after;
+            ASSERT_TRUE(
+                install_update(*staged, app, [stop](SwitchStep step) { return step != stop; }).ok())
+                << c.name;
+            ASSERT_TRUE(fs::exists(side)) << c.name;
+            if (c.half_removed) fs::remove(side / "kivoro");
+        }
+        EXPECT_EQ(contents(app), *c.whole) << c.name;
+        auto repaired = repair_cut_install(app);
+        ASSERT_TRUE(repaired.ok()) << c.name;
+        EXPECT_TRUE(*repaired) << c.name;
+        EXPECT_EQ(tree(dir.path()).size(), c.whole->size() + 1 + (c.whole == &new_release))
+            << c.name;
+        EXPECT_EQ(contents(app), *c.whole) << c.name;
+        // A start with nothing left over changes nothing.
+        EXPECT_FALSE(*repair_cut_install(app)) << c.name;
+    }
 }
 
 TEST(UpdateStage, WritesNothingWithoutAKeyOrAValidSignature) {
@@ -347,13 +457,13 @@ TEST(UpdateServer, ChecksDownloadsAndRefusesATamperedArchive) {
 
     TempDir dir;
     const fs::path app = dir / "app";
-    fs::create_directory(app);
-    write_file(app / "kivoro", "old binary");
+    lay_release(app, "old binary");
 
     served[served.size() / 2] ^= 0x01;
     auto refused = download_update(settings, **found, app);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(tree(app), std::vector<std::string>{"kivoro"});
+    EXPECT_EQ(tree(dir.path()),
+              (std::vector<std::string>{"app", "app/" + std::string(kReleaseEntry), "app/kivoro"}));
 
     served = kArchive;
     auto staged = download_update(settings, **found, app);
@@ -400,6 +510,15 @@ TEST(UpdateServer, ABuildWithoutAKeyNeverAsksTheFeed) {
         auto refused = check_for_update(settings);
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error(), kNoUpdateKey);
+    }
+    // Installed from the package: the package manager updates it, whatever the build holds.
+    UpdaterSettings packaged = with_key(key.public_key_setting());
+    packaged.endpoint = feed;
+    packaged.from_package = true;
+    EXPECT_FALSE(updates_available(packaged));
+    for (const auto& refused : {check_for_update(packaged).error(),
+                                download_update(packaged, signed_update(""), "/nowhere").error()}) {
+        EXPECT_EQ(refused, kUpdatesFromPackage);
     }
     EXPECT_EQ(asked.load(), 0);
     // The same feed is asked once the build has a key.

@@ -1,6 +1,6 @@
 // The inputs and callbacks handed to the panel and the onboarding screen.
 import { evolutionStageName } from '../avatar/evolution';
-import { shellUpdatesAvailable } from '../shell/shell';
+import { shellUpdatesAvailable, shellUpdatesFromPackage } from '../shell/shell';
 import { languageOf } from '../types/language';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
 import type { AudioDevicesSnapshot, CloudSocialPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, OnboardingProps, SocialCalls } from './contracts';
@@ -58,6 +58,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     appUpdateChecking: cloud.updateChecking,
     appUpdateNotice: cloud.updateNotice,
     appUpdatesUnavailable: core.inShell && !shellUpdatesAvailable(),
+    appUpdatesFromPackage: core.inShell && shellUpdatesFromPackage(),
     onInputChange: (text) => api.setInput(text),
     onSubmit: () => void actions.sendTurn(api.state().input, api.state().attachments, false),
     onPickAttachments: (files) => void ports.chat.addChatAttachments(api, files),

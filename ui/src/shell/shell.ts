@@ -14,6 +14,8 @@ export interface KivoroShell {
   readonly renderPath?: string;
   // The build has a feed and an update key: only then is an update ever asked for.
   readonly updatesAvailable?: boolean;
+  // Installed from the package: the package manager updates the app.
+  readonly updatesFromPackage?: boolean;
   // What the desktop does not allow the window: "wayland", "shortcut-taken" or empty.
   readonly desktopNotice?: string;
 }
@@ -60,6 +62,11 @@ export function shellRenderPath(): 'full' | 'low-power' {
 // Whether the shell can update the app; false outside the shell.
 export function shellUpdatesAvailable(): boolean {
   return shell()?.updatesAvailable === true;
+}
+
+// Whether the package manager updates the app (installed from its package).
+export function shellUpdatesFromPackage(): boolean {
+  return shell()?.updatesFromPackage === true;
 }
 
 // Listens to a shell event until the returned stop is called (a listener that is set up only after

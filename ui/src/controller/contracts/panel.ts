@@ -50,6 +50,8 @@ export interface CompanionPanelProps {
   appUpdateNotice: string | null;
   // Inside the shell, a build without an update key: no check can run.
   appUpdatesUnavailable?: boolean;
+  // Installed from the package: the package manager updates the app, no check runs.
+  appUpdatesFromPackage?: boolean;
 
   onInputChange(text: string): void;
   onSubmit(): void;

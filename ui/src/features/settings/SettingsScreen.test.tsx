@@ -98,14 +98,23 @@ describe('SettingsScreen', () => {
     act(() => root.unmount());
   });
 
-  it('says when this build cannot update itself and offers no check', async () => {
-    for (const [unavailable, language, line] of [
-      [true, 'en', 'Updates are not available in this build. Set KIVORO_UPDATER_PUBKEY at build time, then restart the app.'],
-      [true, 'id', 'Update tidak tersedia di build ini. Isi KIVORO_UPDATER_PUBKEY saat build, lalu jalankan ulang aplikasi.'],
-      [false, 'en', null],
+  it('says when this build cannot update itself, or leaves it to the package manager, and offers no check', async () => {
+    const fromPackage = {
+      en: 'Kivoro was installed from its package: updates come through the system package manager (apt).',
+      id: 'Kivoro dipasang dari paketnya: pembaruan datang lewat pengelola paket sistem (apt).',
+    };
+    for (const [unavailable, packaged, language, line, packageLine] of [
+      [true, false, 'en', 'Updates are not available in this build. Set KIVORO_UPDATER_PUBKEY at build time, then restart the app.', null],
+      [true, false, 'id', 'Update tidak tersedia di build ini. Isi KIVORO_UPDATER_PUBKEY saat build, lalu jalankan ulang aplikasi.', null],
+      [true, true, 'en', null, fromPackage.en],
+      [true, true, 'id', null, fromPackage.id],
+      [false, false, 'en', null, null],
     ] as const) {
-      const { q, root } = await render(props({ appUpdatesUnavailable: unavailable, config: { ...defaultAppConfig(), language } }));
+      const { q, root } = await render(
+        props({ appUpdatesUnavailable: unavailable, appUpdatesFromPackage: packaged, config: { ...defaultAppConfig(), language } }),
+      );
       expect(q('kivoro-settings-updates-off')?.textContent ?? null).toBe(line);
+      expect(q('kivoro-settings-updates-package')?.textContent ?? null).toBe(packageLine);
       expect((q('kivoro-settings-check-update') as HTMLButtonElement).disabled).toBe(unavailable);
       act(() => root.unmount());
     }

@@ -240,7 +240,18 @@ export default function SettingsScreen(props: SettingsScreenProps) {
           >
             {props.appUpdateChecking ? t({ id: 'Mengecek...', en: 'Checking...' }, lang) : t({ id: 'Cek update sekarang', en: 'Check update now' }, lang)}
           </button>
-          {props.appUpdatesUnavailable && (
+          {props.appUpdatesFromPackage && (
+            <p className="text-xs" data-testid="kivoro-settings-updates-package">
+              {t(
+                {
+                  id: 'Kivoro dipasang dari paketnya: pembaruan datang lewat pengelola paket sistem (apt).',
+                  en: 'Kivoro was installed from its package: updates come through the system package manager (apt).',
+                },
+                lang,
+              )}
+            </p>
+          )}
+          {props.appUpdatesUnavailable && !props.appUpdatesFromPackage && (
             <p className="text-xs" data-testid="kivoro-settings-updates-off">
               {t(
                 {
