@@ -45,6 +45,8 @@ class MainWindow : public QWebEngineView {
     // Watches whether the pointer is within `margin` logical pixels of the window (while the
     // page is shown) and answers whether it is now; pointer_near_changed tells each change.
     bool watch_pointer(double margin);
+    // Whether a drag of local files is taken; the page takes drops only while its panel is open.
+    void set_file_drops(bool accept) { file_drops_ = accept; }
 
   signals:
     // The window stopped moving: no move for a short while after the last one.
@@ -66,7 +68,8 @@ class MainWindow : public QWebEngineView {
 
   private:
     void end_manual_drag();
-    // Accepts the drag as a copy when it is the shell's; false when it is the web view's.
+    // Accepts the drag as a copy when it is the shell's and drops are taken, refuses it when they
+    // are not; false when it is the web view's.
     bool take_file_drag(QDragMoveEvent* event);
     // The page draws only while the window is on screen: minimised, unmapped, hidden or covered
     // whole by other windows, the page is hidden (no frames, and the page's visibilitychange).
@@ -77,6 +80,7 @@ class MainWindow : public QWebEngineView {
     CoverWatch* cover_ = nullptr;
     bool manual_drag_ = false;
     bool file_drag_ = false;
+    bool file_drops_ = false;
     QPoint drag_offset_;
     QTimer move_settle_;
     QTimer pointer_look_;

@@ -100,8 +100,8 @@ describe('SettingsScreen', () => {
 
   it('says when this build cannot update itself and offers no check', async () => {
     for (const [unavailable, language, line] of [
-      [true, 'en', 'Updates are not available in this build. Set KIVORO_UPDATER_PUBKEY at build time, then restart the app.'],
-      [true, 'id', 'Update tidak tersedia di build ini. Isi KIVORO_UPDATER_PUBKEY saat build, lalu jalankan ulang aplikasi.'],
+      [true, 'en', 'Updates are not available in this build: it was made without the key that checks new versions.'],
+      [true, 'id', 'Update tidak tersedia di build ini: build ini dibuat tanpa kunci untuk memeriksa versi baru.'],
       [false, 'en', null],
     ] as const) {
       const { q, root } = await render(props({ appUpdatesUnavailable: unavailable, config: { ...defaultAppConfig(), language } }));
@@ -115,7 +115,8 @@ describe('SettingsScreen', () => {
     const { host, root } = await render(props({}));
     const account = host.querySelector('[data-testid="kivoro-settings-account"]') as HTMLElement;
     expect(account.textContent).toContain('Status: Not logged in');
-    expect(account.textContent).toContain('Cloud is not enabled in this build.');
+    expect(account.textContent).toContain('Cloud is not enabled in this build, so progress stays on this computer. Use a backup to move it.');
+    expect(account.textContent).not.toContain('KIVORO_');
     expect([...account.querySelectorAll('input, button')].every((el) => (el as HTMLButtonElement).disabled)).toBe(true);
     act(() => root.unmount());
   });

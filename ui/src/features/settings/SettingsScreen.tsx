@@ -5,9 +5,10 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { pickFile } from '../../bridge/dialog';
 import { loadBackupFile } from '../../components/backupFile';
 import { inputClass, Section } from '../../components/form';
-import type { ActionResult, SettingsScreenProps } from '../../controller/contracts';
+import { BUBBLE_DEFAULT_MS, type ActionResult, type SettingsScreenProps } from '../../controller/contracts';
 import { fill, t, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
+import { NOTICES } from '../../types/notices';
 import { outputVolumeOf, speechRateOf } from '../../types/preferences';
 import { AccountSection } from './AccountSection';
 import {
@@ -139,11 +140,14 @@ export default function SettingsScreen(props: SettingsScreenProps) {
     }
     setPreviewing(true);
     notify(n(SETTINGS_NOTICES.previewPlaying), 1_700);
-    props.onPreviewVoice();
-    later(() => {
+    // What is said after the playing notice: only a voice that was heard "played".
+    const heard = props.onPreviewVoice().catch(() => 'not_played' as const);
+    const waited = new Promise<void>((done) => later(done, 1_800));
+    void Promise.all([heard, waited]).then(([result]) => {
       setPreviewing(false);
-      notify(n(SETTINGS_NOTICES.previewPlayed), 2_200);
-    }, 1_800);
+      if (result === 'no_service') notify(fill(n(NOTICES.noVoiceService), { name: petName }), BUBBLE_DEFAULT_MS);
+      else notify(n(SETTINGS_NOTICES.previewPlayed), 2_200);
+    });
   };
 
   const loadBackup = async () => {
@@ -156,6 +160,10 @@ export default function SettingsScreen(props: SettingsScreenProps) {
     const message = feedback.trim();
     if (Array.from(message).length < 5) {
       notify(n(SETTINGS_NOTICES.feedbackShort));
+      return;
+    }
+    if (!props.cloudConfigured) {
+      notify(n(SETTINGS_NOTICES.feedbackCloudOff));
       return;
     }
     notify(n(SETTINGS_NOTICES.feedbackSending));
@@ -242,13 +250,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
           </button>
           {props.appUpdatesUnavailable && (
             <p className="text-xs" data-testid="kivoro-settings-updates-off">
-              {t(
-                {
-                  id: 'Update tidak tersedia di build ini. Isi KIVORO_UPDATER_PUBKEY saat build, lalu jalankan ulang aplikasi.',
-                  en: 'Updates are not available in this build. Set KIVORO_UPDATER_PUBKEY at build time, then restart the app.',
-                },
-                lang,
-              )}
+              {t(SETTINGS_NOTICES.updatesOff, lang)}
             </p>
           )}
           {props.appUpdateNotice && <p className="text-xs">{props.appUpdateNotice}</p>}
