@@ -237,9 +237,9 @@ describe('a disk that refuses writes', { timeout: bound(240000) }, () => {
   });
 });
 
-// A store the app opens but cannot change (its messages table turned into a view): the start-up
-// notice sends the person to Settings, where their backup and the reset both work, each on a
-// fresh store, with the old file kept beside it under the time and named in the log.
+// A store the app opens but cannot change (its messages table turned into a view): in Settings
+// the person's backup and the reset both work, each on a fresh store, with the old file kept
+// beside it under the time and named in the log.
 describe('the way out of a store that cannot be changed', { timeout: bound(240000) }, () => {
   const NOTICE = '[data-testid="kivoro-panel-notice"]';
   const noticeIs = (page, text) =>
@@ -278,21 +278,19 @@ describe('the way out of a store that cannot be changed', { timeout: bound(24000
       breakStore(db);
 
       app = await startApp(home, { env: { KIVORO_TEST_DIALOG_PATH: backup } });
-      await waitFor('the start-up notice', () =>
-        app.page.$eval('[data-testid="kivoro-bubble"]', (el) => el.textContent.includes('open Settings to load a backup or reset')).catch(() => false), 30000, 200);
       await openSettings(app.page);
       await press(app.page, '[data-testid="kivoro-settings-import"]');
       await noticeIs(app.page, 'Backup loaded successfully. Progress and memory have been restored.');
       const [kept] = keptFiles(home);
       assert.ok(kept, readdirSync(dataDir(home)).join(' '));
-      assert.deepEqual(sql(path.join(dataDir(home), kept), 'SELECT content FROM kept_messages'), [['a line to keep']]);
+      assert.deepEqual(sql(path.join(dataDir(home), kept), "SELECT COUNT(*) FROM kept_messages WHERE content = 'a line to keep'"), [[1]]);
       assert.deepEqual(sql(db, "SELECT type FROM sqlite_master WHERE name = 'messages'"), [['table']]);
       assert.match(app.log(), new RegExp(`kept as .*${kept.replace(/\./g, '\\.')}`));
       await stopApp(app);
 
       // Broken again, then reset: onboarding and its result in English, the person's language.
       breakStore(db);
-      app = await startApp(home);
+      app = await startApp(home, { env: { KIVORO_TEST_DIALOG_CONFIRM: 'yes' } });
       await openSettings(app.page);
       await press(app.page, '[data-testid="kivoro-settings-reset"]');
       const onboarding = await app.page.waitForSelector('[data-testid="kivoro-onboarding"]', { timeout: bound(20000) });

@@ -123,7 +123,8 @@ TEST(DroppedFiles, ADropHandsOutNothingTheFileActionsRefuse) {
     fs::resize_file(big, kMaxDroppedFileBytes + 1);
     write(at_bound, "");
     fs::resize_file(at_bound, kMaxDroppedFileBytes);
-    fs::create_hard_link(dotfile, linked);
+    write(f.home / "Documents" / "original.txt", "in two places");
+    fs::create_hard_link(f.home / "Documents" / "original.txt", linked);
 
     struct Case {
         fs::path path;

@@ -20,8 +20,6 @@ export interface DragState {
   startY: number;
   moved: boolean;
   draggingStarted: boolean;
-  // The element that holds the pointer's capture while the button is down.
-  holder?: Element;
 }
 
 export interface ControllerRefs {

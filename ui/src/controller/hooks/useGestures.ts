@@ -56,12 +56,6 @@ export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openP
       if (!active || !d || !d.draggingStarted) return;
       drag.current = null;
       clearSelection();
-      // No release came: a capture kept would take the next press away from where it lands.
-      try {
-        d.holder?.releasePointerCapture(d.pointerId);
-      } catch {
-        // Already released.
-      }
       Promise.all([windowOps.cursorPosition(), windowOps.scaleFactor()])
         .then(([cursor, sf]) => Math.round(Math.hypot(cursor.x / sf - d.startX, cursor.y / sf - d.startY)))
         .catch(() => 0)
@@ -107,7 +101,7 @@ export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, openP
         // Capture is optional.
       }
       suppressClick.current = false;
-      drag.current = { pointerId: e.pointerId, startX: e.screenX, startY: e.screenY, moved: false, draggingStarted: false, holder: e.currentTarget };
+      drag.current = { pointerId: e.pointerId, startX: e.screenX, startY: e.screenY, moved: false, draggingStarted: false };
       void setIgnore(false);
     },
     onPointerMove(e) {

@@ -341,7 +341,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
           <label className="flex items-center gap-2">
             <span className="w-28 text-xs">{t({ id: 'Suara', en: 'Voice' }, lang)}</span>
             <ChoiceSelect testId="kivoro-settings-voice" value={config.voice_profile} choices={VOICE_CHOICES} language={lang} onChange={(v) => saved(props.onChangeVoiceProfile(v))} />
-            <button type="button" className={buttonClass} disabled={!props.ttsAvailable || config.muted} onClick={previewVoice}>
+            <button type="button" className={buttonClass} data-testid="kivoro-settings-voice-test" disabled={!props.ttsAvailable || config.muted} onClick={previewVoice}>
               {previewing ? t({ id: 'Memutar...', en: 'Playing...' }, lang) : t({ id: 'Tes', en: 'Test' }, lang)}
             </button>
           </label>
@@ -456,6 +456,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
             <label className="flex flex-col gap-1">
               <span className="text-xs">{t({ id: 'Pesan', en: 'Message' }, lang)}</span>
               <textarea
+                data-testid="kivoro-settings-feedback"
                 className={inputClass}
                 rows={3}
                 maxLength={1200}
@@ -471,7 +472,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
               />
               <span className="self-end text-[11px]">{Array.from(feedback.trim()).length}/1200</span>
             </label>
-            <button type="submit" className={`${buttonClass} self-start`} disabled={props.feedbackSubmitting}>
+            <button type="submit" className={`${buttonClass} self-start`} data-testid="kivoro-settings-feedback-send" disabled={props.feedbackSubmitting}>
               {props.feedbackSubmitting ? t({ id: 'Mengirim...', en: 'Sending...' }, lang) : t({ id: 'Kirim Masukan', en: 'Send Feedback' }, lang)}
             </button>
           </form>
