@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   makeHome,
+  openPanelByHand,
   PREFERENCES,
   realClick,
   removeHome,
@@ -99,8 +100,12 @@ describe('the backup dialogs on a desktop', { timeout: bound(240000) }, () => {
 
   test('the attach picker starts in Documents too: a bare name attaches that file', async () => {
     writeFileSync(path.join(documents, 'pick me.txt'), 'picked');
-    await press('[data-testid="kivoro-settings-done"]');
-    await waitFor('the chat again', () => app.page.$('[data-testid="kivoro-attach"]:not([disabled])'), 15000);
+    // A fresh start: no dialog of this run has shown a folder yet.
+    await stopApp(app);
+    app = await startApp(home);
+    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+    await openPanelByHand(app);
+    await waitFor('the chat', () => app.page.$('[data-testid="kivoro-attach"]:not([disabled])'), 15000);
     await press('[data-testid="kivoro-attach"]');
     answer(await dialogWindow('Open'), ['type', '--delay', 20, 'pick me.txt'], ['key', 'Return']);
     const chips = await waitFor('the attachment', async () => {
