@@ -146,6 +146,12 @@ DbResult<Database> Database::open(const std::filesystem::path& path) {
     return db;
 }
 
+std::filesystem::path Database::file() const {
+    if (handle_ == nullptr) return {};
+    const char* name = sqlite3_db_filename(handle_, "main");
+    return name == nullptr ? std::filesystem::path() : std::filesystem::path(name);
+}
+
 Database::~Database() {
     close();
 }

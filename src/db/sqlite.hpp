@@ -133,6 +133,9 @@ class Database {
 
     sqlite3* handle() const { return handle_; }
 
+    // The main database's file; empty for a closed or in-memory connection.
+    std::filesystem::path file() const;
+
     // The connection's current error as a DbError (code, extended code, message).
     DbError last_error() const;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "db/schema.hpp"
+#include "records/preferences.hpp"
 
 namespace kivoro {
 
@@ -15,11 +16,14 @@ constexpr std::string_view kEmptyTables =
 
 }  // namespace
 
-DbStatus reset_local_store(Database& db) {
+DbStatus reset_local_store(Database& db, std::string_view language) {
     auto transaction = Transaction::begin(db);
     if (!transaction.ok()) return fail(std::move(transaction).error());
     if (auto emptied = db.exec(kEmptyTables); !emptied.ok()) return emptied;
     if (auto seeded = init_schema(db); !seeded.ok()) return seeded;
+    auto kept =
+        db.execute("UPDATE settings SET language = ?1 WHERE id = 1", normalize_language(language));
+    if (!kept.ok()) return fail(std::move(kept).error());
     return transaction->commit();
 }
 

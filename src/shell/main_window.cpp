@@ -300,6 +300,10 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
 
 bool MainWindow::take_file_drag(QDragMoveEvent* event) {
     if (!file_drag_) return false;
+    if (!file_drops_) {
+        event->ignore();
+        return true;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
     return true;
@@ -320,6 +324,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
         return;
     }
     file_drag_ = false;
+    if (!file_drops_) {
+        event->ignore();
+        return;
+    }
     const QStringList paths = local_files(event->mimeData());
     event->setDropAction(Qt::CopyAction);
     event->accept();

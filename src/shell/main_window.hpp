@@ -49,6 +49,8 @@ class MainWindow : public QWebEngineView {
     // While no page is drawn (its renderer is gone) the window takes no click: what lies below
     // gets it. The page's pass-through calls made meanwhile are kept and apply once it is back.
     void set_page_lost(bool lost);
+    // Whether a drag of local files is taken; the page takes drops only while its panel is open.
+    void set_file_drops(bool accept) { file_drops_ = accept; }
 
   signals:
     // The window stopped moving: no move for a short while after the last one.
@@ -76,7 +78,8 @@ class MainWindow : public QWebEngineView {
     // corner when it grows: a window that would grow is mapped again at its new size, so the
     // compositor places it whole on the screen.
     void grow_placed(const std::function<void()>& change, QSize next);
-    // Accepts the drag as a copy when it is the shell's; false when it is the web view's.
+    // Accepts the drag as a copy when it is the shell's and drops are taken, refuses it when they
+    // are not; false when it is the web view's.
     bool take_file_drag(QDragMoveEvent* event);
     // The page draws only while the window is on screen: minimised, unmapped, hidden or covered
     // whole by other windows, the page is hidden (no frames, and the page's visibilitychange).
@@ -90,6 +93,7 @@ class MainWindow : public QWebEngineView {
     // A compositor's move is running (native Wayland): it keeps the button's release.
     bool system_move_ = false;
     bool file_drag_ = false;
+    bool file_drops_ = false;
     QPoint drag_offset_;
     QTimer move_settle_;
     QTimer remap_;

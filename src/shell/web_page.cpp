@@ -1,15 +1,42 @@
 #include "shell/web_page.hpp"
 
 #include <spdlog/spdlog.h>
+#include <QDir>
+#include <QFileDialog>
+#include <QMimeDatabase>
 #include <QTimer>
 
 #include "lib/computer/platform_programs.hpp"
 #include "lib/computer/system_open.hpp"
 #include "shell/asset_scheme.hpp"
+#include "shell/dialog_start.hpp"
 
 namespace kivoro::shell {
 
 namespace {
+
+// The dialog's filter for an input's accepted types: extensions (".pdf") and types, a family
+// ("image/*") by all its known file patterns; none when nothing is named.
+QString name_filter(const QStringList& accepted) {
+    QStringList patterns;
+    const QMimeDatabase types;
+    for (const QString& entry : accepted) {
+        const QString item = entry.trimmed();
+        if (item.startsWith(QLatin1Char('.'))) {
+            patterns << QLatin1Char('*') + item;
+        } else if (item.endsWith(QLatin1String("/*"))) {
+            const QString family = item.chopped(1);
+            for (const QMimeType& type : types.allMimeTypes()) {
+                if (type.name().startsWith(family)) patterns << type.globPatterns();
+            }
+        } else if (const QMimeType type = types.mimeTypeForName(item); type.isValid()) {
+            patterns << type.globPatterns();
+        }
+    }
+    patterns.removeDuplicates();
+    if (patterns.isEmpty()) return {};
+    return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
 
 bool is_web_url(const QUrl& url) {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
@@ -83,6 +110,27 @@ bool KivoroPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool i
 
 QWebEnginePage* KivoroPage::createWindow(WebWindowType) {
     return new ExternalLinkPage(profile(), this);
+}
+
+QStringList KivoroPage::chooseFiles(FileSelectionMode mode, const QStringList&,
+                                    const QStringList& accepted_mime_types) {
+    QWidget* parent = qobject_cast<QWidget*>(this->parent());
+    const QString start = dialog_start_folder(QDir::homePath());
+    const QString filter = name_filter(accepted_mime_types);
+    const auto one = [](const QString& path) {
+        return path.isEmpty() ? QStringList() : QStringList{path};
+    };
+    switch (mode) {
+        case FileSelectOpenMultiple:
+            return QFileDialog::getOpenFileNames(parent, QString(), start, filter);
+        case FileSelectOpen:
+            return one(QFileDialog::getOpenFileName(parent, QString(), start, filter));
+        case FileSelectUploadFolder:
+            return one(QFileDialog::getExistingDirectory(parent, QString(), start));
+        case FileSelectSave:
+            return one(QFileDialog::getSaveFileName(parent, QString(), start, filter));
+    }
+    return {};
 }
 
 void KivoroPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,

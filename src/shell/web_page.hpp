@@ -21,6 +21,9 @@ class KivoroPage : public QWebEnginePage {
     QWebEnginePage* createWindow(WebWindowType type) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int line, const QString& source) override;
+    // The page's file picker starts where the app's own dialogs do, never in the working folder.
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                            const QStringList& accepted_mime_types) override;
 };
 
 // Opens an http(s) address in the system browser; other schemes are ignored.

@@ -186,7 +186,8 @@ describe('replies and service errors that carry hostile content', { timeout: bou
           response.end(JSON.stringify({ error: { message: `Incorrect API key provided: ${request.headers.authorization}` } }));
           return;
         }
-        const reply = `Here is the picture you asked for: ![x](http://127.0.0.1:${picturePort}/p.png) and ${PNG} enjoy.`;
+        // Carrier-grade NAT and benchmarking addresses reach no public host either.
+        const reply = `Here is the picture you asked for: ![x](http://127.0.0.1:${picturePort}/p.png) and ${PNG} ![y](https://100.64.0.1/p.png) ![z](https://198.18.0.1/p.png) enjoy.`;
         response.end(JSON.stringify({ output_text: JSON.stringify({ reply, emotion: 'happy', remember: false }) }));
       });
     });
@@ -225,7 +226,7 @@ describe('replies and service errors that carry hostile content', { timeout: bou
         return drawn ? imgs.map((img) => img.src) : null;
       }),
     );
-    assert.ok(!sources.some((src) => src.includes('127.0.0.1')), sources.join(' '));
+    assert.ok(!sources.some((src) => ['127.0.0.1', '100.64.0.1', '198.18.0.1'].some((host) => src.includes(host))), sources.join(' '));
     // A fetch started with the drawing would have arrived by now; give it a moment more.
     await sleep(1500);
     assert.deepEqual(pictureRequests, []);

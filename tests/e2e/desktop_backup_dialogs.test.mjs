@@ -1,14 +1,16 @@
 // The backup's file dialogs as a person meets them: real clicks on the settings' buttons open
 // the native dialogs, which start in the home folder's Documents (the app's working folder is
-// elsewhere); Return takes the suggested name, a typed bare name is found in that folder.
+// elsewhere); Return takes the suggested name, a typed bare name is found in that folder. The
+// chat's attach picker starts there as well.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
   makeHome,
+  openPanelByHand,
   PREFERENCES,
   realClick,
   removeHome,
@@ -94,5 +96,22 @@ describe('the backup dialogs on a desktop', { timeout: bound(240000) }, () => {
     await press('[data-testid="kivoro-settings-import"]');
     answer(await dialogWindow('Choose Kivoro Backup'), ['type', '--delay', 20, saved], ['key', 'Return']);
     await noticeIs('Backup loaded successfully. Progress and memory have been restored.');
+  });
+
+  test('the attach picker starts in Documents too: a bare name attaches that file', async () => {
+    writeFileSync(path.join(documents, 'pick me.txt'), 'picked');
+    // A fresh start: no dialog of this run has shown a folder yet.
+    await stopApp(app);
+    app = await startApp(home);
+    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+    await openPanelByHand(app);
+    await waitFor('the chat', () => app.page.$('[data-testid="kivoro-attach"]:not([disabled])'), 15000);
+    await press('[data-testid="kivoro-attach"]');
+    answer(await dialogWindow('Open'), ['type', '--delay', 20, 'pick me.txt'], ['key', 'Return']);
+    const chips = await waitFor('the attachment', async () => {
+      const texts = await app.page.$$eval('[data-testid="kivoro-attachment"]', (els) => els.map((el) => el.textContent));
+      return texts.length > 0 ? texts : null;
+    }, 20000, 200);
+    assert.deepEqual(chips, ['Filepick me.txt6 BOpen×']);
   });
 });

@@ -3,7 +3,7 @@
 // panel's chat and released there. What the drop did is read from the page and the store.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { linkSync, mkdirSync, truncateSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
 
@@ -11,12 +11,14 @@ import {
   animationsEnded,
   dataDir,
   makeHome,
+  openPanelByHand,
   PREFERENCES,
   realClick,
   removeHome,
   screenRect,
   settledWindow,
   shellInvoke,
+  sleep,
   sql,
   startApp,
   startDesktop,
@@ -32,6 +34,18 @@ const PET = '[data-testid="kivoro-pet"]';
 const THREAD = '[data-testid="kivoro-thread"]';
 const BUBBLE = '[data-testid="kivoro-bubble"]';
 const UNREADABLE = 'Drag-drop file detected, but could not be read. Try dropping again or use the Attach button.';
+const REFUSALS = {
+  en: {
+    protected: "For safety, I do not read hidden files or Kivoro's own data. Use the Attach button for another file.",
+    linked: 'For safety, I do not read a file that has another name (a hard link) elsewhere. Use the Attach button for another file.',
+    unreadable: UNREADABLE,
+  },
+  id: {
+    protected: 'Demi keamanan, aku tidak membaca file tersembunyi atau data Kivoro sendiri. Pakai tombol Lampirkan untuk file lain.',
+    linked: 'Demi keamanan, aku tidak membaca file yang punya nama lain (hard link) di tempat lain. Pakai tombol Lampirkan untuk file lain.',
+    unreadable: 'Drag-drop file terdeteksi, tapi tidak bisa dibaca. Coba drop lagi atau pakai tombol Lampirkan.',
+  },
+};
 
 describe('files dropped on the pet from the desktop', { timeout: bound(300000) }, () => {
   let home;
@@ -44,14 +58,14 @@ describe('files dropped on the pet from the desktop', { timeout: bound(300000) }
   // pointer, and releases once the window has taken the drag. The source stays until the end of
   // the test (the window reads the data after the drop); `sources` are stopped after each test.
   const sources = [];
-  const dropOnThread = async (files) => {
+  const dropOnThread = async (files, target = THREAD) => {
     const win = await settledWindow(app.page);
     // Beside the window when there is room on the right, else on its left.
     const x = win.x + win.width + 160 <= 1280 ? win.x + win.width + 20 : Math.max(0, win.x - 160);
     const source = await startDragSource(x, win.y + 60, files);
     sources.push(source);
     const from = { x: source.rect.x + source.rect.width / 2, y: source.rect.y + source.rect.height / 2 };
-    const to = await screenRect(app.page, THREAD);
+    const to = await screenRect(app.page, target);
     xdotool('mousemove', '--sync', Math.round(from.x), Math.round(from.y));
     xdotool('mousedown', 1);
     for (let step = 1; step <= 8; step += 1) {
@@ -61,7 +75,9 @@ describe('files dropped on the pet from the desktop', { timeout: bound(300000) }
     await waitFor('the window to take the drag', () => source.lines().at(-1) === 'target: copy', 15000, 50);
     xdotool('mouseup', 1);
     await waitFor('the drag to end', () => source.lines().includes('drag ended: copied'), 15000, 50);
+    return source;
   };
+  const attachmentNames = () => app.page.$$eval('[data-testid="kivoro-attachment"]', (els) => els.map((el) => el.textContent));
 
   const bubbleText = () => app.page.$eval(BUBBLE, (el) => el.textContent).catch(() => '');
 
@@ -139,5 +155,93 @@ describe('files dropped on the pet from the desktop', { timeout: bound(300000) }
     writeFileSync(path.join(docs, 'beside.txt'), 'x');
     const other = await shellInvoke(app.page, 'plugin:fs|read_file', { path: path.join(docs, 'beside.txt') });
     assert.match(other.error, /^forbidden path: .*beside\.txt \(outside the allowed file scope\)$/);
+  });
+
+  test('a drop of many files reads only what can be attached', async () => {
+    const { page } = app;
+    await page.reload();
+    await page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+    await openPanelByHand(app);
+    // One small file, then files just above the 10 MiB limit of a file (sparse: no disk used).
+    const many = path.join(docs, 'many');
+    mkdirSync(many, { recursive: true });
+    const files = [path.join(many, 'a-small.txt')];
+    writeFileSync(files[0], 'small');
+    for (let i = 1; i < 12; i += 1) {
+      const big = path.join(many, `big-${String(i).padStart(2, '0')}.pdf`);
+      writeFileSync(big, '');
+      truncateSync(big, 10 * 1024 * 1024 + 1);
+      files.push(big);
+    }
+    await dropOnThread(files);
+    await waitFor('the skipped notice', async () =>
+      (await bubbleText()) === 'Some files were skipped because the limit is 4 attachments per message.', 20000);
+    assert.deepEqual(await attachmentNames(), ['Filea-small.txt5 BOpen×']);
+    // A dropped file may be read once: the ones above their limit were never read, the fifth
+    // and later ones not even looked at.
+    for (const file of [files[1], files[3], files[4], files[11]]) {
+      const read = await shellInvoke(page, 'plugin:fs|read_file', { path: file });
+      assert.ok(read.ok, `${file}: ${read.error}`);
+    }
+    const again = await shellInvoke(page, 'plugin:fs|read_file', { path: files[0] });
+    assert.match(again.error, /outside the allowed file scope/);
+  });
+
+  for (const language of ['en', 'id']) {
+    test(`what a drop does not read is told with its reason (${language})`, async () => {
+      const { page } = app;
+      assert.ok((await shellInvoke(page, 'update_preferences', { ...PREFERENCES, language })).ok);
+      await page.reload();
+      await page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+      await openPanelByHand(app);
+      const own = path.join(dataDir(home), `notes-${language}.txt`);
+      writeFileSync(own, 'the app keeps this');
+      const hidden = path.join(home, '.config', `secret-${language}.txt`);
+      mkdirSync(path.dirname(hidden), { recursive: true });
+      writeFileSync(hidden, 'hidden');
+      // A second name in Documents for a file in a hidden folder.
+      const linked = path.join(docs, `second-name-${language}.txt`);
+      linkSync(hidden, linked);
+      const pipe = path.join(docs, `pipe-${language}`);
+      execFileSync('mkfifo', [pipe]);
+      const texts = REFUSALS[language];
+      // In an order where each text differs from the one before.
+      for (const [files, text] of [[[hidden], texts.protected], [[linked], texts.linked], [[own], texts.protected], [[pipe], texts.unreadable]]) {
+        await waitFor('the panel idle', () => page.$('[data-testid="kivoro-attach"]:not([disabled])'), 20000);
+        await dropOnThread(files);
+        await waitFor(`the reason for ${files[0]}`, async () => (await bubbleText()) === text, 15000).catch(async (e) => {
+          throw new Error(`${e.message}: the bubble says ${JSON.stringify(await bubbleText())}`);
+        });
+        assert.deepEqual(await attachmentNames(), []);
+      }
+    });
+  }
+
+  test('the compact pet does not take a drop', async () => {
+    const { page } = app;
+    const close = await screenRect(page, '[data-testid="kivoro-panel-close"]');
+    await realClick(app, close.x, close.y);
+    await waitFor('the panel closed', async () => (await page.$(PANEL)) === null, 15000);
+    const file = path.join(docs, 'for-the-pet.txt');
+    writeFileSync(file, 'pet');
+    const win = await settledWindow(page);
+    const x = win.x + win.width + 160 <= 1280 ? win.x + win.width + 20 : Math.max(0, win.x - 160);
+    const source = await startDragSource(x, win.y, [file]);
+    sources.push(source);
+    const from = { x: source.rect.x + source.rect.width / 2, y: source.rect.y + source.rect.height / 2 };
+    const pet = await screenRect(page, PET);
+    xdotool('mousemove', '--sync', Math.round(from.x), Math.round(from.y));
+    xdotool('mousedown', 1);
+    for (let step = 1; step <= 8; step += 1) {
+      const at = (a, b) => Math.round(a + ((b - a) * step) / 8);
+      xdotool('mousemove', '--sync', at(from.x, pet.x), at(from.y, pet.y));
+    }
+    // A while over the pet, where a window that takes the drag says so at once.
+    await sleep(1000);
+    xdotool('mouseup', 1);
+    await waitFor('the drag to end', () => source.lines().some((line) => line.startsWith('drag ended:')), 15000, 50);
+    assert.ok(!source.lines().includes('target: copy'), source.lines().join('\n'));
+    assert.ok(source.lines().includes('drag ended: refused'), source.lines().join('\n'));
+    assert.equal(await page.$('[data-testid="kivoro-attachment"]'), null);
   });
 });

@@ -3,7 +3,7 @@
 // answering reads and names the storage in its failures.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { closeSync, existsSync, mkdirSync, openSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
+import { closeSync, existsSync, mkdirSync, openSync, readdirSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
@@ -232,6 +232,86 @@ describe('a disk that refuses writes', { timeout: bound(240000) }, () => {
     } finally {
       if (app) await stopApp(app);
       unmount(folder);
+      removeHome(home);
+    }
+  });
+});
+
+// A store the app opens but cannot change (its messages table turned into a view): in Settings
+// the person's backup and the reset both work, each on a fresh store, with the old file kept
+// beside it under the time and named in the log.
+describe('the way out of a store that cannot be changed', { timeout: bound(240000) }, () => {
+  const NOTICE = '[data-testid="kivoro-panel-notice"]';
+  const noticeIs = (page, text) =>
+    waitFor(`the notice "${text}"`, async () => (await page.$eval(NOTICE, (el) => el.textContent).catch(() => '')) === text, 20000, 200);
+  const breakStore = (db) => {
+    sql(db, 'ALTER TABLE messages RENAME TO kept_messages');
+    sql(db, 'CREATE VIEW messages AS SELECT * FROM kept_messages');
+  };
+  const keptFiles = (home) => readdirSync(dataDir(home)).filter((name) => /^poddo\.sqlite3\.unusable-\d{8}T\d{6}Z(-\d+)?$/.test(name));
+  const openSettings = async (page) => {
+    const pet = await page.waitForSelector('[data-testid="kivoro-pet"]');
+    const box = await pet.boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
+    await (await page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) })).click();
+    await page.waitForSelector('[data-testid="kivoro-settings"]');
+  };
+  const press = async (page, selector) => {
+    const button = await page.waitForSelector(selector);
+    await button.evaluate((el) => el.scrollIntoView());
+    await button.click();
+  };
+
+  test('the backup loads and the reset starts over in the person\'s language', async () => {
+    const home = makeHome();
+    const db = path.join(dataDir(home), 'poddo.sqlite3');
+    const backup = path.join(home, 'my backup.kivoro');
+    let app;
+    try {
+      app = await startApp(home);
+      assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
+      const sent = await shellInvoke(app.page, 'export_local_backup');
+      assert.ok(sent.ok, sent.error);
+      writeFileSync(backup, sent.value);
+      await stopApp(app);
+      sql(db, "INSERT INTO messages (role, content, emotion, created_at) VALUES ('user', 'a line to keep', 'thinking', '2026-01-01T00:00:00+00:00')");
+      breakStore(db);
+
+      app = await startApp(home, { env: { KIVORO_TEST_DIALOG_PATH: backup } });
+      await openSettings(app.page);
+      await press(app.page, '[data-testid="kivoro-settings-import"]');
+      await noticeIs(app.page, 'Backup loaded successfully. Progress and memory have been restored.');
+      const [kept] = keptFiles(home);
+      assert.ok(kept, readdirSync(dataDir(home)).join(' '));
+      assert.deepEqual(sql(path.join(dataDir(home), kept), "SELECT COUNT(*) FROM kept_messages WHERE content = 'a line to keep'"), [[1]]);
+      assert.deepEqual(sql(db, "SELECT type FROM sqlite_master WHERE name = 'messages'"), [['table']]);
+      assert.match(app.log(), new RegExp(`kept as .*${kept.replace(/\./g, '\\.')}`));
+      await stopApp(app);
+
+      // Broken again, then reset: onboarding and its result in English, the person's language.
+      breakStore(db);
+      app = await startApp(home, { env: { KIVORO_TEST_DIALOG_CONFIRM: 'yes' } });
+      await openSettings(app.page);
+      await press(app.page, '[data-testid="kivoro-settings-reset"]');
+      const onboarding = await app.page.waitForSelector('[data-testid="kivoro-onboarding"]', { timeout: bound(20000) });
+      await waitFor('the reset result', () =>
+        app.page.$eval('[data-testid="kivoro-onboarding-notice"]', (el) => el.textContent).catch(() => '').then((t) => t === 'Account reset complete. Let us start again from onboarding.'), 20000, 200);
+      assert.match(await onboarding.evaluate((el) => el.textContent), /Privacy & Data Safety/);
+      assert.equal(keptFiles(home).length, 2);
+      assert.deepEqual(sql(db, 'SELECT language, onboarding_completed, user_name FROM settings'), [['en', 0, null]]);
+
+      // An Indonesian user who resets stays in Indonesian.
+      assert.ok((await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, language: 'id' })).ok);
+      await app.page.reload();
+      await openSettings(app.page);
+      await press(app.page, '[data-testid="kivoro-settings-reset"]');
+      await waitFor('the reset result in Indonesian', () =>
+        app.page.$eval('[data-testid="kivoro-onboarding-notice"]', (el) => el.textContent).catch(() => '').then((t) => t === 'Reset akun selesai. Yuk mulai lagi dari onboarding.'), 20000, 200);
+      assert.deepEqual(sql(db, 'SELECT language FROM settings'), [['id']]);
+      // A store that can be used is emptied in place.
+      assert.equal(keptFiles(home).length, 2);
+    } finally {
+      if (app) await stopApp(app);
       removeHome(home);
     }
   });

@@ -129,7 +129,8 @@ test('a build without an update key makes no update request at start', { timeout
     await app.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
     await (await app.page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) })).click();
     const line = await app.page.waitForSelector('[data-testid="kivoro-settings-updates-off"]');
-    assert.match(await line.evaluate((el) => el.textContent), /KIVORO_UPDATER_PUBKEY/);
+    // In the person's words: the build setting's name is the README's.
+    assert.equal(await line.evaluate((el) => el.textContent), 'Updates are not available in this build: it was made without the key that checks new versions.');
     assert.equal(await app.page.$eval('[data-testid="kivoro-settings-check-update"]', (el) => el.disabled), true);
     await sleep(3000);
     assert.deepEqual(server.requests, []);

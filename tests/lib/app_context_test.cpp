@@ -56,8 +56,8 @@ TEST(AppContext, CarriesTheIdentityAndTheOneWindow) {
 
 TEST(AppContext, GrantsExactlyTheListedOperationsToTheMainWindow) {
     const AppContext context = bundle_context();
-    // The 116 shell and plugin operations and the three of the credential store.
-    EXPECT_EQ(context.permissions.granted.size(), 119u);
+    // The 118 shell and plugin operations and the three of the credential store.
+    EXPECT_EQ(context.permissions.granted.size(), 121u);
     struct Case {
         const char* name;
         const char* window;
@@ -69,6 +69,9 @@ TEST(AppContext, GrantsExactlyTheListedOperationsToTheMainWindow) {
         {"plugin:window|start_dragging", "main", true},
         {"plugin:autostart|is_enabled", "main", true},
         {"plugin:fs|write_text_file", "main", true},
+        // A dropped file's size, and whether the window takes a drag of files.
+        {"plugin:fs|stat", "main", true},
+        {"plugin:window|set_file_drops", "main", true},
         {"plugin:window|set_resizable", "main", false},
         {"plugin:window|set_always_on_top", "main", false},
         {"plugin:window|close", "main", false},

@@ -53,6 +53,7 @@ class BackupStore {
     }
 
     AppState& state() { return *state_; }
+    const std::filesystem::path& dir() const { return dir_.path(); }
 
     // Runs `block` under the lock and fails the test on an error.
     template <class Fn>

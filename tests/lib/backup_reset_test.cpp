@@ -29,7 +29,10 @@ TEST_F(AccountReset, StartsOverWithANewbornPet) {
 
     EXPECT_TRUE(payload->onboarding_needed);
     EXPECT_TRUE(payload->recent_messages.empty());
-    EXPECT_EQ(payload->config, AppConfig{});
+    // Every preference returns to its default but the language the person uses.
+    AppConfig defaults;
+    defaults.language = "en";
+    EXPECT_EQ(payload->config, defaults);
     EXPECT_EQ(payload->settings.width, 240u);
     EXPECT_EQ(payload->settings.position_x, 80);
     EXPECT_TRUE(payload->settings.always_on_top);

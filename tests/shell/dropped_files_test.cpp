@@ -59,6 +59,9 @@ struct DropFixture {
     OperationResult read(const fs::path& path) {
         return run_on_text(env, {"fs", "read_file"}, json{{"path", path.string()}}.dump());
     }
+    OperationResult stat(const fs::path& path) {
+        return run_on_text(env, {"fs", "stat"}, json{{"path", path.string()}}.dump());
+    }
 };
 
 QStringList paths_of(std::initializer_list<fs::path> paths) {
@@ -88,6 +91,8 @@ TEST(DroppedFiles, ExactlyTheDroppedFilesAreReadEachOnce) {
         EXPECT_EQ(result.error(), "forbidden path: " + refused.string() + " " + outside);
     }
 
+    EXPECT_EQ(f.stat(beside).error(), "forbidden path: " + beside.string() + " " + outside);
+
     // A new drop takes the place of the last one.
     grant_dropped_files(paths_of({photo, beside}));
     grant_dropped_files(paths_of({beside}));
@@ -105,6 +110,8 @@ TEST(DroppedFiles, ADropHandsOutNothingTheFileActionsRefuse) {
     const fs::path folder = f.home / "Documents";
     const fs::path big = f.home / "big.mp4";
     const fs::path at_bound = f.home / "bound.mp4";
+    // A second name of a file lets its bytes out from wherever the other name lives.
+    const fs::path linked = f.home / "Desktop" / "copy.txt";
     write(hidden, "secret");
     write(dotfile, "history");
     write(own_data, "store");
@@ -116,6 +123,8 @@ TEST(DroppedFiles, ADropHandsOutNothingTheFileActionsRefuse) {
     fs::resize_file(big, kMaxDroppedFileBytes + 1);
     write(at_bound, "");
     fs::resize_file(at_bound, kMaxDroppedFileBytes);
+    write(f.home / "Documents" / "original.txt", "in two places");
+    fs::create_hard_link(f.home / "Documents" / "original.txt", linked);
 
     struct Case {
         fs::path path;
@@ -130,6 +139,7 @@ TEST(DroppedFiles, ADropHandsOutNothingTheFileActionsRefuse) {
         {fifo, "not a regular file: " + fifo.string()},
         {folder, "not a regular file: " + folder.string()},
         {big, "file too large: " + big.string()},
+        {linked, "forbidden path: " + linked.string() + " (a file with more than one hard link)"},
         {f.home / "gone.txt", "failed to read file: " + (f.home / "gone.txt").string()},
         {at_bound, ""},
     };
@@ -138,6 +148,19 @@ TEST(DroppedFiles, ADropHandsOutNothingTheFileActionsRefuse) {
     grant_dropped_files(all);
 
     const auto started = std::chrono::steady_clock::now();
+    // The size is told before any read, by the same rule, and any number of times.
+    for (const Case& c : cases) {
+        for (int again = 0; again < 2; ++again) {
+            auto size = f.stat(c.path);
+            if (c.error.empty()) {
+                ASSERT_TRUE(size.ok()) << c.path << ": " << size.error();
+                EXPECT_EQ(size.value(), json({{"size", kMaxDroppedFileBytes}}));
+            } else {
+                ASSERT_FALSE(size.ok()) << c.path;
+                EXPECT_EQ(size.error(), c.error);
+            }
+        }
+    }
     for (const Case& c : cases) {
         auto result = f.read(c.path);
         if (c.error.empty()) {

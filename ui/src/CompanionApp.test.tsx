@@ -313,7 +313,7 @@ describe('start-up', () => {
   it("marks the onboarding voice test as playing until the preview is over", async () => {
     installShell(() => payload({ onboarding_needed: true, config: { ...DEFAULT_PREFERENCES } }));
     let finish: () => void = () => {};
-    const previewVoice = vi.fn(() => new Promise<void>((done) => (finish = done)));
+    const previewVoice = vi.fn(() => new Promise<'played'>((done) => (finish = () => done('played'))));
     let shown: { previewingVoice: boolean; onPreviewVoice(c: { language: string; voice_profile: string }): void } | null = null;
     const Onboarding = (props: NonNullable<typeof shown>) => {
       shown = props;

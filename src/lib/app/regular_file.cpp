@@ -22,14 +22,19 @@ struct FileDescriptor {
 }  // namespace
 
 Result<std::string, FileReadError> read_regular_file(const std::filesystem::path& file,
-                                                     std::size_t max_bytes) {
+                                                     std::size_t max_bytes, LinkRule links) {
+    const auto linked = [links](const struct stat& info) {
+        return links == LinkRule::single && info.st_nlink > 1;
+    };
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return fail(FileReadError::unreadable);
     if (!S_ISREG(info.st_mode)) return fail(FileReadError::not_a_file);
+    if (linked(info)) return fail(FileReadError::linked);
     FileDescriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (in.fd < 0) return fail(FileReadError::unreadable);
     if (::fstat(in.fd, &info) != 0) return fail(FileReadError::unreadable);
     if (!S_ISREG(info.st_mode)) return fail(FileReadError::not_a_file);
+    if (linked(info)) return fail(FileReadError::linked);
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
         return fail(FileReadError::too_large);
     }

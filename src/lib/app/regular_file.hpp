@@ -14,11 +14,16 @@ enum class FileReadError {
     unreadable,  // missing, not allowed, or a read failed
     not_a_file,  // a folder, FIFO, socket or device
     too_large,   // above the bound, or grew while it was read
+    linked,      // a second hard link, where only a file with one is read
 };
+
+enum class LinkRule { any, single };
 
 // The file's bytes. The path is looked at before it is opened, so that no device is even
 // opened, and the open descriptor is checked again in case the file was swapped in between.
+// With LinkRule::single a file with more than one hard link is refused.
 Result<std::string, FileReadError> read_regular_file(const std::filesystem::path& file,
-                                                     std::size_t max_bytes);
+                                                     std::size_t max_bytes,
+                                                     LinkRule links = LinkRule::any);
 
 }  // namespace kivoro

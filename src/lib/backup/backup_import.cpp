@@ -7,6 +7,7 @@
 
 #include "lib/app/app_state.hpp"
 #include "lib/app/bootstrap.hpp"
+#include "lib/app/usable_store.hpp"
 #include "lib/backup/backup_restore.hpp"
 #include "lib/backup/backup_scramble.hpp"
 #include "lib/backup/backup_trim.hpp"
@@ -103,7 +104,8 @@ Result<BootstrapPayload, std::string> import_local_backup(AppState& state,
         return fail(std::move(checked).error());
     }
 
-    auto restored = with_db(state, [&](Database& db) { return restore_backup_blob(db, *blob); });
+    auto restored =
+        run_on_usable_store(state, [&](Database& db) { return restore_backup_blob(db, *blob); });
     if (!restored.ok()) return fail(std::move(restored).error());
 
     auto payload = with_db(state, [](Database& db) { return build_bootstrap_payload(db); });

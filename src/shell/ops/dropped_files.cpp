@@ -1,10 +1,12 @@
 #include "shell/ops/dropped_files.hpp"
 
 #include <QByteArray>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 
-#include "lib/app/regular_file.hpp"
+#include "lib/computer/handed_files.hpp"
 #include "lib/computer/protected_paths.hpp"
 #include "lib/computer/user_paths.hpp"
 
@@ -24,6 +26,12 @@ DroppedFiles& dropped() {
     return files;
 }
 
+bool is_dropped(const std::string& path) {
+    DroppedFiles& d = dropped();
+    std::lock_guard lock(d.mutex);
+    return d.paths.contains(path);
+}
+
 // Takes `path` out of the dropped files; false when it is not one of them.
 bool take_dropped(const std::string& path) {
     DroppedFiles& d = dropped();
@@ -31,29 +39,52 @@ bool take_dropped(const std::string& path) {
     return d.paths.erase(path) > 0;
 }
 
+std::string outside_scope(const std::string& path) {
+    return "forbidden path: " + path + " (outside the allowed file scope)";
+}
+
+// The refusal texts of the file actions' rule; the page tells the person by them.
+std::string refusal_text(HandedFileError error, const std::string& path) {
+    switch (error) {
+        case HandedFileError::protected_place:
+            return "forbidden path: " + path + " (a hidden place or the app's own data)";
+        case HandedFileError::linked:
+            return "forbidden path: " + path + " (a file with more than one hard link)";
+        case HandedFileError::not_a_file:
+            return "not a regular file: " + path;
+        case HandedFileError::too_large:
+            return "file too large: " + path;
+        case HandedFileError::unreadable:
+            break;
+    }
+    return "failed to read file: " + path;
+}
+
+// What a drop may not hand out must be told apart from the home folder.
+std::optional<std::filesystem::path> known_home() {
+    std::filesystem::path home = user_home_dir().value_or("");
+    if (!home.is_absolute()) return std::nullopt;
+    return home;
+}
+
+// plugin:fs|stat: {size} of a dropped file, so the page can weigh it before reading it.
+OperationResult stat_dropped_file(ShellEnv&, const CommandArgs& args) {
+    KIVORO_ARG(path, args.required<std::string>("path"));
+    if (has_nul(path) || !is_dropped(path)) return fail(outside_scope(path));
+    const auto home = known_home();
+    if (!home) return fail(refusal_text(HandedFileError::protected_place, path));
+    auto size = handed_file_size(path, *home, kMaxDroppedFileBytes);
+    if (!size) return fail(refusal_text(size.error(), path));
+    return json{{"size", size.value()}};
+}
+
 OperationResult read_dropped_file(ShellEnv&, const CommandArgs& args) {
     KIVORO_ARG(path, args.required<std::string>("path"));
-    if (has_nul(path) || !take_dropped(path)) {
-        return fail("forbidden path: " + path + " (outside the allowed file scope)");
-    }
-    // What a drop may not hand out, as for the file actions: the app's own data and the hidden
-    // places of the home folder (which must be known to tell them).
-    const std::filesystem::path home = user_home_dir().value_or("");
-    if (!home.is_absolute() || is_protected_path(path, home)) {
-        return fail("forbidden path: " + path + " (a hidden place or the app's own data)");
-    }
-    auto bytes = read_regular_file(path, kMaxDroppedFileBytes);
-    if (!bytes) {
-        switch (bytes.error()) {
-            case FileReadError::not_a_file:
-                return fail("not a regular file: " + path);
-            case FileReadError::too_large:
-                return fail("file too large: " + path);
-            case FileReadError::unreadable:
-                break;
-        }
-        return fail("failed to read file: " + path);
-    }
+    if (has_nul(path) || !take_dropped(path)) return fail(outside_scope(path));
+    const auto home = known_home();
+    if (!home) return fail(refusal_text(HandedFileError::protected_place, path));
+    auto bytes = read_handed_file(path, *home, kMaxDroppedFileBytes);
+    if (!bytes) return fail(refusal_text(bytes.error(), path));
     const std::string& data = bytes.value();
     const QByteArray raw =
         QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
@@ -62,6 +93,7 @@ OperationResult read_dropped_file(ShellEnv&, const CommandArgs& args) {
 
 const OperationEntry kDroppedFileOperations[] = {
     {"read_file", read_dropped_file},
+    {"stat", stat_dropped_file},
 };
 
 }  // namespace

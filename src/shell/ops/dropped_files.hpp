@@ -1,7 +1,8 @@
 #pragma once
 
-// Files dropped on the window: the page learns their paths from an event and may then read
-// exactly those files, each once, through plugin:fs|read_file.
+// Files dropped on the window: the page learns their paths from an event, may ask each one's
+// size through plugin:fs|stat, and may read exactly those files, each once, through
+// plugin:fs|read_file, under the file actions' rule.
 
 #include <QPoint>
 #include <QStringList>
@@ -24,7 +25,7 @@ void grant_dropped_files(const QStringList& paths);
 // The event's payload for a drop of `paths` at `position`.
 std::string drop_event_payload(const QStringList& paths, QPoint position);
 
-// plugin:fs|read_file: a dropped file's bytes as Base64 text, once.
+// plugin:fs|stat: {size} of a dropped file; plugin:fs|read_file: its bytes as Base64 text, once.
 std::span<const OperationEntry> dropped_file_operations();
 
 }  // namespace kivoro::shell

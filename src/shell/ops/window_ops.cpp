@@ -265,6 +265,13 @@ const OperationEntry kWindowOperations[] = {
          if (!on_x11()) return fail("the pointer can be watched only on X11");
          return json(window->watch_pointer(margin));
      }},
+    {"set_file_drops",
+     [](ShellEnv& env, const CommandArgs& args) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         KIVORO_ARG(accept, args.required<bool>("accept"));
+         window->set_file_drops(accept);
+         return json(nullptr);
+     }},
     {"is_always_on_top",
      [](ShellEnv& env, const CommandArgs&) -> OperationResult {
          KIVORO_ARG(window, main_window_of(env));

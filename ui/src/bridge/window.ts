@@ -18,6 +18,8 @@ export const windowOps = {
   setIgnoreCursorEvents: (ignore: boolean, keep?: readonly WindowRect[]) =>
     invokeShell<void>('plugin:window|set_ignore_cursor_events', keep && keep.length > 0 ? { ignore, keep } : { ignore }),
   startDragging: () => invokeShell<void>('plugin:window|start_dragging'),
+  // Whether the window takes a drag of local files (a drop it takes comes as DRAG_DROP).
+  setFileDrops: (accept: boolean) => invokeShell<void>('plugin:window|set_file_drops', { accept }),
   appVersion: () => invokeShell<string>('plugin:app|version'),
 };
 

@@ -75,7 +75,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     onSaveUserAbout: (about) => savePreferences({ user_about: about.trim() || null }, 'Failed to update user about'),
     onSaveKivoroName: (name) => savePreferences({ poddo_name: name.trim() || 'Kivoro' }, 'Failed to update Kivoro name'),
     onPetAction: actions.petAction,
-    onPreviewVoice: () => void ports.speech.previewVoice(api),
+    onPreviewVoice: () => ports.speech.previewVoice(api) ?? Promise.resolve('not_played'),
     onVoicePressStart: () => ports.voice.startVoiceTurn(api, 'manual'),
     onVoicePressEnd: () => ports.voice.endVoiceTurn(api),
     onToggleAlwaysListeningMic: () => ports.voice.setAlwaysOnMic(api, !api.state().alwaysOnMic),

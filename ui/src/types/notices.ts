@@ -4,6 +4,11 @@ import { petNameOf } from './names';
 import type { AppConfig, FeatureFlags } from './records';
 
 export const NOTICES = {
+  // A voice was asked for, but the core has no speech service.
+  noVoiceService: {
+    id: 'Layanan suara belum diatur, jadi {name} belum bisa ngomong pakai suara. Chat teks tetap jalan kok.',
+    en: 'No voice service is set up yet, so {name} cannot speak out loud. Text chat still works.',
+  },
   offline: {
     id: '{name} butuh internet. Selama offline, chat AI, suara, dan analisis file terbatas sampai koneksi kembali.',
     en: '{name} needs internet. While offline, AI chat, voice, and file analysis are limited until connection returns.',

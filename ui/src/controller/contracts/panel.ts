@@ -5,6 +5,7 @@ import type { Size } from '../../types/window';
 import type { CloudAuthState, SocialCalls } from './cloud';
 import type { ActionResult, PanelSide } from './controllerApi';
 import type { FriendChatMessage, LeaderboardEntry, SocialEntry } from './socialRecords';
+import type { SpeechResult } from './speech';
 
 export interface CompanionPanelProps {
   messages: ChatMessage[];
@@ -70,7 +71,8 @@ export interface CompanionPanelProps {
   onSaveUserAbout(about: string): Promise<boolean>;
   onSaveKivoroName(name: string): Promise<boolean>;
   onPetAction(action: 'feed' | 'rest' | 'play'): void;
-  onPreviewVoice(): void;
+  // Resolves whether the voice was heard.
+  onPreviewVoice(): Promise<SpeechResult>;
   onVoicePressStart(): void;
   onVoicePressEnd(): void;
   onToggleAlwaysListeningMic(): void;

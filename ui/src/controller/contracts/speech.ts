@@ -14,14 +14,18 @@ export interface SoundPort {
   stopPerformanceSounds(): void;
 }
 
+// Whether speech audio started; "no_service" when the core has no speech service configured.
+export type SpeechResult = 'played' | 'not_played' | 'no_service';
+
 export interface SpeechPort {
   // In the given preferences, else the current ones.
   speakReply(api: ControllerApi, text: string, emotion: string, preferences?: AppConfig): void;
   animateSpeaking(api: ControllerApi, text: string, emotion: string, rate?: number): void;
   stopSpeech(api: ControllerApi, emotion?: string): void;
-  // The panel's preview (no choice), or the onboarding preview of a language and voice, which
-  // resolves when it is over; null when nothing started.
-  previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<void> | null;
+  // The panel's preview (no choice), resolving once audio started or could not, or the
+  // onboarding preview of a language and voice, which resolves when it is over; null when
+  // nothing started.
+  previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<SpeechResult> | null;
   // Speech audio playing or the speaking animation running.
   isSpeaking(): boolean;
 }

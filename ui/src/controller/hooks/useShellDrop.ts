@@ -1,5 +1,7 @@
-// Files dropped on the shell's window go to the chat's attachments while the panel is open.
+// Files dropped on the shell's window go to the chat's attachments while the panel is open; the
+// window takes a drag of files only then.
 import { useEffect } from 'react';
+import { windowOps } from '../../bridge/window';
 import { DRAG_DROP, listenUntilStopped, shell } from '../../shell/shell';
 import type { ControllerCore } from './useControllerCore';
 
@@ -10,6 +12,11 @@ interface DropPayload {
 
 export function useShellDrop(core: ControllerCore): void {
   const { api, ports } = core;
+  const takesDrops = core.state.panelOpen && !core.state.onboardingNeeded;
+  useEffect(() => {
+    if (!shell()) return;
+    windowOps.setFileDrops(takesDrops).catch((error) => console.warn('Failed to set the window to take file drops', error));
+  }, [takesDrops]);
   useEffect(() => {
     const s = shell();
     if (!s) return undefined;

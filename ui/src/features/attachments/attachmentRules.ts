@@ -38,7 +38,16 @@ export type Problem =
   | { kind: 'tooLarge'; name: string; limit: number }
   | { kind: 'overTotal'; name: string }
   | { kind: 'empty'; name: string }
-  | { kind: 'unreadable'; name: string };
+  | { kind: 'unreadable'; name: string }
+  // What the shell does not hand out of a drop: by the file actions' rule, or unreadable.
+  | { kind: 'dropProtected' }
+  | { kind: 'dropLinked' }
+  | { kind: 'dropUnreadable' };
+
+// A drop's own refusals stay as long as its unreadable notice; the others a little longer.
+export function problemBubbleMs(p: Problem): number {
+  return p.kind === 'dropProtected' || p.kind === 'dropLinked' || p.kind === 'dropUnreadable' ? 3_600 : 4_400;
+}
 
 export function problemText(p: Problem, language: string): string {
   const n = ATTACHMENTS_PER_MESSAGE;
@@ -58,6 +67,30 @@ export function problemText(p: Problem, language: string): string {
       return t({ id: 'File kosong tidak bisa dikirim. Pilih file lain ya.', en: 'Empty files cannot be sent. Please choose another file.' }, language);
     case 'unreadable':
       return t({ id: `Gagal memproses ${p.name}.`, en: `Failed to process ${p.name}.` }, language);
+    case 'dropProtected':
+      return t(
+        {
+          id: 'Demi keamanan, aku tidak membaca file tersembunyi atau data Kivoro sendiri. Pakai tombol Lampirkan untuk file lain.',
+          en: "For safety, I do not read hidden files or Kivoro's own data. Use the Attach button for another file.",
+        },
+        language,
+      );
+    case 'dropLinked':
+      return t(
+        {
+          id: 'Demi keamanan, aku tidak membaca file yang punya nama lain (hard link) di tempat lain. Pakai tombol Lampirkan untuk file lain.',
+          en: 'For safety, I do not read a file that has another name (a hard link) elsewhere. Use the Attach button for another file.',
+        },
+        language,
+      );
+    case 'dropUnreadable':
+      return t(
+        {
+          id: 'Drag-drop file terdeteksi, tapi tidak bisa dibaca. Coba drop lagi atau pakai tombol Lampirkan.',
+          en: 'Drag-drop file detected, but could not be read. Try dropping again or use the Attach button.',
+        },
+        language,
+      );
   }
 }
 

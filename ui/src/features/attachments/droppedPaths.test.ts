@@ -56,28 +56,97 @@ describe('adding the files of a drop', () => {
 
   const bytes = (text: string) => new TextEncoder().encode(text);
 
+  // A shell that knows `files` (path to bytes, or the refusal text it gives) and writes down
+  // what was asked of it.
+  function fakeShell(files: Record<string, Uint8Array<ArrayBuffer> | string | number>) {
+    const sized: string[] = [];
+    const read: string[] = [];
+    const answer = (path: string) => {
+      const file = files[path];
+      if (file === undefined) throw new Error(`failed to read file: ${path}`);
+      if (typeof file === 'string') throw new Error(file);
+      return file;
+    };
+    return {
+      sized,
+      read,
+      files: {
+        size: async (path: string) => {
+          sized.push(path);
+          const file = answer(path);
+          return typeof file === 'number' ? file : file.length;
+        },
+        read: async (path: string) => {
+          read.push(path);
+          const file = answer(path);
+          if (typeof file === 'number') throw new Error('too large to read here');
+          return file;
+        },
+      },
+    };
+  }
+
   it('reads each path once and attaches the readable, non-empty files', async () => {
     const f = fakeApi();
-    const read: string[] = [];
-    const files: Record<string, Uint8Array<ArrayBuffer>> = { '/tmp/notes.md': bytes('# hi'), '/tmp/empty.txt': bytes('') };
-    await addDroppedPaths(f.api, ['file:///tmp/notes.md', '/tmp/NOTES.md', '/tmp/empty.txt', '/tmp/gone.png'], async (path) => {
-      read.push(path);
-      if (!(path in files)) throw new Error('forbidden path');
-      return files[path];
-    });
-    expect(read).toEqual(['/tmp/notes.md', '/tmp/empty.txt', '/tmp/gone.png']);
+    const shell = fakeShell({ '/tmp/notes.md': bytes('# hi'), '/tmp/empty.txt': bytes('') });
+    await addDroppedPaths(f.api, ['file:///tmp/notes.md', '/tmp/NOTES.md', '/tmp/empty.txt', '/tmp/gone.png'], shell.files);
+    expect(shell.sized).toEqual(['/tmp/notes.md', '/tmp/empty.txt', '/tmp/gone.png']);
+    expect(shell.read).toEqual(['/tmp/notes.md']);
     expect(f.attachments().map((a) => [a.name, a.mime_type, a.size_bytes, a.text_excerpt])).toEqual([['notes.md', 'text/markdown', 4, '# hi']]);
-    expect(f.bubbles).toEqual([['Attachments ready: notes.md (4 B)', 5_200]]);
+    expect(f.bubbles).toEqual([
+      ['Attachments ready: notes.md (4 B)', 5_200],
+      [UNREADABLE, 3_600],
+    ]);
   });
 
-  it.each([['id'], ['en']])('says so for %s when no file could be read', async (language) => {
+  it('looks only at as many files as can be attached, and reads none the limits drop', async () => {
     const f = fakeApi();
-    f.api.state().config.language = language;
-    await addDroppedPaths(f.api, ['/tmp/fifo', '/tmp/empty.txt'], async (path) => {
-      if (path === '/tmp/fifo') throw new Error('not a regular file');
-      return bytes('');
-    });
-    expect(f.attachments()).toEqual([]);
-    expect(f.bubbles).toEqual([[UNREADABLE, 3_600]]);
+    const many: Record<string, Uint8Array<ArrayBuffer> | number> = {};
+    for (let i = 0; i < 10_000; i += 1) many[`/tmp/f${i}.txt`] = bytes('x');
+    // The second file is a picture above the 8 MiB limit, the fourth would pass the 32 MiB total.
+    many['/tmp/f1.png'] = 8 * 1024 * 1024 + 1;
+    many['/tmp/f2.pdf'] = new Uint8Array(10 * 1024 * 1024);
+    many['/tmp/f3.mp4'] = 23 * 1024 * 1024;
+    const paths = ['/tmp/f0.txt', '/tmp/f1.png', '/tmp/f2.pdf', '/tmp/f3.mp4', ...Object.keys(many).slice(4)];
+    const shell = fakeShell(many);
+    await addDroppedPaths(f.api, paths, shell.files);
+    expect(shell.sized).toEqual(['/tmp/f0.txt', '/tmp/f1.png', '/tmp/f2.pdf', '/tmp/f3.mp4']);
+    expect(shell.read).toEqual(['/tmp/f0.txt', '/tmp/f2.pdf']);
+    expect(f.attachments().map((a) => a.name)).toEqual(['f0.txt', 'f2.pdf']);
+    expect(f.bubbles).toEqual([
+      ['Attachments ready: f0.txt (1 B), f2.pdf (10.0 MB)', 5_200],
+      ['Some files were skipped because the limit is 4 attachments per message.', 4_400],
+    ]);
+  });
+
+  const PROTECTED = {
+    en: "For safety, I do not read hidden files or Kivoro's own data. Use the Attach button for another file.",
+    id: 'Demi keamanan, aku tidak membaca file tersembunyi atau data Kivoro sendiri. Pakai tombol Lampirkan untuk file lain.',
+  };
+  const LINKED = {
+    en: 'For safety, I do not read a file that has another name (a hard link) elsewhere. Use the Attach button for another file.',
+    id: 'Demi keamanan, aku tidak membaca file yang punya nama lain (hard link) di tempat lain. Pakai tombol Lampirkan untuk file lain.',
+  };
+  const UNREADABLE_TEXT = {
+    en: UNREADABLE,
+    id: 'Drag-drop file terdeteksi, tapi tidak bisa dibaca. Coba drop lagi atau pakai tombol Lampirkan.',
+  };
+
+  it.each([['id'], ['en']] as const)('tells in %s why nothing of a drop was read', async (language) => {
+    const cases: Array<[Record<string, string | Uint8Array<ArrayBuffer>>, string]> = [
+      [{ '/home/a/.ssh/key': 'forbidden path: /home/a/.ssh/key (a hidden place or the app\'s own data)' }, PROTECTED[language]],
+      [{ '/home/a/copy.txt': 'forbidden path: /home/a/copy.txt (a file with more than one hard link)' }, LINKED[language]],
+      [{ '/tmp/fifo': 'not a regular file: /tmp/fifo', '/tmp/empty.txt': bytes('') }, UNREADABLE_TEXT[language]],
+    ];
+    for (const [files, text] of cases) {
+      const f = fakeApi();
+      f.api.state().config.language = language;
+      const shell = fakeShell(files);
+      // More files than slots: the reason is told rather than the skipped ones.
+      await addDroppedPaths(f.api, [...Object.keys(files), '/tmp/b', '/tmp/c', '/tmp/d', '/tmp/e'], shell.files);
+      expect(shell.read).toEqual([]);
+      expect(f.attachments()).toEqual([]);
+      expect(f.bubbles).toEqual([[text, 3_600]]);
+    }
   });
 });

@@ -1,16 +1,20 @@
-// Files dropped on the shell's window arrive as paths: each is read through the shell, and the
-// readable ones become attachments.
+// Files dropped on the shell's window arrive as paths. Only as many as there are free slots are
+// looked at; each one's size is asked of the shell and checked against the limits, and only a
+// file the limits let in is read.
 import type { ControllerApi } from '../../controller/contracts';
 import { invokeShell } from '../../shell/shell';
-import { addChatAttachments } from './addAttachments';
+import { addPendingFiles, freeSlots, type PendingFile } from './addAttachments';
+import type { Problem } from './attachmentRules';
 import { droppedFileName, droppedFileType, droppedPaths } from './droppedPaths';
 
-const UNREADABLE_DROP_MS = 3_600;
-const UNREADABLE_DROP = 'Drag-drop file detected, but could not be read. Try dropping again or use the Attach button.';
+// What the shell tells of a dropped file: its size, and its bytes.
+export interface DroppedFiles {
+  size(path: string): Promise<number>;
+  read(path: string): Promise<Uint8Array<ArrayBuffer>>;
+}
 
-// A dropped file's bytes (the shell sends them as Base64 text).
-export async function readDroppedFile(path: string): Promise<Uint8Array<ArrayBuffer>> {
-  const text = await invokeShell<unknown>('plugin:fs|read_file', { path });
+// The Base64 text the shell sends, as bytes.
+function bytesOf(text: unknown): Uint8Array<ArrayBuffer> {
   if (typeof text !== 'string') throw new Error('unexpected answer for a dropped file');
   const binary = atob(text);
   const bytes = new Uint8Array(binary.length);
@@ -18,24 +22,54 @@ export async function readDroppedFile(path: string): Promise<Uint8Array<ArrayBuf
   return bytes;
 }
 
-export async function addDroppedPaths(
-  api: ControllerApi,
-  rawPaths: readonly unknown[],
-  read: (path: string) => Promise<Uint8Array<ArrayBuffer>> = readDroppedFile,
-): Promise<void> {
-  const files: File[] = [];
-  for (const path of droppedPaths(rawPaths)) {
-    let bytes: Uint8Array<ArrayBuffer>;
-    try {
-      bytes = await read(path);
-    } catch (error) {
-      console.warn('Failed to read dropped file', error);
-      continue;
+export const shellDroppedFiles: DroppedFiles = {
+  async size(path) {
+    const info = await invokeShell<{ size?: unknown } | null>('plugin:fs|stat', { path });
+    const size = info?.size;
+    if (typeof size !== 'number' || !Number.isFinite(size) || size < 0) throw new Error('unexpected answer for a dropped file');
+    return size;
+  },
+  read: async (path) => bytesOf(await invokeShell<unknown>('plugin:fs|read_file', { path })),
+};
+
+// The shell's refusal texts, as the problem a person is told.
+function refusalOf(error: unknown): Problem {
+  const text = String(error instanceof Error ? error.message : error);
+  if (text.includes('(a hidden place or the app')) return { kind: 'dropProtected' };
+  if (text.includes('(a file with more than one hard link)')) return { kind: 'dropLinked' };
+  return { kind: 'dropUnreadable' };
+}
+
+export async function addDroppedPaths(api: ControllerApi, rawPaths: readonly unknown[], files: DroppedFiles = shellDroppedFiles): Promise<void> {
+  const s = api.state();
+  if (s.sending || s.onboarding) return;
+  const paths = droppedPaths(rawPaths);
+  const free = freeSlots(api);
+  if (free === null) return;
+  api.setAttachmentsBusy(true);
+  try {
+    const problems: Problem[] = paths.length > free ? [{ kind: 'skipped' }] : [];
+    const pending: PendingFile[] = [];
+    for (const path of paths.slice(0, free)) {
+      let size: number;
+      try {
+        size = await files.size(path);
+      } catch (error) {
+        console.warn('Failed to read dropped file', error);
+        problems.push(refusalOf(error));
+        continue;
+      }
+      if (size === 0) {
+        problems.push({ kind: 'dropUnreadable' });
+        continue;
+      }
+      const name = droppedFileName(path);
+      const type = droppedFileType(name);
+      pending.push({ name, size, type, open: async () => new File([await files.read(path)], name, { type }) });
     }
-    if (bytes.length === 0) continue;
-    const name = droppedFileName(path);
-    files.push(new File([bytes], name, { type: droppedFileType(name) }));
+    if (paths.length === 0) problems.push({ kind: 'dropUnreadable' });
+    await addPendingFiles(api, pending, problems, { reasonFirst: true });
+  } finally {
+    api.setAttachmentsBusy(false);
   }
-  if (files.length > 0) await addChatAttachments(api, files);
-  else api.showBubble(UNREADABLE_DROP, UNREADABLE_DROP_MS);
 }

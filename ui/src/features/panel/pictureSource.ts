@@ -11,9 +11,19 @@ function ipv4Parts(host: string): number[] | null {
   return nums.every((n) => n <= 255) ? nums : null;
 }
 
-// this network (0.0.0.0 and its block), loopback, private, link-local
+// this network (0.0.0.0 and its block), loopback, private, link-local, the carrier-grade NAT
+// block 100.64/10 and the benchmarking block 198.18/15
 function isLocalIpv4([a, b]: number[]): boolean {
-  return a === 0 || a === 127 || a === 10 || (a === 172 && b >= 16 && b <= 31) || (a === 192 && b === 168) || (a === 169 && b === 254);
+  return (
+    a === 0 ||
+    a === 127 ||
+    a === 10 ||
+    (a === 172 && b >= 16 && b <= 31) ||
+    (a === 192 && b === 168) ||
+    (a === 169 && b === 254) ||
+    (a === 100 && b >= 64 && b <= 127) ||
+    (a === 198 && (b === 18 || b === 19))
+  );
 }
 
 // The eight 16-bit groups of an IPv6 literal (brackets removed), or null.

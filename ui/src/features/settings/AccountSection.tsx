@@ -4,6 +4,7 @@ import { useEffect, useState, type FormEvent } from 'react';
 import { accountInputClass } from '../../components/form';
 import type { SettingsScreenProps } from '../../controller/contracts';
 import { t } from '../../types/language';
+import { SETTINGS_NOTICES } from './settingsTexts';
 
 const USERNAME_RULE = /^[\p{L}\p{N}._]{3,24}$/u;
 
@@ -34,13 +35,7 @@ export function AccountSection(props: SettingsScreenProps & { notify(text: strin
           },
           lang,
         )
-      : t(
-          {
-            id: 'Cloud belum aktif di build ini. Isi KIVORO_CLOUD_BASE_URL dan KIVORO_CLOUD_API_KEY saat build, lalu jalankan ulang aplikasi.',
-            en: 'Cloud is not enabled in this build. Set KIVORO_CLOUD_BASE_URL and KIVORO_CLOUD_API_KEY at build time, then restart the app.',
-          },
-          lang,
-        );
+      : t(SETTINGS_NOTICES.cloudOff, lang);
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();

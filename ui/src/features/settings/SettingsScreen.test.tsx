@@ -104,8 +104,8 @@ describe('SettingsScreen', () => {
       id: 'Kivoro dipasang dari paketnya: pembaruan datang lewat pengelola paket sistem (apt).',
     };
     for (const [unavailable, packaged, language, line, packageLine] of [
-      [true, false, 'en', 'Updates are not available in this build. Set KIVORO_UPDATER_PUBKEY at build time, then restart the app.', null],
-      [true, false, 'id', 'Update tidak tersedia di build ini. Isi KIVORO_UPDATER_PUBKEY saat build, lalu jalankan ulang aplikasi.', null],
+      [true, false, 'en', 'Updates are not available in this build: it was made without the key that checks new versions.', null],
+      [true, false, 'id', 'Update tidak tersedia di build ini: build ini dibuat tanpa kunci untuk memeriksa versi baru.', null],
       [true, true, 'en', null, fromPackage.en],
       [true, true, 'id', null, fromPackage.id],
       [false, false, 'en', null, null],
@@ -124,7 +124,8 @@ describe('SettingsScreen', () => {
     const { host, root } = await render(props({}));
     const account = host.querySelector('[data-testid="kivoro-settings-account"]') as HTMLElement;
     expect(account.textContent).toContain('Status: Not logged in');
-    expect(account.textContent).toContain('Cloud is not enabled in this build.');
+    expect(account.textContent).toContain('Cloud is not enabled in this build, so progress stays on this computer. Use a backup to move it.');
+    expect(account.textContent).not.toContain('KIVORO_');
     expect([...account.querySelectorAll('input, button')].every((el) => (el as HTMLButtonElement).disabled)).toBe(true);
     act(() => root.unmount());
   });

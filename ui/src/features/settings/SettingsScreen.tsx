@@ -5,9 +5,10 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { pickFile } from '../../bridge/dialog';
 import { loadBackupFile } from '../../components/backupFile';
 import { inputClass, Section } from '../../components/form';
-import type { ActionResult, SettingsScreenProps } from '../../controller/contracts';
+import { BUBBLE_DEFAULT_MS, type ActionResult, type SettingsScreenProps } from '../../controller/contracts';
 import { fill, t, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
+import { NOTICES } from '../../types/notices';
 import { outputVolumeOf, speechRateOf } from '../../types/preferences';
 import { AccountSection } from './AccountSection';
 import {
@@ -139,11 +140,14 @@ export default function SettingsScreen(props: SettingsScreenProps) {
     }
     setPreviewing(true);
     notify(n(SETTINGS_NOTICES.previewPlaying), 1_700);
-    props.onPreviewVoice();
-    later(() => {
+    // What is said after the playing notice: only a voice that was heard "played".
+    const heard = props.onPreviewVoice().catch(() => 'not_played' as const);
+    const waited = new Promise<void>((done) => later(done, 1_800));
+    void Promise.all([heard, waited]).then(([result]) => {
       setPreviewing(false);
-      notify(n(SETTINGS_NOTICES.previewPlayed), 2_200);
-    }, 1_800);
+      if (result === 'no_service') notify(fill(n(NOTICES.noVoiceService), { name: petName }), BUBBLE_DEFAULT_MS);
+      else notify(n(SETTINGS_NOTICES.previewPlayed), 2_200);
+    });
   };
 
   const loadBackup = async () => {
@@ -156,6 +160,10 @@ export default function SettingsScreen(props: SettingsScreenProps) {
     const message = feedback.trim();
     if (Array.from(message).length < 5) {
       notify(n(SETTINGS_NOTICES.feedbackShort));
+      return;
+    }
+    if (!props.cloudConfigured) {
+      notify(n(SETTINGS_NOTICES.feedbackCloudOff));
       return;
     }
     notify(n(SETTINGS_NOTICES.feedbackSending));
@@ -253,13 +261,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
           )}
           {props.appUpdatesUnavailable && !props.appUpdatesFromPackage && (
             <p className="text-xs" data-testid="kivoro-settings-updates-off">
-              {t(
-                {
-                  id: 'Update tidak tersedia di build ini. Isi KIVORO_UPDATER_PUBKEY saat build, lalu jalankan ulang aplikasi.',
-                  en: 'Updates are not available in this build. Set KIVORO_UPDATER_PUBKEY at build time, then restart the app.',
-                },
-                lang,
-              )}
+              {t(SETTINGS_NOTICES.updatesOff, lang)}
             </p>
           )}
           {props.appUpdateNotice && <p className="text-xs">{props.appUpdateNotice}</p>}
@@ -350,7 +352,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
           <label className="flex items-center gap-2">
             <span className="w-28 text-xs">{t({ id: 'Suara', en: 'Voice' }, lang)}</span>
             <ChoiceSelect testId="kivoro-settings-voice" value={config.voice_profile} choices={VOICE_CHOICES} language={lang} onChange={(v) => saved(props.onChangeVoiceProfile(v))} />
-            <button type="button" className={buttonClass} disabled={!props.ttsAvailable || config.muted} onClick={previewVoice}>
+            <button type="button" className={buttonClass} data-testid="kivoro-settings-voice-test" disabled={!props.ttsAvailable || config.muted} onClick={previewVoice}>
               {previewing ? t({ id: 'Memutar...', en: 'Playing...' }, lang) : t({ id: 'Tes', en: 'Test' }, lang)}
             </button>
           </label>
@@ -465,6 +467,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
             <label className="flex flex-col gap-1">
               <span className="text-xs">{t({ id: 'Pesan', en: 'Message' }, lang)}</span>
               <textarea
+                data-testid="kivoro-settings-feedback"
                 className={inputClass}
                 rows={3}
                 maxLength={1200}
@@ -480,7 +483,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
               />
               <span className="self-end text-[11px]">{Array.from(feedback.trim()).length}/1200</span>
             </label>
-            <button type="submit" className={`${buttonClass} self-start`} disabled={props.feedbackSubmitting}>
+            <button type="submit" className={`${buttonClass} self-start`} data-testid="kivoro-settings-feedback-send" disabled={props.feedbackSubmitting}>
               {props.feedbackSubmitting ? t({ id: 'Mengirim...', en: 'Sending...' }, lang) : t({ id: 'Kirim Masukan', en: 'Send Feedback' }, lang)}
             </button>
           </form>

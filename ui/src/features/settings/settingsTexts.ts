@@ -53,6 +53,15 @@ export const SETTINGS_NOTICES = {
   feedbackSending: { id: 'Mengirim masukan...', en: 'Sending feedback...' },
   feedbackSent: { id: 'Masukan terkirim, terima kasih.', en: 'Feedback sent, thank you.' },
   feedbackFailed: { id: 'Gagal mengirim masukan. Coba lagi sebentar.', en: 'Failed to send feedback. Please try again shortly.' },
+  feedbackCloudOff: { id: 'Cloud belum aktif, jadi masukan belum bisa dikirim.', en: 'Cloud is not enabled yet, so feedback cannot be sent.' },
+  updatesOff: {
+    id: 'Update tidak tersedia di build ini: build ini dibuat tanpa kunci untuk memeriksa versi baru.',
+    en: 'Updates are not available in this build: it was made without the key that checks new versions.',
+  },
+  cloudOff: {
+    id: 'Cloud belum aktif di build ini, jadi progress tersimpan di komputer ini saja. Pakai backup untuk memindahkannya.',
+    en: 'Cloud is not enabled in this build, so progress stays on this computer. Use a backup to move it.',
+  },
 } as const satisfies Record<string, Bilingual<string>>;
 
 // A device choice as the callbacks take it: the system default ("", "default",

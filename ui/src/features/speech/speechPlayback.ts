@@ -1,11 +1,11 @@
 // The pet's spoken replies: the core's synthesized audio, through the robot chain for robot
 // voices, else a plain audio element; the speaking animation when nothing plays.
 import * as bridge from '../../bridge/core';
-import { BUBBLE_DEFAULT_MS, type ControllerApi, type SoundPort, type SpeechPort, type VoicePreviewChoice } from '../../controller/contracts';
+import { BUBBLE_DEFAULT_MS, type ControllerApi, type SoundPort, type SpeechPort, type SpeechResult, type VoicePreviewChoice } from '../../controller/contracts';
 import { fill, languageOf, t, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
-import { flagNotice } from '../../types/notices';
+import { flagNotice, NOTICES } from '../../types/notices';
 import type { AppConfig } from '../../types/records';
 import { playPerformanceMusic, stopPerformanceSounds } from './performanceMusic';
 import { buildRobotChain, robotSettings } from './robotVoice';
@@ -65,8 +65,6 @@ export function animateSpeaking(api: ControllerApi, text: string, emotion: strin
   }, speakingMs(text, rate));
 }
 
-// Whether audio started; "no_service" when the core has no speech service configured.
-export type SpeechResult = 'played' | 'not_played' | 'no_service';
 
 // Plays the core's audio for the text in the given preferences (the current ones by default);
 // resolves whether audio started.
@@ -176,16 +174,13 @@ export function voicePreviewLine(language: string, voice: string): string {
 const PREVIEW_NOTICE_MS = 1_800;
 const PREVIEW_PLAYING: Bilingual<string> = { id: 'Memutar preview suara {name}...', en: 'Playing {name} voice preview...' };
 // Shown instead when the core has no speech service, as long as the flag notice.
-const NO_VOICE_SERVICE: Bilingual<string> = {
-  id: 'Layanan suara belum diatur, jadi {name} belum bisa ngomong pakai suara. Chat teks tetap jalan kok.',
-  en: 'No voice service is set up yet, so {name} cannot speak out loud. Text chat still works.',
-};
+const NO_VOICE_SERVICE = NOTICES.noVoiceService;
 let previewing = false;
 
 // The panel's preview speaks in the configured voice; the onboarding preview speaks the chosen
 // voice's own line in the chosen language, even muted, and resolves when it is over. Null when
 // nothing was started.
-function previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<void> | null {
+function previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<SpeechResult> | null {
   const s = api.state();
   if (s.featureFlags?.tts_enabled === false) {
     api.showBubble(flagNotice(s.config, s.featureFlags), BUBBLE_DEFAULT_MS);
@@ -194,8 +189,7 @@ function previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<
   // The onboarding form's name, as typed, over the stored one.
   const name = petNameOf(choice ?? s.config);
   if (!choice) {
-    speakReply(api, t({ id: `Halo, aku ${name}. Ini contoh suara Bahasa Indonesia.`, en: `Hi, I am ${name}. This is your English voice preview.` }, s.config.language), 'happy');
-    return null;
+    return speak(api, t({ id: `Halo, aku ${name}. Ini contoh suara Bahasa Indonesia.`, en: `Hi, I am ${name}. This is your English voice preview.` }, s.config.language), 'happy');
   }
   if (previewing) return null;
   previewing = true;
@@ -206,12 +200,14 @@ function previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<
   return speak(api, voicePreviewLine(language, choice.voice_profile), 'happy', prefs)
     .then((result) => {
       if (result === 'no_service' && api.state().bubbleText === notice) api.showBubble(fill(t(NO_VOICE_SERVICE, language), { name }), BUBBLE_DEFAULT_MS);
+      return result;
     })
-    .catch(() => undefined)
-    .then(() => new Promise<void>((done) => window.setTimeout(done, PREVIEW_NOTICE_MS)))
-    .then(() => {
+    .catch((): SpeechResult => 'not_played')
+    .then((result) => new Promise<SpeechResult>((done) => window.setTimeout(() => done(result), PREVIEW_NOTICE_MS)))
+    .then((result) => {
       previewing = false;
       if (api.state().bubbleText === notice) api.setBubbleText(null);
+      return result;
     });
 }
 

@@ -1,0 +1,71 @@
+// What the settings screen tells a person in a build without a speech key, a cloud or an update
+// key: the voice test says no voice service is set up (as onboarding does), feedback says the
+// cloud is off, and no text names a build setting. In both languages.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { makeHome, PREFERENCES, removeHome, shellInvoke, startApp, stopApp, waitFor } from './harness.mjs';
+import { bound } from './bounds.mjs';
+
+const WORDS = {
+  en: {
+    noVoice: 'No voice service is set up yet, so Kivoro cannot speak out loud. Text chat still works.',
+    feedbackOff: 'Cloud is not enabled yet, so feedback cannot be sent.',
+    updatesOff: 'Updates are not available in this build: it was made without the key that checks new versions.',
+  },
+  id: {
+    noVoice: 'Layanan suara belum diatur, jadi Kivoro belum bisa ngomong pakai suara. Chat teks tetap jalan kok.',
+    feedbackOff: 'Cloud belum aktif, jadi masukan belum bisa dikirim.',
+    updatesOff: 'Update tidak tersedia di build ini: build ini dibuat tanpa kunci untuk memeriksa versi baru.',
+  },
+};
+
+describe('the settings screen of a build without services', { timeout: bound(240000) }, () => {
+  let home;
+  let app;
+  const notice = () => app.page.$eval('[data-testid="kivoro-panel-notice"]', (el) => el.textContent).catch(() => '');
+  const press = async (selector) => {
+    const el = await app.page.waitForSelector(selector);
+    await el.evaluate((e) => e.scrollIntoView({ block: 'center' }));
+    await el.click();
+  };
+
+  before(async () => {
+    home = makeHome();
+    app = await startApp(home);
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (home) removeHome(home);
+  });
+
+  for (const language of ['en', 'id']) {
+    test(`says what is missing in words (${language})`, async () => {
+      const { page } = app;
+      assert.ok((await shellInvoke(page, 'complete_onboarding', { ...PREFERENCES, language, muted: false })).ok);
+      await page.reload();
+      const pet = await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
+      const box = await pet.boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
+      await press('[data-testid="kivoro-open-settings"]');
+      const settings = await page.waitForSelector('[data-testid="kivoro-settings"]');
+      const words = WORDS[language];
+
+      await press('[data-testid="kivoro-settings-voice-test"]');
+      await waitFor('the voice test result', async () => (await notice()) === words.noVoice, 15000, 100).catch(async (e) => {
+        throw new Error(`${e.message}: the notice says ${JSON.stringify(await notice())}`);
+      });
+
+      const field = await page.waitForSelector('[data-testid="kivoro-settings-feedback"]');
+      await field.evaluate((e) => e.scrollIntoView({ block: 'center' }));
+      await field.type('the pet is lovely');
+      await press('[data-testid="kivoro-settings-feedback-send"]');
+      await waitFor('the feedback result', async () => (await notice()) === words.feedbackOff, 15000, 100);
+
+      const text = await settings.evaluate((el) => el.textContent);
+      assert.ok(text.includes(words.updatesOff), text);
+      assert.doesNotMatch(text, /KIVORO_|_URL|_KEY|PUBKEY/);
+    });
+  }
+});
