@@ -148,20 +148,27 @@ async function attendedCpu(app, kind) {
   return cpu;
 }
 
-// When the app's clock last ticked (ms since the epoch; 0 before the first, and always for the
-// bare page, which has no clock). The first call starts the record.
-async function lastTick(app, kind) {
+// The app's clock's ticks between `from` and `to` (ms since the epoch) of those the page
+// recorded, none for the bare page, which has no clock. The first call starts the record;
+// attaching the debugger changes the page and so runs a tick itself, after `to`.
+async function ticksBetween(app, kind, from = 0, to = 0) {
   if (kind !== 'app') return 0;
   await connect(app);
-  const at = await app.page.evaluate(() => {
-    if (window.__kivoroLastTick === undefined) {
-      window.__kivoroLastTick = 0;
-      document.addEventListener('kivoro-animation-tick', () => (window.__kivoroLastTick = Date.now()));
-    }
-    return window.__kivoroLastTick;
-  });
+  const n = await app.page.evaluate(
+    ({ from, to }) => {
+      if (window.__kivoroTicks === undefined) {
+        window.__kivoroTicks = [];
+        document.addEventListener('kivoro-animation-tick', () => {
+          window.__kivoroTicks.push(Date.now());
+          if (window.__kivoroTicks.length > 1000) window.__kivoroTicks.shift();
+        });
+      }
+      return window.__kivoroTicks.filter((at) => at >= from && at < to).length;
+    },
+    { from, to },
+  );
   disconnect(app);
-  return at;
+  return n;
 }
 
 // Nobody attends: the keyboard in another window, the pointer far; measured `after` ms after that,
@@ -173,13 +180,13 @@ async function restingCpu(app, kind, away, after = 60000) {
   for (let attempt = 0; attempt < 3; attempt += 1) {
     xdotool('mousemove', 1270, 790);
     xdotool('windowfocus', away);
-    await lastTick(app, kind);
+    await ticksBetween(app, kind);
     await sleep(attempt === 0 ? after : 40000);
     const start = Date.now();
     cpu = await cpuWhile(app, () => sleep(20000));
-    const ticked = await lastTick(app, kind);
-    if (ticked < start) return cpu;
-    console.error(`  (${kind}: the pet woke while resting, ${((ticked - start) / 1000).toFixed(1)} s into the window; measured again)`);
+    const ticked = await ticksBetween(app, kind, start, Date.now());
+    if (ticked === 0) return cpu;
+    console.error(`  (${kind}: the pet woke while resting, ${ticked} ticks in the window; measured again)`);
   }
   return cpu;
 }
