@@ -101,18 +101,25 @@ export function runAppToEnd(home, { env = {}, timeoutMs = 30000 } = {}) {
 // {stop()} once the window manager has taken the display.
 export async function startDesktop({ compositor = true } = {}) {
   const env = { ...process.env };
-  const children = [spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' })];
+  const children = [spawn('openbox', ['--sm-disable'], { env, stdio: ['ignore', 'ignore', 'pipe'] })];
+  let said = '';
+  children[0].stderr.on('data', (chunk) => (said += chunk));
   const stop = async () => {
     for (const child of children.reverse()) {
       if (child.exitCode !== null || child.signalCode !== null) continue;
       const gone = new Promise((resolve) => child.on('exit', resolve));
       child.kill('SIGTERM');
-      if (!(await Promise.race([gone.then(() => true), sleep(3000).then(() => false)]))) child.kill('SIGKILL');
+      if (!(await Promise.race([gone.then(() => true), sleep(3000).then(() => false)]))) {
+        // Gone for good before the next desktop starts: a window manager still on the display
+        // makes the next one exit.
+        child.kill('SIGKILL');
+        await gone;
+      }
     }
   };
   try {
     await waitFor('the window manager', () => {
-      if (children[0].exitCode !== null) throw new GiveUp(`openbox exited with ${children[0].exitCode}`);
+      if (children[0].exitCode !== null) throw new GiveUp(`openbox exited with ${children[0].exitCode}: ${said.trim()}`);
       const root = execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { timeout: bound(5000) }).toString();
       return /window id #/.test(root);
     }, 20000, 200);
