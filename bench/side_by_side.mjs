@@ -15,8 +15,8 @@
 // for 10 s, and idle with the open panel (opened by a double-click on the pet, nothing typed; the
 // bare page simply idles again); round trips through the bridge (the bare page answers every
 // call with its echo). Without a GPU the app's pet rests once nobody has attended to it for 30 s:
-// the rows "resting" measure 60 s after the last attention (the pointer far, the keyboard in
-// another window), "attended idle" the pointer resting still over the pet, and "the wake" the
+// the rows "resting" measure the pet at rest, 30 s or more after the last attention (the pointer
+// far, the keyboard in another window; its own remarks wake it now and then), "attended idle" the pointer resting still over the pet, and "the wake" the
 // time from the first pointer move within 48 px of the window (the pointer gliding in at 2 px/ms)
 // to the clock's first tick and to its first write of a motion (the first changed frame).
 import { execFileSync } from 'node:child_process';
@@ -171,17 +171,28 @@ async function ticksBetween(app, kind, from = 0, to = 0) {
   return n;
 }
 
-// Nobody attends: the keyboard in another window, the pointer far; measured `after` ms after that,
-// with no debugger attached from before the wait to the end of the window. The pet's own remark
-// (its schedule's) is attention and wakes it: a window in which the clock ticked is measured
-// again, up to three times.
-async function restingCpu(app, kind, away, after = 60000) {
+// Waits (up to 4 minutes) until the app's pet rests: no tick in the 3 s before a look. The pet's
+// own remarks (idle lines, its schedule's remarks) are attention and wake it every minute or so.
+async function untilResting(app, kind) {
+  if (kind !== 'app') return;
+  await ticksBetween(app, kind);
+  for (const end = Date.now() + 240000; Date.now() < end; ) {
+    await sleep(3000);
+    const at = Date.now();
+    if ((await ticksBetween(app, kind, at - 3000, at)) === 0) return;
+  }
+}
+
+// Nobody attends: the keyboard in another window, the pointer far; measured once the pet rests
+// (30 s or more after the last attention), with no debugger attached. A window in which the pet
+// woke (its own remark) is measured again, up to three times.
+async function restingCpu(app, kind, away, after = 35000) {
   let cpu = null;
+  xdotool('mousemove', 1270, 790);
+  xdotool('windowfocus', away);
+  await sleep(after);
   for (let attempt = 0; attempt < 3; attempt += 1) {
-    xdotool('mousemove', 1270, 790);
-    xdotool('windowfocus', away);
-    await ticksBetween(app, kind);
-    await sleep(attempt === 0 ? after : 40000);
+    await untilResting(app, kind);
     const start = Date.now();
     cpu = await cpuWhile(app, () => sleep(20000));
     const ticked = await ticksBetween(app, kind, start, Date.now());
