@@ -4,7 +4,7 @@
 // companion panel opened and closed every quarter of an hour. Every 30 s it samples the PSS, the
 // private memory (USS) and the CPU of each process (the app and each web engine helper), and every
 // 15 minutes and at the end it prints, per process, the memory growth in MiB per hour after the
-// first 10 minutes and the CPU per half hour. The debugger is attached only for the moment of each
+// first 10 minutes, the lowest and highest USS and the CPU of each half hour. The debugger is attached only for the moment of each
 // action. While other programs run on the machine, shared pages lose or gain sharers and PSS
 // moves with them: USS is the growth measure.
 //
@@ -49,9 +49,7 @@ async function startFakeModel() {
   return model;
 }
 
-// What a process of the tree is: "app", or the web engine helper's --type (and sub-type).
-function roleOf(pid, root) {
-  if (pid === root) return 'app';
+function typeOf(pid) {
   try {
     const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
     const type = args.find((a) => a.startsWith('--type='))?.slice(7) ?? path.basename(args[0]);
@@ -60,6 +58,15 @@ function roleOf(pid, root) {
   } catch {
     return 'gone';
   }
+}
+
+// What a process of the tree is: "app", or the web engine helper's --type (and sub-type). A
+// renderer forked from the zygote keeps the zygote's command line: a zygote below a zygote is a
+// renderer.
+function roleOf(pid, ppid, root) {
+  if (pid === root) return 'app';
+  const type = typeOf(pid);
+  return type === 'zygote' && ppid !== root && typeOf(ppid) === 'zygote' ? 'renderer' : type;
 }
 
 // {pid: {role, pss, uss, ticks}} of every process of the tree (KiB, clock ticks).
@@ -72,7 +79,7 @@ function sampleTree(root) {
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       out[pid] = {
-        role: roleOf(pid, root),
+        role: roleOf(pid, Number(fields[1]), root),
         pss: kib('Pss'),
         uss: kib('Private_Clean') + kib('Private_Dirty'),
         ticks: Number(fields[11]) + Number(fields[12]),
@@ -101,8 +108,8 @@ function report(samples, events) {
   for (const s of samples) for (const [pid, p] of Object.entries(s.procs)) keys.set(`${p.role} ${pid}`, { pid, role: p.role });
   const hours = (samples.at(-1).t - t0) / 3600000;
   console.log(`\n=== after ${(hours * 60).toFixed(0)} min (${events.chats} chats, ${events.answered} answered, ${events.dances} dances, ${events.panels} panel opens, ${events.failures} failed actions)`);
-  console.log('| process | PSS at 10 min → now (MiB) | PSS MiB/h | USS at 10 min → now (MiB) | USS MiB/h | CPU % by half hour |');
-  console.log('|---|---|---|---|---|---|');
+  console.log('| process | PSS at 10 min → now (MiB) | PSS MiB/h | USS at 10 min → now (MiB) | USS MiB/h | USS low–high by half hour (MiB) | CPU % by half hour |');
+  console.log('|---|---|---|---|---|---|---|');
   const rows = [...keys.entries()].sort(([a], [b]) => a.localeCompare(b));
   const total = { role: 'all', pid: null };
   for (const [name, { pid }] of [...rows, ['all', total]]) {
@@ -123,9 +130,16 @@ function report(samples, events) {
       if (!a || a === b) continue;
       cpu.push(((100 * (ticksOf(b) - ticksOf(a))) / TICKS_PER_SECOND / ((b.t - a.t) / 1000)).toFixed(1));
     }
+    // The pet at rest lets go of its drawing's memory and takes it again when it wakes, so
+    // USS swings between two levels: the lowest and highest of each half hour show both.
+    const swings = [];
+    for (let w = 0; w * 1800000 < samples.at(-1).t - t0; w += 1) {
+      const values = samples.filter((s) => s.t - t0 >= w * 1800000 && s.t - t0 < (w + 1) * 1800000 && pick(s)).map((s) => pick(s).uss);
+      if (values.length) swings.push(`${mib(Math.min(...values))}–${mib(Math.max(...values))}`);
+    }
     const [pssRange, pssRate] = mem('pss');
     const [ussRange, ussRate] = mem('uss');
-    console.log(`| ${name} | ${pssRange} | ${pssRate} | ${ussRange} | ${ussRate} | ${cpu.join(', ')} |`);
+    console.log(`| ${name} | ${pssRange} | ${pssRate} | ${ussRange} | ${ussRate} | ${swings.join(', ')} | ${cpu.join(', ')} |`);
   }
   if (events.heaps.length > 1) {
     const late = events.heaps.filter((h) => h.t - t0 >= warmUpMs);
