@@ -111,6 +111,9 @@ void ShellApp::on_ready() {
     host_.spawn_blocking = [this](std::function<void()> job) {
         runtime_.spawn_blocking(std::move(job));
     };
+    host_.run_in_order = [this](std::function<void()> job) {
+        runtime_.run_in_order(std::move(job));
+    };
     host_.send_event = [this](std::string_view event, std::string_view payload) {
         if (bridge_ != nullptr) bridge_->emit_event(event, payload);
     };

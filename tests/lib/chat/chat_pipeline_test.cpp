@@ -74,6 +74,7 @@ class ChatPipeline : public ::testing::Test {
         ASSERT_TRUE(init_schema(*db).ok());
         state = std::make_shared<AppState>(std::move(db).value(), std::move(ai));
         host.spawn = [](std::function<void()> task) { task(); };
+        host.run_in_order = [](std::function<void()> job) { job(); };
         host.spawn_blocking = [](std::function<void()> job) { job(); };
     }
 
