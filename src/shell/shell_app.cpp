@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "lib/app/setup.hpp"
+#include "lib/commands/command_dispatch.hpp"
 #include "lib/window/push_to_talk.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/bridge.hpp"
@@ -57,6 +58,9 @@ QWebEngineScript shell_api_script(RenderPath render, bool updates, std::string_v
                 updates ? QStringLiteral("yes") : QStringLiteral("no"));
     api.replace(QStringLiteral("@KIVORO_DESKTOP_NOTICE@"),
                 QString::fromUtf8(notice.data(), static_cast<qsizetype>(notice.size())));
+    api.replace(QStringLiteral("@KIVORO_MAX_ARGS@"), QString::number(kMaxCommandArgsBytes));
+    api.replace(QStringLiteral("@KIVORO_ARGS_TOO_LARGE@"),
+                QString::fromStdString(args_too_large_error("{name}")));
     script.setSourceCode(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
                          QStringLiteral("\n") + api);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
