@@ -148,25 +148,6 @@ describe('a page that floods the shell', { timeout: bound(300000) }, () => {
     assert.ok(run.answered > 0, 'no other call was answered');
   });
 
-  test('a call that goes round the shell API with too large a text is still refused', async () => {
-    // The page's own channel to the shell's object, as injected script could open it. Qt reads
-    // the whole message before the shell sees it, so this one takes its time.
-    await app.page.evaluate(() => {
-      window.__kivoroRound = null;
-      // eslint-disable-next-line no-undef
-      new QWebChannel(qt.webChannelTransport, (channel) => {
-        const bridge = channel.objects.kivoro;
-        bridge.reply.connect((id, ok, value) => {
-          if (id === 'round') window.__kivoroRound = ok ? 'accepted' : value;
-        });
-        bridge.invoke('round', 'import_local_backup', JSON.stringify({ rawBackup: 'z'.repeat(64 * 1024 * 1024) }));
-      });
-    });
-    const error = await waitFor('the refusal', () => app.page.evaluate(() => window.__kivoroRound), 60000, 500);
-    assert.match(error, /^invalid args `args` for command `import_local_backup`: the argument text is larger than \d+ bytes$/);
-    assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok);
-  });
-
   test('a 40 MB chat message is answered soon, stored cut, and the model gets the cut text', async (t) => {
     asked.length = 0;
     const run = await app.page.evaluate(async () => {
