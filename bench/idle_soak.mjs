@@ -1,57 +1,263 @@
-// Idle soak of the real application: runs it idle (the pet animating) on the current display,
-// samples the total PSS, the private memory (USS) and the CPU use of all its processes every 30 s,
-// and prints the memory growth per hour and the mean CPU. Run it alone: while another Qt WebEngine
-// program runs, the two share the library pages both have read, and both figures drop.
+// A day of the real application, compressed only in that nothing else runs: its own timers as
+// they are, a quick chat through the page every minute against a loopback language model that
+// answers at once (now and then one that asks for a dance, so the pet performs), and the
+// companion panel opened and closed every quarter of an hour. Every 30 s it samples the PSS, the
+// private memory (USS) and the CPU of each process (the app and each web engine helper), and every
+// 15 minutes and at the end it prints, per process, the memory growth in MiB per hour after the
+// first 10 minutes, the lowest and highest USS and the CPU of each half hour. The debugger is attached only for the moment of each
+// action. While other programs run on the machine, shared pages lose or gain sharers and PSS
+// moves with them: USS is the growth measure.
 //
-//   xvfb-run -a node bench/idle_soak.mjs [minutes]
+//   xvfb-run -a node bench/idle_soak.mjs [minutes] [samples.jsonl]
+import { appendFileSync, readFileSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
 import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp } from '../tests/e2e/harness.mjs';
-import { treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } from './process_tree.mjs';
+import { descendants, TICKS_PER_SECOND } from './process_tree.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const puppeteer = createRequire(path.join(here, '..', 'ui', 'package.json'))('puppeteer-core');
 
 const minutes = Number(process.argv[2] ?? 10);
-const everyMs = 30000;
+const samplesFile = process.argv[3] ?? null;
+const sampleEveryMs = 30000;
+const chatEveryMs = 60000;
+const panelEvery = 15; // chats
+const danceEvery = 10; // chats
+const reportEveryMs = 15 * 60000;
+const warmUpMs = 10 * 60000;
 
+// The language model: /v1/responses answers at once, naming the message it answers.
+async function startFakeModel() {
+  const model = { asked: 0 };
+  model.server = http.createServer((request, response) => {
+    let body = '';
+    request.on('data', (chunk) => (body += chunk));
+    request.on('end', () => {
+      model.asked += 1;
+      const asked = [...body.matchAll(/chat \d+/g)].at(-1)?.[0] ?? 'a message';
+      const reply = JSON.stringify({ reply: `Reply to ${asked}.`, emotion: 'happy', remember: false });
+      response.setHeader('content-type', 'application/json');
+      response.end(JSON.stringify({ output_text: reply }));
+    });
+  });
+  await new Promise((resolve) => model.server.listen(0, '127.0.0.1', resolve));
+  model.base = `http://127.0.0.1:${model.server.address().port}/v1`;
+  return model;
+}
+
+function typeOf(pid) {
+  try {
+    const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+    const type = args.find((a) => a.startsWith('--type='))?.slice(7) ?? path.basename(args[0]);
+    const sub = args.find((a) => a.startsWith('--utility-sub-type='))?.slice(19).split('.')[0];
+    return sub ? `${type}:${sub}` : type;
+  } catch {
+    return 'gone';
+  }
+}
+
+// What a process of the tree is: "app", or the web engine helper's --type (and sub-type). A
+// renderer forked from the zygote keeps the zygote's command line: a zygote below a zygote is a
+// renderer.
+function roleOf(pid, ppid, root) {
+  if (pid === root) return 'app';
+  const type = typeOf(pid);
+  return type === 'zygote' && ppid !== root && typeOf(ppid) === 'zygote' ? 'renderer' : type;
+}
+
+// {pid: {role, pss, uss, ticks}} of every process of the tree (KiB, clock ticks).
+function sampleTree(root) {
+  const out = {};
+  for (const pid of descendants(root)) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const kib = (key) => Number(new RegExp(`^${key}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      out[pid] = {
+        role: roleOf(pid, Number(fields[1]), root),
+        pss: kib('Pss'),
+        uss: kib('Private_Clean') + kib('Private_Dirty'),
+        ticks: Number(fields[11]) + Number(fields[12]),
+      };
+    } catch {}
+  }
+  return out;
+}
+
+function slope(points) {
+  if (points.length < 2) return NaN;
+  const mx = points.reduce((a, p) => a + p.x, 0) / points.length;
+  const my = points.reduce((a, p) => a + p.y, 0) / points.length;
+  const den = points.reduce((a, p) => a + (p.x - mx) ** 2, 0);
+  return den ? points.reduce((a, p) => a + (p.x - mx) * (p.y - my), 0) / den : NaN;
+}
+
+const mib = (kib) => (kib / 1024).toFixed(1);
+
+// The table so far: per process, memory after the warm-up (first, last, least-squares MiB per
+// hour) and the mean CPU of each half hour.
+function report(samples, events) {
+  if (samples.length < 2) return;
+  const t0 = samples[0].t;
+  const keys = new Map();
+  for (const s of samples) for (const [pid, p] of Object.entries(s.procs)) keys.set(`${p.role} ${pid}`, { pid, role: p.role });
+  const hours = (samples.at(-1).t - t0) / 3600000;
+  console.log(`\n=== after ${(hours * 60).toFixed(0)} min (${events.chats} chats, ${events.answered} answered, ${events.dances} dances, ${events.panels} panel opens, ${events.failures} failed actions)`);
+  console.log('| process | PSS at 10 min → now (MiB) | PSS MiB/h | USS at 10 min → now (MiB) | USS MiB/h | USS low–high by half hour (MiB) | CPU % by half hour |');
+  console.log('|---|---|---|---|---|---|---|');
+  const rows = [...keys.entries()].sort(([a], [b]) => a.localeCompare(b));
+  const total = { role: 'all', pid: null };
+  for (const [name, { pid }] of [...rows, ['all', total]]) {
+    const pick = (s) => (pid === null ? Object.values(s.procs).reduce((a, p) => ({ pss: a.pss + p.pss, uss: a.uss + p.uss }), { pss: 0, uss: 0 }) : s.procs[pid]);
+    const late = samples.filter((s) => s.t - t0 >= warmUpMs && pick(s));
+    const mem = (key) => {
+      if (late.length < 2) return ['–', '–'];
+      const per = slope(late.map((s) => ({ x: (s.t - t0) / 3600000, y: pick(s)[key] / 1024 })));
+      return [`${mib(pick(late[0])[key])} → ${mib(pick(late.at(-1))[key])}`, per.toFixed(2)];
+    };
+    // CPU of each half hour: ticks used between the first and last sample of the window.
+    const cpu = [];
+    for (let w = 0; w * 1800000 < samples.at(-1).t - t0; w += 1) {
+      const inWindow = samples.filter((s) => s.t - t0 >= w * 1800000 && s.t - t0 <= (w + 1) * 1800000);
+      const ticksOf = (s) => (pid === null ? Object.values(s.procs).reduce((a, p) => a + p.ticks, 0) : s.procs[pid]?.ticks);
+      const a = inWindow.find((s) => ticksOf(s) !== undefined);
+      const b = inWindow.findLast((s) => ticksOf(s) !== undefined);
+      if (!a || a === b) continue;
+      cpu.push(((100 * (ticksOf(b) - ticksOf(a))) / TICKS_PER_SECOND / ((b.t - a.t) / 1000)).toFixed(1));
+    }
+    // The pet at rest lets go of its drawing's memory and takes it again when it wakes, so
+    // USS swings between two levels: the lowest and highest of each half hour show both.
+    const swings = [];
+    for (let w = 0; w * 1800000 < samples.at(-1).t - t0; w += 1) {
+      const values = samples.filter((s) => s.t - t0 >= w * 1800000 && s.t - t0 < (w + 1) * 1800000 && pick(s)).map((s) => pick(s).uss);
+      if (values.length) swings.push(`${mib(Math.min(...values))}–${mib(Math.max(...values))}`);
+    }
+    const [pssRange, pssRate] = mem('pss');
+    const [ussRange, ussRate] = mem('uss');
+    console.log(`| ${name} | ${pssRange} | ${pssRate} | ${ussRange} | ${ussRate} | ${swings.join(', ')} | ${cpu.join(', ')} |`);
+  }
+  if (events.heaps.length > 1) {
+    const late = events.heaps.filter((h) => h.t - t0 >= warmUpMs);
+    const per = slope(late.map((h) => ({ x: (h.t - t0) / 3600000, y: h.used / 1048576 })));
+    console.log(`page JS heap used: ${(events.heaps[0].used / 1048576).toFixed(1)} → ${(events.heaps.at(-1).used / 1048576).toFixed(1)} MiB (${Number.isNaN(per) ? '–' : per.toFixed(2)} MiB/h after 10 min)`);
+  }
+}
+
+// Attaches the debugger for one action on the page, then detaches it again.
+async function withPage(port, action) {
+  const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+  try {
+    const page = (await browser.pages()).find((p) => p.url().startsWith('kivoro://localhost/'));
+    if (!page) throw new Error('no kivoro page');
+    page.setDefaultTimeout(60000);
+    return await action(page);
+  } finally {
+    browser.disconnect();
+  }
+}
+
+// Types a message into the compact window's quick-chat field and submits it as Enter does.
+async function quickChat(page, text) {
+  await page.waitForSelector('[data-testid="kivoro-quick-chat"] input:not([disabled])');
+  await page.evaluate((t) => {
+    const form = document.querySelector('[data-testid="kivoro-quick-chat"]');
+    const input = form.querySelector('input');
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, t);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    form.requestSubmit();
+  }, text);
+  await sleep(500);
+  await page.waitForSelector('[data-testid="kivoro-quick-chat"] input:not([disabled])');
+}
+
+async function openAndClosePanel(page) {
+  await page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
+  await page.waitForSelector('[data-testid="kivoro-panel"]');
+  await sleep(20000);
+  await page.click('[data-testid="kivoro-panel-close"]');
+  await page.waitForSelector('[data-testid="kivoro-panel"]', { hidden: true });
+}
+
+async function heapUsed(page) {
+  const cdp = await page.target().createCDPSession();
+  try {
+    return (await cdp.send('Runtime.getHeapUsage')).usedSize;
+  } finally {
+    await cdp.detach().catch(() => {});
+  }
+}
+
+const model = await startFakeModel();
 const home = makeHome();
-const app = await startApp(home);
+const app = await startApp(home, { env: { OPENAI_API_KEY: 'sk-soak', OPENAI_BASE_URL: model.base } });
+const events = { chats: 0, answered: 0, dances: 0, panels: 0, failures: 0, heaps: [] };
+const samples = [];
 try {
   // A pet after onboarding, in its compact window: what a user leaves running all day.
   const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
   if (!done.ok) throw new Error(done.error);
   await app.page.reload();
   await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
-  app.browser.disconnect(); // no debugger attached while measuring
+  app.browser.disconnect();
+  app.browser = null;
+  if (samplesFile) writeFileSync(samplesFile, '');
+  console.log(`app pid ${app.child.pid}, log ${app.logPath}, ${minutes} min`);
   await sleep(20000);
 
-  const samples = [];
-  let lastTicks = treeCpuTicks(app.child.pid);
-  let lastAt = Date.now();
-  const end = Date.now() + minutes * 60000;
+  const start = Date.now();
+  const end = start + minutes * 60000;
+  let nextSample = start;
+  let nextChat = start + chatEveryMs;
+  let nextReport = start + reportEveryMs;
   while (Date.now() < end) {
-    await sleep(everyMs);
-    const ticks = treeCpuTicks(app.child.pid);
-    const at = Date.now();
-    const cpu = ((ticks - lastTicks) / TICKS_PER_SECOND) / ((at - lastAt) / 1000);
-    lastTicks = ticks;
-    lastAt = at;
-    const pss = treePssKiB(app.child.pid);
-    const uss = treeUssKiB(app.child.pid);
-    samples.push({ t: at, pss, uss, cpu });
-    console.log(`${((at - samples[0].t) / 60000).toFixed(1)} min: ${(pss / 1024).toFixed(1)} MiB PSS, ${(uss / 1024).toFixed(1)} MiB USS, CPU ${(cpu * 100).toFixed(1)}%`);
+    if (app.child.exitCode !== null || app.child.signalCode !== null) throw new Error(`the application ended (${app.child.exitCode ?? app.child.signalCode})`);
+    const now = Date.now();
+    if (now >= nextSample) {
+      nextSample += sampleEveryMs;
+      const s = { t: now, procs: sampleTree(app.child.pid) };
+      samples.push(s);
+      if (samplesFile) appendFileSync(samplesFile, `${JSON.stringify(s)}\n`);
+      const sum = Object.values(s.procs).reduce((a, p) => ({ pss: a.pss + p.pss, uss: a.uss + p.uss }), { pss: 0, uss: 0 });
+      const each = Object.entries(s.procs).map(([pid, p]) => `${p.role}(${pid}) ${mib(p.uss)}`).join(', ');
+      console.log(`${((now - start) / 60000).toFixed(1)} min: ${mib(sum.pss)} MiB PSS, ${mib(sum.uss)} MiB USS; USS ${each}`);
+    }
+    if (now >= nextChat) {
+      nextChat += chatEveryMs;
+      events.chats += 1;
+      const n = events.chats;
+      const dance = n % danceEvery === 0;
+      const askedBefore = model.asked;
+      try {
+        await withPage(app.port, async (page) => {
+          await quickChat(page, dance ? `chat ${n}: can you dance for me?` : `chat ${n}: how are you today?`);
+          if (n % panelEvery === 0) {
+            await openAndClosePanel(page);
+            events.panels += 1;
+          }
+          events.heaps.push({ t: Date.now(), used: await heapUsed(page) });
+        });
+        if (dance) events.dances += 1;
+        if (model.asked > askedBefore) events.answered += 1;
+      } catch (e) {
+        events.failures += 1;
+        console.log(`action at chat ${n} failed: ${e.message.split('\n')[0]}`);
+      }
+    }
+    if (Date.now() >= nextReport) {
+      nextReport += reportEveryMs;
+      report(samples, events);
+    }
+    await sleep(Math.max(0, Math.min(nextSample, nextChat, nextReport) - Date.now()));
   }
-
-  // Least-squares slope of each memory figure over time.
-  const t0 = samples[0].t;
-  const xs = samples.map((s) => (s.t - t0) / 3600000);
-  const mx = xs.reduce((a, b) => a + b, 0) / xs.length;
-  for (const key of ['pss', 'uss']) {
-    const ys = samples.map((s) => s[key] / 1024);
-    const my = ys.reduce((a, b) => a + b, 0) / ys.length;
-    const slope = xs.reduce((a, x, i) => a + (x - mx) * (ys[i] - my), 0) / xs.reduce((a, x) => a + (x - mx) ** 2, 0);
-    console.log(`${key.toUpperCase()} growth: ${slope.toFixed(1)} MiB per hour (from ${ys[0].toFixed(1)} to ${ys.at(-1).toFixed(1)} MiB over ${minutes} min)`);
-  }
-  const meanCpu = samples.reduce((a, s) => a + s.cpu, 0) / samples.length;
-  console.log(`mean CPU: ${(meanCpu * 100).toFixed(1)}% of one core`);
+  report(samples, events);
 } finally {
   app.browser = null;
   await stopApp(app);
   removeHome(home);
+  model.server.close();
 }

@@ -5,8 +5,8 @@
 //
 // Starts the real application (KIVORO_APP, else build-test/kivoro) with a fresh home. Each round keeps
 // a loop of the echo plugin:app|version going while update_preferences is sent once with a short
-// name and once with a 20 MB one (the bridge reads texts above 64 KiB on a worker), alternating,
-// and prints the worst echo wait of each and their ratio.
+// name and once with a 20 MB one (a command's text is read where the command runs, off the
+// window's thread), alternating, and prints the worst echo wait of each and their ratio.
 import { makeHome, PREFERENCES, removeHome, shellInvoke, startApp, stopApp } from '../tests/e2e/harness.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);

@@ -159,10 +159,17 @@ void BM_TopMemoryTypeKeys8(benchmark::State& state) {
     }
 }
 
-// A synchronous command through the command table, JSON in and out, as the bridge calls it.
+// The commands' host with the store jobs run inline.
+Host inline_host() {
+    Host host;
+    host.run_in_order = [](std::function<void()> job) { job(); };
+    return host;
+}
+
+// A store command through the command table, JSON in and out, as the bridge calls it.
 void run_command(benchmark::State& state, const char* name) {
     const auto& app = store_for(static_cast<int>(state.range(0))).state();
-    const Host host;
+    const Host host = inline_host();
     for (auto _ : state) {
         bool ok = false;
         dispatch_command(app, host, name, "{}", [&](Result<std::string, std::string> reply) {
@@ -193,7 +200,7 @@ void BM_BootstrapWithOversizedOldTurn(benchmark::State& state) {
         if (!added.ok()) die("oversized turn", added.error());
         return &made;
     }();
-    const Host host;
+    const Host host = inline_host();
     for (auto _ : state) {
         std::size_t bytes = 0;
         dispatch_command(store->state(), host, "bootstrap_bexo", "{}",

@@ -17,7 +17,8 @@ namespace kivoro::shell {
 namespace {
 
 constexpr char kMainWindow[] = "main";
-// Argument texts up to this many UTF-16 units are read on the window's thread.
+// Argument texts of shell operations up to this many UTF-16 units are read on the window's
+// thread.
 constexpr qsizetype kReadOnWindowThread = 64 * 1024;
 
 QString to_qstring(std::string_view text) {
@@ -132,18 +133,22 @@ void ShellBridge::invoke(const QString& id, const QString& name, const QString& 
         answer(id, fail(args_too_large_error(command)));
         return;
     }
-    if (args_json.size() <= kReadOnWindowThread) {
-        run(id, command, op, read_args(command, args_json));
+    if (!op) {
+        run_command(id, command, args_json);
         return;
     }
-    // Large texts are converted and read on a worker; the call itself runs back here.
+    if (args_json.size() <= kReadOnWindowThread) {
+        run_operation(id, *op, read_args(command, args_json));
+        return;
+    }
+    // Large texts are converted and read on a worker; the operation itself runs back here.
     QPointer<ShellBridge> self(this);
-    host_.spawn_blocking([self, id, command, op, args_json] {
+    host_.spawn_blocking([self, id, command, op = *op, args_json] {
         Result<CommandArgs> args = read_args(command, args_json);
         QMetaObject::invokeMethod(
             qApp,
-            [self, id, command, op, args = std::move(args)] {
-                if (self) self->run(id, command, op, args);
+            [self, id, op, args = std::move(args)] {
+                if (self) self->run_operation(id, op, args);
             },
             Qt::QueuedConnection);
     });
@@ -155,44 +160,45 @@ Result<CommandArgs> ShellBridge::read_args(const std::string& command, const QSt
     return CommandArgs::read(command, text);
 }
 
-void ShellBridge::run(const QString& id, const std::string& command,
-                      const std::optional<ShellOperationName>& op,
-                      const Result<CommandArgs>& args) {
-    if (op) {
-        ShellEnv env{context_, window_, host_.send_event, host_.spawn};
-        QPointer<ShellBridge> self(this);
-        start_shell_operation(env, *op, args, [self, id](OperationResult result) {
-            Result<std::string, std::string> text =
-                result.ok() ? Result<std::string, std::string>(result.value().dump(
-                                  -1, ' ', false, nlohmann::json::error_handler_t::replace))
-                            : fail(result.error());
-            if (on_window_thread()) {
+void ShellBridge::run_operation(const QString& id, const ShellOperationName& op,
+                                const Result<CommandArgs>& args) {
+    ShellEnv env{context_, window_, host_.send_event, host_.spawn};
+    QPointer<ShellBridge> self(this);
+    start_shell_operation(env, op, args, [self, id](OperationResult result) {
+        Result<std::string, std::string> text =
+            result.ok() ? Result<std::string, std::string>(result.value().dump(
+                              -1, ' ', false, nlohmann::json::error_handler_t::replace))
+                        : fail(result.error());
+        if (on_window_thread()) {
+            if (self) self->answer(id, text);
+            return;
+        }
+        // An operation that answers later does so from its worker.
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, id, text = std::move(text)] {
                 if (self) self->answer(id, text);
-                return;
-            }
-            // An operation that answers later does so from its worker.
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, id, text = std::move(text)] {
-                    if (self) self->answer(id, text);
-                },
-                Qt::QueuedConnection);
-        });
-        return;
-    }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ShellBridge::run_command(const QString& id, const std::string& command,
+                              const QString& args_json) {
     Host host = host_;
     host.main_window = lookup_from_any_thread(host_.main_window);
     QPointer<ShellBridge> self(this);
-    dispatch_command(state_, host, command, args,
-                     [self, id](Result<std::string, std::string> result) {
-                         // Task commands answer from a worker thread: hand the reply to ours.
-                         QMetaObject::invokeMethod(
-                             qApp,
-                             [self, id, result = std::move(result)] {
-                                 if (self) self->answer(id, result);
-                             },
-                             Qt::QueuedConnection);
-                     });
+    // The text is converted and read where the command runs, never on this thread.
+    dispatch_command(
+        state_, host, command, [command, args_json] { return read_args(command, args_json); },
+        [self, id](Result<std::string, std::string> result) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, id, result = std::move(result)] {
+                    if (self) self->answer(id, result);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 }  // namespace kivoro::shell

@@ -36,8 +36,9 @@ class ShellBridge : public QObject {
 
   private:
     static Result<CommandArgs> read_args(const std::string& command, const QString& args_json);
-    void run(const QString& id, const std::string& command,
-             const std::optional<ShellOperationName>& op, const Result<CommandArgs>& args);
+    void run_operation(const QString& id, const ShellOperationName& op,
+                       const Result<CommandArgs>& args);
+    void run_command(const QString& id, const std::string& command, const QString& args_json);
     void answer(const QString& id, const Result<std::string, std::string>& result);
 
     const AppContext& context_;

@@ -12,6 +12,9 @@
   var updatesAvailable = '@KIVORO_UPDATES@' === 'yes';
   var updatesFromPackage = '@KIVORO_UPDATES@' === 'package';
   var desktopNotice = '@KIVORO_DESKTOP_NOTICE@';
+  // The shell's bound on an argument text, in UTF-8 bytes, and its refusal ({name}: the call).
+  var maxArgsBytes = Number('@KIVORO_MAX_ARGS@');
+  var argsTooLarge = '@KIVORO_ARGS_TOO_LARGE@';
   var pending = new Map();
   var listeners = new Map();
   var nextCall = 1;
@@ -66,11 +69,22 @@
   });
 
   function invoke(name, args) {
+    var text;
+    try {
+      text = JSON.stringify(args === undefined ? {} : args);
+    } catch (e) {
+      return Promise.reject(e);
+    }
+    // Refused here, before the channel copies and parses it on the shell's side: a UTF-16 unit is
+    // at least one UTF-8 byte, so a longer text is too large for the shell as well.
+    if (typeof text === 'string' && text.length > maxArgsBytes) {
+      return Promise.reject(argsTooLarge.replace('{name}', String(name)));
+    }
     return bridgeReady.then(function (bridge) {
       return new Promise(function (resolve, reject) {
         var id = pageKey + ':' + nextCall++;
         pending.set(id, { resolve: resolve, reject: reject });
-        bridge.invoke(id, String(name), JSON.stringify(args === undefined ? {} : args));
+        bridge.invoke(id, String(name), text);
       });
     });
   }

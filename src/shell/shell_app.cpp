@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "lib/app/setup.hpp"
+#include "lib/commands/command_dispatch.hpp"
 #include "lib/window/push_to_talk.hpp"
 #include "lib/window/window_commands.hpp"
 #include "net/http_client.hpp"
@@ -64,6 +65,9 @@ QWebEngineScript shell_api_script(RenderPath render, std::string_view updates,
                 QString::fromLatin1(updates.data(), static_cast<qsizetype>(updates.size())));
     api.replace(QStringLiteral("@KIVORO_DESKTOP_NOTICE@"),
                 QString::fromUtf8(notice.data(), static_cast<qsizetype>(notice.size())));
+    api.replace(QStringLiteral("@KIVORO_MAX_ARGS@"), QString::number(kMaxCommandArgsBytes));
+    api.replace(QStringLiteral("@KIVORO_ARGS_TOO_LARGE@"),
+                QString::fromStdString(args_too_large_error("{name}")));
     script.setSourceCode(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
                          QStringLiteral("\n") + api);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
@@ -123,6 +127,9 @@ void ShellApp::on_ready() {
     host_.spawn = [this](std::function<void()> task) { runtime_.spawn(std::move(task)); };
     host_.spawn_blocking = [this](std::function<void()> job) {
         runtime_.spawn_blocking(std::move(job));
+    };
+    host_.run_in_order = [this](std::function<void()> job) {
+        runtime_.run_in_order(std::move(job));
     };
     host_.send_event = [this](std::string_view event, std::string_view payload) {
         if (bridge_ != nullptr) bridge_->emit_event(event, payload);

@@ -1,7 +1,7 @@
 #pragma once
 
 // A store with its schema behind an AppState, a recording fake main window, and a way to call
-// commands by name with JSON in and out (task commands run inline).
+// commands by name with JSON in and out (store jobs and tasks run inline).
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,7 @@ struct CommandFixture : ::testing::Test {
             return window.handle();
         };
         env.spawn = [](std::function<void()> task) { task(); };
+        env.run_in_order = [](std::function<void()> job) { job(); };
     }
 
     Result<std::string, std::string> call(std::string_view name, std::string_view args = "{}") {

@@ -22,6 +22,8 @@ struct Host {
     // The async runtime's pool for tasks, and its pool for blocking work.
     Spawner spawn;
     Spawner spawn_blocking;
+    // The runtime's thread for store work: one job at a time, in the order posted.
+    Spawner run_in_order;
     // Sends a named event with a JSON payload to every page.
     EventSink send_event;
     // The per-user application data folder of the bundle identifier.

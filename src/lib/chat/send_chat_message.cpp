@@ -18,6 +18,7 @@
 #include "lib/computer/computer_control.hpp"
 #include "net/http_client.hpp"
 #include "records/bilingual.hpp"
+#include "records/message_bound.hpp"
 #include "records/preferences.hpp"
 #include "records/text.hpp"
 
@@ -153,7 +154,9 @@ Result<ChatReplyPayload> send_chat_message(AppState& state, const Spawner& spawn
                                            std::string_view raw_message,
                                            std::vector<ChatAttachmentInput> raw_attachments,
                                            const std::optional<std::string>& language_override) {
-    const std::string message = trim_unicode(raw_message);
+    // Cut to the length it is stored at before any step reads it: the detectors and the prompt
+    // would otherwise work through text that is never kept.
+    const std::string message = bound_message_text(trim_unicode(raw_message));
     auto attachments = sanitize_chat_attachments(std::move(raw_attachments));
     if (!attachments.ok()) return fail(std::move(attachments).error());
     std::optional<std::string> language;

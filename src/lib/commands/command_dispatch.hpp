@@ -19,18 +19,23 @@ namespace kivoro {
 struct AppState;
 
 using CommandReply = std::function<void(Result<std::string, std::string>)>;
+// Reads a command's argument text; called on the thread the command runs on.
+using ArgsReader = std::function<Result<CommandArgs>()>;
 
-// `reply` is called exactly once, on the calling thread for synchronous commands and on a
-// worker thread for the task commands (chat, speech, transcription, and the backup export,
-// import and reset, which may touch the main window from there). A name that is not a command
-// is answered with "Command {name} not found".
+// `reply` is called exactly once. A name that is not a command is answered at once with
+// "Command {name} not found". Every command runs off the calling thread, started in the order
+// the calls came: the store commands one at a time on the runtime's in-order thread
+// (`run_in_order`), the task commands (chat, speech, transcription, and the backup export,
+// import and reset, which may touch the main window from there) each on a thread of its own
+// (`spawn`), started from the in-order thread once the calls before them ran. `reply` is called
+// on that thread. The window commands read the window's position and size on the calling thread.
 void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
                       std::string_view name, std::string_view args_json, const CommandReply& reply);
 
-// The same with the argument text already read (CommandArgs::read, on any thread). A failed
-// read answers with its error once the name is known to be a command.
+// The same with the argument text read by `read` where the command runs. A failed read
+// answers with its error.
 void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
-                      std::string_view name, Result<CommandArgs> args, const CommandReply& reply);
+                      std::string_view name, ArgsReader read, const CommandReply& reply);
 
 // The largest argument text of any call, in UTF-8 bytes: above the largest backup an import
 // takes, with room for its object around it.

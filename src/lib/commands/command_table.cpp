@@ -203,26 +203,29 @@ Answer transcribe_audio_command(CommandCall& call) {
 
 #undef KIVORO_ARG
 
-enum class Kind { Sync, Task };
+// Store commands run one at a time in the order they came; tasks on threads of their own.
+enum class Kind { Store, Task };
 
 struct CommandEntry {
     std::string_view name;
     Kind kind;
     Answer (*run)(CommandCall&);
+    // Reads the window's position and size, which only the calling thread can.
+    bool reads_window = false;
 };
 
 constexpr CommandEntry kCommands[] = {
-    {"bootstrap_bexo", Kind::Sync, bootstrap_bexo},
-    {"complete_onboarding", Kind::Sync, complete_onboarding_command},
-    {"update_preferences", Kind::Sync, update_preferences_command},
-    {"update_mute_mode", Kind::Sync, update_mute_mode_command},
-    {"perform_pet_action", Kind::Sync, perform_pet_action_command},
-    {"apply_challenge_outcome", Kind::Sync, apply_challenge_outcome_command},
-    {"apply_companion_reaction_penalty", Kind::Sync, apply_companion_reaction_penalty_command},
-    {"merge_cloud_profile_progress", Kind::Sync, merge_cloud_profile_progress_command},
-    {"generate_proactive_event", Kind::Sync, generate_proactive_event_command},
-    {"capture_window_state", Kind::Sync, capture_window_state_command},
-    {"update_always_on_top", Kind::Sync, update_always_on_top_command},
+    {"bootstrap_bexo", Kind::Store, bootstrap_bexo},
+    {"complete_onboarding", Kind::Store, complete_onboarding_command},
+    {"update_preferences", Kind::Store, update_preferences_command},
+    {"update_mute_mode", Kind::Store, update_mute_mode_command},
+    {"perform_pet_action", Kind::Store, perform_pet_action_command},
+    {"apply_challenge_outcome", Kind::Store, apply_challenge_outcome_command},
+    {"apply_companion_reaction_penalty", Kind::Store, apply_companion_reaction_penalty_command},
+    {"merge_cloud_profile_progress", Kind::Store, merge_cloud_profile_progress_command},
+    {"generate_proactive_event", Kind::Store, generate_proactive_event_command},
+    {"capture_window_state", Kind::Store, capture_window_state_command, true},
+    {"update_always_on_top", Kind::Store, update_always_on_top_command, true},
     // The backup commands handle the whole store at once: they run as tasks too.
     {"export_local_backup", Kind::Task, export_local_backup_command},
     {"import_local_backup", Kind::Task, import_local_backup_command},
@@ -232,11 +235,12 @@ constexpr CommandEntry kCommands[] = {
     {"transcribe_audio", Kind::Task, transcribe_audio_command},
 };
 
-// Runs one body; nothing thrown inside escapes the command.
+// Reads the arguments and runs one body; nothing thrown inside escapes the command.
 Answer run_entry(const CommandEntry& entry, AppState& state, const Host& host,
-                 const Result<CommandArgs>& args) {
-    if (!args) return fail(args.error());
+                 const ArgsReader& read) {
     try {
+        const Result<CommandArgs> args = read();
+        if (!args) return fail(args.error());
         CommandCall call{state, host, args.value()};
         return entry.run(call);
     } catch (const std::exception& e) {
@@ -258,31 +262,37 @@ const CommandEntry* find_command(std::string_view name) {
 void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
                       std::string_view name, std::string_view args_json,
                       const CommandReply& reply) {
-    const CommandEntry* entry = find_command(name);
-    if (entry == nullptr) {
-        reply(fail("Command " + std::string(name) + " not found"));
-    } else if (entry->kind == Kind::Sync) {
-        reply(run_entry(*entry, *state, host, CommandArgs::read(entry->name, args_json)));
-    } else {
-        // The task reads its own arguments.
-        host.spawn([entry, state, host, args = std::string(args_json), reply] {
-            reply(run_entry(*entry, *state, host, CommandArgs::read(entry->name, args)));
-        });
-    }
+    dispatch_command(
+        state, host, name,
+        [name = std::string(name), text = std::string(args_json)] {
+            return CommandArgs::read(name, text);
+        },
+        reply);
 }
 
 void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
-                      std::string_view name, Result<CommandArgs> args, const CommandReply& reply) {
+                      std::string_view name, ArgsReader read, const CommandReply& reply) {
     const CommandEntry* entry = find_command(name);
     if (entry == nullptr) {
         reply(fail("Command " + std::string(name) + " not found"));
-    } else if (entry->kind == Kind::Sync) {
-        reply(run_entry(*entry, *state, host, args));
-    } else {
-        host.spawn([entry, state, host, args = std::move(args), reply] {
-            reply(run_entry(*entry, *state, host, args));
-        });
+        return;
     }
+    Host at_call = host;
+    if (entry->reads_window) at_call.main_window = window_as_called(host.main_window);
+    host.run_in_order([entry, state, at_call, read = std::move(read), reply] {
+        if (entry->kind == Kind::Store) {
+            reply(run_entry(*entry, *state, at_call, read));
+            return;
+        }
+        // A task reads its own arguments: a large import is parsed off the in-order thread.
+        try {
+            at_call.spawn([entry, state, at_call, read, reply] {
+                reply(run_entry(*entry, *state, at_call, read));
+            });
+        } catch (const std::exception& e) {
+            reply(fail(std::string(entry->name) + " failed: " + e.what()));
+        }
+    });
 }
 
 std::string args_too_large_error(std::string_view name) {

@@ -6,6 +6,20 @@
 
 namespace kivoro {
 
+MainWindowLookup window_as_called(const MainWindowLookup& lookup) {
+    std::optional<WindowHandle> now = lookup();
+    if (!now) return [] { return std::optional<WindowHandle>(); };
+    Result<PhysicalPosition> position = now->outer_position();
+    Result<PhysicalSize> size = now->outer_size();
+    return [lookup, position, size]() -> std::optional<WindowHandle> {
+        std::optional<WindowHandle> later = lookup();
+        if (!later) return later;
+        later->outer_position = [position] { return position; };
+        later->outer_size = [size] { return size; };
+        return later;
+    };
+}
+
 Status<std::string> apply_window_settings(const WindowHandle& window,
                                           const WindowSettings& settings) {
     if (auto r = window.set_min_size(kMinimumWindowSize); !r) return r;

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the core may do with the main window, in physical pixels of the outer frame. The window
-// shell fills in the functions; each reports a failure as "runtime error: <message>". A task
-// command (on a worker) gets a handle whose changes are queued to the window's thread, ahead of
-// its reply, and whose reads fail.
+// shell fills in the functions; each reports a failure as "runtime error: <message>". A command
+// on a worker gets a handle whose changes are queued to the window's thread, ahead of its reply,
+// and whose reads fail unless they were made when it was called (window_as_called).
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +55,11 @@ inline constexpr PhysicalSize kMinimumWindowSize{kMinWindowWidth, kMinWindowHeig
 inline std::string window_runtime_error(std::string_view message) {
     return "runtime error: " + std::string(message);
 }
+
+// The window as a command finds it when it is called: its outer position and size are read at
+// once, on the calling thread; the rest goes through `lookup` wherever the command runs later.
+// When there is no window now, the command finds none.
+MainWindowLookup window_as_called(const MainWindowLookup& lookup);
 
 // Puts stored geometry onto the window: minimum size, size (at least 200 x 206), position (moved
 // onto the primary screen when it lies off every screen), always-on-top. Stops at the first

@@ -78,6 +78,7 @@ class ChatPipeline : public ::testing::Test {
         ASSERT_TRUE(init_schema(*db).ok());
         state = std::make_shared<AppState>(std::move(db).value(), std::move(ai));
         host.spawn = [](std::function<void()> task) { task(); };
+        host.run_in_order = [](std::function<void()> job) { job(); };
         host.spawn_blocking = [](std::function<void()> job) { job(); };
     }
 
@@ -415,6 +416,29 @@ TEST_F(ChatPipeline, TheModelGetsTheNewMessageOnceAfterTheEarlierTurns) {
                             {{"content", "Hi there!"}, {"role", "assistant"}},
                             {{"content", parts}, {"role", "user"}},
                         }));
+}
+
+// A message longer than a turn keeps is cut before the model or any detector reads it: what
+// lies past the cut never reaches the service, and the prompt is as small as the stored turn.
+TEST_F(ChatPipeline, AnOversizedMessageIsCutBeforeAnyStepReadsIt) {
+    AiConfig ai;
+    ai.api_key = "sk-test";
+    open_store(ai);
+    model_body = json{{"output_text", R"({"reply":"That is long."})"}}.dump();
+    const std::string kept(31'999, 'x');
+    auto answer = chat({{"message", "  " + kept + "PAST THE CUT" + std::string(2'000'000, 'y')},
+                        {"languageOverride", "en"}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ((*answer)["reply"]["content"], "That is long.");
+
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].content, kept + "…");
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].body.find("PAST THE CUT"), std::string::npos);
+    EXPECT_NE(seen[0].body.find(kept + "…"), std::string::npos);
+    EXPECT_LT(seen[0].body.size(), 200'000u);
 }
 
 TEST_F(ChatPipeline, AFailingModelFallsBackToTheLocalReply) {
