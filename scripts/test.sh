@@ -49,9 +49,13 @@ echo "== web UI tests"
   --outputFile.junit="$reports/ui.xml") || status=1
 
 echo "== application end-to-end tests"
+# As root (CI's throwaway machine) the package test installs the package with apt and removes it.
+system_install=""
+if [ "$(id -u)" -eq 0 ]; then system_install=1; fi
 KIVORO_APP="$build/kivoro" KIVORO_UI_DIST="$build/ui-dist" KIVORO_E2E_JUNIT="$reports/e2e.xml" \
   KIVORO_PACKAGE="$package" KIVORO_RELEASE_DIR="$release" \
-  KIVORO_RELEASE_PUBKEY="$release_pubkey" "$root/tests/e2e/run.sh" || status=1
+  KIVORO_RELEASE_PUBKEY="$release_pubkey" KIVORO_E2E_SYSTEM_INSTALL="$system_install" \
+  "$root/tests/e2e/run.sh" || status=1
 
 echo "== totals"
 python3 "$root/scripts/test_totals.py" core="$reports/core.xml" ui="$reports/ui.xml" \

@@ -1,9 +1,11 @@
 // Kivoro as a person installs it: the Debian package (its files pass the desktop, AppStream and
-// Debian checks, and the app it installs starts and knows it came from the package) and the
-// release archive of scripts/release.sh, which the running app's own update flow installs over
-// an unpacked older release. An install killed at random moments always leaves one whole
-// release that starts. scripts/test.sh makes the package and the release first and names them
-// in KIVORO_PACKAGE, KIVORO_RELEASE_DIR and KIVORO_RELEASE_PUBKEY.
+// Debian checks, and the app it installs starts and knows it came from the package; on a machine
+// that may be changed, apt installs it, it is in the menu, starts at login and apt removes it
+// again) and the release archive of scripts/release.sh, which the running app's own update flow
+// installs over an unpacked older release. An install killed at random moments always leaves one
+// whole release that starts. scripts/test.sh makes the package and the release first and names
+// them in KIVORO_PACKAGE, KIVORO_RELEASE_DIR and KIVORO_RELEASE_PUBKEY; as root it sets
+// KIVORO_E2E_SYSTEM_INSTALL=1.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -20,6 +22,10 @@ const releaseDir = process.env.KIVORO_RELEASE_DIR;
 const releaseKey = process.env.KIVORO_RELEASE_PUBKEY;
 const noPackage = packagePath ? false : 'KIVORO_PACKAGE names no package (scripts/test.sh makes one)';
 const noRelease = releaseDir && releaseKey ? false : 'KIVORO_RELEASE_DIR names no signed release (scripts/test.sh makes one)';
+const noSystemInstall = noPackage
+  || (process.getuid() !== 0 && 'apt installs the package as root only')
+  || (process.env.KIVORO_E2E_SYSTEM_INSTALL !== '1'
+    && 'KIVORO_E2E_SYSTEM_INSTALL=1 lets the test install the package on this machine (scripts/test.sh sets it as root)');
 
 function run(program, args) {
   const result = spawnSync(program, args, { encoding: 'utf8' });
@@ -98,6 +104,104 @@ test('the package\'s app starts from where it is unpacked and leaves updates to 
     assert.equal(await app.page.$eval('[data-testid="kivoro-settings-check-update"]', (el) => el.disabled), true);
   } finally {
     if (app) await stopApp(app);
+    removeHome(home);
+  }
+});
+
+function apt(args) {
+  const result = spawnSync('apt-get', ['-o', 'DPkg::Lock::Timeout=60', ...args], {
+    encoding: 'utf8', timeout: bound(120000), env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' },
+  });
+  return { status: result.status, output: `${result.stdout}${result.stderr}${result.error ? result.error.message : ''}` };
+}
+
+// Every package on the machine (installed, or with files left) with its version and state.
+const packageStates = () => run('dpkg-query', ['-W', '-f', '${Package} ${Version} ${Status}\n']).output
+  .split('\n').filter((line) => line && !line.endsWith(' not-installed')).join('\n');
+// The state and version of the package, or null when nothing of it is on the machine.
+function kivoroState() {
+  const { status, output } = run('dpkg-query', ['-W', '-f', '${Status} ${Version}', 'kivoro']);
+  return status === 0 && !/ not-installed /.test(output) ? output.trim() : null;
+}
+
+// Where an icon theme finds the icon `name`: its files in the theme's own directories, and
+// whether the theme's cache (which GTK desktops read instead of the folders) lists it.
+function hicolorIcon(name) {
+  const theme = '/usr/share/icons/hicolor';
+  const index = readFileSync(path.join(theme, 'index.theme'), 'utf8');
+  const dirs = [...index.matchAll(/^(?:Scaled)?Directories=(.*)$/gm)].flatMap((m) => m[1].split(',').filter(Boolean));
+  const files = dirs.flatMap((dir) => ['png', 'svg', 'xpm'].map((ext) => path.join(theme, dir, `${name}.${ext}`))).filter(existsSync);
+  const cache = path.join(theme, 'icon-theme.cache');
+  return { files, cached: existsSync(cache) ? readFileSync(cache).includes(Buffer.from(`${name}\0`)) : null };
+}
+
+// The program an entry's Exec line starts (its first word, unquoted).
+function execProgram(entry) {
+  const exec = entry.split('\n').find((line) => line.startsWith('Exec='))?.slice(5) ?? '';
+  const quoted = /^"((?:[^"\\]|\\.)*)"/.exec(exec);
+  return quoted ? quoted[1].replace(/\\(.)/g, '$1') : exec.split(' ')[0];
+}
+
+test('apt installs the package: the menu finds it with its icon, it starts and starts at login, and apt removes it', { skip: noSystemInstall, timeout: bound(300000) }, async (t) => {
+  const already = kivoroState();
+  if (already) {
+    t.skip(`kivoro is on this machine (${already}): the test does not replace it`);
+    return;
+  }
+  const deb = path.resolve(packagePath);
+  // Everything the package needs is on the machine: the test downloads nothing.
+  const plan = apt(['install', '-s', deb]);
+  assert.equal(plan.status, 0, plan.output);
+  const fetched = [...plan.output.matchAll(/^Inst (\S+)/gm)].map((m) => m[1]).filter((name) => name !== 'kivoro');
+  assert.deepEqual(fetched, [], `apt would download ${fetched.join(', ')}, which scripts/setup.sh should install`);
+
+  const before = packageStates();
+  const entryPath = path.join('/usr/share/applications', ENTRY);
+  const home = makeHome();
+  let app = null;
+  let files = [];
+  try {
+    // The plan holds the package alone, so apt fetches nothing (--no-download refuses a local file).
+    const install = apt(['install', '-y', deb]);
+    assert.equal(install.status, 0, install.output);
+    files = run('dpkg-query', ['-L', 'kivoro']).output.split('\n').filter((f) => f && !statSync(f).isDirectory());
+
+    // The menu entry is where desktops look and passes the check; its program is on PATH, its
+    // icon in the theme.
+    const desktop = run('desktop-file-validate', [entryPath]);
+    assert.equal(desktop.status, 0, desktop.output);
+    const entry = readFileSync(entryPath, 'utf8');
+    const onPath = run('sh', ['-c', 'command -v "$1"', 'sh', execProgram(entry)]).output.trim();
+    assert.equal(onPath, '/usr/bin/kivoro');
+    const icon = hicolorIcon(entry.match(/^Icon=(.*)$/m)[1]);
+    assert.ok(icon.files.length > 0, 'the icon is in a folder of the hicolor theme');
+    assert.notEqual(icon.cached, false, 'the hicolor cache lists the icon');
+
+    // Started as the menu starts it, with a home of its own.
+    app = await startApp(home, { binary: execProgram(entry) });
+    await app.page.waitForSelector('[data-testid="kivoro-onboarding"]', { timeout: bound(20000) });
+    await waitFor('its window', () => run('xdotool', ['search', '--onlyvisible', '--pid', String(app.child.pid)]).status === 0, 20000, 200);
+    assert.deepEqual(await shellInvoke(app.page, 'plugin:app|bundle_type'), { ok: true, value: 'deb' });
+
+    // Launch at login starts the installed program.
+    const enabled = await shellInvoke(app.page, 'plugin:autostart|enable');
+    assert.ok(enabled.ok, enabled.error);
+    const autostart = path.join(home, '.config', 'autostart', ENTRY);
+    const login = run('desktop-file-validate', [autostart]);
+    assert.equal(login.status, 0, login.output);
+    assert.equal(execProgram(readFileSync(autostart, 'utf8')), '/usr/bin/kivoro');
+    await stopApp(app);
+    app = null;
+
+    const remove = apt(['remove', '-y', 'kivoro']);
+    assert.equal(remove.status, 0, remove.output);
+    assert.deepEqual(files.filter(existsSync), [], 'removing the package removes its files');
+    assert.equal(existsSync('/usr/share/kivoro'), false);
+    assert.notEqual(hicolorIcon(ID).cached, true, 'the hicolor cache no longer lists the icon');
+    assert.equal(packageStates(), before, 'the packages are as before');
+  } finally {
+    if (app) await stopApp(app);
+    if (kivoroState()) apt(['purge', '-y', 'kivoro']);
     removeHome(home);
   }
 });
