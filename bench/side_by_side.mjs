@@ -16,7 +16,7 @@
 // bare page simply idles again); round trips through the bridge (the bare page answers every
 // call with its echo). Without a GPU the app's pet rests once nobody has attended to it for 30 s:
 // the rows "resting" measure the pet at rest, 30 s or more after the last attention (the pointer
-// far, the keyboard in another window; its own remarks wake it now and then), "attended idle" the pointer resting still over the pet, and "the wake" the
+// far, the keyboard in another window; the seconds its own remarks woke it are left out), "attended idle" the pointer resting still over the pet, and "the wake" the
 // time from the first pointer move within 48 px of the window (the pointer gliding in at 2 px/ms)
 // to the clock's first tick and to its first write of a motion (the first changed frame).
 import { execFileSync } from 'node:child_process';
@@ -171,35 +171,43 @@ async function ticksBetween(app, kind, from = 0, to = 0) {
   return n;
 }
 
-// Waits (up to 4 minutes) until the app's pet rests: no tick in the 3 s before a look. The pet's
-// own remarks (idle lines, its schedule's remarks) are attention and wake it every minute or so.
-async function untilResting(app, kind) {
-  if (kind !== 'app') return;
-  await ticksBetween(app, kind);
-  for (const end = Date.now() + 240000; Date.now() < end; ) {
-    await sleep(3000);
-    const at = Date.now();
-    if ((await ticksBetween(app, kind, at - 3000, at)) === 0) return;
-  }
+// The app's clock's tick times between `from` and `to` (ms since the epoch), as the page recorded
+// them (see ticksBetween).
+async function tickTimes(app, from, to) {
+  await connect(app);
+  const at = await app.page.evaluate(({ from, to }) => window.__kivoroTicks.filter((t) => t >= from && t < to), { from, to });
+  disconnect(app);
+  return at;
 }
 
-// Nobody attends: the keyboard in another window, the pointer far; measured once the pet rests
-// (30 s or more after the last attention), with no debugger attached. A window in which the pet
-// woke (its own remark) is measured again, up to three times.
-async function restingCpu(app, kind, away, after = 35000) {
-  let cpu = null;
+// Nobody attends: the keyboard in another window, the pointer far. The pet's own remarks (idle
+// lines, its schedule's remarks) are attention and wake it every minute or so, so the process
+// tree's CPU is sampled each second for `ms` with no debugger attached, and only the seconds in
+// which the pet rested count: no tick of its clock in them or in the second before (the bare
+// page, which has no clock, counts every second). Measured 35 s after the keyboard left.
+async function restingCpu(app, kind, away, ms = 90000) {
   xdotool('mousemove', 1270, 790);
   xdotool('windowfocus', away);
-  await sleep(after);
-  for (let attempt = 0; attempt < 3; attempt += 1) {
-    await untilResting(app, kind);
-    const start = Date.now();
-    cpu = await cpuWhile(app, () => sleep(20000));
-    const ticked = await ticksBetween(app, kind, start, Date.now());
-    if (ticked === 0) return cpu;
-    console.error(`  (${kind}: the pet woke while resting, ${ticked} ticks in the window; measured again)`);
+  await ticksBetween(app, kind);
+  await sleep(35000);
+  const slices = [];
+  let ticks = treeCpuTicks(app.child.pid);
+  let at = Date.now();
+  for (const end = at + ms; at < end; ) {
+    await sleep(1000);
+    const nowTicks = treeCpuTicks(app.child.pid);
+    const now = Date.now();
+    slices.push({ from: at, to: now, cpu: nowTicks - ticks });
+    ticks = nowTicks;
+    at = now;
   }
-  return cpu;
+  const awake = kind === 'app' ? await tickTimes(app, slices[0].from - 1000, at) : [];
+  const resting = slices.filter((s) => !awake.some((t) => t >= s.from - 1000 && t < s.to));
+  const seconds = resting.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
+  if (seconds < 10) console.error(`  (${kind}: the pet rested only ${seconds.toFixed(0)} s of ${ms / 1000} s)`);
+  const counted = seconds > 0 ? resting : slices;
+  const span = counted.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
+  return (counted.reduce((sum, s) => sum + s.cpu, 0) / TICKS_PER_SECOND / span) * 100;
 }
 
 // The resting pet woken by the pointer gliding in from 300 px left of the window at 2 px/ms:
@@ -337,8 +345,8 @@ for (const kind of order) runs[kind].push(await runOnce(kind));
 const figures = [
   ['idle CPU, compact pet (% of one core)', 'cpu'],
   ['idle CPU, panel open (% of one core) / bare idle', 'cpuPanel'],
-  ['resting CPU, compact pet, 60 s after the last attention (% of one core)', 'cpuResting'],
-  ['resting CPU, panel open, the keyboard elsewhere (% of one core)', 'cpuPanelResting'],
+  ['resting CPU, compact pet, the seconds at rest (% of one core)', 'cpuResting'],
+  ['resting CPU, panel open, the keyboard elsewhere, the seconds at rest (% of one core)', 'cpuPanelResting'],
   ['attended idle CPU, the pointer still over the pet (% of one core)', 'cpuAttended'],
   ['CPU, pointer circling the pet (% of one core)', 'cpuCircling'],
   ['CPU, pointer circling / own idle', 'cpuCirclingOwnIdle'],
