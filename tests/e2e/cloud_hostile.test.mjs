@@ -25,7 +25,7 @@ const BOLD = `<b class="${MARK}">Bo</b>`;
 // the milestones the pet celebrates on its own while a test runs.
 const UNCOMPARED = new Set([
   'last_seen_at', 'last_hunger_at', 'last_energy_at', 'last_level_decay_at', 'active_session_started_at',
-  'last_nudge_at', 'last_wellness_nudge_at', 'updated_at', 'position_x', 'position_y', 'width', 'height', 'mood',
+  'last_nudge_at', 'last_wellness_nudge_at', 'updated_at', 'position_x', 'position_y', 'width', 'height', 'pet_x', 'pet_y', 'mood',
   'milestone_data',
 ]);
 
