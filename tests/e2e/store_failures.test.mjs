@@ -136,7 +136,8 @@ describe('a store that cannot be used', { timeout: bound(180000) }, () => {
       await stopApp(first);
       const store = path.join(dataDir(home), 'poddo.sqlite3');
       sql(store, 'UPDATE bexo_profile SET level = -5, hunger = -5');
-      sql(store, 'UPDATE settings SET width = -5, height = -5');
+      // The first start's quit stored the window where it was; the place here is the test's own.
+      sql(store, 'UPDATE settings SET position_x = 80, position_y = 80, width = -5, height = -5');
       app = await startApp(home);
       assert.match(app.log(), /main window geometry applied: 80,80 200x206/);
       const boot = await shellInvoke(app.page, 'bootstrap_bexo');
