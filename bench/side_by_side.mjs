@@ -148,13 +148,13 @@ async function attendedCpu(app, kind) {
   return cpu;
 }
 
-// The app's clock's ticks between `from` and `to` (ms since the epoch) of those the page
-// recorded, none for the bare page, which has no clock. The first call starts the record;
+// The app's clock's tick times between `from` and `to` (ms since the epoch) of those the page
+// recorded; none for the bare page, which has no clock. The first call starts the record;
 // attaching the debugger changes the page and so runs a tick itself, after `to`.
-async function ticksBetween(app, kind, from = 0, to = 0) {
-  if (kind !== 'app') return 0;
+async function tickTimes(app, kind, from = 0, to = 0) {
+  if (kind !== 'app') return [];
   await connect(app);
-  const n = await app.page.evaluate(
+  const at = await app.page.evaluate(
     ({ from, to }) => {
       if (window.__kivoroTicks === undefined) {
         window.__kivoroTicks = [];
@@ -163,19 +163,10 @@ async function ticksBetween(app, kind, from = 0, to = 0) {
           if (window.__kivoroTicks.length > 1000) window.__kivoroTicks.shift();
         });
       }
-      return window.__kivoroTicks.filter((at) => at >= from && at < to).length;
+      return window.__kivoroTicks.filter((t) => t >= from && t < to);
     },
     { from, to },
   );
-  disconnect(app);
-  return n;
-}
-
-// The app's clock's tick times between `from` and `to` (ms since the epoch), as the page recorded
-// them (see ticksBetween).
-async function tickTimes(app, from, to) {
-  await connect(app);
-  const at = await app.page.evaluate(({ from, to }) => window.__kivoroTicks.filter((t) => t >= from && t < to), { from, to });
   disconnect(app);
   return at;
 }
@@ -188,7 +179,7 @@ async function tickTimes(app, from, to) {
 async function restingCpu(app, kind, away, ms = 90000) {
   xdotool('mousemove', 1270, 790);
   xdotool('windowfocus', away);
-  await ticksBetween(app, kind);
+  await tickTimes(app, kind);
   await sleep(35000);
   const slices = [];
   let ticks = treeCpuTicks(app.child.pid);
@@ -201,7 +192,7 @@ async function restingCpu(app, kind, away, ms = 90000) {
     ticks = nowTicks;
     at = now;
   }
-  const awake = kind === 'app' ? await tickTimes(app, slices[0].from - 1000, at) : [];
+  const awake = await tickTimes(app, kind, slices[0].from - 1000, at);
   const resting = slices.filter((s) => !awake.some((t) => t >= s.from - 1000 && t < s.to));
   const seconds = resting.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
   if (seconds < 10) console.error(`  (${kind}: the pet rested only ${seconds.toFixed(0)} s of ${ms / 1000} s)`);
