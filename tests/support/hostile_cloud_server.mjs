@@ -39,8 +39,10 @@ export const raw = (text) => ({
 });
 
 // A reply record of `bytes` bytes, its length declared or not (then chunked), written while the
-// client reads it.
-export const huge = ({ bytes = 50 * 1024 * 1024, declareLength = false } = {}) => ({
+// client reads it. The default is far past any reply limit plus what the two sockets' buffers can
+// hold unread (Linux lets a loopback receive buffer grow to 32 MiB), so a client that stops
+// reading at its limit always hangs up before the end.
+export const huge = ({ bytes = 160 * 1024 * 1024, declareLength = false } = {}) => ({
   kind: declareLength ? 'huge-declared' : 'huge',
   total: bytes,
   start(res, ctx) {
