@@ -21,8 +21,10 @@ constexpr std::string_view kSwitches[] = {
     // otherwise stays for the rest of the run after the first sound (about 20 MiB).
     "--disable-features=AudioServiceOutOfProcess",
     // V8 without its optimising compilers: the page's scripts are small and mostly idle, and
-    // compiled code and type feedback cost about 20 MiB within a few minutes.
-    "--js-flags=--lite-mode",
+    // compiled code and type feedback cost about 20 MiB within a few minutes. `gc()` for the page,
+    // which collects as the pet comes to rest: left alone, an idle page's heap grows for hours
+    // before V8's next full collection.
+    "--js-flags=--lite-mode --expose-gc",
 };
 
 constexpr char kReducedMotion[] = "--force-prefers-reduced-motion";

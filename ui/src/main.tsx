@@ -3,8 +3,9 @@ import ReactDOM from 'react-dom/client';
 import App from './App';
 import { ANIMATION_TICK_EVENT, RenderPathContext } from './avatar/renderPath';
 import { appPorts, preloadViews } from './composition';
+import { releaseHeapAtRest } from './shell/heapAtRest';
 import { shellRenderPath } from './shell/shell';
-import { setPageClock, startAnimationClock } from './styles/animationClock';
+import { pageRest, setPageClock, startAnimationClock } from './styles/animationClock';
 import { installMotionSplit } from './styles/motionSplit';
 import './styles/index.css';
 
@@ -13,6 +14,7 @@ const renderPath = shellRenderPath();
 if (renderPath === 'low-power') {
   if (!installMotionSplit()) window.addEventListener('load', () => installMotionSplit(), { once: true });
   setPageClock(startAnimationClock(document, undefined, undefined, () => document.dispatchEvent(new Event(ANIMATION_TICK_EVENT))));
+  releaseHeapAtRest(pageRest);
 }
 
 const root = document.getElementById('root');
