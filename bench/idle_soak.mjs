@@ -1,6 +1,7 @@
 // A day of the real application, compressed only in that nothing else runs: its own timers as
 // they are, a quick chat through the page every minute against a loopback language model that
-// answers at once (now and then one that asks for a dance, so the pet performs), and the
+// answers at once (now and then one that asks for a dance, so the pet performs), the pet fed
+// and let rest when its meters run low (a chat the pet answers itself is counted with its reason), and the
 // companion panel opened and closed every quarter of an hour. Every 30 s it samples the PSS, the
 // private memory (USS) and the CPU of each process (the app and each web engine helper), and every
 // 15 minutes and at the end it prints, per process, the memory growth in MiB per hour after the
@@ -107,7 +108,8 @@ function report(samples, events) {
   const keys = new Map();
   for (const s of samples) for (const [pid, p] of Object.entries(s.procs)) keys.set(`${p.role} ${pid}`, { pid, role: p.role });
   const hours = (samples.at(-1).t - t0) / 3600000;
-  console.log(`\n=== after ${(hours * 60).toFixed(0)} min (${events.chats} chats, ${events.answered} answered, ${events.dances} dances, ${events.panels} panel opens, ${events.failures} failed actions)`);
+  const counts = (o) => Object.entries(o).map(([k, v]) => `${v} ${k}`).join(', ') || 'none';
+  console.log(`\n=== after ${(hours * 60).toFixed(0)} min (${events.chats} chats, ${events.answered} answered by the model, answered by the pet itself: ${counts(events.local)}; cared: ${counts(events.care)}; ${events.dances} dances, ${events.panels} panel opens, ${events.failures} failed actions)`);
   console.log('| process | PSS at 10 min → now (MiB) | PSS MiB/h | USS at 10 min → now (MiB) | USS MiB/h | USS low–high by half hour (MiB) | CPU % by half hour |');
   console.log('|---|---|---|---|---|---|---|');
   const rows = [...keys.entries()].sort(([a], [b]) => a.localeCompare(b));
@@ -183,6 +185,31 @@ async function openAndClosePanel(page) {
   await page.waitForSelector('[data-testid="kivoro-panel"]', { hidden: true });
 }
 
+async function profileOf(page) {
+  const boot = await shellInvoke(page, 'bootstrap_bexo');
+  if (!boot.ok) throw new Error(boot.error);
+  return boot.value.profile;
+}
+
+// Why the pet answered a chat itself, without the model: busy, too tired or too hungry (the
+// core's thresholds), or else (an open challenge).
+function localReason(pet) {
+  if (pet.activity_state !== 'idle') return `busy ${pet.activity_state}`;
+  if (pet.energy <= 6) return 'tired';
+  if (pet.hunger <= 3) return 'hungry';
+  return 'other';
+}
+
+// The person looks after the pet as its meters run low: feeds it, lets it rest.
+async function care(page, events) {
+  const pet = await profileOf(page);
+  if (pet.activity_state !== 'idle') return;
+  const action = pet.hunger < 40 ? 'feed' : pet.energy < 40 ? 'rest' : null;
+  if (!action) return;
+  const done = await shellInvoke(page, 'perform_pet_action', { action });
+  if (done.ok) events.care[action] = (events.care[action] ?? 0) + 1;
+}
+
 async function heapUsed(page) {
   const cdp = await page.target().createCDPSession();
   try {
@@ -195,7 +222,7 @@ async function heapUsed(page) {
 const model = await startFakeModel();
 const home = makeHome();
 const app = await startApp(home, { env: { OPENAI_API_KEY: 'sk-soak', OPENAI_BASE_URL: model.base } });
-const events = { chats: 0, answered: 0, dances: 0, panels: 0, failures: 0, heaps: [] };
+const events = { chats: 0, answered: 0, local: {}, care: {}, dances: 0, panels: 0, failures: 0, heaps: [] };
 const samples = [];
 try {
   // A pet after onboarding, in its compact window: what a user leaves running all day.
@@ -234,7 +261,13 @@ try {
       const askedBefore = model.asked;
       try {
         await withPage(app.port, async (page) => {
+          const pet = await profileOf(page);
           await quickChat(page, dance ? `chat ${n}: can you dance for me?` : `chat ${n}: how are you today?`);
+          if (model.asked === askedBefore) {
+            const why = localReason(pet);
+            events.local[why] = (events.local[why] ?? 0) + 1;
+          }
+          await care(page, events);
           if (n % panelEvery === 0) {
             await openAndClosePanel(page);
             events.panels += 1;
