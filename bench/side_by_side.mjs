@@ -1,5 +1,6 @@
 // The application next to the bare page (bench/bare_page: the same window with one CSS animation
-// and an echo bridge), run interleaved A B B A ... so that load on the machine falls on both alike.
+// and an echo bridge), run interleaved A B B A ... so that load on the machine falls on both alike,
+// on a desktop (the window manager and compositor of the desktop tests).
 // Prints each figure as app / bare = ratio, the ratio's median and its spread over the pairs.
 //
 //   xvfb-run -a node bench/side_by_side.mjs [pairs, default 5]
@@ -32,6 +33,7 @@ import {
   sleep,
   startApp,
   startClickCatcher,
+  startDesktop,
   stopApp,
   windowRect,
   xdotool,
@@ -171,14 +173,22 @@ async function tickTimes(app, kind, from = 0, to = 0) {
   return at;
 }
 
+// The person works in another window: a real click there takes the keyboard (the window manager
+// moves the focus), then the pointer goes far from the pet.
+function workElsewhere() {
+  xdotool('mousemove', 100, 100);
+  xdotool('click', '1');
+  xdotool('mousemove', 1270, 790);
+}
+
 // Nobody attends: the keyboard in another window, the pointer far. The pet's own remarks (idle
 // lines, its schedule's remarks) are attention and wake it every minute or so, so the process
-// tree's CPU is sampled each second for `ms` with no debugger attached, and only the seconds in
-// which the pet rested count: no tick of its clock in them or in the second before (the bare
-// page, which has no clock, counts every second). Measured 35 s after the keyboard left.
-async function restingCpu(app, kind, away, ms = 90000) {
-  xdotool('mousemove', 1270, 790);
-  xdotool('windowfocus', away);
+// tree's CPU is sampled each second with no debugger attached (4 minutes for the app, 1 for the
+// bare page), and only the seconds in which the pet rested count: no tick of its clock in them or
+// in the second before (the bare page, which has no clock, counts every second). Measured 35 s
+// after the keyboard left. Resolves {cpu, share}: share is the part of the time at rest.
+async function restingCpu(app, kind, ms = kind === 'app' ? 240000 : 60000) {
+  workElsewhere();
   await tickTimes(app, kind);
   await sleep(35000);
   const slices = [];
@@ -198,19 +208,20 @@ async function restingCpu(app, kind, away, ms = 90000) {
   if (seconds < 10) console.error(`  (${kind}: the pet rested only ${seconds.toFixed(0)} s of ${ms / 1000} s)`);
   const counted = seconds > 0 ? resting : slices;
   const span = counted.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
-  return (counted.reduce((sum, s) => sum + s.cpu, 0) / TICKS_PER_SECOND / span) * 100;
+  const share = seconds / ((at - slices[0].from) / 1000);
+  return { cpu: (counted.reduce((sum, s) => sum + s.cpu, 0) / TICKS_PER_SECOND / span) * 100, share };
 }
 
 // The resting pet woken by the pointer gliding in from 300 px left of the window at 2 px/ms:
 // ms from its first move within 48 px of the window to the clock's first tick and to its first
 // write of an animation's time (null for the bare page, which has no clock).
-async function wake(app, kind, away) {
+async function wake(app, kind) {
   if (kind !== 'app') return { tick: null, write: null };
   await connect(app);
   const win = await windowRect(app.page);
   const y = win.y + Math.round(win.height / 2);
+  workElsewhere();
   xdotool('mousemove', Math.max(0, win.x - 300), y);
-  xdotool('windowfocus', away);
   await sleep(35000);
   await app.page.evaluate(() => {
     const seen = { tick: null, write: null, ticks: 0 };
@@ -265,7 +276,6 @@ async function runOnce(kind) {
   const app = await startApp(home, KINDS[kind]);
   // Another window, to take the keyboard from the app's.
   const away = await startClickCatcher({ x: 0, y: 0, width: 200, height: 200, name: 'kivoro-bench-away' });
-  const awayId = execFileSync('xdotool', ['search', '--name', '^kivoro-bench-away$']).toString().trim().split('\n')[0];
   const r = {};
   try {
     await app.page.waitForFunction(() => performance.timing.loadEventEnd > 0, { timeout: 20000 });
@@ -302,9 +312,9 @@ async function runOnce(kind) {
     // A helper process that comes and goes (the web engine's video capture service, for one)
     // shows in the memory figures: the count tells such runs apart.
     r.processesLate = descendants(app.child.pid).length;
-    r.cpuResting = await restingCpu(app, kind, awayId);
+    ({ cpu: r.cpuResting, share: r.restShare } = await restingCpu(app, kind));
     r.cpuAttended = await attendedCpu(app, kind);
-    const woken = await wake(app, kind, awayId);
+    const woken = await wake(app, kind);
     r.wakeTick = woken.tick;
     r.wakeWrite = woken.write;
     r.cpuCircling = await circlingCpu(app, kind);
@@ -317,7 +327,7 @@ async function runOnce(kind) {
       await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
     }
     r.cpuPanel = await idleCpu(app);
-    r.cpuPanelResting = await restingCpu(app, kind, awayId);
+    ({ cpu: r.cpuPanelResting, share: r.panelRestShare } = await restingCpu(app, kind));
   } finally {
     away.stop();
     await stopApp(app);
@@ -331,7 +341,13 @@ const order = [];
 for (let i = 0; i < pairs; i++) order.push(...(i % 2 === 0 ? ['app', 'bare', 'bareSame'] : ['bareSame', 'bare', 'app']));
 const runs = { app: [], bare: [], bareSame: [] };
 console.log(`app: ${appBinary}\nbare: ${bareBinary}`);
-for (const kind of order) runs[kind].push(await runOnce(kind));
+// A person's desktop: a window manager (which moves the keyboard focus on a click) and a compositor.
+const desktop = await startDesktop();
+try {
+  for (const kind of order) runs[kind].push(await runOnce(kind));
+} finally {
+  await desktop.stop();
+}
 
 const figures = [
   ['idle CPU, compact pet (% of one core)', 'cpu'],
@@ -368,6 +384,10 @@ const wakes = (key) => runs.app.map((r) => r[key]).filter((x) => x !== null);
 for (const [label, key] of [['the wake, to the clock\'s first tick', 'wakeTick'], ['the wake, to the first changed frame', 'wakeWrite']]) {
   const ms = wakes(key);
   if (ms.length) console.log(`| ${label} (ms; / 125 ms tick) | ${f(median(ms))} | — | — | ${(median(ms) / 125).toFixed(2)} | — |`);
+}
+// How much of the time nobody attended the app's pet rested (its own remarks wake it).
+for (const [label, key] of [['compact pet at rest, of the time nobody attended', 'restShare'], ['panel open at rest, of the time nobody attended', 'panelRestShare']]) {
+  console.log(`| ${label} (%) | ${f(100 * median(runs.app.map((r) => r[key])))} | — | — | — | — |`);
 }
 for (const [label, key] of figures) {
   const [a, b, c] = ['app', 'bare', 'bareSame'].map((kind) => runs[kind].map((r) => r[key]));
