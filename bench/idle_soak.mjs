@@ -6,7 +6,8 @@
 // private memory (USS) and the CPU of each process (the app and each web engine helper), and every
 // 15 minutes and at the end it prints, per process, the memory growth in MiB per hour after the
 // first 10 minutes, the lowest and highest USS and the CPU of each half hour. The debugger is attached only for the moment of each
-// action. While other programs run on the machine, shared pages lose or gain sharers and PSS
+// action. It runs on a desktop (the window manager and compositor of the desktop tests), the
+// person's keyboard in another window between the actions. While other programs run on the machine, shared pages lose or gain sharers and PSS
 // moves with them: USS is the growth measure.
 //
 //   xvfb-run -a node bench/idle_soak.mjs [minutes] [samples.jsonl]
@@ -16,7 +17,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, stopApp } from '../tests/e2e/harness.mjs';
+import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, startClickCatcher, startDesktop, stopApp, xdotool } from '../tests/e2e/harness.mjs';
 import { descendants, TICKS_PER_SECOND } from './process_tree.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -146,7 +147,14 @@ function report(samples, events) {
   if (events.heaps.length > 1) {
     const late = events.heaps.filter((h) => h.t - t0 >= warmUpMs);
     const per = slope(late.map((h) => ({ x: (h.t - t0) / 3600000, y: h.used / 1048576 })));
-    console.log(`page JS heap used: ${(events.heaps[0].used / 1048576).toFixed(1)} → ${(events.heaps.at(-1).used / 1048576).toFixed(1)} MiB (${Number.isNaN(per) ? '–' : per.toFixed(2)} MiB/h after 10 min)`);
+    // Garbage is collected as the pet comes to rest, at most every ten minutes: the lowest of
+    // each half hour is the live heap, the highest what was made since.
+    const halves = [];
+    for (let w = 0; w * 1800000 < events.heaps.at(-1).t - t0; w += 1) {
+      const used = events.heaps.filter((h) => h.t - t0 >= w * 1800000 && h.t - t0 < (w + 1) * 1800000).map((h) => h.used / 1048576);
+      if (used.length) halves.push(`${Math.min(...used).toFixed(1)}–${Math.max(...used).toFixed(1)}`);
+    }
+    console.log(`page JS heap used: ${(events.heaps[0].used / 1048576).toFixed(1)} → ${(events.heaps.at(-1).used / 1048576).toFixed(1)} MiB (${Number.isNaN(per) ? '–' : per.toFixed(2)} MiB/h after 10 min; lowest–highest by half hour ${halves.join(', ')})`);
   }
 }
 
@@ -219,7 +227,17 @@ async function heapUsed(page) {
   }
 }
 
+// The person works in another window between the actions: a real click there takes the
+// keyboard, and the pointer stays away from the pet.
+function workElsewhere() {
+  xdotool('mousemove', 100, 100);
+  xdotool('click', '1');
+  xdotool('mousemove', 1270, 790);
+}
+
 const model = await startFakeModel();
+const desktop = await startDesktop();
+const work = await startClickCatcher({ x: 0, y: 0, width: 200, height: 200, name: 'kivoro-soak-work' });
 const home = makeHome();
 const app = await startApp(home, { env: { OPENAI_API_KEY: 'sk-soak', OPENAI_BASE_URL: model.base } });
 const events = { chats: 0, answered: 0, local: {}, care: {}, dances: 0, panels: 0, failures: 0, heaps: [] };
@@ -232,6 +250,7 @@ try {
   await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
   app.browser.disconnect();
   app.browser = null;
+  workElsewhere();
   if (samplesFile) writeFileSync(samplesFile, '');
   console.log(`app pid ${app.child.pid}, log ${app.logPath}, ${minutes} min`);
   await sleep(20000);
@@ -274,6 +293,7 @@ try {
           }
           events.heaps.push({ t: Date.now(), used: await heapUsed(page) });
         });
+        workElsewhere();
         if (dance) events.dances += 1;
         if (model.asked > askedBefore) events.answered += 1;
       } catch (e) {
@@ -293,4 +313,6 @@ try {
   await stopApp(app);
   removeHome(home);
   model.server.close();
+  work.stop();
+  await desktop.stop();
 }
