@@ -1,5 +1,6 @@
 // Starts the real application under the test display and connects puppeteer-core to its web
 // view over remote debugging. Every wait is bounded.
+import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, existsSync, mkdirSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -416,6 +417,20 @@ export const PREFERENCES = {
   speechRate: 1,
   autoStart: false,
 };
+
+const PET = '[data-testid="kivoro-pet"]';
+
+// Completes the onboarding in `page` with `preferences`. Unless `reload` is off it then runs
+// `beforeReload(page)`, reloads the page and resolves the element of `waitFor` (the drawn pet
+// unless given) once it is there.
+export async function onboard(page, { preferences = PREFERENCES, reload = true, beforeReload = null, waitFor = `${PET} svg`, timeoutMs = 20000 } = {}) {
+  const done = await shellInvoke(page, 'complete_onboarding', preferences);
+  assert.ok(done.ok, done.error);
+  if (!reload) return null;
+  if (beforeReload) await beforeReload(page);
+  await page.reload();
+  return page.waitForSelector(waitFor, { timeout: bound(timeoutMs) });
+}
 
 export async function windowRect(page) {
   const [p, s] = await Promise.all([
