@@ -11,8 +11,6 @@ import { after, describe, test } from 'node:test';
 import { dataDir, makeHome, onboard, removeHome, settledWindow, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
-const PET = '[data-testid="kivoro-pet"]';
-
 // Resolves the app's {code, signal}, or null when it is still running after `ms`.
 const endedWithin = (app, ms) => Promise.race([app.exited, new Promise((resolve) => setTimeout(() => resolve(null), bound(ms)))]);
 
