@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { dataDir, GiveUp, makeHome, PREFERENCES, removeHome, settledWindow, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { dataDir, GiveUp, makeHome, onboard, removeHome, settledWindow, sql, startApp, stopApp, waitFor } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -78,10 +78,7 @@ describe('a page that floods the shell', { timeout: bound(300000) }, () => {
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     home = makeHome();
     app = await startApp(home, { env: { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1` } });
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
-    await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
+    await onboard(app.page, { waitFor: '[data-testid="kivoro-pet"]' });
     await settledWindow(app.page);
   });
 

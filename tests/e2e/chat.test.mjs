@@ -5,7 +5,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { dataDir, makeHome, onboard, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 describe('chat without a key', { timeout: bound(120000) }, () => {
@@ -15,10 +15,7 @@ describe('chat without a key', { timeout: bound(120000) }, () => {
   before(async () => {
     home = makeHome();
     app = await startApp(home);
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
-    await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-quick-chat"] input', { timeout: bound(20000) });
+    await onboard(app.page, { waitFor: '[data-testid="kivoro-quick-chat"] input' });
   });
 
   after(async () => {
@@ -68,8 +65,7 @@ describe('chat with a language model', { timeout: bound(120000) }, () => {
     const base = `http://127.0.0.1:${server.address().port}/v1`;
     home = makeHome();
     app = await startApp(home, { env: { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: base } });
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
+    await onboard(app.page, { reload: false });
   });
 
   after(async () => {
@@ -121,7 +117,7 @@ describe('chat with a language model that answers at length', { timeout: bound(1
     const env = { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1` };
     let app = await startApp(home, { env });
     try {
-      assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
+      await onboard(app.page, { reload: false });
       const story = 'I think the weather is nice today and you are doing great work. '.repeat(700);
       replies.push(story);
       const long = await shellInvoke(app.page, 'send_chat_message', { message: 'tell me everything' });
@@ -194,10 +190,7 @@ describe('replies and service errors that carry hostile content', { timeout: bou
     const base = `http://127.0.0.1:${await listen(service)}/v1`;
     home = makeHome();
     app = await startApp(home, { env: { OPENAI_API_KEY: KEY, OPENAI_BASE_URL: base } });
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
-    await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-quick-chat"] input', { timeout: bound(20000) });
+    await onboard(app.page, { waitFor: '[data-testid="kivoro-quick-chat"] input' });
   });
 
   after(async () => {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { dataDir, makeHome, PREFERENCES, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { dataDir, makeHome, onboard, removeHome, shellInvoke, sleep, sql, startApp, stopApp, waitFor } from './harness.mjs';
 import { startKeyring } from './keyring.mjs';
 import { startCloudServer } from '../support/cloud_server.mjs';
 import { bound } from './bounds.mjs';
@@ -57,16 +57,16 @@ describe('the cloud account in the real window', { timeout: bound(300000) }, () 
     user = stub.addUser('ana_cloud', 'password123', 'Ana');
     keyring = await startKeyring(home);
     app = await startApp(home, { env: { DBUS_SESSION_BUS_ADDRESS: keyring.address } });
-    const done = await shellInvoke(page(), 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
-    // The page reads the stub's address before it starts; the alert of a sign-in is recorded.
-    await page().evaluateOnNewDocument((settings) => {
-      window.__KIVORO_CLOUD_SETTINGS__ = settings;
-      window.__alerts = [];
-      window.alert = (text) => window.__alerts.push(String(text));
-    }, { baseUrl: stub.baseUrl, apiKey: stub.apiKey });
-    await page().reload();
-    await page().waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
+    await onboard(page(), {
+      // The page reads the stub's address before it starts; the alert of a sign-in is recorded.
+      beforeReload: (p) =>
+        p.evaluateOnNewDocument((settings) => {
+          window.__KIVORO_CLOUD_SETTINGS__ = settings;
+          window.__alerts = [];
+          window.alert = (text) => window.__alerts.push(String(text));
+        }, { baseUrl: stub.baseUrl, apiKey: stub.apiKey }),
+      waitFor: '[data-testid="kivoro-pet"]',
+    });
   });
 
   after(async () => {

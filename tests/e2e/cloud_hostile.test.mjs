@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { clickText, dataDir, framesDrawn, makeHome, PREFERENCES, removeHome, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { clickText, dataDir, framesDrawn, makeHome, onboard, removeHome, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
 import { startKeyring } from './keyring.mjs';
 import { deep, endless, huge, json, raw, startHostileCloudServer } from '../support/hostile_cloud_server.mjs';
 import { bound } from './bounds.mjs';
@@ -107,8 +107,7 @@ describe('the real window against a hostile cloud', { timeout: bound(600000) }, 
     stub.answer('GET /v1/state/', json({ ok: true, data: {} }), Infinity);
     keyring = await startKeyring(home);
     app = await startApp(home, { env: { DBUS_SESSION_BUS_ADDRESS: keyring.address } });
-    const done = await shellInvoke(page(), 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
+    await onboard(page(), { reload: false });
     await page().evaluateOnNewDocument((settings) => {
       window.__KIVORO_CLOUD_SETTINGS__ = settings;
     }, { baseUrl: stub.baseUrl, apiKey: stub.apiKey });

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, makeHome, removeHome, settledWindow, shellInvoke, startApp, stopApp, waitFor, windowRect } from './harness.mjs';
+import { makeHome, onboard, removeHome, settledWindow, shellInvoke, startApp, stopApp, waitFor, windowRect } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 const prefs = {
@@ -72,9 +72,7 @@ describe('window geometry', { timeout: bound(120000) }, () => {
     let app = await startApp(home);
     let placed;
     try {
-      assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
-      await app.page.reload();
-      await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(15000) });
+      await onboard(app.page, { waitFor: '[data-testid="kivoro-pet"]', timeoutMs: 15000 });
       const compact = await settledWindow(app.page);
       assert.ok((await shellInvoke(app.page, 'plugin:window|set_position', { x: 420, y: 260 })).ok);
       placed = await waitFor('the move', async () => {

@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, makeHome, removeHome, shellInvoke, startApp, stopApp, waitFor } from './harness.mjs';
+import { makeHome, onboard, removeHome, shellInvoke, startApp, stopApp, waitFor } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 describe('computer control through chat', { timeout: bound(120000) }, () => {
@@ -28,8 +28,7 @@ describe('computer control through chat', { timeout: bound(120000) }, () => {
     chmodSync(script, 0o755);
     home = makeHome();
     app = await startApp(home, { env: { PATH: `${bin}:${process.env.PATH}` } });
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
+    await onboard(app.page, { reload: false });
   });
 
   after(async () => {

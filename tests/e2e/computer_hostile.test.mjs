@@ -21,7 +21,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { PREFERENCES, dataDir, makeHome, removeHome, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { dataDir, makeHome, onboard, removeHome, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 // The reasons of a refused edit, as the failure reply puts them: one full stop before "Try:".
@@ -105,8 +105,7 @@ describe('hostile chat messages against computer control', { timeout: bound(3000
         SYNC_SECRET: 'sync-e2e-secret',
       },
     });
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
+    await onboard(app.page, { reload: false });
   });
 
   after(async () => {

@@ -6,19 +6,15 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
 import {
-  makeHome,
+  desktopSuite,
   openPanelByHand,
-  PREFERENCES,
   realClick,
-  removeHome,
   screenRect,
   settledWindow,
-  shellInvoke,
   startApp,
-  startDesktop,
   stopApp,
   waitFor,
   xdotool,
@@ -37,18 +33,21 @@ const dialogWindow = (title) =>
   }, 20000, 200);
 
 describe('the backup dialogs on a desktop', { timeout: bound(240000) }, () => {
-  let home;
-  let app;
-  let desktop;
   let documents;
+  const desk = desktopSuite({
+    seed: (home) => {
+      documents = path.join(home, 'Documents');
+      mkdirSync(documents);
+    },
+  });
 
   const noticeIs = (text) =>
-    waitFor(`the notice "${text}"`, async () => (await app.page.$eval(NOTICE, (el) => el.textContent).catch(() => '')) === text, 20000, 200);
+    waitFor(`the notice "${text}"`, async () => (await desk.app.page.$eval(NOTICE, (el) => el.textContent).catch(() => '')) === text, 20000, 200);
   // A real click on a settings button, brought into the settings' scrolled view first.
   const press = async (selector) => {
-    await app.page.$eval(selector, (el) => el.scrollIntoView({ block: 'center' }));
-    const r = await screenRect(app.page, selector);
-    await realClick(app, r.x, r.y);
+    await desk.app.page.$eval(selector, (el) => el.scrollIntoView({ block: 'center' }));
+    const r = await screenRect(desk.app.page, selector);
+    await realClick(desk.app, r.x, r.y);
   };
   // Gives the dialog the keyboard, then types into it.
   const answer = (id, ...keys) => {
@@ -57,29 +56,12 @@ describe('the backup dialogs on a desktop', { timeout: bound(240000) }, () => {
   };
 
   before(async () => {
-    desktop = await startDesktop();
-    home = makeHome();
-    documents = path.join(home, 'Documents');
-    mkdirSync(documents);
-    app = await startApp(home);
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
-    await stopApp(app);
-    app = await startApp(home);
-    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-    await settledWindow(app.page);
-    const pet = await screenRect(app.page, PET);
-    await realClick(app, pet.x, pet.y, { count: 2 });
-    await app.page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) });
-    await settledWindow(app.page);
+    const pet = await screenRect(desk.app.page, PET);
+    await realClick(desk.app, pet.x, pet.y, { count: 2 });
+    await desk.app.page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) });
+    await settledWindow(desk.app.page);
     await press('[data-testid="kivoro-open-settings"]');
-    await app.page.waitForSelector('[data-testid="kivoro-settings"]');
-  });
-
-  after(async () => {
-    if (app) await stopApp(app);
-    if (desktop) await desktop.stop();
-    if (home) removeHome(home);
+    await desk.app.page.waitForSelector('[data-testid="kivoro-settings"]');
   });
 
   test('the save dialog starts in Documents: Return saves the backup there', async () => {
@@ -87,7 +69,7 @@ describe('the backup dialogs on a desktop', { timeout: bound(240000) }, () => {
     answer(await dialogWindow('Save Kivoro Backup'), ['key', 'Return']);
     const saved = await waitFor('the backup in Documents', () => readdirSync(documents).find((f) => /^kivoro-backup-\d{8}-\d{6}\.kivoro$/.test(f)), 20000, 200);
     await noticeIs(`Backup saved successfully to:\n${path.join(documents, saved)}`);
-    assert.ok(!readdirSync(path.join(home, 'cwd')).some((f) => f.endsWith('.kivoro')));
+    assert.ok(!readdirSync(path.join(desk.home, 'cwd')).some((f) => f.endsWith('.kivoro')));
   });
 
   test('the open dialog starts in Documents: the bare name of the backup loads it', async () => {
@@ -101,15 +83,15 @@ describe('the backup dialogs on a desktop', { timeout: bound(240000) }, () => {
   test('the attach picker starts in Documents too: a bare name attaches that file', async () => {
     writeFileSync(path.join(documents, 'pick me.txt'), 'picked');
     // A fresh start: no dialog of this run has shown a folder yet.
-    await stopApp(app);
-    app = await startApp(home);
-    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-    await openPanelByHand(app);
-    await waitFor('the chat', () => app.page.$('[data-testid="kivoro-attach"]:not([disabled])'), 15000);
+    await stopApp(desk.app);
+    desk.app = await startApp(desk.home);
+    await desk.app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+    await openPanelByHand(desk.app);
+    await waitFor('the chat', () => desk.app.page.$('[data-testid="kivoro-attach"]:not([disabled])'), 15000);
     await press('[data-testid="kivoro-attach"]');
     answer(await dialogWindow('Open'), ['type', '--delay', 20, 'pick me.txt'], ['key', 'Return']);
     const chips = await waitFor('the attachment', async () => {
-      const texts = await app.page.$$eval('[data-testid="kivoro-attachment"]', (els) => els.map((el) => el.textContent));
+      const texts = await desk.app.page.$$eval('[data-testid="kivoro-attachment"]', (els) => els.map((el) => el.textContent));
       return texts.length > 0 ? texts : null;
     }, 20000, 200);
     assert.deepEqual(chips, ['Filepick me.txt6 BOpen×']);

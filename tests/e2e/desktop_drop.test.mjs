@@ -5,25 +5,21 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { linkSync, mkdirSync, truncateSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { afterEach, before, describe, test } from 'node:test';
 
 import {
   animationsEnded,
   dataDir,
-  makeHome,
+  desktopSuite,
   openPanelByHand,
   PREFERENCES,
   realClick,
-  removeHome,
   screenRect,
   settledWindow,
   shellInvoke,
   sleep,
   sql,
-  startApp,
-  startDesktop,
   startDragSource,
-  stopApp,
   waitFor,
   xdotool,
 } from './harness.mjs';
@@ -48,24 +44,28 @@ const REFUSALS = {
 };
 
 describe('files dropped on the pet from the desktop', { timeout: bound(300000) }, () => {
-  let home;
-  let app;
-  let desktop;
   let db;
   let docs;
+  const desk = desktopSuite({
+    seed: (home) => {
+      docs = path.join(home, 'Documents');
+      mkdirSync(docs, { recursive: true });
+      db = path.join(dataDir(home), 'poddo.sqlite3');
+    },
+  });
 
   // Drags `files` from a fresh drag source onto the middle of the chat thread with the real
   // pointer, and releases once the window has taken the drag. The source stays until the end of
   // the test (the window reads the data after the drop); `sources` are stopped after each test.
   const sources = [];
   const dropOnThread = async (files, target = THREAD) => {
-    const win = await settledWindow(app.page);
+    const win = await settledWindow(desk.app.page);
     // Beside the window when there is room on the right, else on its left.
     const x = win.x + win.width + 160 <= 1280 ? win.x + win.width + 20 : Math.max(0, win.x - 160);
     const source = await startDragSource(x, win.y + 60, files);
     sources.push(source);
     const from = { x: source.rect.x + source.rect.width / 2, y: source.rect.y + source.rect.height / 2 };
-    const to = await screenRect(app.page, target);
+    const to = await screenRect(desk.app.page, target);
     xdotool('mousemove', '--sync', Math.round(from.x), Math.round(from.y));
     xdotool('mousedown', 1);
     for (let step = 1; step <= 8; step += 1) {
@@ -77,40 +77,22 @@ describe('files dropped on the pet from the desktop', { timeout: bound(300000) }
     await waitFor('the drag to end', () => source.lines().includes('drag ended: copied'), 15000, 50);
     return source;
   };
-  const attachmentNames = () => app.page.$$eval('[data-testid="kivoro-attachment"]', (els) => els.map((el) => el.textContent));
+  const attachmentNames = () => desk.app.page.$$eval('[data-testid="kivoro-attachment"]', (els) => els.map((el) => el.textContent));
 
-  const bubbleText = () => app.page.$eval(BUBBLE, (el) => el.textContent).catch(() => '');
+  const bubbleText = () => desk.app.page.$eval(BUBBLE, (el) => el.textContent).catch(() => '');
 
   before(async () => {
-    desktop = await startDesktop();
-    home = makeHome();
-    docs = path.join(home, 'Documents');
-    mkdirSync(docs, { recursive: true });
-    app = await startApp(home);
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
-    db = path.join(dataDir(home), 'poddo.sqlite3');
-    await stopApp(app);
-    app = await startApp(home);
-    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-    await settledWindow(app.page);
-    const pet = await screenRect(app.page, PET);
-    await realClick(app, pet.x, pet.y, { count: 2 });
-    await app.page.waitForSelector(PANEL, { timeout: bound(15000) });
-    await settledWindow(app.page);
-    await animationsEnded(app.page, PANEL);
+    const pet = await screenRect(desk.app.page, PET);
+    await realClick(desk.app, pet.x, pet.y, { count: 2 });
+    await desk.app.page.waitForSelector(PANEL, { timeout: bound(15000) });
+    await settledWindow(desk.app.page);
+    await animationsEnded(desk.app.page, PANEL);
   });
 
   afterEach(() => sources.splice(0).forEach((source) => source.stop()));
 
-  after(async () => {
-    if (app) await stopApp(app);
-    if (desktop) await desktop.stop();
-    if (home) removeHome(home);
-  });
-
   test('a dropped file becomes one attachment of the next message', async () => {
-    const { page } = app;
+    const { page } = desk.app;
     // A name that a file address has to escape.
     const name = 'notes 100% ü.txt';
 
@@ -131,7 +113,7 @@ describe('files dropped on the pet from the desktop', { timeout: bound(300000) }
     assert.equal(await page.evaluate(() => window.__kivoroPageDrops), 0);
 
     const send = await screenRect(page, '[data-testid="kivoro-send"]');
-    await realClick(app, send.x, send.y);
+    await realClick(desk.app, send.x, send.y);
     await waitFor('the message stored', () => sql(db, "SELECT COUNT(*) FROM messages WHERE role = 'user'")[0][0] >= 1, 20000);
     const [[content]] = sql(db, "SELECT content FROM messages WHERE role = 'user' ORDER BY id DESC LIMIT 1");
     assert.equal(content, `[attachments] file:${name}`);
@@ -143,25 +125,25 @@ describe('files dropped on the pet from the desktop', { timeout: bound(300000) }
   test('a drop of files the shell does not hand out says it could not be read', async () => {
     const fifo = path.join(docs, 'pipe.txt');
     execFileSync('mkfifo', [fifo]);
-    const hidden = path.join(home, '.secrets', 'key.txt');
+    const hidden = path.join(desk.home, '.secrets', 'key.txt');
     mkdirSync(path.dirname(hidden), { recursive: true });
     writeFileSync(hidden, 'not for the chat');
-    await waitFor('the panel idle', () => app.page.$('[data-testid="kivoro-attach"]:not([disabled])'), 20000);
+    await waitFor('the panel idle', () => desk.app.page.$('[data-testid="kivoro-attach"]:not([disabled])'), 20000);
 
     await dropOnThread([fifo, hidden]);
     await waitFor('the failure text', async () => (await bubbleText()) === UNREADABLE, 15000);
-    assert.equal(await app.page.$('[data-testid="kivoro-attachment"]'), null);
+    assert.equal(await desk.app.page.$('[data-testid="kivoro-attachment"]'), null);
     // Only a dropped path is ever read, and a file in the same folder was not dropped.
     writeFileSync(path.join(docs, 'beside.txt'), 'x');
-    const other = await shellInvoke(app.page, 'plugin:fs|read_file', { path: path.join(docs, 'beside.txt') });
+    const other = await shellInvoke(desk.app.page, 'plugin:fs|read_file', { path: path.join(docs, 'beside.txt') });
     assert.match(other.error, /^forbidden path: .*beside\.txt \(outside the allowed file scope\)$/);
   });
 
   test('a drop of many files reads only what can be attached', async () => {
-    const { page } = app;
+    const { page } = desk.app;
     await page.reload();
     await page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-    await openPanelByHand(app);
+    await openPanelByHand(desk.app);
     // One small file, then files just above the 10 MiB limit of a file (sparse: no disk used).
     const many = path.join(docs, 'many');
     mkdirSync(many, { recursive: true });
@@ -189,14 +171,14 @@ describe('files dropped on the pet from the desktop', { timeout: bound(300000) }
 
   for (const language of ['en', 'id']) {
     test(`what a drop does not read is told with its reason (${language})`, async () => {
-      const { page } = app;
+      const { page } = desk.app;
       assert.ok((await shellInvoke(page, 'update_preferences', { ...PREFERENCES, language })).ok);
       await page.reload();
       await page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-      await openPanelByHand(app);
-      const own = path.join(dataDir(home), `notes-${language}.txt`);
+      await openPanelByHand(desk.app);
+      const own = path.join(dataDir(desk.home), `notes-${language}.txt`);
       writeFileSync(own, 'the app keeps this');
-      const hidden = path.join(home, '.config', `secret-${language}.txt`);
+      const hidden = path.join(desk.home, '.config', `secret-${language}.txt`);
       mkdirSync(path.dirname(hidden), { recursive: true });
       writeFileSync(hidden, 'hidden');
       // A second name in Documents for a file in a hidden folder.
@@ -218,9 +200,9 @@ describe('files dropped on the pet from the desktop', { timeout: bound(300000) }
   }
 
   test('the compact pet does not take a drop', async () => {
-    const { page } = app;
+    const { page } = desk.app;
     const close = await screenRect(page, '[data-testid="kivoro-panel-close"]');
-    await realClick(app, close.x, close.y);
+    await realClick(desk.app, close.x, close.y);
     await waitFor('the panel closed', async () => (await page.$(PANEL)) === null, 15000);
     const file = path.join(docs, 'for-the-pet.txt');
     writeFileSync(file, 'pet');

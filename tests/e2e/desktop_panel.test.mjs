@@ -5,29 +5,22 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
   countPresses,
   dataDir,
+  desktopSuite,
   framesDrawn,
-  makeHome,
   openPanelByHand,
   pixelAt,
-  PREFERENCES,
   presses,
   realClick,
-  removeHome,
   screenRect,
   screenshot,
   settledBox,
   settledWindow,
-  shellInvoke,
   sql,
-  startApp,
-  startClickCatcher,
-  startDesktop,
-  stopApp,
   waitFor,
   xdotool,
 } from './harness.mjs';
@@ -53,76 +46,54 @@ const threadView = (page) =>
 const newestWhole = (v) => v.lastTop >= v.listTop - 0.5 && v.lastBottom <= v.listBottom + 0.5;
 
 describe('the panel on a desktop, with the real pointer', { timeout: bound(420000) }, () => {
-  let home;
-  let app;
-  let desktop;
-  let behind;
   let db;
+  // A plain window under the whole pet, for clicks that pass through it; a thread of long cards.
+  const desk = desktopSuite({
+    behind: { width: 1280, height: 780 },
+    seed: (home) => {
+      db = path.join(dataDir(home), 'poddo.sqlite3');
+      const at = new Date(Date.now() - 60_000).toISOString();
+      for (let i = 0; i < 6; i += 1) {
+        sql(db, 'INSERT INTO messages (role, content, emotion, created_at) VALUES (?, ?, ?, ?)', [i % 2 ? 'assistant' : 'user', `${i + 1}. ${LONG}`, 'happy', at]);
+      }
+    },
+  });
 
-  const start = async () => {
-    app = await startApp(home);
-    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-    await settledWindow(app.page);
-  };
   // The panel's entry animation ends before anything is measured on screen.
-  const openPanel = () => openPanelByHand(app);
+  const openPanel = () => openPanelByHand(desk.app);
   const click = async (selector) => {
-    const r = await screenRect(app.page, selector);
-    await realClick(app, r.x, r.y);
+    const r = await screenRect(desk.app.page, selector);
+    await realClick(desk.app, r.x, r.y);
   };
-
-  before(async () => {
-    desktop = await startDesktop();
-    // A plain window under the whole pet, for clicks that pass through it.
-    behind = await startClickCatcher({ x: 0, y: 0, width: 1280, height: 780 });
-    home = makeHome();
-    app = await startApp(home);
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
-    db = path.join(dataDir(home), 'poddo.sqlite3');
-    const at = new Date(Date.now() - 60_000).toISOString();
-    for (let i = 0; i < 6; i += 1) {
-      sql(db, 'INSERT INTO messages (role, content, emotion, created_at) VALUES (?, ?, ?, ?)', [i % 2 ? 'assistant' : 'user', `${i + 1}. ${LONG}`, 'happy', at]);
-    }
-    await stopApp(app);
-    await start();
-  });
-
-  after(async () => {
-    if (app) await stopApp(app);
-    behind?.stop();
-    if (desktop) await desktop.stop();
-    if (home) removeHome(home);
-  });
 
   test('in the compact window a click beside the pet reaches the window behind', async () => {
-    const { page } = app;
+    const { page } = desk.app;
     await countPresses(page);
     const win = await settledWindow(page);
     const pet = await screenRect(page, PET);
-    const before = behind.presses();
+    const before = desk.behind.presses();
     // Inside the window, above the pet's hit area.
-    await realClick(app, win.x + 6, Math.min(pet.top - 20, win.y + 6), { takes: false });
-    await waitFor('the press on the window behind', () => behind.presses() > before, 10000);
+    await realClick(desk.app, win.x + 6, Math.min(pet.top - 20, win.y + 6), { takes: false });
+    await waitFor('the press on the window behind', () => desk.behind.presses() > before, 10000);
     assert.equal(await presses(page), 0);
   });
 
   test('a real double-click on the pet opens the panel, which takes every click', async () => {
     await openPanel();
-    const { page } = app;
+    const { page } = desk.app;
     const win = await settledWindow(page);
     assert.ok(win.width >= 640 && win.height >= 560, `window ${JSON.stringify(win)}`);
     // The panel's far corner, well outside the compact window's old size, belongs to it now.
-    const before = behind.presses();
+    const before = desk.behind.presses();
     await countPresses(page);
     const thread = await screenRect(page, '[data-testid="kivoro-thread"]');
-    await realClick(app, thread.right - 12, thread.bottom - 12);
+    await realClick(desk.app, thread.right - 12, thread.bottom - 12);
     await waitFor('the press in the page', async () => (await presses(page)) === 1, 10000);
-    assert.equal(behind.presses(), before);
+    assert.equal(desk.behind.presses(), before);
   });
 
   test('the thread gets its room and shows the newest message whole', async () => {
-    const { page } = app;
+    const { page } = desk.app;
     const view = await waitFor('the thread at its end', async () => {
       const v = await threadView(page);
       return newestWhole(v) ? v : null;
@@ -133,7 +104,7 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
   });
 
   test('a real click in the composer, real typing and Send post the message', async () => {
-    const { page } = app;
+    const { page } = desk.app;
     await click('[data-testid="kivoro-composer-input"]');
     await waitFor('the composer focused', () => page.evaluate(() => document.activeElement?.dataset.testid === 'kivoro-composer-input'), 5000);
     xdotool('type', '--delay', 30, 'hello from the desk');
@@ -153,7 +124,7 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
   });
 
   test('Play and Feed do what they say', async () => {
-    const { page } = app;
+    const { page } = desk.app;
     await waitFor('the actions enabled', () => exists(page, '[data-testid="kivoro-action-play"]:not([disabled])'), 15000);
     await click('[data-testid="kivoro-action-play"]');
     await waitFor('the play in the store', () => {
@@ -174,7 +145,7 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
   ];
 
   test('the social button, without a cloud account, says why it does not open', async () => {
-    const { page } = app;
+    const { page } = desk.app;
     await click('[data-testid="kivoro-open-social"]');
     await waitFor('the notice', async () => {
       const text = await page.$eval('[data-testid="kivoro-panel-notice"]', (el) => el.textContent).catch(() => '');
@@ -185,7 +156,7 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
 
   for (const o of OVERLAYS) {
     test(`${o.name}: opened and closed by real clicks, and the panel does not show through`, async () => {
-      const { page } = app;
+      const { page } = desk.app;
       // Where the Feed button lies, seen before the view opens.
       const feed = await screenRect(page, '[data-testid="kivoro-action-feed"]');
       await click(o.open);
@@ -229,7 +200,7 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
   }
 
   test('closed and opened again by real clicks, the thread shows the newest message whole', async () => {
-    const { page } = app;
+    const { page } = desk.app;
     await click('[data-testid="kivoro-panel-close"]');
     await page.waitForSelector(PANEL, { hidden: true, timeout: bound(10000) });
     await settledWindow(page);
@@ -241,12 +212,12 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
   });
 
   test('after a restart the panel still takes real clicks', async () => {
-    await stopApp(app);
-    await start();
+    await desk.stop();
+    await desk.start(desk.home);
     await openPanel();
     await click('[data-testid="kivoro-composer-input"]');
-    await waitFor('the composer focused', () => app.page.evaluate(() => document.activeElement?.dataset.testid === 'kivoro-composer-input'), 5000);
+    await waitFor('the composer focused', () => desk.app.page.evaluate(() => document.activeElement?.dataset.testid === 'kivoro-composer-input'), 5000);
     xdotool('type', '--delay', 30, 'again');
-    await waitFor('the typed text', async () => (await app.page.$eval('[data-testid="kivoro-composer-input"]', (el) => el.value)) === 'again', 10000);
+    await waitFor('the typed text', async () => (await desk.app.page.$eval('[data-testid="kivoro-composer-input"]', (el) => el.value)) === 'again', 10000);
   });
 });

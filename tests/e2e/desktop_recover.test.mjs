@@ -9,26 +9,21 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  PREFERENCES,
   dataDir,
-  makeHome,
+  desktopSuite,
+  onboardedHome,
   openPanelByHand,
   pixelAt,
   realClick,
-  removeHome,
   runAppToEnd,
   screenRect,
   screenshot,
   settledWindow,
   shellInvoke,
   sql,
-  startApp,
-  startClickCatcher,
-  startDesktop,
-  stopApp,
   waitFor,
   windowRect,
   windowTakesMouse,
@@ -128,49 +123,13 @@ function petCoverage(image, pet, bare) {
 const store = (home) => path.join(dataDir(home), 'poddo.sqlite3');
 const storedTurns = (home) => sql(store(home), 'SELECT id, role, content, emotion FROM messages ORDER BY id');
 
-async function onboardedHome(env = {}) {
-  const home = makeHome();
-  const app = await startApp(home, { env });
-  const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-  await stopApp(app);
-  assert.ok(done.ok, done.error);
-  return home;
-}
-
-async function startPet(home, env = {}) {
-  const app = await startApp(home, { env });
-  await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-  await settledWindow(app.page);
-  return app;
-}
-
 describe('the pet after its renderer is lost, on a desktop', { timeout: bound(900000) }, () => {
-  let desktop;
-  let behind;
-  let app = null;
-  const homes = [];
-
-  before(async () => {
-    desktop = await startDesktop();
-    behind = await startClickCatcher({ x: 0, y: 0, ...SCREEN });
-  });
-
-  after(async () => {
-    if (app) await stopApp(app);
-    behind?.stop();
-    if (desktop) await desktop.stop();
-    homes.forEach(removeHome);
-  });
-
-  beforeEach(async () => {
-    if (app) await stopApp(app);
-    app = null;
-  });
+  const desk = desktopSuite({ behind: SCREEN, perTest: true });
 
   test('killed while idle: the pet comes back by itself where it was, with its bridge and its store', async () => {
     const home = await onboardedHome();
-    homes.push(home);
-    app = await startPet(home);
+    desk.homes.push(home);
+    const app = await desk.start(home);
     const place = await windowRect(app.page);
     const pet = await screenRect(app.page, PET);
     const bare = { x: SCREEN.width - 5, y: SCREEN.height - 5 };
@@ -189,15 +148,15 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
 
   test('while the page is gone the window takes no click, and a second start brings the pet back', async () => {
     const home = await onboardedHome();
-    homes.push(home);
-    app = await startPet(home, HELD_BACK);
+    desk.homes.push(home);
+    const app = await desk.start(home, { env: HELD_BACK });
     const pet = await screenRect(app.page, PET);
     const bare = { x: SCREEN.width - 5, y: SCREEN.height - 5 };
     const killed = await killRenderers(app);
     await waitFor('the window to take no click', () => !windowTakesMouse(app.child.pid), 20000, 50);
-    const before = behind.presses();
+    const before = desk.behind.presses();
     await realClick(app, pet.x, pet.y, { takes: false });
-    await waitFor('the click at the window below', () => behind.presses() > before, 10000);
+    await waitFor('the click at the window below', () => desk.behind.presses() > before, 10000);
     assert.ok(petCoverage(screenshot(), pet, bare) < 0.05, 'no pet is drawn');
     await secondStart(home);
     await petBack(app, killed);
@@ -222,9 +181,9 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     try {
       const env = { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1` };
-      const home = await onboardedHome(env);
-      homes.push(home);
-      app = await startPet(home, { ...env, ...HELD_BACK });
+      const home = await onboardedHome({ env });
+      desk.homes.push(home);
+      const app = await desk.start(home, { env: { ...env, ...HELD_BACK } });
       const input = await app.page.$(QUICK_INPUT);
       await input.type('ceritakan sesuatu');
       await input.press('Enter');
@@ -251,13 +210,13 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
 
   test('killed during a backup import: the store stays whole and the pet comes back', async () => {
     const home = await onboardedHome();
-    homes.push(home);
+    desk.homes.push(home);
     // A history long enough for the import to take a moment.
     const db = store(home);
     sql(db, `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
              INSERT INTO messages (role, content, emotion, created_at)
              SELECT CASE i % 2 WHEN 0 THEN 'user' ELSE 'assistant' END, 'pesan nomor ' || i || ' ' || printf('%.200c', 'x'), 'idle', '2026-01-01T00:00:00+00:00' FROM n`);
-    app = await startPet(home);
+    const app = await desk.start(home);
     const exported = await shellInvoke(app.page, 'export_local_backup');
     assert.ok(exported.ok, exported.error);
     const before = storedTurns(home).map(([, role, content]) => [role, content]);
@@ -274,8 +233,8 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
 
   test('lost three times within a minute: the app ends and says why, with the log', async () => {
     const home = await onboardedHome();
-    homes.push(home);
-    app = await startPet(home);
+    desk.homes.push(home);
+    let app = await desk.start(home);
     let killed = [];
     for (let i = 0; i < 2; i += 1) {
       killed = killed.concat(await killRenderers(app));
@@ -289,7 +248,7 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
     assert.ok(app.log().includes(`Log: ${log}`), app.log());
     assert.equal(readFileSync(log, 'utf8').trim().split('\n').length, 3);
     // The folder is free for the next start.
-    app = await startPet(home);
+    app = await desk.start(home);
     assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok);
   });
 });

@@ -2,22 +2,14 @@
 // in another window), so after a while it holds still, each motion on its first frame; the real
 // pointer coming near wakes it, and a double-click on it lands at once.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
 import {
-  makeHome,
-  PREFERENCES,
+  desktopSuite,
   realClick,
-  removeHome,
   screenRect,
   screenshot,
-  settledWindow,
-  shellInvoke,
   sleep,
-  startApp,
-  startClickCatcher,
-  startDesktop,
-  stopApp,
   waitFor,
   windowRect,
   xdotool,
@@ -54,35 +46,16 @@ function pixelsOf(image, r) {
 }
 
 describe('the resting pet, with the real pointer', { timeout: bound(300000) }, () => {
-  let desktop;
-  let behind;
-  let app;
-  const home = makeHome();
+  const desk = desktopSuite({ behind: SCREEN });
 
   before(async () => {
-    desktop = await startDesktop();
-    behind = await startClickCatcher({ x: 0, y: 0, ...SCREEN });
-    const first = await startApp(home);
-    const done = await shellInvoke(first.page, 'complete_onboarding', PREFERENCES);
-    await stopApp(first);
-    assert.ok(done.ok, done.error);
-    app = await startApp(home);
-    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-    await settledWindow(app.page);
-    assert.equal(await app.page.evaluate(() => window.__KIVORO_SHELL__.renderPath), 'low-power');
-  });
-
-  after(async () => {
-    if (app) await stopApp(app);
-    behind?.stop();
-    if (desktop) await desktop.stop();
-    removeHome(home);
+    assert.equal(await desk.app.page.evaluate(() => window.__KIVORO_SHELL__.renderPath), 'low-power');
   });
 
   test('rests with nobody near, wakes as the pointer comes near, and takes the first double-click', async () => {
-    const { page } = app;
+    const { page } = desk.app;
     // The person works in another window: a click there takes the keyboard, the pointer stays far.
-    await realClick(app, SCREEN.width - 20, SCREEN.height - 20, { takes: false });
+    await realClick(desk.app, SCREEN.width - 20, SCREEN.height - 20, { takes: false });
     assert.ok((await loops(page)).length > 0, 'the pet has moving parts');
 
     const held = await waitFor('the pet at rest', () => stillFor(page, 1500), bound(90000), 500);
@@ -102,7 +75,7 @@ describe('the resting pet, with the real pointer', { timeout: bound(300000) }, (
     xdotool('mousemove', win.x - 30, Math.round(pet.y));
     await waitFor('the pet awake', async () => (await stillFor(page, 300)) === null, bound(10000), 50);
 
-    await realClick(app, pet.x, pet.y, { count: 2 });
+    await realClick(desk.app, pet.x, pet.y, { count: 2 });
     await page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: bound(15000) });
   });
 });

@@ -3,30 +3,22 @@
 // newest message is in view whatever the timing, unless the person scrolled up themselves.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
 import {
   dataDir,
-  makeHome,
+  desktopSuite,
   openPanelByHand,
   pointTo,
-  PREFERENCES,
   realClick,
-  removeHome,
   screenRect,
-  settledWindow,
-  shellInvoke,
   sleep,
   sql,
-  startApp,
-  startDesktop,
-  stopApp,
   waitFor,
   xdotool,
 } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
-const PET = '[data-testid="kivoro-pet"]';
 const THREAD = '[data-testid="kivoro-thread"]';
 const INPUT = '[data-testid="kivoro-composer-input"]';
 
@@ -49,86 +41,70 @@ const threadView = (page) =>
   }, THREAD);
 
 describe('the thread on a desktop, with the real pointer and keys', { timeout: bound(300000) }, () => {
-  let desktop;
-  let home;
-  let app;
   let db;
+  const desk = desktopSuite({
+    seed: (home) => {
+      db = path.join(dataDir(home), 'poddo.sqlite3');
+      const at = new Date(Date.now() - 60_000).toISOString();
+      for (let i = 0; i < 24; i += 1) {
+        sql(db, 'INSERT INTO messages (role, content, emotion, created_at) VALUES (?, ?, ?, ?)', [i % 2 ? 'assistant' : 'user', text(i), 'happy', at]);
+      }
+    },
+  });
 
   const click = async (selector) => {
-    const r = await screenRect(app.page, selector);
-    await realClick(app, r.x, r.y);
+    const r = await screenRect(desk.app.page, selector);
+    await realClick(desk.app, r.x, r.y);
   };
   const atTheEnd = (what) =>
     waitFor(what, async () => {
-      const v = await threadView(app.page);
+      const v = await threadView(desk.app.page);
       return v.whole && v.gap <= 4 ? v : null;
     }, 15000).catch(async (e) => {
-      throw new Error(`${e.message}: ${JSON.stringify(await threadView(app.page))}`);
+      throw new Error(`${e.message}: ${JSON.stringify(await threadView(desk.app.page))}`);
     });
 
-  before(async () => {
-    desktop = await startDesktop();
-    home = makeHome();
-    app = await startApp(home);
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
-    await stopApp(app);
-    db = path.join(dataDir(home), 'poddo.sqlite3');
-    const at = new Date(Date.now() - 60_000).toISOString();
-    for (let i = 0; i < 24; i += 1) {
-      sql(db, 'INSERT INTO messages (role, content, emotion, created_at) VALUES (?, ?, ?, ?)', [i % 2 ? 'assistant' : 'user', text(i), 'happy', at]);
-    }
-    app = await startApp(home);
-    await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-    await settledWindow(app.page);
-    await openPanelByHand(app);
-  });
-
-  after(async () => {
-    if (app) await stopApp(app);
-    if (desktop) await desktop.stop();
-    if (home) removeHome(home);
-  });
+  before(() => openPanelByHand(desk.app));
 
   test('the panel opens at the newest message, and Settings closed by hand leaves it there', async () => {
     await atTheEnd('the thread at its end');
     await click('[data-testid="kivoro-open-settings"]');
-    await app.page.waitForSelector('[data-testid="kivoro-settings"]', { timeout: bound(10000) });
+    await desk.app.page.waitForSelector('[data-testid="kivoro-settings"]', { timeout: bound(10000) });
     await click('[data-testid="kivoro-settings-done"]');
-    await app.page.waitForSelector('[data-testid="kivoro-settings"]', { hidden: true, timeout: bound(10000) });
+    await desk.app.page.waitForSelector('[data-testid="kivoro-settings"]', { hidden: true, timeout: bound(10000) });
     const v = await atTheEnd('the thread at its end after Settings');
     assert.match(v.newest, /^24\./);
   });
 
   test('scrolled up with the wheel, the thread stays where the person left it when Settings closes', async () => {
-    const list = await screenRect(app.page, THREAD);
-    await pointTo(app, list.x, list.y);
+    const list = await screenRect(desk.app.page, THREAD);
+    await pointTo(desk.app, list.x, list.y);
     for (let i = 0; i < 6; i += 1) xdotool('click', 4);
     // The wheel scrolls smoothly: read where it came to rest.
     let last = null;
     const left = await waitFor('the thread scrolled up and at rest', async () => {
-      const v = await threadView(app.page);
+      const v = await threadView(desk.app.page);
       const rest = last !== null && v.top === last.top && v.gap > 200;
       last = v;
       return rest ? v : null;
     }, 10000, 300);
     await click('[data-testid="kivoro-open-settings"]');
-    await app.page.waitForSelector('[data-testid="kivoro-settings"]', { timeout: bound(10000) });
+    await desk.app.page.waitForSelector('[data-testid="kivoro-settings"]', { timeout: bound(10000) });
     await click('[data-testid="kivoro-settings-done"]');
-    await app.page.waitForSelector('[data-testid="kivoro-settings"]', { hidden: true, timeout: bound(10000) });
+    await desk.app.page.waitForSelector('[data-testid="kivoro-settings"]', { hidden: true, timeout: bound(10000) });
     // Nothing must move here: a grace period, not a wait for an outcome.
     await sleep(1500);
-    const now = await threadView(app.page);
+    const now = await threadView(desk.app.page);
     assert.ok(Math.abs(now.top - left.top) <= 2, `the thread moved from ${left.top} to ${now.top}`);
   });
 
   test('a message typed and sent with Enter shows, with its reply, at the end of the thread', async () => {
     await click(INPUT);
-    await waitFor('the composer focused', () => app.page.evaluate(() => document.activeElement?.dataset.testid === 'kivoro-composer-input'), 5000);
+    await waitFor('the composer focused', () => desk.app.page.evaluate(() => document.activeElement?.dataset.testid === 'kivoro-composer-input'), 5000);
     xdotool('type', '--delay', 30, 'what do you see now');
     xdotool('key', 'Return');
     await waitFor('the reply stored', () => sql(db, "SELECT COUNT(*) FROM messages WHERE role = 'assistant'")[0][0] >= 13, 20000);
-    await waitFor('the reply in the thread', () => app.page.$('[data-testid="kivoro-thinking"]').then((el) => el === null), 20000);
+    await waitFor('the reply in the thread', () => desk.app.page.$('[data-testid="kivoro-thinking"]').then((el) => el === null), 20000);
     const v = await atTheEnd('the reply at the end of the thread');
     assert.doesNotMatch(v.newest, /^24\./);
   });

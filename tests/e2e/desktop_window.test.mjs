@@ -3,28 +3,23 @@
 // cannot be read, and a pet covered by another window. Real pointer and keys on openbox; geometry read from the window.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
   animationsEnded,
   dataDir,
+  desktopSuite,
   makeHome,
+  onboardedHome,
   openPanelByHand,
   pointTo,
-  PREFERENCES,
   realClick,
-  removeHome,
   screenRect,
   settledBox,
   settledWindow,
-  shellInvoke,
   sleep,
   sql,
-  startApp,
-  startClickCatcher,
   startCoverWindow,
-  startDesktop,
-  stopApp,
   waitFor,
   windowRect,
   xdotool,
@@ -44,57 +39,14 @@ const pageRect = (page, selector) =>
     return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
   });
 
-// A home whose pet has finished onboarding.
-async function onboardedHome() {
-  const home = makeHome();
-  const app = await startApp(home);
-  const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-  await stopApp(app);
-  assert.ok(done.ok, done.error);
-  return home;
-}
-
-// Starts the app and waits for the pet in its settled window.
-async function startPet(home) {
-  const app = await startApp(home);
-  await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
-  await settledWindow(app.page);
-  return app;
-}
-
 describe('the window on a desktop, with the real pointer', { timeout: bound(480000) }, () => {
-  let desktop;
-  let behind;
-  const homes = [];
-  let app = null;
-
-  before(async () => {
-    desktop = await startDesktop();
-    behind = await startClickCatcher({ x: 0, y: 0, ...SCREEN });
-  });
-
-  after(async () => {
-    if (app) await stopApp(app);
-    behind?.stop();
-    if (desktop) await desktop.stop();
-    for (const home of homes) removeHome(home);
-  });
-
-  const stop = async () => {
-    if (app) await stopApp(app);
-    app = null;
-  };
-  const launch = async (home, { pet = true } = {}) => {
-    app = pet ? await startPet(home) : await startApp(home);
-    return app;
-  };
   // Each test starts its own app; one that a failed test left running goes first.
-  beforeEach(stop);
+  const desk = desktopSuite({ behind: SCREEN, perTest: true });
 
   test('the first card opens at 560 wide, as tall as the grown window allows, and shows Test Voice whole', async () => {
     const home = makeHome();
-    homes.push(home);
-    const { page } = await launch(home, { pet: false });
+    desk.homes.push(home);
+    const { page } = await desk.start(home, { pet: false });
     await page.waitForFunction((s) => getComputedStyle(document.querySelector(s) ?? document.body).opacity === '1' && document.querySelector(s), { timeout: bound(30000) }, CARD);
     const win = await settledWindow(page);
     await animationsEnded(page, CARD);
@@ -109,7 +61,7 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
       const button = `[data-testid="kivoro-onboarding-lang-${lang}"]`;
       await page.$eval(button, (el) => el.scrollIntoView({ block: 'center' }));
       const choice = await screenRect(page, button);
-      await realClick(app, choice.x, choice.y);
+      await realClick(desk.app, choice.x, choice.y);
       const seen = await waitFor(`the ${label} button whole in the card`, () =>
         page.evaluate((cardSel, text) => {
           const button = [...document.querySelectorAll(`${cardSel} button`)].find((b) => b.textContent.trim() === text);
@@ -123,32 +75,32 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
       10000);
       assert.ok(seen.right - seen.left > 0);
     }
-    await stop();
+    await desk.stop();
   });
 
   test('a first click on the quick chat, made the moment the pointer arrives, takes the typing', async () => {
     const home = await onboardedHome();
-    homes.push(home);
-    const { page } = await launch(home);
+    desk.homes.push(home);
+    const { page } = await desk.start(home);
     // The pointer rests far from the window, which lets the mouse through there.
-    await pointTo(app, SCREEN.width - 4, SCREEN.height - 4, { takes: false });
+    await pointTo(desk.app, SCREEN.width - 4, SCREEN.height - 4, { takes: false });
     await sleep(500);
     const field = await screenRect(page, QUICK_INPUT);
-    const before = behind.presses();
+    const before = desk.behind.presses();
     // Arrive and press in one go, with no hover in between.
     xdotool('mousemove', field.x, field.y, 'click', 1);
     xdotool('type', '--delay', 30, 'hello there');
     await waitFor('the typed text in the quick chat', async () => (await page.$eval(QUICK_INPUT, (el) => el.value)) === 'hello there', 10000).catch(async (e) => {
-      throw new Error(`${e.message}: field ${JSON.stringify(await page.$eval(QUICK_INPUT, (el) => el.value))}, presses behind ${behind.presses() - before}`);
+      throw new Error(`${e.message}: field ${JSON.stringify(await page.$eval(QUICK_INPUT, (el) => el.value))}, presses behind ${desk.behind.presses() - before}`);
     });
-    assert.equal(behind.presses(), before, 'the press went to the window behind');
-    await stop();
+    assert.equal(desk.behind.presses(), before, 'the press went to the window behind');
+    await desk.stop();
   });
 
   // Drags the pet by hand to the right edge of the screen and opens the panel with a double-click.
   const parkRightAndOpen = async (page) => {
     const pet = await screenRect(page, PET);
-    await pointTo(app, pet.x, pet.y);
+    await pointTo(desk.app, pet.x, pet.y);
     xdotool('mousedown', 1);
     const steps = 16;
     const target = { x: SCREEN.width - 120, y: pet.y };
@@ -160,12 +112,12 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     await settledWindow(page);
     await settledBox(page, PET);
     await sleep(700);
-    await openPanelByHand(app);
+    await openPanelByHand(desk.app);
   };
   // Presses the resize corner, moves the hand by (dx, dy) in `steps` steps, and lets go.
   const dragCorner = async (page, dx, dy, steps = 10) => {
     const corner = await screenRect(page, RESIZE);
-    await pointTo(app, corner.x, corner.y);
+    await pointTo(desk.app, corner.x, corner.y);
     xdotool('mousedown', 1);
     for (let i = 1; i <= steps; i += 1) {
       xdotool('mousemove', Math.round(corner.x + (dx * i) / steps), Math.round(corner.y + (dy * i) / steps));
@@ -179,8 +131,8 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
 
   test('beside a pet parked on the right, the resize corner grows the panel by what the hand moved', async () => {
     const home = await onboardedHome();
-    homes.push(home);
-    const { page } = await launch(home);
+    desk.homes.push(home);
+    const { page } = await desk.start(home);
     await parkRightAndOpen(page);
     const win0 = await windowRect(page);
     const panel0 = await pageRect(page, PANEL);
@@ -193,13 +145,13 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     assert.ok(Math.abs(grew.width - 150) <= 2 && Math.abs(grew.height - 90) <= 2, `the panel grew by ${JSON.stringify(grew)}; window ${win0.x} -> ${win1.x}`);
     assert.ok(Math.abs(pet1.x - pet0.x) <= 1 && Math.abs(pet1.y - pet0.y) <= 1, `the pet moved on screen: ${pet0.x},${pet0.y} -> ${pet1.x},${pet1.y}`);
     assert.ok(win1.x >= 0 && win1.y >= 0 && win1.x + win1.width <= SCREEN.width && win1.y + win1.height <= SCREEN.height, `window ${JSON.stringify(win1)}`);
-    await stop();
+    await desk.stop();
   });
 
   test('beside a pet parked on the right, the resize corner keeps the hand through a grow and then a shrink', async () => {
     const home = await onboardedHome();
-    homes.push(home);
-    const { page } = await launch(home);
+    desk.homes.push(home);
+    const { page } = await desk.start(home);
     await parkRightAndOpen(page);
     const panel0 = await pageRect(page, PANEL);
     const grown = await dragCorner(page, 150, 140);
@@ -208,20 +160,20 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     assert.deepEqual({ grown: moved(grown), shrunk: moved(shrunk) }, { grown: { width: 150, height: 140 }, shrunk: { width: -50, height: -60 } });
     const win = await windowRect(page);
     assert.ok(win.x >= 0 && win.y >= 0 && win.x + win.width <= SCREEN.width && win.y + win.height <= SCREEN.height, `window ${JSON.stringify(win)}`);
-    await stop();
+    await desk.stop();
   });
 
   test('after a restart the pet stands where it was last seen, the panel closed or open', async () => {
     const home = await onboardedHome();
-    homes.push(home);
+    desk.homes.push(home);
     const db = path.join(dataDir(home), 'poddo.sqlite3');
-    let { page } = await launch(home);
+    let { page } = await desk.start(home);
     await parkRightAndOpen(page);
     const seen = [];
     for (const panel of ['open', 'closed']) {
       if (panel === 'closed') {
         const close = await screenRect(page, '[data-testid="kivoro-panel-close"]');
-        await realClick(app, close.x, close.y);
+        await realClick(desk.app, close.x, close.y);
         await page.waitForSelector(PANEL, { hidden: true, timeout: bound(10000) });
       }
       const win = await settledWindow(page);
@@ -232,26 +184,26 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
         const [[x, y, w, h]] = sql(db, 'SELECT position_x, position_y, width, height FROM settings');
         return x === win.x && y === win.y && w === win.width && h === win.height;
       }, 20000);
-      await stop();
-      ({ page } = await launch(home));
+      await desk.stop();
+      ({ page } = await desk.start(home));
       const win2 = await settledWindow(page);
       const pet2 = await settledBox(page, PET);
       const again = { x: Math.round(win2.x + pet2.x + pet2.width / 2), y: Math.round(win2.y + pet2.y + pet2.height / 2) };
       seen.push({ panel, before: at, after: again });
-      if (panel === 'open') await openPanelByHand(app);
+      if (panel === 'open') await openPanelByHand(desk.app);
     }
     for (const s of seen) {
       assert.ok(Math.abs(s.after.x - s.before.x) <= 1 && Math.abs(s.after.y - s.before.y) <= 1, JSON.stringify(seen));
     }
-    await stop();
+    await desk.stop();
   });
 
   test('a pet dragged by hand to the bottom edge keeps its window on the screen, the quick chat in reach', async () => {
     const home = await onboardedHome();
-    homes.push(home);
-    const { page } = await launch(home);
+    desk.homes.push(home);
+    const { page } = await desk.start(home);
     const pet = await screenRect(page, PET);
-    await pointTo(app, pet.x, pet.y);
+    await pointTo(desk.app, pet.x, pet.y);
     xdotool('mousedown', 1);
     const target = { x: pet.x - 200, y: SCREEN.height - 30 };
     for (let i = 1; i <= 12; i += 1) {
@@ -269,7 +221,7 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     await settledBox(page, QUICK_INPUT);
     const field = await screenRect(page, QUICK_INPUT);
     assert.ok(field.bottom <= SCREEN.height, `quick chat at ${JSON.stringify(field)}`);
-    await realClick(app, field.x, field.y);
+    await realClick(desk.app, field.x, field.y);
     xdotool('type', '--delay', 30, 'still here');
     await waitFor('the typed text in the quick chat', async () => (await page.$eval(QUICK_INPUT, (el) => el.value)) === 'still here', 10000);
     // The place the window was kept at is the one stored.
@@ -278,26 +230,26 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
       return x === win.x && y === win.y ? { x, y } : null;
     }, 10000).catch(() => sql(path.join(dataDir(home), 'poddo.sqlite3'), 'SELECT position_x, position_y FROM settings'));
     assert.deepEqual(stored, { x: win.x, y: win.y });
-    await stop();
+    await desk.stop();
   });
 
   test('with a store that cannot be read, the pet says so in its words and the panel opens with Settings in reach', async () => {
     const home = await onboardedHome();
-    homes.push(home);
+    desk.homes.push(home);
     // The history table turned into a view without its columns: reading it fails.
     const db = path.join(dataDir(home), 'poddo.sqlite3');
     sql(db, 'ALTER TABLE messages RENAME TO messages_kept');
     sql(db, 'CREATE VIEW messages AS SELECT 1 AS id');
-    const { page } = await launch(home);
+    const { page } = await desk.start(home);
     const bubble = await waitFor('the start-up notice', () => page.$eval('[data-testid="kivoro-bubble"]', (el) => el.textContent).catch(() => null), 15000);
     assert.equal(bubble, 'Kivoro belum bisa memuat data tersimpanmu, jadi untuk sementara memakai pengaturan awal. Klik dua kali Kivoro, lalu buka Pengaturan untuk memuat backup atau reset.');
-    await openPanelByHand(app);
+    await openPanelByHand(desk.app);
     const win = await windowRect(page);
     const panel = await pageRect(page, PANEL);
     assert.ok(win.width >= 640 && win.height >= 560, `window ${JSON.stringify(win)}`);
     assert.ok(panel.left >= 0 && panel.right <= win.width && panel.top >= 0 && panel.bottom <= win.height, `panel ${JSON.stringify(panel)} in ${win.width} x ${win.height}`);
     const settings = await screenRect(page, '[data-testid="kivoro-open-settings"]');
-    await realClick(app, settings.x, settings.y);
+    await realClick(desk.app, settings.x, settings.y);
     await page.waitForSelector('[data-testid="kivoro-settings"]', { timeout: bound(10000) });
     const reach = await page.evaluate(() =>
       [...document.querySelectorAll('[data-testid="kivoro-settings"] button')]
@@ -309,14 +261,14 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
         }),
     );
     assert.ok(reach.length >= 2 && reach.every((b) => b.inside), JSON.stringify(reach));
-    assert.match(app.log(), /Failed to bootstrap Kivoro/);
-    await stop();
+    assert.match(desk.app.log(), /Failed to bootstrap Kivoro/);
+    await desk.stop();
   });
 
   test('covered whole by another window, the pet draws nothing; a window that leaves a strip of it does not hide it', async () => {
     const home = await onboardedHome();
-    homes.push(home);
-    const { page } = await launch(home);
+    desk.homes.push(home);
+    const { page } = await desk.start(home);
     const win = await windowRect(page);
     const visibility = () => page.evaluate(() => document.visibilityState);
     const covers = [];
@@ -332,6 +284,6 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     } finally {
       for (const cover of covers) cover.stop();
     }
-    await stop();
+    await desk.stop();
   });
 });

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import http from 'node:http';
 import { after, before, describe, test } from 'node:test';
 
-import { clickText, makeHome, PREFERENCES, removeHome, shellInvoke, startApp, stopApp, waitFor } from './harness.mjs';
+import { clickText, makeHome, onboard, PREFERENCES, removeHome, startApp, stopApp, waitFor } from './harness.mjs';
 import { startKeyring } from './keyring.mjs';
 import { startCloudServer } from '../support/cloud_server.mjs';
 import { bound } from './bounds.mjs';
@@ -168,10 +168,10 @@ describe('every character of the real window has a glyph', { timeout: bound(3000
   });
 
   test('the compact window with a pet line and a model reply in emoji', async () => {
-    const done = await shellInvoke(page(), 'complete_onboarding', { ...PREFERENCES, userName: 'Ana 😺', poddoName: 'Kivoro 🌟' });
-    assert.ok(done.ok, done.error);
-    await page().reload();
-    const input = await page().waitForSelector('[data-testid="kivoro-quick-chat"] input:not([disabled])', { timeout: bound(20000) });
+    const input = await onboard(page(), {
+      preferences: { ...PREFERENCES, userName: 'Ana 😺', poddoName: 'Kivoro 🌟' },
+      waitFor: '[data-testid="kivoro-quick-chat"] input:not([disabled])',
+    });
     await input.type('halo 👋');
     await input.press('Enter');
     await page().waitForFunction((t) => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent.includes(t), { timeout: bound(30000) }, MODEL_REPLY);

@@ -1,11 +1,13 @@
 // Starts the real application under the test display and connects puppeteer-core to its web
 // view over remote debugging. Every wait is bounded.
+import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, existsSync, mkdirSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before, beforeEach } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { decodePng } from './png.mjs';
@@ -416,6 +418,75 @@ export const PREFERENCES = {
   speechRate: 1,
   autoStart: false,
 };
+
+const PET = '[data-testid="kivoro-pet"]';
+
+// Completes the onboarding in `page` with `preferences`. Unless `reload` is off it then runs
+// `beforeReload(page)`, reloads the page and resolves the element of `waitFor` (the drawn pet
+// unless given) once it is there.
+export async function onboard(page, { preferences = PREFERENCES, reload = true, beforeReload = null, waitFor = `${PET} svg`, timeoutMs = 20000 } = {}) {
+  const done = await shellInvoke(page, 'complete_onboarding', preferences);
+  assert.ok(done.ok, done.error);
+  if (!reload) return null;
+  if (beforeReload) await beforeReload(page);
+  await page.reload();
+  return page.waitForSelector(waitFor, { timeout: bound(timeoutMs) });
+}
+
+// A home (a new one unless given) whose pet has finished onboarding, its app ended again.
+export async function onboardedHome({ home = makeHome(), env = {} } = {}) {
+  const app = await startApp(home, { env });
+  const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
+  await stopApp(app);
+  assert.ok(done.ok, done.error);
+  return home;
+}
+
+// Starts the app and resolves it once the pet is drawn in its settled window.
+export async function startPet(home, { env = {} } = {}) {
+  const app = await startApp(home, { env });
+  await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+  await settledWindow(app.page);
+  return app;
+}
+
+// Registers the hooks of a suite on a desktop (startDesktop) and returns the record its tests
+// read. Before the suite: the desktop, and with `behind` (a screen rectangle) `desk.behind`, a
+// window there that counts the clicks passing the pet; then the suite's home `desk.home` is
+// onboarded, handed to `seed(home)` and its pet started in `desk.app`, the app given `env()`.
+// With `perTest` each test starts its own instead (desk.start), the app a test left running
+// ended first. After the suite the app, the window behind and the desktop end, and the homes of
+// `desk.homes` are removed.
+export function desktopSuite({ behind = null, perTest = false, env = () => ({}), seed = null } = {}) {
+  const desk = { desktop: null, behind: null, app: null, home: null, homes: [] };
+  desk.stop = async () => {
+    if (desk.app) await stopApp(desk.app);
+    desk.app = null;
+  };
+  // Starts the app of `home` as the suite's: its pet (startPet), or without `pet` as it opens.
+  desk.start = async (home, { env = {}, pet = true } = {}) => {
+    desk.app = pet ? await startPet(home, { env }) : await startApp(home, { env });
+    return desk.app;
+  };
+  before(async () => {
+    desk.desktop = await startDesktop();
+    if (behind) desk.behind = await startClickCatcher({ x: 0, y: 0, ...behind });
+    if (perTest) return;
+    desk.home = makeHome();
+    desk.homes.push(desk.home);
+    await onboardedHome({ home: desk.home, env: env() });
+    if (seed) await seed(desk.home);
+    await desk.start(desk.home, { env: env() });
+  });
+  if (perTest) beforeEach(desk.stop);
+  after(async () => {
+    await desk.stop();
+    desk.behind?.stop();
+    if (desk.desktop) await desk.desktop.stop();
+    desk.homes.forEach(removeHome);
+  });
+  return desk;
+}
 
 export async function windowRect(page) {
   const [p, s] = await Promise.all([

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { dataDir, makeHome, PREFERENCES, removeHome, settledWindow, shellInvoke, sleep, sql, startApp, stopApp, windowRect, windowTakesMouse } from './harness.mjs';
+import { dataDir, makeHome, onboard, PREFERENCES, removeHome, settledWindow, shellInvoke, sleep, sql, startApp, stopApp, windowRect, windowTakesMouse } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 // The test display is one 1280 x 800 screen.
@@ -90,7 +90,7 @@ describe('calls no honest page makes', { timeout: bound(240000) }, () => {
 
   test('argument text that is not one object is refused and changes nothing', async () => {
     const { page } = app;
-    assert.ok((await shellInvoke(page, 'complete_onboarding', PREFERENCES)).ok);
+    await onboard(page, { reload: false });
     for (const args of ['this is not json', [], 7]) {
       const answer = await shellInvoke(page, 'reset_local_account', args);
       assert.equal(answer.ok, false);

@@ -11,7 +11,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { PREFERENCES, appBinary, killApp, makeHome, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
+import { appBinary, killApp, makeHome, onboard, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
 import { makeMinisignKey, startUpdateServer } from '../support/update_server.mjs';
 import { bound } from './bounds.mjs';
 
@@ -89,7 +89,7 @@ test('the package\'s app starts from where it is unpacked and leaves updates to 
     assert.equal(check.ok, false);
     assert.match(check.error, /package manager/);
     // The package's app has no test hooks: the page's cloud settings from the test are ignored.
-    assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
+    await onboard(app.page, { reload: false });
     await stopApp(app);
 
     // What the settings screen says, in the pet's window as a person opens it.
@@ -266,7 +266,7 @@ test('the running app installs the release archive over an unpacked older releas
     app = await startApp(home, { env, binary: path.join(appDir, 'kivoro') });
     const older = await shellInvoke(app.page, 'plugin:app|version');
     assert.notEqual(older.value, feed.version);
-    assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
+    await onboard(app.page, { reload: false });
     await stopApp(app);
 
     // The page's own check at start finds the release, installs it and restarts the app.

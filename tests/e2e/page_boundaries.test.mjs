@@ -6,7 +6,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { dataDir, makeHome, PREFERENCES, removeHome, shellInvoke, startApp, stopApp } from './harness.mjs';
+import { dataDir, makeHome, onboard, removeHome, startApp, stopApp } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 const KEY = 'sk-kivoro-boundary-0123456789abcdef';
@@ -49,9 +49,7 @@ describe('the page as an attacker would use it', { timeout: bound(180000) }, () 
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     home = makeHome();
     app = await startApp(home, { env: { OPENAI_API_KEY: KEY, GOOGLE_TTS_API_KEY: GOOGLE_KEY } });
-    assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
-    await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg');
+    await onboard(app.page, { timeoutMs: 30000 });
   });
 
   after(async () => {

@@ -7,7 +7,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { dataDir, makeHome, PREFERENCES, removeHome, settledBox, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { dataDir, makeHome, onboard, PREFERENCES, removeHome, settledBox, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 const rect = (page, selector) =>
@@ -28,12 +28,10 @@ describe('companion panel in the real window', { timeout: bound(240000) }, () =>
     app = await startApp(home, {
       env: { QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu --use-fake-device-for-media-stream --use-fake-ui-for-media-stream' },
     });
-    const done = await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, muted: false });
-    assert.ok(done.ok, done.error);
-    const db = path.join(dataDir(home), 'poddo.sqlite3');
-    sql(db, 'UPDATE bexo_profile SET bond_level = 37, hunger = 41');
-    await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(20000) });
+    await onboard(app.page, {
+      preferences: { ...PREFERENCES, muted: false },
+      beforeReload: () => sql(path.join(dataDir(home), 'poddo.sqlite3'), 'UPDATE bexo_profile SET bond_level = 37, hunger = 41'),
+    });
   });
 
   after(async () => {
@@ -245,20 +243,17 @@ describe('the voice shortcut in the real window', { timeout: bound(240000) }, ()
         QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu --use-fake-device-for-media-stream --use-fake-ui-for-media-stream',
       },
     });
-    const done = await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, muted: false });
-    assert.ok(done.ok, done.error);
     // Counts the recordings the page starts, so a press is released only once its recording runs
     // (a press released before the microphone opened records nothing, as it should).
-    await app.page.evaluateOnNewDocument(() => {
+    const countRecordings = () => {
       const start = MediaRecorder.prototype.start;
       window.__kivoroRecordings = 0;
       MediaRecorder.prototype.start = function (...rest) {
         window.__kivoroRecordings += 1;
         return start.apply(this, rest);
       };
-    });
-    await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(20000) });
+    };
+    await onboard(app.page, { preferences: { ...PREFERENCES, muted: false }, beforeReload: (page) => page.evaluateOnNewDocument(countRecordings) });
   });
 
   after(async () => {

@@ -8,10 +8,8 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, describe, test } from 'node:test';
 
-import { PREFERENCES, dataDir, makeHome, removeHome, settledWindow, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
+import { dataDir, makeHome, onboard, removeHome, settledWindow, shellInvoke, sql, startApp, stopApp, waitFor } from './harness.mjs';
 import { bound } from './bounds.mjs';
-
-const PET = '[data-testid="kivoro-pet"]';
 
 // Resolves the app's {code, signal}, or null when it is still running after `ms`.
 const endedWithin = (app, ms) => Promise.race([app.exited, new Promise((resolve) => setTimeout(() => resolve(null), bound(ms)))]);
@@ -20,9 +18,7 @@ const store = (home) => path.join(dataDir(home), 'poddo.sqlite3');
 
 async function startPet(home, env = {}) {
   const app = await startApp(home, { env });
-  assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
-  await app.page.reload();
-  await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
+  await onboard(app.page, { timeoutMs: 30000 });
   await settledWindow(app.page);
   return app;
 }

@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, describe, it } from 'node:test';
-import { dataDir, makeHome, pointTo, PREFERENCES, removeHome, screenRect, settledBox, settledWindow, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { dataDir, makeHome, onboard, pointTo, removeHome, screenRect, settledBox, settledWindow, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
 import { comparePng } from './png.mjs';
 import { bound } from './bounds.mjs';
 
@@ -40,12 +40,12 @@ async function petApp(render, desktop = () => ({})) {
   });
   app.removeHome = () => removeHome(home);
   apps.push(app);
-  const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-  assert.ok(done.ok, done.error);
-  sql(path.join(dataDir(home), 'poddo.sqlite3'), "UPDATE bexo_profile SET created_at = '2026-01-02T03:04:05Z'");
-  await app.page.evaluateOnNewDocument(SEEDED_RANDOM);
-  await app.page.reload();
-  await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(20000) });
+  await onboard(app.page, {
+    beforeReload: async (page) => {
+      sql(path.join(dataDir(home), 'poddo.sqlite3'), "UPDATE bexo_profile SET created_at = '2026-01-02T03:04:05Z'");
+      await page.evaluateOnNewDocument(SEEDED_RANDOM);
+    },
+  });
   if (render === 'low-power') await app.page.waitForSelector('.poddo-glow[data-kivoro-glow]', { timeout: bound(10000) });
   return app;
 }

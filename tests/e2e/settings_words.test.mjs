@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { makeHome, PREFERENCES, removeHome, shellInvoke, startApp, stopApp, waitFor } from './harness.mjs';
+import { makeHome, onboard, PREFERENCES, removeHome, startApp, stopApp, waitFor } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 const WORDS = {
@@ -43,9 +43,7 @@ describe('the settings screen of a build without services', { timeout: bound(240
   for (const language of ['en', 'id']) {
     test(`says what is missing in words (${language})`, async () => {
       const { page } = app;
-      assert.ok((await shellInvoke(page, 'complete_onboarding', { ...PREFERENCES, language, muted: false })).ok);
-      await page.reload();
-      const pet = await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
+      const pet = await onboard(page, { preferences: { ...PREFERENCES, language, muted: false }, waitFor: '[data-testid="kivoro-pet"]' });
       const box = await pet.boundingBox();
       await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
       await press('[data-testid="kivoro-open-settings"]');

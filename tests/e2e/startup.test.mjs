@@ -7,9 +7,9 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  PREFERENCES,
   dataDir,
   makeHome,
+  onboardedHome,
   removeHome,
   settledWindow,
   shellInvoke,
@@ -188,11 +188,9 @@ describe('stored geometry', { timeout: bound(120000) }, () => {
 
   test('off every screen, or out of range, reaches neither the window nor the page', async () => {
     const db = path.join(dataDir(home), 'poddo.sqlite3');
-    let app = await startApp(home);
-    assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
-    await stopApp(app);
+    await onboardedHome({ home });
     sql(db, 'UPDATE settings SET position_x = ?, position_y = ?, width = ?, height = ?, scale = ?, opacity = ? WHERE id = 1', [-50000, -50000, 99999999, 99999999, 1e308, -3]);
-    app = await startApp(home);
+    const app = await startApp(home);
     try {
       await app.page.waitForSelector('[data-testid="kivoro-pet"] svg');
       const win = await settledWindow(app.page);

@@ -7,7 +7,7 @@ import { closeSync, existsSync, mkdirSync, openSync, readdirSync, readFileSync, 
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { PREFERENCES, dataDir, makeHome, removeHome, runAppToEnd, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
+import { PREFERENCES, dataDir, makeHome, onboard, removeHome, runAppToEnd, shellInvoke, sleep, sql, startApp, stopApp, waitFor, xdotool } from './harness.mjs';
 import { bound } from './bounds.mjs';
 
 const STORAGE_PREFIX = 'local storage failed: ';
@@ -146,8 +146,7 @@ describe('a store that cannot be used', { timeout: bound(180000) }, () => {
       assert.equal(boot.value.profile.hunger, 0);
       assert.equal(boot.value.settings.width, 200);
       await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
-      const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-      assert.ok(done.ok, done.error);
+      await onboard(app.page, { reload: false });
     } finally {
       if (app) await stopApp(app);
       removeHome(home);
@@ -167,8 +166,7 @@ describe('a disk that refuses writes', { timeout: bound(240000) }, () => {
     let app;
     try {
       app = await startApp(home);
-      const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-      assert.ok(done.ok, done.error);
+      await onboard(app.page, { reload: false });
       const filler = fillDisk(folder);
 
       // Long turns until the store cannot grow: each answered one is acknowledged.
@@ -270,7 +268,7 @@ describe('the way out of a store that cannot be changed', { timeout: bound(24000
     let app;
     try {
       app = await startApp(home);
-      assert.ok((await shellInvoke(app.page, 'complete_onboarding', PREFERENCES)).ok);
+      await onboard(app.page, { reload: false });
       const sent = await shellInvoke(app.page, 'export_local_backup');
       assert.ok(sent.ok, sent.error);
       writeFileSync(backup, sent.value);
@@ -302,8 +300,7 @@ describe('the way out of a store that cannot be changed', { timeout: bound(24000
       assert.deepEqual(sql(db, 'SELECT language, onboarding_completed, user_name FROM settings'), [['en', 0, null]]);
 
       // An Indonesian user who resets stays in Indonesian.
-      assert.ok((await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, language: 'id' })).ok);
-      await app.page.reload();
+      await onboard(app.page, { preferences: { ...PREFERENCES, language: 'id' }, waitFor: '[data-testid="kivoro-pet"]', timeoutMs: 30000 });
       await openSettings(app.page);
       await press(app.page, '[data-testid="kivoro-settings-reset"]');
       await waitFor('the reset result in Indonesian', () =>

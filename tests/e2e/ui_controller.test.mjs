@@ -5,9 +5,9 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  PREFERENCES,
   dataDir,
   makeHome,
+  onboard,
   pointTo,
   removeHome,
   settledWindow,
@@ -70,11 +70,8 @@ describe('main controller in the real window', { timeout: bound(180000) }, () =>
 
   test('after onboarding the pet is drawn in the compact window', async () => {
     const { page } = app;
-    const done = await shellInvoke(page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
-    const before = await petOnScreen(page);
-    await page.reload();
-    await page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(15000) });
+    let before;
+    await onboard(page, { beforeReload: async () => (before = await petOnScreen(page)), timeoutMs: 15000 });
     const win = await waitFor('the compact window', async () => {
       const r = await windowRect(page);
       return r.width === 212 && r.height === 452 ? r : null;

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { PREFERENCES, appBinary, makeHome, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
+import { appBinary, makeHome, onboard, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
 import { makeMinisignKey, startUpdateServer } from '../support/update_server.mjs';
 import { bound } from './bounds.mjs';
 
@@ -115,8 +115,7 @@ test('a build without an update key makes no update request at start', { timeout
   let app = null;
   try {
     app = await startApp(home, { env: { KIVORO_UPDATER_ENDPOINT: feed, KIVORO_UPDATER_PUBKEY: '' } });
-    const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-    assert.ok(done.ok, done.error);
+    await onboard(app.page, { reload: false });
     const version = await shellInvoke(app.page, 'plugin:app|version');
     assert.ok(version.ok, version.error);
     await stopApp(app);

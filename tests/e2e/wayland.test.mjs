@@ -17,6 +17,7 @@ import {
   dataDir,
   GiveUp,
   makeHome,
+  onboard,
   PREFERENCES,
   presses,
   pixelAt,
@@ -109,11 +110,8 @@ async function prepareHome(home, env, place) {
   const app = await startApp(home, { env });
   let size = null;
   try {
-    const done = await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, muted: false });
-    assert.ok(done.ok, done.error);
+    await onboard(app.page, { preferences: { ...PREFERENCES, muted: false }, reload: Boolean(place), timeoutMs: 30000 });
     if (place) {
-      await app.page.reload();
-      await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
       const win = await settledWindow(app.page);
       size = { width: win.width, height: win.height };
     }
