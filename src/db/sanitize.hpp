@@ -8,12 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "records/records.hpp"
+
 namespace kivoro {
 
 inline constexpr std::size_t kMaxNameChars = 36;
 inline constexpr std::size_t kMaxUserAboutChars = 280;
 inline constexpr std::size_t kMaxAudioDeviceIdChars = 240;
-inline constexpr const char* kDefaultPetName = "Kivoro";
 
 // Trim, empty gives nothing, else the first `max_chars` characters.
 std::optional<std::string> sanitize_text(const std::optional<std::string>& value,

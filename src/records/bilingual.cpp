@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view kEnglishAddress = "friend";
 constexpr std::string_view kIndonesianAddress = "teman";
-constexpr std::string_view kDefaultPetName = "Kivoro";
 
 std::string fill_from(std::string_view pattern, const std::vector<std::string_view>& args) {
     std::string out;

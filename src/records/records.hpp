@@ -12,13 +12,16 @@
 
 namespace kivoro {
 
+// The pet's name while the person has given none.
+inline constexpr const char* kDefaultPetName = "Kivoro";
+
 struct AppConfig {
     std::string language{kLanguageVocabulary.fallback};
     bool muted = false;
     bool sound_effects_enabled = true;
     std::optional<std::string> user_name;
     std::optional<std::string> user_about;
-    std::string poddo_name = "Kivoro";
+    std::string poddo_name = kDefaultPetName;
     std::string voice_profile{kVoiceProfileVocabulary.fallback};
     std::string personality_style{kPersonalityStyleVocabulary.fallback};
     std::string communication_style{kCommunicationStyleVocabulary.fallback};

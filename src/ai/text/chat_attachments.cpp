@@ -71,13 +71,13 @@ std::optional<std::uint32_t> cleaned_side(std::optional<std::uint32_t> side) {
     return std::min(*side, kMaxVideoSide);
 }
 
-std::string_view kind_word(std::string_view kind, bool english) {
+}  // namespace
+
+std::string_view attachment_kind_word(std::string_view kind, bool english) {
     if (kind == "image") return english ? "image" : "gambar";
     if (kind == "video") return "video";
     return "file";
 }
-
-}  // namespace
 
 Result<std::vector<ChatAttachmentInput>> sanitize_chat_attachments(
     std::vector<ChatAttachmentInput> attachments) {
@@ -121,7 +121,7 @@ std::vector<std::string> attachment_kind_labels(const std::vector<ChatAttachment
     std::vector<std::string> labels;
     labels.reserve(attachments.size());
     for (const ChatAttachmentInput& a : attachments) {
-        labels.push_back(std::string(kind_word(a.kind, english)) + ":" + a.name);
+        labels.push_back(std::string(attachment_kind_word(a.kind, english)) + ":" + a.name);
     }
     return labels;
 }

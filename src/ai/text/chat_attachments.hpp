@@ -20,6 +20,9 @@ inline constexpr std::size_t kMaxChatAttachments = 4;
 Result<std::vector<ChatAttachmentInput>> sanitize_chat_attachments(
     std::vector<ChatAttachmentInput> attachments);
 
+// "image" / "gambar" for images, "video" for videos, "file" for every other kind.
+std::string_view attachment_kind_word(std::string_view kind, bool english);
+
 // "image:cat.png" ("gambar:cat.png" unless the language is exactly "en"), "video:…", "file:…".
 std::vector<std::string> attachment_kind_labels(const std::vector<ChatAttachmentInput>& attachments,
                                                 std::string_view language);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "ai/text/chat_attachments.hpp"
 #include "records/bilingual.hpp"
 #include "records/text.hpp"
 
@@ -22,13 +23,6 @@ constexpr BilingualText kNotesWithMessage = {
 constexpr BilingualText kNotesAlone = {
     .en = "Please analyze the attachments I uploaded.\nAttachment list:\n{0}",
     .id = "Tolong analisa lampiran yang aku kirim.\nDaftar lampiran:\n{0}"};
-
-// "image" / "gambar" for images, "video" for videos, "file" for every other kind.
-std::string_view attachment_kind_word(std::string_view kind, bool english) {
-    if (kind == "image") return english ? "image" : "gambar";
-    if (kind == "video") return "video";
-    return "file";
-}
 
 // Fixed notation with one decimal, independent of the process locale.
 std::string one_decimal(double value) {

@@ -23,10 +23,6 @@ namespace kivoro {
 
 namespace {
 
-constexpr double kMinScale = 0.4;
-constexpr double kMaxScale = 2.2;
-constexpr double kMinOpacity = 0.35;
-constexpr double kMaxOpacity = 1.0;
 constexpr std::uint32_t kBondScaleBelow = 11;  // older backups kept the bond on a 0..10 scale
 constexpr std::uint32_t kMaxLevelXp = 2'000'000'000;
 
@@ -91,8 +87,9 @@ RestoredSettings restored_settings(const WindowSettings& settings, const AppConf
     s.window.width = std::max(settings.width, kMinWindowWidth);
     s.window.height = std::max(settings.height, kMinWindowHeight);
     s.window.always_on_top = settings.always_on_top;
-    s.window.scale = std::clamp(settings.scale, kMinScale, kMaxScale);
-    s.window.opacity = std::clamp(settings.opacity, kMinOpacity, kMaxOpacity);
+    s.window.scale = std::clamp(settings.scale, kWindowScaleRange.low, kWindowScaleRange.high);
+    s.window.opacity =
+        std::clamp(settings.opacity, kWindowOpacityRange.low, kWindowOpacityRange.high);
     s.window.pet_x = settings.pet_x;
     s.window.pet_y = settings.pet_y;
     keep_pet_inside(s.window);
