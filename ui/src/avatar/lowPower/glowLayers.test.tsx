@@ -1,12 +1,12 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { CompanionAvatar } from './CompanionAvatar';
+import { CompanionAvatar } from '../CompanionAvatar';
 import { clearGlow, easeInOut, GLOW_PAD, type GlowLayerPair, glowShadows, glowTone, keepGlow, newGlowCache, takeGlow, toneMatrix } from './glowLayers';
-import { describeAvatar } from './avatarModel';
-import { avatarMotionSet } from './motion';
-import { RenderPathContext, type RenderPath } from './renderPath';
-import { UI_EMOTIONS } from '../types/emotions';
+import { describeAvatar } from '../avatarModel';
+import { avatarMotionSet } from '../motion';
+import { RenderPathContext, type RenderPath } from '../renderPath';
+import { UI_EMOTIONS } from '../../types/emotions';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
