@@ -1,7 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CompanionAvatar } from '../CompanionAvatar';
 import { clearGlow, easeInOut, GLOW_PAD, type GlowLayerPair, glowShadows, glowTone, keepGlow, newGlowCache, takeGlow, toneMatrix } from './glowLayers';
@@ -9,32 +8,27 @@ import { describeAvatar } from '../avatarModel';
 import { avatarMotionSet } from '../motion';
 import { RenderPathContext, type RenderPath } from '../renderPath';
 import { UI_EMOTIONS } from '../../types/emotions';
+import { newTestRoot, type TestRoot } from '../../testing/render';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 
 beforeEach(() => {
-  container = document.createElement('div');
-  document.body.appendChild(container);
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  view.remove();
 });
 
 function renderIn(path: RenderPath, emotion = 'idle') {
   act(() => {
-    root.render(
+    view.root.render(
       <RenderPathContext.Provider value={path}>
         <CompanionAvatar emotion={emotion} size={176} />
       </RenderPathContext.Provider>,
     );
   });
-  return container.querySelector('.poddo-glow') as HTMLElement;
+  return view.container.querySelector('.poddo-glow') as HTMLElement;
 }
 
 describe('the glow of the low-power path', () => {
