@@ -70,6 +70,11 @@ const zones = [
   { target: './src/avatar', from: './src', except: ['./avatar', './types'], message: 'The avatar imports only types/.' },
 ];
 
+// testing/ holds the tests' helpers: the tests of every room may use them, nothing else.
+const TESTS = ['src/**/*.test.ts', 'src/**/*.test.tsx'];
+const productionZones = [...zones, { target: './src', from: './src/testing', message: 'testing/ is for the tests only.' }];
+const testZones = zones.map((zone) => (zone.from === './src' ? { ...zone, except: [...zone.except, './testing'] } : zone));
+
 // A text is chosen with `t(pair, language)` and its `{name}`s filled with `fill(text, values)`
 // (types/language.ts), never inline.
 const LANGUAGE = '/^(en|id)$/';
@@ -117,7 +122,7 @@ module.exports = {
     'import/resolver': { node: { extensions: ['.ts', '.tsx', '.js', '.mjs'] } },
   },
   rules: {
-    'import/no-restricted-paths': ['error', { zones }],
+    'import/no-restricted-paths': ['error', { zones: productionZones }],
     'import/no-cycle': ['error', { ignoreExternal: true }],
     'react-hooks/rules-of-hooks': 'error',
     'react-hooks/exhaustive-deps': 'warn',
@@ -127,7 +132,8 @@ module.exports = {
   },
   overrides: [
     // The one home of the choice and the fill; tests compute what they expect on their own.
-    { files: ['src/types/language.ts', 'src/**/*.test.ts', 'src/**/*.test.tsx'], rules: { 'no-restricted-syntax': 'off' } },
+    { files: ['src/types/language.ts', ...TESTS], rules: { 'no-restricted-syntax': 'off' } },
+    { files: TESTS, rules: { 'import/no-restricted-paths': ['error', { zones: testZones }] } },
   ],
   ignorePatterns: ['dist/', 'node_modules/'],
 };

@@ -1,13 +1,11 @@
 import { act, StrictMode } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App';
 import { appPorts, preloadViews } from './composition';
 // The browser-mode engine, a module the bridge loads on its own, already in.
 import './engine';
 import { DRAG_DROP, VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, type KivoroShell, type ShellEvent } from './shell/shell';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot, type TestRoot } from './testing/render';
 
 // A shell that answers the version with `version`, refuses every core command and records
 // listeners so tests can count them.
@@ -30,14 +28,13 @@ function makeShell(version: Promise<unknown>) {
   return { api, invoke, count };
 }
 
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 
-const byId = (id: string) => container.querySelector(`[data-testid="${id}"]`);
+const byId = (id: string) => view.container.querySelector(`[data-testid="${id}"]`);
 
 async function render() {
   await act(async () => {
-    root.render(
+    view.root.render(
       <StrictMode>
         <App ports={appPorts} />
       </StrictMode>,
@@ -55,14 +52,11 @@ beforeAll(() => preloadViews());
 
 beforeEach(() => {
   window.localStorage.clear();
-  container = document.createElement('div');
-  document.body.appendChild(container);
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  view.remove();
   delete (window as { __KIVORO_SHELL__?: unknown }).__KIVORO_SHELL__;
 });
 
@@ -107,8 +101,7 @@ describe('App', () => {
     const events = [VOICE_SHORTCUT_PRESSED, VOICE_SHORTCUT_RELEASED, DRAG_DROP];
     // StrictMode mounts twice; the first subscription must be gone.
     expect(events.map(fake.count)).toEqual([1, 1, 1]);
-    act(() => root.unmount());
-    root = createRoot(container);
+    view.unmount();
     expect(events.map(fake.count)).toEqual([0, 0, 0]);
   });
 });

@@ -1,5 +1,4 @@
 import { act, StrictMode } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import './bridge/autostart';
 import * as bridge from './bridge/core';
@@ -12,8 +11,7 @@ import CompanionApp from './controller/CompanionApp';
 import { DEFAULT_PREFERENCES } from './controller/constants';
 import { setPageClock } from './styles/animationClock';
 import type { ControllerApi, ControllerPorts } from './controller/contracts';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot, type TestRoot } from './testing/render';
 
 function profile(over: Partial<BexoProfile> = {}): BexoProfile {
   const t = '2030-01-01T00:00:00.000Z';
@@ -126,11 +124,10 @@ function installShell(boot: () => unknown = () => payload(), handlers: Record<st
   return { win, calls, named, emit, listenerCount };
 }
 
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 
-const q = (testid: string) => container.querySelector<HTMLElement>(`[data-testid="${testid}"]`);
-const avatarEmotion = () => container.querySelector('[aria-label^="Kivoro state "]')?.getAttribute('aria-label')?.slice('Kivoro state '.length);
+const q = (testid: string) => view.container.querySelector<HTMLElement>(`[data-testid="${testid}"]`);
+const avatarEmotion = () => view.container.querySelector('[aria-label^="Kivoro state "]')?.getAttribute('aria-label')?.slice('Kivoro state '.length);
 
 async function advance(ms: number) {
   await act(async () => {
@@ -140,7 +137,7 @@ async function advance(ms: number) {
 
 async function mount(ports?: Partial<ControllerPorts>) {
   await act(async () => {
-    root.render(
+    view.root.render(
       <StrictMode>
         <CompanionApp ports={withPorts(ports)} />
       </StrictMode>,
@@ -212,14 +209,11 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date', 'requestAnimationFrame', 'cancelAnimationFrame'] });
   vi.setSystemTime(new Date('2030-01-01T00:00:00.000Z'));
   layoutFromStyles();
-  container = document.createElement('div');
-  document.body.appendChild(container);
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  view.remove();
   delete (window as { __KIVORO_SHELL__?: unknown }).__KIVORO_SHELL__;
   bridge.setTwinsForTesting(null);
   vi.useRealTimers();
@@ -352,8 +346,7 @@ describe('start-up', () => {
     // Released ends a turn only while one is listening.
     act(() => shell.emit(VOICE_SHORTCUT_RELEASED));
     expect(ended).not.toHaveBeenCalled();
-    act(() => root.unmount());
-    root = createRoot(container);
+    view.unmount();
     expect(shell.listenerCount(VOICE_SHORTCUT_PRESSED)).toBe(0);
     expect(shell.listenerCount(VOICE_SHORTCUT_RELEASED)).toBe(0);
   });
@@ -461,9 +454,8 @@ describe("the pet's own life", () => {
     await advance(65_000);
     expect(q('kivoro-bubble')?.textContent).toMatch(/^Kivoro is still here with you, friend\. Tiny check-in mode\. \(\d{4}\)$/);
 
-    act(() => root.unmount());
+    view.unmount();
     expect(vi.getTimerCount()).toBe(0);
-    root = createRoot(container);
   });
 
   it('offers a chat challenge after 100 quiet seconds and answers the reply without the core', async () => {
@@ -589,7 +581,7 @@ describe('spark bursts', () => {
     const [left, top, size] = [slot.style.left, slot.style.top, slot.style.width].map((v) => Number.parseFloat(v));
     click(q('kivoro-pet')!, 'click');
     await advance(230);
-    const sparks = () => Array.from(container.querySelectorAll<HTMLElement>('.kivoro-cursor-spark'));
+    const sparks = () => Array.from(view.container.querySelectorAll<HTMLElement>('.kivoro-cursor-spark'));
     expect(sparks()).toHaveLength(3);
     for (const el of sparks()) {
       expect(Math.abs(Number.parseFloat(el.style.left) - (left + size / 2))).toBeLessThanOrEqual(size * 0.29);

@@ -1,5 +1,4 @@
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as bridge from './bridge/core';
 import type { CoreTwins } from './types/commands';
@@ -9,8 +8,7 @@ import CompanionApp from './controller/CompanionApp';
 import { LEADERBOARD_AFTER_CHANGE_MS } from './controller/hooks/useCloudWiring';
 import { DEFAULT_PREFERENCES } from './controller/constants';
 import type { CloudPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, ControllerPorts, LeaderboardEntry } from './controller/contracts';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot, type TestRoot } from './testing/render';
 
 const boot: BootstrapPayload = {
   settings: { position_x: 100, position_y: 100, width: 240, height: 240, always_on_top: true, scale: 1, opacity: 1, updated_at: '' },
@@ -76,8 +74,7 @@ function fakeCloud() {
   return { port, set, apis };
 }
 
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 let panel: CompanionPanelProps | null;
 const Panel = (p: CompanionPanelProps) => {
   panel = p;
@@ -93,10 +90,10 @@ async function settle() {
 }
 
 async function mountWith(cloud: CloudPort, extra: Partial<ControllerPorts> = {}) {
-  await act(async () => root.render(<CompanionApp ports={withPorts({ cloud, Panel, timers: {}, ...extra })} />));
+  await act(async () => view.root.render(<CompanionApp ports={withPorts({ cloud, Panel, timers: {}, ...extra })} />));
   await settle();
   act(() => {
-    container.querySelector('[data-testid="kivoro-pet"]')!.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+    view.container.querySelector('[data-testid="kivoro-pet"]')!.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
   });
   await settle();
   expect(panel).not.toBeNull();
@@ -106,14 +103,11 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
   bridge.setTwinsForTesting(twins());
   panel = null;
-  container = document.createElement('div');
-  document.body.appendChild(container);
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  view.remove();
   bridge.setTwinsForTesting(null);
   vi.useRealTimers();
 });

@@ -1,6 +1,5 @@
 // The friend threads in the panel's chat area, with the social feature wired in as the app does.
 import { act, useState } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CompanionPanelProps, SocialCalls } from './controller/contracts';
 import { Panel } from './features/panel';
@@ -8,8 +7,7 @@ import { FriendChatScope } from './features/social';
 import { panelOverlays } from './panelOverlays';
 import { defaultAppConfig } from './types/defaults';
 import type { ChatAttachmentInput } from './types/records';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot, type TestRoot } from './testing/render';
 
 const friend = (id: number) => ({ user_id: id, user_name: `F${id}`, companion_name: 'Kivoro', level: 1, friendship_id: 100 + id, relation_status: 'friends' });
 const message = (id: number, sender: number, text: string) => ({ id, sender_user_id: sender, message_text: text, attachments: [], created_at: '2030-01-01T10:00:00Z' });
@@ -81,12 +79,11 @@ function Harness({ over }: { over: Partial<CompanionPanelProps> }) {
   return <Panel {...(p as unknown as CompanionPanelProps)} />;
 }
 
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 
-const byId = (id: string) => container.querySelector<HTMLElement>(`[data-testid="${id}"]`);
-const all = (id: string) => Array.from(container.querySelectorAll<HTMLElement>(`[data-testid="${id}"]`));
-const button = (text: string) => Array.from(container.querySelectorAll('button')).find((b) => b.textContent === text);
+const byId = (id: string) => view.container.querySelector<HTMLElement>(`[data-testid="${id}"]`);
+const all = (id: string) => Array.from(view.container.querySelectorAll<HTMLElement>(`[data-testid="${id}"]`));
+const button = (text: string) => Array.from(view.container.querySelectorAll('button')).find((b) => b.textContent === text);
 const tabNames = () => all('kivoro-friend-tab').map((t) => t.querySelector('button.truncate')?.textContent);
 const notice = () => byId('kivoro-panel-notice')?.textContent;
 
@@ -105,14 +102,14 @@ async function press(el: HTMLElement | null | undefined) {
 }
 
 async function render(over: Partial<CompanionPanelProps>) {
-  await act(async () => root.render(<Harness over={over} />));
+  await act(async () => view.root.render(<Harness over={over} />));
   await settle();
 }
 
 // Opens friend `id` with "Open" in the social view's Friends tab.
 async function openFriend(id: number) {
   await press(byId('kivoro-open-social'));
-  await press(Array.from(container.querySelectorAll('button')).find((b) => b.textContent?.startsWith('Friends (')));
+  await press(Array.from(view.container.querySelectorAll('button')).find((b) => b.textContent?.startsWith('Friends (')));
   const row = all('kivoro-social-entry').find((e) => e.textContent?.includes(`F${id}`));
   await press(Array.from(row?.querySelectorAll('button') ?? []).find((b) => b.textContent === 'Open'));
 }
@@ -129,14 +126,11 @@ async function type(text: string) {
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
   Element.prototype.scrollTo = () => {};
-  container = document.createElement('div');
-  document.body.appendChild(container);
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  view.remove();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });
@@ -149,7 +143,7 @@ describe('friend chat in the panel', () => {
     const pet = { id: 7, role: 'assistant', content: 'hello', emotion: 'happy', created_at: '2030-01-01T10:00:00Z' };
     await render({ social: calls, messages: [pet] as CompanionPanelProps['messages'] });
     const drawn = (b: HTMLElement) => [b.querySelector('svg') !== null, [...(b.textContent ?? '')].filter((c) => c.codePointAt(0)! > 0x2000).join('')];
-    const titled = (title: string) => container.querySelector<HTMLElement>(`button[title="${title}"]`)!;
+    const titled = (title: string) => view.container.querySelector<HTMLElement>(`button[title="${title}"]`)!;
     const icons = ['Online Friends', 'Leaderboard', 'Mini Game', 'Settings', 'Hold to talk', 'Attach file/image/video', 'Copy message'];
     for (const title of icons) expect([title, ...drawn(titled(title))]).toEqual([title, true, '']);
     expect(drawn(byId('kivoro-pet-tab')!)).toEqual([true, '']);
@@ -158,7 +152,7 @@ describe('friend chat in the panel', () => {
     expect(titled('Copy message').querySelector('svg')?.getAttribute('class')).toContain('lucide-check');
     await openFriend(1);
     expect(drawn(titled('Copy message'))).toEqual([true, '']);
-    for (const b of container.querySelectorAll<HTMLElement>('button')) expect([b.title, drawn(b)[1]]).toEqual([b.title, '']);
+    for (const b of view.container.querySelectorAll<HTMLElement>('button')) expect([b.title, drawn(b)[1]]).toEqual([b.title, '']);
     delete (navigator as { clipboard?: unknown }).clipboard;
   });
 
@@ -234,7 +228,7 @@ describe('friend chat in the panel', () => {
     await settle();
     expect(byId('kivoro-friend-thread')?.textContent).toBe('No chat yet. Send your first message to your friend.');
     await press(all('kivoro-friend-tab')[0].querySelector<HTMLElement>('button.truncate'));
-    expect(container.textContent).not.toContain('stale');
+    expect(view.container.textContent).not.toContain('stale');
   });
 
   it('sends the composer\'s text and attachments to the active friend', async () => {

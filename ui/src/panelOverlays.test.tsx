@@ -1,34 +1,28 @@
 // The panel's views as the app mounts them: a mini-game win and a settings save on the panel's
 // notice line.
 import { act, useState } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppConfig } from './types/records';
 import type { CompanionPanelProps } from './controller/contracts';
 import { Panel } from './features/panel';
 import { panelOverlays } from './panelOverlays';
 import { defaultAppConfig } from './types/defaults';
+import { newTestRoot, type TestRoot } from './testing/render';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 
 beforeEach(() => {
   vi.useFakeTimers();
   Element.prototype.scrollTo = () => {};
-  container = document.createElement('div');
-  document.body.appendChild(container);
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  view.remove();
   vi.useRealTimers();
 });
 
-const byId = (id: string) => container.querySelector<HTMLElement>(`[data-testid="${id}"]`);
+const byId = (id: string) => view.container.querySelector<HTMLElement>(`[data-testid="${id}"]`);
 const press = (id: string) => act(() => byId(id)!.click());
 
 function panelProps(over: Partial<CompanionPanelProps>): CompanionPanelProps {
@@ -54,7 +48,7 @@ function panelProps(over: Partial<CompanionPanelProps>): CompanionPanelProps {
 describe('a mini-game win', () => {
   it('asks for the play reward and keeps its text on the notice line for 3.2 s of the fake clock', () => {
     const onPetAction = vi.fn();
-    act(() => root.render(<Panel {...panelProps({ onPetAction })} />));
+    act(() => view.root.render(<Panel {...panelProps({ onPetAction })} />));
     press('kivoro-open-games');
     press('kivoro-game-logic_gate');
     press('kivoro-games-start');
@@ -87,10 +81,10 @@ describe('the settings view', () => {
     const screen = { audioInputDevices: [], audioOutputDevices: [], patchNotes: [], featureFlags: null, appCurrentVersion: '1.0.0' };
     return <Panel {...panelProps({ ...screen, config, savingPreferences: saving, onChangeLanguage })} />;
   }
-  const notices = () => [...container.querySelectorAll('[data-testid="kivoro-panel-notice"], [data-testid="kivoro-settings-notice"]')].map((el) => el.textContent);
+  const notices = () => [...view.container.querySelectorAll('[data-testid="kivoro-panel-notice"], [data-testid="kivoro-settings-notice"]')].map((el) => el.textContent);
 
   it('shows a language switch on one notice line, both of its notices in the new language', async () => {
-    act(() => root.render(<Host />));
+    act(() => view.root.render(<Host />));
     press('kivoro-open-settings');
     const select = byId('kivoro-settings-language') as HTMLSelectElement;
     act(() => {

@@ -1,36 +1,30 @@
 import { act, StrictMode } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CompanionAvatar, type CompanionAvatarProps } from './CompanionAvatar';
 import { UI_EMOTIONS } from '../types/emotions';
 import { deriveEvolution, type EvolutionVisual } from './evolution';
 import { ANIMATION_TICK_EVENT, RenderPathContext } from './renderPath';
+import { newTestRoot, type TestRoot } from '../testing/render';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 
 beforeEach(() => {
-  container = document.createElement('div');
-  document.body.appendChild(container);
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  view.remove();
 });
 
 function render(props: CompanionAvatarProps) {
   act(() => {
-    root.render(
+    view.root.render(
       <StrictMode>
         <CompanionAvatar {...props} />
       </StrictMode>,
     );
   });
-  return container.firstElementChild as HTMLDivElement;
+  return view.container.firstElementChild as HTMLDivElement;
 }
 
 const visualAt = (tier: number): EvolutionVisual =>
@@ -139,8 +133,7 @@ describe('CompanionAvatar', () => {
   it('never starts on the first motion variant when there is a choice', () => {
     const idleClasses = ['poddo-idle-tilt', 'poddo-idle-bounce', 'poddo-idle-zigzag', 'poddo-idle-diagonal'];
     for (let i = 0; i < 30; i += 1) {
-      act(() => root.unmount());
-      root = createRoot(container);
+      view.unmount();
       const box = render({ emotion: 'idle' });
       expect(idleClasses.filter((c) => box.classList.contains(c))).toHaveLength(1);
     }
@@ -165,14 +158,14 @@ describe('CompanionAvatar', () => {
 
   it('gives each avatar its own gradient ids', () => {
     act(() => {
-      root.render(
+      view.root.render(
         <>
           <CompanionAvatar emotion="happy" />
           <CompanionAvatar emotion="sad" evolution={visualAt(4)} />
         </>,
       );
     });
-    const boxes = Array.from(container.children);
+    const boxes = Array.from(view.container.children);
     const ids = boxes.map((b) => Array.from(b.querySelectorAll('[id]')).map((el) => el.id));
     expect(ids[0].length).toBeGreaterThan(0);
     expect(ids[0].filter((id) => ids[1].includes(id))).toEqual([]);
@@ -192,12 +185,11 @@ describe('CompanionAvatar', () => {
     expect(moves.every(([, , options]) => (options as AddEventListenerOptions).passive === true)).toBe(true);
     expect(box.innerHTML.includes('--kivoro-look-x')).toBe(true);
 
-    act(() => root.unmount());
+    view.unmount();
     const removedMoves = remove.mock.calls.filter(([type]) => type === 'pointermove').length;
     const removedDowns = remove.mock.calls.filter(([type]) => type === 'pointerdown').length;
     expect(removedMoves).toBe(moves.length);
     expect(removedDowns).toBe(add.mock.calls.filter(([type]) => type === 'pointerdown').length);
-    root = createRoot(container);
   });
 
   it('centres the eyes while blinking or sleeping', () => {
@@ -245,13 +237,13 @@ describe('CompanionAvatar', () => {
     // jsdom runs no animations: the glow's layers have none to read the tone from.
     Object.assign(Element.prototype, { getAnimations: () => [] });
     act(() => {
-      root.render(
+      view.root.render(
         <RenderPathContext.Provider value="low-power">
           <CompanionAvatar emotion="happy" size={200} />
         </RenderPathContext.Provider>,
       );
     });
-    const box = container.querySelector('.poddo-glow') as HTMLDivElement;
+    const box = view.container.querySelector('.poddo-glow') as HTMLDivElement;
     vi.spyOn(box, 'getBoundingClientRect').mockReturnValue({ left: 0, top: 0, width: 200, height: 200, right: 200, bottom: 200, x: 0, y: 0, toJSON: () => ({}) });
     const eye = box.querySelector('[data-kivoro-look]') as SVGGElement;
     const writes = vi.spyOn(eye.style, 'setProperty');
@@ -281,14 +273,14 @@ describe('CompanionAvatar', () => {
     Object.assign(Element.prototype, { getAnimations: () => [] });
     const draw = (activityState: 'idle' | 'resting') =>
       act(() => {
-        root.render(
+        view.root.render(
           <RenderPathContext.Provider value="low-power">
             <CompanionAvatar emotion="happy" size={200} activityState={activityState} />
           </RenderPathContext.Provider>,
         );
       });
     draw('idle');
-    const box = container.querySelector('.poddo-glow') as HTMLDivElement;
+    const box = view.container.querySelector('.poddo-glow') as HTMLDivElement;
     vi.spyOn(box, 'getBoundingClientRect').mockReturnValue({ left: 0, top: 0, width: 200, height: 200, right: 200, bottom: 200, x: 0, y: 0, toJSON: () => ({}) });
     act(() => void window.dispatchEvent(new MouseEvent('pointermove', { clientX: 400, clientY: 104 })));
     act(() => void document.dispatchEvent(new Event(ANIMATION_TICK_EVENT)));

@@ -1,18 +1,21 @@
 // The pet: a vector robot whose face follows the emotion and whose eyes follow the pointer.
 // Motion lives in the style sheet (keyframes); the component only picks classes and variables.
-import { useContext, useEffect, useId, useMemo, useRef, useState } from 'react';
-import type { CSSProperties, ReactNode, RefObject } from 'react';
+import { useContext, useId, useMemo, useRef, useState } from 'react';
+import type { CSSProperties, ReactNode } from 'react';
 import { clamp } from '../types/numbers';
 import { mixColor } from './colors';
 import type { EvolutionVisual } from './evolution';
 import type { AvatarMouth } from './faces';
 import { avatarTier, describeAvatar, isSleepingActivity, tierMotionClass } from './avatarModel';
 import type { AvatarModel } from './avatarModel';
-import { CENTER_X, avatarShapeIndex, bodyLayout, eyeGeometry, lookTarget } from './geometry';
+import { CENTER_X, avatarShapeIndex, bodyLayout, eyeGeometry } from './geometry';
 import type { BodyLayout } from './geometry';
-import { clearGlow, drawGlowLayers, GLOW_PAD, type GlowLayerPair, glowTone, keepGlow, newGlowCache, showGlowLayers, takeGlow } from './glowLayers';
+import { GLOW_PAD, glowTone } from './lowPower/glowLayers';
+import { useGlowLayers } from './lowPower/useGlowLayers';
+import { useGlowTone } from './lowPower/useGlowTone';
+import { useLookTracking } from './lowPower/useLookTracking';
 import { avatarMotionSet, pickOtherIndex } from './motion';
-import { ANIMATION_TICK_EVENT, RenderPathContext } from './renderPath';
+import { RenderPathContext } from './renderPath';
 
 export interface CompanionAvatarProps {
   emotion: string;
@@ -77,193 +80,6 @@ function paletteOf(evolution: EvolutionVisual | null | undefined): Palette {
 
 function cssVars(vars: Record<string, string | number>): CSSProperties {
   return vars as CSSProperties;
-}
-
-// Steps of the look on the low-power path: 1/16 of the eyes' reach is under a quarter pixel.
-const LOOK_STEPS = 16;
-
-// The eye groups that follow the pointer. The look is written on them, not on the box: a style
-// variable set on the box would restyle the whole drawing below it at every new look.
-const LOOK_SELECTOR = '[data-kivoro-look]';
-const LOOK_NAMES = { x: '--kivoro-look-x', y: '--kivoro-look-y' } as const;
-
-interface LookText {
-  x: string;
-  y: string;
-}
-
-// Gives each eye group the look, writing only where it differs (eyes drawn anew have none).
-function writeLook(box: HTMLElement, look: LookText): void {
-  for (const group of box.querySelectorAll<SVGElement>(LOOK_SELECTOR)) {
-    for (const axis of ['x', 'y'] as const) {
-      if ((group.style.getPropertyValue(LOOK_NAMES[axis]) || '0') !== look[axis]) group.style.setProperty(LOOK_NAMES[axis], look[axis]);
-    }
-  }
-}
-
-// Moves the eyes towards the pointer by writing two style variables on the eye groups; no React
-// state changes per frame, and the frame loop runs only while the eyes are moving. On the
-// low-power path the eyes move on the animation clock's tick instead, straight to where the
-// pointer is (the clock's few frames a second would only lag behind it), and only when that is
-// a step away from where they are, so a pointer that rests or stays far changes no pixel.
-function useLookTracking(boxRef: RefObject<HTMLDivElement>, enabled: boolean, lowPower: boolean): void {
-  const shownText = useRef<LookText>({ x: '0', y: '0' });
-  // After every drawing: eye groups drawn anew (the pet woke up) take the current look.
-  useEffect(() => {
-    if (enabled && boxRef.current) writeLook(boxRef.current, shownText.current);
-  });
-  useEffect(() => {
-    const box = boxRef.current;
-    if (!enabled || !box) return undefined;
-    let frame = 0;
-    let target = { x: 0, y: 0 };
-    let pointer: { x: number; y: number } | null = null;
-    const current = { x: 0, y: 0 };
-    const shown = { x: 0, y: 0 };
-    const show = (x: string, y: string) => {
-      shownText.current = { x, y };
-      writeLook(box, shownText.current);
-    };
-
-    const step = () => {
-      frame = 0;
-      current.x += (target.x - current.x) * 0.36;
-      current.y += (target.y - current.y) * 0.36;
-      const moveX = Math.abs(current.x - shown.x) >= 0.004;
-      const moveY = Math.abs(current.y - shown.y) >= 0.004;
-      if (moveX) shown.x = current.x;
-      if (moveY) shown.y = current.y;
-      if (moveX || moveY) show(shown.x.toFixed(3), shown.y.toFixed(3));
-      if (Math.abs(target.x - current.x) < 0.01 && Math.abs(target.y - current.y) < 0.01) return;
-      frame = window.requestAnimationFrame(step);
-    };
-    const onTick = () => {
-      if (pointer) target = lookTarget(box.getBoundingClientRect(), pointer.x, pointer.y);
-      pointer = null;
-      const x = Math.round(target.x * LOOK_STEPS) / LOOK_STEPS;
-      const y = Math.round(target.y * LOOK_STEPS) / LOOK_STEPS;
-      if (x === shown.x && y === shown.y) return;
-      shown.x = x;
-      shown.y = y;
-      show(String(x), String(y));
-    };
-    const kick = () => {
-      if (!lowPower && !frame) frame = window.requestAnimationFrame(step);
-    };
-    const onPointer = (event: PointerEvent) => {
-      if (lowPower) pointer = { x: event.clientX, y: event.clientY };
-      else target = lookTarget(box.getBoundingClientRect(), event.clientX, event.clientY);
-      kick();
-    };
-    const onBlur = () => {
-      pointer = null;
-      target = { x: 0, y: 0 };
-      kick();
-    };
-
-    const options: AddEventListenerOptions = { passive: true };
-    window.addEventListener('pointermove', onPointer, options);
-    window.addEventListener('pointerdown', onPointer, options);
-    window.addEventListener('blur', onBlur);
-    if (lowPower) document.addEventListener(ANIMATION_TICK_EVENT, onTick);
-    return () => {
-      window.removeEventListener('pointermove', onPointer, options);
-      window.removeEventListener('pointerdown', onPointer, options);
-      window.removeEventListener('blur', onBlur);
-      document.removeEventListener(ANIMATION_TICK_EVENT, onTick);
-      if (frame) window.cancelAnimationFrame(frame);
-      shownText.current = { x: '0', y: '0' };
-      for (const group of box.querySelectorAll<SVGElement>(LOOK_SELECTOR)) {
-        group.style.removeProperty(LOOK_NAMES.x);
-        group.style.removeProperty(LOOK_NAMES.y);
-      }
-    };
-  }, [boxRef, enabled, lowPower]);
-}
-
-// Low power: shows the glow's still layers for what they show (`key`; while the page is hidden,
-// once it shows) and marks the box with the key once they are shown. Pairs drawn before are
-// kept until GLOW_KEEP_MS after the last change.
-const GLOW_KEEP_MS = 20_000;
-
-function useGlowLayers(
-  boxRef: RefObject<HTMLDivElement>,
-  svgRef: RefObject<SVGSVGElement>,
-  layerRefs: readonly [RefObject<HTMLCanvasElement>, RefObject<HTMLCanvasElement>],
-  edge: number,
-  key: string | null,
-): void {
-  const [cache] = useState(newGlowCache);
-  useEffect(() => () => clearGlow(cache), [cache]);
-  useEffect(() => {
-    const box = boxRef.current;
-    const svg = svgRef.current;
-    const rest = layerRefs[0].current;
-    const peak = layerRefs[1].current;
-    if (key === null || !box || !svg || !rest || !peak) return undefined;
-    let current = true;
-    const show = (pair: GlowLayerPair) => {
-      showGlowLayers([rest, peak], pair);
-      box.dataset.kivoroGlow = key;
-    };
-    const draw = () => {
-      if (document.hidden) return; // drawn once the page shows again
-      document.removeEventListener('visibilitychange', draw);
-      const kept = `${key}|${window.devicePixelRatio || 1}`;
-      const pair = takeGlow(cache, kept);
-      if (pair) {
-        show(pair);
-        return;
-      }
-      void drawGlowLayers(box, svg, edge).then((drawn) => {
-        if (!drawn) return;
-        keepGlow(cache, kept, drawn);
-        if (current) show(drawn);
-      });
-    };
-    document.addEventListener('visibilitychange', draw);
-    draw();
-    const trim = window.setTimeout(() => clearGlow(cache), GLOW_KEEP_MS);
-    return () => {
-      current = false;
-      window.clearTimeout(trim);
-      document.removeEventListener('visibilitychange', draw);
-    };
-  }, [boxRef, svgRef, layerRefs, edge, key, cache]);
-}
-
-// Low power: on each tick of the animation clock, the pet's tone follows the glow's cycle, read
-// from the peak layer's animation (so it keeps the clock's phase). The animation and its cycle are
-// looked up once: reading its time then costs no style update.
-function useGlowTone(
-  peakRef: RefObject<HTMLCanvasElement>,
-  toneRef: RefObject<SVGFEColorMatrixElement>,
-  strength: number,
-  active: boolean,
-): void {
-  useEffect(() => {
-    if (!active) return undefined;
-    let shown = '';
-    let cycle: { peak: HTMLCanvasElement; animation: Animation; duration: number } | null = null;
-    const onTick = () => {
-      const peak = peakRef.current;
-      const tone = toneRef.current;
-      if (!tone || !peak) return;
-      if (cycle?.peak !== peak) {
-        const animation = peak.getAnimations()[0];
-        const duration = Number(animation?.effect?.getComputedTiming().duration);
-        cycle = animation && duration > 0 ? { peak, animation, duration } : null;
-      }
-      const time = cycle?.animation.currentTime;
-      if (!cycle || typeof time !== 'number') return;
-      const values = glowTone((time % cycle.duration) / cycle.duration, strength);
-      if (values === shown) return;
-      shown = values;
-      tone.setAttribute('values', values);
-    };
-    document.addEventListener(ANIMATION_TICK_EVENT, onTick);
-    return () => document.removeEventListener(ANIMATION_TICK_EVENT, onTick);
-  }, [peakRef, toneRef, strength, active]);
 }
 
 // Low power: the layer that turns the drawing by the motion of an element around the box.

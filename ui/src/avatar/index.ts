@@ -8,4 +8,4 @@ export * from './geometry';
 export * from './avatarModel';
 export * from './size';
 export * from './renderPath';
-export * from './glowLayers';
+export * from './lowPower/glowLayers';

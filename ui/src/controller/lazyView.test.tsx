@@ -1,22 +1,18 @@
 import { act, useEffect, type ComponentType } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { lazyView } from './lazyView';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot, type TestRoot } from '../testing/render';
 
 type Props = { text: string };
 
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 
 beforeEach(() => {
-  container = document.createElement('div');
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
+  view.remove();
 });
 
 describe('lazyView', () => {
@@ -30,17 +26,17 @@ describe('lazyView', () => {
     const load = vi.fn(() => new Promise<ComponentType<Props>>((r) => (resolve = r)));
     const { View } = lazyView(load);
 
-    act(() => root.render(<View text="first" />));
-    expect(container.innerHTML).toBe('');
+    act(() => view.root.render(<View text="first" />));
+    expect(view.container.innerHTML).toBe('');
     await act(async () => resolve(Shown));
-    expect(container.textContent).toBe('first');
-    act(() => root.render(<View text="again" />));
-    expect(container.textContent).toBe('again');
+    expect(view.container.textContent).toBe('first');
+    act(() => view.root.render(<View text="again" />));
+    expect(view.container.textContent).toBe('again');
     expect(mounts).toBe(1);
 
-    act(() => root.render(<div key="other" />));
-    act(() => root.render(<View text="later" />));
-    expect(container.textContent).toBe('later');
+    act(() => view.root.render(<div key="other" />));
+    act(() => view.root.render(<View text="later" />));
+    expect(view.container.textContent).toBe('later');
     expect(load).toHaveBeenCalledTimes(1);
   });
 
@@ -52,13 +48,13 @@ describe('lazyView', () => {
       .mockResolvedValue(({ text }: Props) => <p>{text}</p>);
     const { View, preload } = lazyView(load);
 
-    await act(async () => root.render(<View text="first" />));
-    expect(container.innerHTML).toBe('');
+    await act(async () => view.root.render(<View text="first" />));
+    expect(view.container.innerHTML).toBe('');
     expect(error).toHaveBeenCalledWith('Failed to load a view', expect.any(Error));
 
-    act(() => root.render(<div key="other" />));
-    await act(async () => root.render(<View text="second" />));
-    expect(container.textContent).toBe('second');
+    act(() => view.root.render(<div key="other" />));
+    await act(async () => view.root.render(<View text="second" />));
+    expect(view.container.textContent).toBe('second');
     await preload();
     expect(load).toHaveBeenCalledTimes(2);
   });

@@ -1,21 +1,17 @@
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { usePeriodics } from './timers';
+import { newTestRoot, type TestRoot } from '../testing/render';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 
 beforeEach(() => {
   vi.useFakeTimers();
-  container = document.createElement('div');
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
+  view.remove();
   vi.useRealTimers();
 });
 
@@ -31,7 +27,7 @@ describe('usePeriodics', () => {
       ]);
       return null;
     }
-    const show = (aOn: boolean, bMs: number, tag = '') => act(() => root.render(<Timers aOn={aOn} bMs={bMs} tag={tag} />));
+    const show = (aOn: boolean, bMs: number, tag = '') => act(() => view.root.render(<Timers aOn={aOn} bMs={bMs} tag={tag} />));
 
     show(true, 1_500);
     expect(calls).toEqual(['b']);
@@ -51,8 +47,7 @@ describe('usePeriodics', () => {
     advance(4_000);
     expect(calls.slice(5)).toEqual(['b2', 'b2']);
 
-    act(() => root.unmount());
+    view.unmount();
     expect(vi.getTimerCount()).toBe(0);
-    root = createRoot(container);
   });
 });

@@ -1,14 +1,12 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { act } from 'react';
-import { createRoot } from 'react-dom/client';
 import { describe, expect, it } from 'vitest';
 import { CompanionAvatar } from '../avatar/CompanionAvatar';
 import { UI_EMOTIONS } from '../types/emotions';
 import { deriveEvolution } from '../avatar/evolution';
 import { avatarMotionSet } from '../avatar/motion';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot } from '../testing/render';
 
 const css = readFileSync(join(__dirname, 'index.css'), 'utf8');
 const fonts = readFileSync(join(__dirname, 'fonts.css'), 'utf8');
@@ -24,19 +22,18 @@ function reducedMotionBlock(): string {
 // Every class the avatar can put on an element: the drawn ones over emotions, activities and
 // the lowest and highest ornament tiers, plus every motion variant and lamp and ear mode.
 function avatarClasses(): Set<string> {
-  const container = document.createElement('div');
-  const root = createRoot(container);
+  const view = newTestRoot();
   const seen = new Set<string>();
   for (const tier of [0, 12]) {
     const evolution = deriveEvolution({ level: tier * 5 + 1, createdAt: `t${tier}`, userName: 'u', companionName: 'c' }).visual;
     for (const activityState of ['idle', 'feeding', 'resting']) {
       for (const emotion of UI_EMOTIONS) {
-        act(() => root.render(<CompanionAvatar emotion={emotion} activityState={activityState} evolution={evolution} />));
-        container.querySelectorAll('[class]').forEach((el) => el.classList.forEach((c) => seen.add(c)));
+        act(() => view.root.render(<CompanionAvatar emotion={emotion} activityState={activityState} evolution={evolution} />));
+        view.container.querySelectorAll('[class]').forEach((el) => el.classList.forEach((c) => seen.add(c)));
       }
     }
   }
-  act(() => root.unmount());
+  view.remove();
   for (const emotion of UI_EMOTIONS) {
     for (const variant of avatarMotionSet(emotion, 12)) if (variant.motionClass) seen.add(variant.motionClass);
   }

@@ -1,23 +1,19 @@
 import { act } from 'react';
-import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { defaultAppConfig } from '../../types/defaults';
 import MiniGameCenter from './MiniGameCenter';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot } from '../../testing/render';
 
 afterEach(() => vi.useRealTimers());
 
 describe('MiniGameCenter', () => {
   it('counts a round down, wins call the reward once each, and closing leaves no timer running', () => {
     vi.useFakeTimers();
-    const host = document.createElement('div');
-    document.body.appendChild(host);
-    const root = createRoot(host);
+    const view = newTestRoot();
     const onRewardPlay = vi.fn();
-    const q = (id: string) => host.querySelector(`[data-testid="${id}"]`) as HTMLElement;
+    const q = (id: string) => view.container.querySelector(`[data-testid="${id}"]`) as HTMLElement;
     act(() =>
-      root.render(
+      view.root.render(
         <MiniGameCenter config={{ ...defaultAppConfig(), language: 'en' }} companionName="Bobo" busy={false} onRewardPlay={onRewardPlay} onNotify={() => {}} onClose={() => {}} />,
       ),
     );
@@ -33,20 +29,18 @@ describe('MiniGameCenter', () => {
     expect(onRewardPlay).toHaveBeenCalledTimes(1);
     expect(q('kivoro-games-message').textContent).toBe('Logic check passed! 7s remaining.');
     expect(vi.getTimerCount()).toBeGreaterThan(0);
-    act(() => root.unmount());
+    view.remove();
     expect(vi.getTimerCount()).toBe(0);
-    host.remove();
   });
 
   it('time running out ends the round and the streak', () => {
     vi.useFakeTimers();
-    const host = document.createElement('div');
-    const root = createRoot(host);
-    act(() => root.render(<MiniGameCenter config={defaultAppConfig()} companionName="Bobo" busy={false} onRewardPlay={() => {}} onNotify={() => {}} onClose={() => {}} />));
-    act(() => (host.querySelector('[data-testid="kivoro-games-start"]') as HTMLElement).click());
+    const view = newTestRoot();
+    act(() => view.root.render(<MiniGameCenter config={defaultAppConfig()} companionName="Bobo" busy={false} onRewardPlay={() => {}} onNotify={() => {}} onClose={() => {}} />));
+    act(() => (view.container.querySelector('[data-testid="kivoro-games-start"]') as HTMLElement).click());
     act(() => vi.advanceTimersByTime(45_000));
-    expect(host.querySelector('[data-testid="kivoro-games-message"]')?.textContent).toBe('Waktu habis. Klik Mulai lagi untuk ronde baru.');
+    expect(view.container.querySelector('[data-testid="kivoro-games-message"]')?.textContent).toBe('Waktu habis. Klik Mulai lagi untuk ronde baru.');
     expect(vi.getTimerCount()).toBe(0);
-    act(() => root.unmount());
+    view.remove();
   });
 });

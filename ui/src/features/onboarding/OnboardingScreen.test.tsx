@@ -1,10 +1,8 @@
 import { act } from 'react';
-import { createRoot } from 'react-dom/client';
 import { describe, expect, it, vi } from 'vitest';
 import type { OnboardingProps } from '../../controller/contracts';
 import OnboardingScreen from './OnboardingScreen';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot } from '../../testing/render';
 
 function props(over: Partial<OnboardingProps>): OnboardingProps {
   return {
@@ -33,19 +31,16 @@ describe('the onboarding voice test', () => {
     ['', 'Kivoro'],
   ])('passes the nickname %j as %j', async (typed, name) => {
     const preview = vi.fn();
-    const host = document.createElement('div');
-    document.body.appendChild(host);
-    const root = createRoot(host);
-    await act(async () => root.render(<OnboardingScreen {...props({ onPreviewVoice: preview })} />));
-    const field = host.querySelector('[data-testid="kivoro-onboarding-pet-name"]') as HTMLInputElement;
+    const view = newTestRoot();
+    await act(async () => view.root.render(<OnboardingScreen {...props({ onPreviewVoice: preview })} />));
+    const field = view.container.querySelector('[data-testid="kivoro-onboarding-pet-name"]') as HTMLInputElement;
     await act(async () => {
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set?.call(field, typed);
       field.dispatchEvent(new Event('input', { bubbles: true }));
     });
-    const button = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Test Voice') as HTMLButtonElement;
+    const button = [...view.container.querySelectorAll('button')].find((b) => b.textContent === 'Test Voice') as HTMLButtonElement;
     await act(async () => button.click());
     expect(preview).toHaveBeenCalledWith({ language: 'en', voice_profile: 'robot_f1', poddo_name: name });
-    act(() => root.unmount());
-    host.remove();
+    view.remove();
   });
 });

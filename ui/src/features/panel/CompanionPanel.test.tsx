@@ -1,13 +1,11 @@
 // The panel's own lines: who said a message, and how a preference save ends on the notice line.
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CompanionPanelProps } from '../../controller/contracts';
 import { defaultAppConfig } from '../../types/defaults';
 import type { AppConfig, ChatMessage } from '../../types/records';
 import CompanionPanel from './CompanionPanel';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot, type TestRoot } from '../../testing/render';
 
 const turn = (id: number, role: 'user' | 'assistant'): ChatMessage => ({ id, role, content: `message ${id}`, emotion: 'happy', created_at: '2030-01-01T10:00:00Z' });
 
@@ -38,26 +36,22 @@ function props(config: Partial<AppConfig>, over: Partial<CompanionPanelProps> = 
   return p as unknown as CompanionPanelProps;
 }
 
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 
 beforeEach(() => {
   vi.useFakeTimers();
   Element.prototype.scrollTo = () => {};
-  container = document.createElement('div');
-  document.body.appendChild(container);
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  view.remove();
   vi.useRealTimers();
 });
 
-const render = (p: CompanionPanelProps) => act(() => root.render(<CompanionPanel {...p} />));
-const notice = () => container.querySelector('[data-testid="kivoro-panel-notice"]')?.textContent ?? null;
-const metaOf = (role: string) => container.querySelector(`[data-testid="kivoro-message"][data-role="${role}"] > div:last-child`)?.textContent ?? '';
+const render = (p: CompanionPanelProps) => act(() => view.root.render(<CompanionPanel {...p} />));
+const notice = () => view.container.querySelector('[data-testid="kivoro-panel-notice"]')?.textContent ?? null;
+const metaOf = (role: string) => view.container.querySelector(`[data-testid="kivoro-message"][data-role="${role}"] > div:last-child`)?.textContent ?? '';
 
 describe('the message meta line', () => {
   it.each([
@@ -98,7 +92,7 @@ describe('the resize corner', () => {
     Object.defineProperty(window, 'innerHeight', { configurable: true, value: height });
   };
   const pointer = (type: string, screenX: number, screenY: number) => {
-    const handle = container.querySelector('button[title="Resize panel"]')!;
+    const handle = view.container.querySelector('button[title="Resize panel"]')!;
     act(() => {
       handle.dispatchEvent(new MouseEvent(type, { bubbles: true, screenX, screenY, clientX: 0, clientY: 0 }));
     });
@@ -144,7 +138,7 @@ describe('the resize corner', () => {
     let size = { width: 460, height: 520 };
     const draw = () => render(props({ language: 'en' }, { panelSize: size, onPanelSizeChange: (s: { width: number; height: number }) => (size = s) && asked.push(s) }));
     draw();
-    const thread = () => container.querySelector('[data-testid="kivoro-thread"]')!;
+    const thread = () => view.container.querySelector('[data-testid="kivoro-thread"]')!;
     const at = (target: Element, type: string, screenX: number, screenY: number, buttons = 1) =>
       act(() => {
         target.dispatchEvent(new MouseEvent(type, { bubbles: true, screenX, screenY, buttons }));
@@ -154,7 +148,7 @@ describe('the resize corner', () => {
     at(thread(), 'pointermove', 650, 640);
     expect(size).toEqual({ width: 610, height: 660 });
     // The window moved under the hand: the rest of the gesture lands on the thread.
-    act(() => container.querySelector('button[title="Resize panel"]')!.dispatchEvent(new Event('lostpointercapture', { bubbles: true })));
+    act(() => view.container.querySelector('button[title="Resize panel"]')!.dispatchEvent(new Event('lostpointercapture', { bubbles: true })));
     at(thread(), 'pointermove', 450, 440);
     at(thread(), 'pointermove', 300, 360);
     expect(size).toEqual({ width: 340, height: 380 });

@@ -1,9 +1,7 @@
 import { act, useRef } from 'react';
-import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { SETTLE_MS, useScrollToEnd } from './scrollToEnd';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot } from '../../testing/render';
 
 function List({ count, covered = false }: { count: number; covered?: boolean }) {
   const ref = useRef<HTMLDivElement>(null);
@@ -45,11 +43,10 @@ afterEach(() => {
 describe('useScrollToEnd', () => {
   it('follows an end that moves after the scroll, until the person scrolls', async () => {
     vi.useFakeTimers({ toFake: ['requestAnimationFrame', 'cancelAnimationFrame', 'performance', 'setTimeout', 'clearTimeout'] });
-    const host = document.createElement('div');
-    const root = createRoot(host);
+    const view = newTestRoot();
     const content = { height: 600 };
-    await act(async () => root.render(<List count={6} />));
-    const top = fakeScroller(host.querySelector('[data-testid="list"]') as HTMLElement, content);
+    await act(async () => view.root.render(<List count={6} />));
+    const top = fakeScroller(view.container.querySelector('[data-testid="list"]') as HTMLElement, content);
     await act(async () => vi.advanceTimersByTimeAsync(50));
     expect(top()).toBe(400);
     // The newest cards take their real height once on screen: the end moves down.
@@ -58,27 +55,26 @@ describe('useScrollToEnd', () => {
     expect(top()).toBe(560);
 
     // A new message: the person scrolls up meanwhile, and the list stays where they left it.
-    await act(async () => root.render(<List count={7} />));
+    await act(async () => view.root.render(<List count={7} />));
     content.height = 900;
     await act(async () => vi.advanceTimersByTimeAsync(50));
     expect(top()).toBe(700);
-    const list = host.querySelector('[data-testid="list"]') as HTMLElement;
+    const list = view.container.querySelector('[data-testid="list"]') as HTMLElement;
     list.dispatchEvent(new WheelEvent('wheel', { deltaY: -120 }));
     list.scrollTop = 300;
     content.height = 1000;
     await act(async () => vi.advanceTimersByTimeAsync(SETTLE_MS));
     expect(top()).toBe(300);
-    act(() => root.unmount());
+    view.remove();
   });
 
   it('follows an end that moves long after the change, and goes back to the end when a view over it closes', async () => {
     vi.useFakeTimers({ toFake: ['requestAnimationFrame', 'cancelAnimationFrame', 'performance', 'setTimeout', 'clearTimeout'] });
     const resized = fakeResizeObserver();
-    const host = document.createElement('div');
-    const root = createRoot(host);
+    const view = newTestRoot();
     const content = { height: 600 };
-    await act(async () => root.render(<List count={6} />));
-    const top = fakeScroller(host.querySelector('[data-testid="list"]') as HTMLElement, content);
+    await act(async () => view.root.render(<List count={6} />));
+    const top = fakeScroller(view.container.querySelector('[data-testid="list"]') as HTMLElement, content);
     await act(async () => vi.advanceTimersByTimeAsync(SETTLE_MS * 3));
     expect(top()).toBe(400);
     // The newest card is laid out at its real height only now.
@@ -87,21 +83,21 @@ describe('useScrollToEnd', () => {
     expect(top()).toBe(700);
 
     // Covered by a view, the list grows (the panel was resized meanwhile, say); closing it shows the end.
-    await act(async () => root.render(<List count={6} covered />));
+    await act(async () => view.root.render(<List count={6} covered />));
     content.height = 1000;
-    await act(async () => root.render(<List count={6} />));
+    await act(async () => view.root.render(<List count={6} />));
     await act(async () => vi.advanceTimersByTimeAsync(50));
     expect(top()).toBe(800);
 
     // Scrolled up by the person: neither a late layout nor a closing view moves the list.
-    const list = host.querySelector('[data-testid="list"]') as HTMLElement;
+    const list = view.container.querySelector('[data-testid="list"]') as HTMLElement;
     list.dispatchEvent(new WheelEvent('wheel', { deltaY: -120 }));
     list.scrollTop = 250;
     list.dispatchEvent(new Event('scroll'));
     content.height = 1100;
     resized();
-    await act(async () => root.render(<List count={6} covered />));
-    await act(async () => root.render(<List count={6} />));
+    await act(async () => view.root.render(<List count={6} covered />));
+    await act(async () => view.root.render(<List count={6} />));
     await act(async () => vi.advanceTimersByTimeAsync(50));
     expect(top()).toBe(250);
     // Back at the end by their own hand, it follows again.
@@ -110,6 +106,6 @@ describe('useScrollToEnd', () => {
     content.height = 1300;
     resized();
     expect(top()).toBe(1100);
-    act(() => root.unmount());
+    view.remove();
   });
 });

@@ -1,11 +1,9 @@
 import { act } from 'react';
-import { createRoot } from 'react-dom/client';
 import { describe, expect, it, vi } from 'vitest';
 import type { SettingsScreenProps } from '../../controller/contracts';
 import { defaultAppConfig } from '../../types/defaults';
 import SettingsScreen from './SettingsScreen';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+import { newTestRoot } from '../../testing/render';
 
 function props(over: Partial<SettingsScreenProps>): SettingsScreenProps {
   const base = {
@@ -47,11 +45,9 @@ function props(over: Partial<SettingsScreenProps>): SettingsScreenProps {
 }
 
 async function render(p: SettingsScreenProps) {
-  const host = document.createElement('div');
-  document.body.appendChild(host);
-  const root = createRoot(host);
-  await act(async () => root.render(<SettingsScreen {...p} />));
-  return { host, root, q: (id: string) => host.querySelector(`[data-testid="${id}"]`) as HTMLElement };
+  const view = newTestRoot();
+  await act(async () => view.root.render(<SettingsScreen {...p} />));
+  return { host: view.container, view, q: (id: string) => view.container.querySelector(`[data-testid="${id}"]`) as HTMLElement };
 }
 
 const choose = (el: HTMLElement, value: string) => {
@@ -64,19 +60,19 @@ const choose = (el: HTMLElement, value: string) => {
 describe('SettingsScreen', () => {
   it('says "Changes saved" only when the core stored the change', async () => {
     const save = vi.fn().mockResolvedValueOnce(true).mockResolvedValueOnce(false);
-    const { q, root } = await render(props({ onChangePersonalityStyle: save }));
+    const { q, view } = await render(props({ onChangePersonalityStyle: save }));
     await act(async () => choose(q('kivoro-settings-personality'), 'heart'));
     expect(save).toHaveBeenCalledWith('heart');
     expect(q('kivoro-settings-notice').textContent).toBe('Changes saved');
     await act(async () => choose(q('kivoro-settings-personality'), 'work'));
     expect(q('kivoro-settings-notice').textContent).toBe('Failed to save changes. Please try again shortly.');
-    act(() => root.unmount());
+    view.remove();
   });
 
   it('a name form shows its saving notice, then the result', async () => {
     let finish: (ok: boolean) => void = () => {};
     const save = vi.fn(() => new Promise<boolean>((resolve) => (finish = resolve)));
-    const { q, root } = await render(props({ onSaveKivoroName: save }));
+    const { q, view } = await render(props({ onSaveKivoroName: save }));
     const field = q('kivoro-settings-pet-name') as HTMLInputElement;
     await act(async () => {
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set?.call(field, '  Nao ');
@@ -87,15 +83,15 @@ describe('SettingsScreen', () => {
     expect(q('kivoro-settings-notice').textContent).toBe('Saving Nao name...');
     await act(async () => finish(false));
     expect(q('kivoro-settings-notice').textContent).toBe('Failed to save changes. Please try again shortly.');
-    act(() => root.unmount());
+    view.remove();
   });
 
   it('a cancelled reset changes nothing and shows the reset result', async () => {
     const reset = vi.fn().mockResolvedValue({ ok: false, message: 'Account reset canceled.' });
-    const { q, root } = await render(props({ onResetAccount: reset }));
+    const { q, view } = await render(props({ onResetAccount: reset }));
     await act(async () => q('kivoro-settings-reset').click());
     expect(q('kivoro-settings-notice').textContent).toBe('Account reset canceled.');
-    act(() => root.unmount());
+    view.remove();
   });
 
   it('says when this build cannot update itself, or leaves it to the package manager, and offers no check', async () => {
@@ -110,28 +106,28 @@ describe('SettingsScreen', () => {
       [true, true, 'id', null, fromPackage.id],
       [false, false, 'en', null, null],
     ] as const) {
-      const { q, root } = await render(
+      const { q, view } = await render(
         props({ appUpdatesUnavailable: unavailable, appUpdatesFromPackage: packaged, config: { ...defaultAppConfig(), language } }),
       );
       expect(q('kivoro-settings-updates-off')?.textContent ?? null).toBe(line);
       expect(q('kivoro-settings-updates-package')?.textContent ?? null).toBe(packageLine);
       expect((q('kivoro-settings-check-update') as HTMLButtonElement).disabled).toBe(unavailable);
-      act(() => root.unmount());
+      view.remove();
     }
   });
 
   it('shows the signed-out account section, disabled without a cloud', async () => {
-    const { host, root } = await render(props({}));
+    const { host, view } = await render(props({}));
     const account = host.querySelector('[data-testid="kivoro-settings-account"]') as HTMLElement;
     expect(account.textContent).toContain('Status: Not logged in');
     expect(account.textContent).toContain('Cloud is not enabled in this build, so progress stays on this computer. Use a backup to move it.');
     expect(account.textContent).not.toContain('KIVORO_');
     expect([...account.querySelectorAll('input, button')].every((el) => (el as HTMLButtonElement).disabled)).toBe(true);
-    act(() => root.unmount());
+    view.remove();
   });
 
   it('marks the chosen account mode, Login first, and moves the mark on a press', async () => {
-    const { q, root } = await render(props({ cloudConfigured: true }));
+    const { q, view } = await render(props({ cloudConfigured: true }));
     const shown = () => ['login', 'register'].map((m) => [q(`kivoro-settings-auth-${m}`).getAttribute('aria-pressed'), q(`kivoro-settings-auth-${m}`).className]);
     const [login, register] = shown();
     expect([login[0], register[0]]).toEqual(['true', 'false']);
@@ -141,6 +137,6 @@ describe('SettingsScreen', () => {
       ['false', register[1]],
       ['true', login[1]],
     ]);
-    act(() => root.unmount());
+    view.remove();
   });
 });

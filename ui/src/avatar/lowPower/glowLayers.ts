@@ -33,12 +33,25 @@ export function easeInOut(x: number): number {
 // step of 1/12 (about 1 % saturation) does not show.
 export const GLOW_TONE_STEPS = 12;
 
+// The glow keyframes of the style sheet (poddo-glow, styles/index.css) at rest (0 %) and at the
+// peak (50 %): the saturation times the glow strength, the peak's brightness times it too (the
+// rest keeps brightness(1)), and the two drop-shadows: one offset down with the glow's own blur,
+// one around with a fixed blur.
+const GLOW_KEYFRAMES = {
+  rest: { saturate: 1.08, brightness: 1, dy: 8, aroundBlur: 14 },
+  peak: { saturate: 1.24, brightness: 1.02, dy: 12, aroundBlur: 22 },
+} as const;
+
 // The pet's tone at a point of the glow's cycle (0..1): saturate and brightness of the glow
 // keyframes (rest at 0 and 1, peak at 0.5, eased per half), in GLOW_TONE_STEPS steps.
 export function glowTone(progress: number, strength: number): string {
+  const { rest, peak } = GLOW_KEYFRAMES;
   const p = Math.min(1, Math.max(0, progress));
   const e = Math.round(easeInOut(p < 0.5 ? p / 0.5 : (1 - p) / 0.5) * GLOW_TONE_STEPS) / GLOW_TONE_STEPS;
-  return toneMatrix(1.08 * strength + (1.24 - 1.08) * strength * e, 1 + (1.02 * strength - 1) * e);
+  return toneMatrix(
+    rest.saturate * strength + (peak.saturate - rest.saturate) * strength * e,
+    rest.brightness + (peak.brightness * strength - rest.brightness) * e,
+  );
 }
 
 // Room around the box for the shadows' blur, in CSS pixels.
@@ -62,14 +75,15 @@ export interface GlowShadow {
 // without their saturation and brightness (the pet's own layer carries those).
 export function glowShadows(v: GlowVars): [GlowShadow[], GlowShadow[]] {
   const px = (length: string) => Number.parseFloat(length) || 0;
+  const { rest, peak } = GLOW_KEYFRAMES;
   return [
     [
-      { dy: 8, blur: px(v.blurA), color: v.glowA },
-      { dy: 0, blur: 14, color: v.glowA },
+      { dy: rest.dy, blur: px(v.blurA), color: v.glowA },
+      { dy: 0, blur: rest.aroundBlur, color: v.glowA },
     ],
     [
-      { dy: 12, blur: px(v.blurB), color: v.glowB },
-      { dy: 0, blur: 22, color: v.glowB },
+      { dy: peak.dy, blur: px(v.blurB), color: v.glowB },
+      { dy: 0, blur: peak.aroundBlur, color: v.glowB },
     ],
   ];
 }

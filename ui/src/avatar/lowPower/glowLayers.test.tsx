@@ -1,38 +1,34 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { CompanionAvatar } from './CompanionAvatar';
+import { CompanionAvatar } from '../CompanionAvatar';
 import { clearGlow, easeInOut, GLOW_PAD, type GlowLayerPair, glowShadows, glowTone, keepGlow, newGlowCache, takeGlow, toneMatrix } from './glowLayers';
-import { describeAvatar } from './avatarModel';
-import { avatarMotionSet } from './motion';
-import { RenderPathContext, type RenderPath } from './renderPath';
-import { UI_EMOTIONS } from '../types/emotions';
+import { describeAvatar } from '../avatarModel';
+import { avatarMotionSet } from '../motion';
+import { RenderPathContext, type RenderPath } from '../renderPath';
+import { UI_EMOTIONS } from '../../types/emotions';
+import { newTestRoot, type TestRoot } from '../../testing/render';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let container: HTMLDivElement;
-let root: Root;
+let view: TestRoot;
 
 beforeEach(() => {
-  container = document.createElement('div');
-  document.body.appendChild(container);
-  root = createRoot(container);
+  view = newTestRoot();
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  view.remove();
 });
 
 function renderIn(path: RenderPath, emotion = 'idle') {
   act(() => {
-    root.render(
+    view.root.render(
       <RenderPathContext.Provider value={path}>
         <CompanionAvatar emotion={emotion} size={176} />
       </RenderPathContext.Provider>,
     );
   });
-  return container.querySelector('.poddo-glow') as HTMLElement;
+  return view.container.querySelector('.poddo-glow') as HTMLElement;
 }
 
 describe('the glow of the low-power path', () => {
@@ -122,3 +118,51 @@ describe('the kept glow layers', () => {
   });
 });
 
+const css = readFileSync(join(__dirname, '../../styles/index.css'), 'utf8');
+
+// The filter of each keyframe of the glow, by its key.
+function glowKeyframeFilters(): Map<string, string> {
+  const block = /@keyframes poddo-glow \{([\s\S]*?)\n\}/.exec(css)![1];
+  const frames = block.matchAll(/([\d%,\s]+)\{[^}]*?filter:\s*([^;]+);/g);
+  return new Map(Array.from(frames, (m) => [m[1].replace(/\s+/g, ' ').trim(), m[2].replace(/\s+/g, ' ')]));
+}
+
+// A keyframe's filter with the box's variables put in: its functions in order, its saturate and
+// brightness amounts and its drop shadows.
+function filterOf(text: string, vars: Record<string, string>) {
+  const put = text.replace(/var\((--[\w-]+)(?:,\s*([^)]+))?\)/g, (_, name: string, fallback?: string) => vars[name] ?? fallback ?? '');
+  const amount = (fn: string) => {
+    const arg = new RegExp(`${fn}\\((calc\\(([\\d.]+) \\* ([\\d.]+)\\)|[\\d.]+)\\)`).exec(put)!;
+    return arg[2] ? Number(arg[2]) * Number(arg[3]) : Number(arg[1]);
+  };
+  return {
+    functions: Array.from(put.matchAll(/([\w-]+)\(/g), (m) => m[1]).filter((fn) => fn !== 'calc'),
+    saturate: amount('saturate'),
+    brightness: amount('brightness'),
+    shadows: Array.from(put.matchAll(/drop-shadow\((\S+) (\S+) (\S+) (\S+)\)/g), (m) => {
+      expect(m[1]).toBe('0');
+      return { dy: Number.parseFloat(m[2]), blur: Number.parseFloat(m[3]), color: m[4] };
+    }),
+  };
+}
+
+describe('the glow layers and the style sheet', () => {
+  it('draw the shadows and give the tone of the glow keyframes', () => {
+    const vars = {
+      '--kivoro-glow-strength': '1.1',
+      '--kivoro-glow-a': '#0000aa11',
+      '--kivoro-glow-b': '#0000bb22',
+      '--kivoro-glow-blur-a': '20px',
+      '--kivoro-glow-blur-b': '31px',
+    };
+    const frames = glowKeyframeFilters();
+    expect([...frames.keys()]).toEqual(['0%, 100%', '50%']);
+    const [rest, peak] = [frames.get('0%, 100%')!, frames.get('50%')!].map((f) => filterOf(f, vars));
+    for (const frame of [rest, peak]) expect(frame.functions).toEqual(['saturate', 'brightness', 'drop-shadow', 'drop-shadow']);
+
+    const glowVars = { glowA: vars['--kivoro-glow-a'], glowB: vars['--kivoro-glow-b'], blurA: vars['--kivoro-glow-blur-a'], blurB: vars['--kivoro-glow-blur-b'] };
+    expect(glowShadows(glowVars)).toEqual([rest.shadows, peak.shadows]);
+    expect(glowTone(0, 1.1)).toBe(toneMatrix(rest.saturate, rest.brightness));
+    expect(glowTone(0.5, 1.1)).toBe(toneMatrix(peak.saturate, peak.brightness));
+  });
+});
