@@ -17,8 +17,9 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, startClickCatcher, startDesktop, stopApp, xdotool } from '../tests/e2e/harness.mjs';
+import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, startDesktop, stopApp } from '../tests/e2e/harness.mjs';
 import { descendants, TICKS_PER_SECOND } from './process_tree.mjs';
+import { startWorkWindow } from './work_window.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const puppeteer = createRequire(path.join(here, '..', 'ui', 'package.json'))('puppeteer-core');
@@ -227,17 +228,9 @@ async function heapUsed(page) {
   }
 }
 
-// The person works in another window between the actions: a real click there takes the
-// keyboard, and the pointer stays away from the pet.
-function workElsewhere() {
-  xdotool('mousemove', 100, 100);
-  xdotool('click', '1');
-  xdotool('mousemove', 1270, 790);
-}
-
 const model = await startFakeModel();
 const desktop = await startDesktop();
-const work = await startClickCatcher({ x: 0, y: 0, width: 200, height: 200, name: 'kivoro-soak-work' });
+const work = await startWorkWindow('kivoro-soak-work');
 const home = makeHome();
 const app = await startApp(home, { env: { OPENAI_API_KEY: 'sk-soak', OPENAI_BASE_URL: model.base } });
 const events = { chats: 0, answered: 0, local: {}, care: {}, dances: 0, panels: 0, failures: 0, heaps: [] };
@@ -250,7 +243,7 @@ try {
   await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
   app.browser.disconnect();
   app.browser = null;
-  workElsewhere();
+  work.elsewhere();
   if (samplesFile) writeFileSync(samplesFile, '');
   console.log(`app pid ${app.child.pid}, log ${app.logPath}, ${minutes} min`);
   await sleep(20000);
@@ -293,7 +286,7 @@ try {
           }
           events.heaps.push({ t: Date.now(), used: await heapUsed(page) });
         });
-        workElsewhere();
+        work.elsewhere();
         if (dance) events.dances += 1;
         if (model.asked > askedBefore) events.answered += 1;
       } catch (e) {

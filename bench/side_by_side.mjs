@@ -32,13 +32,13 @@ import {
   shellInvoke,
   sleep,
   startApp,
-  startClickCatcher,
   startDesktop,
   stopApp,
   windowRect,
   xdotool,
 } from '../tests/e2e/harness.mjs';
 import { circle } from './pointer_circle.mjs';
+import { startWorkWindow } from './work_window.mjs';
 import { descendants, treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } from './process_tree.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -173,22 +173,14 @@ async function tickTimes(app, kind, from = 0, to = 0) {
   return at;
 }
 
-// The person works in another window: a real click there takes the keyboard (the window manager
-// moves the focus), then the pointer goes far from the pet.
-function workElsewhere() {
-  xdotool('mousemove', 100, 100);
-  xdotool('click', '1');
-  xdotool('mousemove', 1270, 790);
-}
-
-// Nobody attends: the keyboard in another window, the pointer far. The pet's own remarks (idle
+// Nobody attends: the keyboard and the pointer in another window, far from the pet. The pet's own remarks (idle
 // lines, its schedule's remarks) are attention and wake it every minute or so, so the process
 // tree's CPU is sampled each second with no debugger attached (4 minutes for the app, 1 for the
 // bare page), and only the seconds in which the pet rested count: no tick of its clock in them or
 // in the second before (the bare page, which has no clock, counts every second). Measured 35 s
 // after the keyboard left. Resolves {cpu, share}: share is the part of the time at rest.
-async function restingCpu(app, kind, ms = kind === 'app' ? 240000 : 60000) {
-  workElsewhere();
+async function restingCpu(app, kind, work, ms = kind === 'app' ? 240000 : 60000) {
+  work.elsewhere();
   await tickTimes(app, kind);
   await sleep(35000);
   const slices = [];
@@ -215,12 +207,12 @@ async function restingCpu(app, kind, ms = kind === 'app' ? 240000 : 60000) {
 // The resting pet woken by the pointer gliding in from 300 px left of the window at 2 px/ms:
 // ms from its first move within 48 px of the window to the clock's first tick and to its first
 // write of an animation's time (null for the bare page, which has no clock).
-async function wake(app, kind) {
+async function wake(app, kind, work) {
   if (kind !== 'app') return { tick: null, write: null };
   await connect(app);
   const win = await windowRect(app.page);
   const y = win.y + Math.round(win.height / 2);
-  workElsewhere();
+  work.elsewhere();
   xdotool('mousemove', Math.max(0, win.x - 300), y);
   await sleep(35000);
   await app.page.evaluate(() => {
@@ -275,7 +267,7 @@ async function runOnce(kind) {
   const home = makeHome();
   const app = await startApp(home, KINDS[kind]);
   // Another window, to take the keyboard from the app's.
-  const away = await startClickCatcher({ x: 0, y: 0, width: 200, height: 200, name: 'kivoro-bench-away' });
+  const away = await startWorkWindow('kivoro-bench-away');
   const r = {};
   try {
     await app.page.waitForFunction(() => performance.timing.loadEventEnd > 0, { timeout: 20000 });
@@ -312,9 +304,9 @@ async function runOnce(kind) {
     // A helper process that comes and goes (the web engine's video capture service, for one)
     // shows in the memory figures: the count tells such runs apart.
     r.processesLate = descendants(app.child.pid).length;
-    ({ cpu: r.cpuResting, share: r.restShare } = await restingCpu(app, kind));
+    ({ cpu: r.cpuResting, share: r.restShare } = await restingCpu(app, kind, away));
     r.cpuAttended = await attendedCpu(app, kind);
-    const woken = await wake(app, kind);
+    const woken = await wake(app, kind, away);
     r.wakeTick = woken.tick;
     r.wakeWrite = woken.write;
     r.cpuCircling = await circlingCpu(app, kind);
@@ -327,7 +319,7 @@ async function runOnce(kind) {
       await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
     }
     r.cpuPanel = await idleCpu(app);
-    ({ cpu: r.cpuPanelResting, share: r.panelRestShare } = await restingCpu(app, kind));
+    ({ cpu: r.cpuPanelResting, share: r.panelRestShare } = await restingCpu(app, kind, away));
   } finally {
     away.stop();
     await stopApp(app);
