@@ -338,13 +338,15 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 bool MainWindow::start_dragging() {
+    // A move asked for once the button is up never ends: the window manager would wait for a
+    // release that has gone, holding the keyboard and the pointer until the next click.
+    if (QApplication::mouseButtons() == Qt::NoButton) return false;
     if (QWindow* w = windowHandle(); w != nullptr && w->startSystemMove()) {
         // A Wayland compositor tells no move: the pointer's return to the window ends it.
         system_move_ = on_native_wayland();
         return true;
     }
     // No window manager support: follow the pointer ourselves while the button is held.
-    if (QApplication::mouseButtons() == Qt::NoButton) return false;
     manual_drag_ = true;
     drag_offset_ = QCursor::pos() - frameGeometry().topLeft();
     qApp->installEventFilter(this);

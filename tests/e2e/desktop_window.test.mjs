@@ -1,6 +1,7 @@
 // The window as a person meets it on a desktop: the first card at its size, a first click on the
-// quick chat, the panel's resize corner beside a pet parked on the right, a start-up whose store
-// cannot be read, and a pet covered by another window. Real pointer and keys on openbox; geometry read from the window.
+// quick chat, clicks and keys right after quick flicks of the pet, the panel's resize corner
+// beside a pet parked on the right, a start-up whose store cannot be read, and a pet covered by
+// another window. Real pointer and keys on openbox; geometry read from the window.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, test } from 'node:test';
@@ -231,6 +232,40 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
     }, 10000).catch(() => sql(path.join(dataDir(home), 'poddo.sqlite3'), 'SELECT position_x, position_y FROM settings'));
     assert.deepEqual(stored, { x: win.x, y: win.y });
     await desk.stop();
+  });
+
+  test('after quick flicks of the pet, the next click and the typing reach what they land on', async () => {
+    const home = await onboardedHome();
+    homes.push(home);
+    const { page } = await launch(home);
+    // Press, a short move, a pause of a few milliseconds, then a long throw and the release at
+    // once: the release comes about when the page asks the window manager for the move.
+    for (const pause of ['0.003', '0.006', '0.01', '0.015']) {
+      await page.$eval(QUICK_INPUT, (el) => {
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, '');
+        el.dispatchEvent(new Event('input', { bubbles: true }));
+        el.blur();
+      });
+      const pet = await screenRect(page, PET);
+      await pointTo(app, pet.x, pet.y);
+      const dir = pet.x > SCREEN.width / 2 ? -1 : 1;
+      const to = (f) => [Math.round(pet.x + dir * 300 * f), Math.round(pet.y + 10 * f)];
+      xdotool('mousedown', 1, 'mousemove', ...to(0.05), 'sleep', pause, 'mousemove', ...to(0.5), 'mousemove', ...to(1), 'mouseup', 1);
+      const win = await settledWindow(page);
+      const field = await screenRect(page, QUICK_INPUT);
+      xdotool('mousemove', field.x, field.y, 'click', 1);
+      xdotool('type', '--delay', 30, 'hi');
+      await waitFor('the typed text in the quick chat', async () => (await page.$eval(QUICK_INPUT, (el) => el.value)) === 'hi', 5000).catch(async (e) => {
+        throw new Error(`${e.message} after the flick with a ${pause} s pause: field ${JSON.stringify(await page.$eval(QUICK_INPUT, (el) => el.value))}`);
+      });
+      const before = behind.presses();
+      const beside = win.x > 60 ? win.x - 30 : win.x + win.width + 30;
+      xdotool('mousemove', beside, win.y + Math.round(win.height / 2), 'click', 1);
+      await waitFor('the click beside the pet on the window behind', () => behind.presses() === before + 1, 5000).catch((e) => {
+        throw new Error(`${e.message} after the flick with a ${pause} s pause: ${behind.presses() - before} presses`);
+      });
+    }
+    await stop();
   });
 
   test('with a store that cannot be read, the pet says so in its words and the panel opens with Settings in reach', async () => {

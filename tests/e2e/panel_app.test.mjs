@@ -1,7 +1,8 @@
 // The companion panel in the real window: the pet's real numbers and a meal through the Feed
 // button against the store, the bubble beside the face, the audio formats the web view decodes,
 // push-to-talk through the fake microphone and the Alt+Space shortcut (against a loopback speech
-// service), and no microphone for a page of another origin.
+// service), push-to-talk on a machine without a microphone, and no microphone for a page of
+// another origin.
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import path from 'node:path';
@@ -286,5 +287,88 @@ describe('the voice shortcut in the real window', { timeout: bound(240000) }, ()
     assert.equal(transcriptions.length, presses);
     assert.equal(await page.evaluate(() => window.__kivoroRecordings), presses);
     assert.ok(transcriptions.every((bytes) => bytes > 500), `request sizes ${transcriptions.join(', ')}`);
+  });
+});
+
+describe('push-to-talk without a microphone on the machine', { timeout: bound(240000) }, () => {
+  let home;
+  let app;
+  let server;
+  const requests = [];
+
+  before(async () => {
+    server = http.createServer((request, response) => {
+      requests.push(request.url);
+      request.resume();
+      request.on('end', () => {
+        response.setHeader('content-type', 'application/json');
+        response.end(JSON.stringify({ text: 'hello' }));
+      });
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    home = makeHome();
+    app = await startApp(home, { env: { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1` } });
+    const done = await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, muted: false });
+    assert.ok(done.ok, done.error);
+    await app.page.reload();
+    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(20000) });
+    // The bubble's texts as they come and go, on the page's clock.
+    await app.page.evaluate(() => {
+      window.__bubbles = [];
+      let last = null;
+      new MutationObserver(() => {
+        const text = document.querySelector('[data-testid="kivoro-bubble"]')?.textContent ?? null;
+        if (text !== last) window.__bubbles.push({ text, at: performance.now() });
+        last = text;
+      }).observe(document.body, { subtree: true, childList: true, characterData: true });
+    });
+  });
+
+  after(async () => {
+    if (app) await stopApp(app);
+    if (home) removeHome(home);
+    if (server) server.close();
+  });
+
+  test('the key and the hold button each end in the microphone text for 3.6 s, confused, with no transcription asked', async (t) => {
+    const { page } = app;
+    const inputs = await page.evaluate(async () => (await navigator.mediaDevices.enumerateDevices()).filter((d) => d.kind === 'audioinput').length);
+    if (inputs > 0) {
+      t.skip(`this machine has ${inputs} microphone(s)`);
+      return;
+    }
+    const state = () => page.$eval('[aria-label^="Kivoro state "]', (el) => el.getAttribute('aria-label').slice('Kivoro state '.length));
+    const TEXT = 'No microphone device was detected.';
+    const press = {
+      key: { down: () => xdotool('keydown', 'alt+space'), up: () => xdotool('keyup', 'space', 'keyup', 'alt') },
+      'hold button': {
+        down: async () => {
+          const pet = await page.$('[data-testid="kivoro-pet"]');
+          const p = await pet.boundingBox();
+          await page.mouse.click(p.x + p.width / 2, p.y + p.height / 2, { clickCount: 2 });
+          const button = await page.waitForSelector('[data-testid="kivoro-hold-to-talk"]:not([disabled])', { timeout: bound(15000) });
+          const b = await button.boundingBox();
+          await page.mouse.move(b.x + b.width / 2, b.y + b.height / 2);
+          await page.mouse.down();
+        },
+        up: () => page.mouse.up(),
+      },
+    };
+    for (const [name, { down, up }] of Object.entries(press)) {
+      const seen = await page.evaluate(() => window.__bubbles.length);
+      await down();
+      await waitFor(`the microphone text after the ${name}`, async () => (await page.$eval('[data-testid="kivoro-bubble"]', (el) => el.textContent).catch(() => null)) === TEXT, 10000);
+      assert.equal(await state(), 'confused', name);
+      await up();
+      const shown = await waitFor(`the microphone text gone after the ${name}`, () =>
+        page.evaluate((from, text) => {
+          const b = window.__bubbles.slice(from);
+          const i = b.findIndex((x) => x.text === text);
+          return i >= 0 && i + 1 < b.length ? b[i + 1].at - b[i].at : null;
+        }, seen, TEXT),
+      10000);
+      assert.ok(shown >= 3500 && shown <= 4500, `the ${name}: the text shown for ${Math.round(shown)} ms`);
+    }
+    assert.deepEqual(requests, []);
   });
 });

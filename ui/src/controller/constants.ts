@@ -13,7 +13,6 @@ export const PASS_THROUGH_POLL_MS = 70;
 // The cursor poll's slowest pace, with the cursor far from the window.
 export const PASS_THROUGH_MAX_POLL_MS = 400;
 export const TAP_DELAY_MS = 230;
-export const DRAG_THRESHOLD_PX = 6;
 
 export const EXPANDED_MIN = { width: 640, height: 560 } as const;
 export const EXPANDED_MAX = { width: 1_120, height: 920 } as const;

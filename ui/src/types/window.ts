@@ -20,3 +20,8 @@ export interface Monitor {
 
 // A rectangle in window pixels, from its top left corner.
 export interface WindowRect extends Point, Size {}
+
+// A press becomes a drag of the window once the pointer has gone further than this along an axis.
+const DRAG_THRESHOLD_PX = 6;
+
+export const pastDragThreshold = (dx: number, dy: number) => Math.abs(dx) > DRAG_THRESHOLD_PX || Math.abs(dy) > DRAG_THRESHOLD_PX;

@@ -4,7 +4,8 @@
 import { useCallback, useEffect, useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { windowOps } from '../../bridge/window';
 import { shell, WINDOW_MOVED } from '../../shell/shell';
-import { DRAG_THRESHOLD_PX, TAP_DELAY_MS } from '../constants';
+import { pastDragThreshold } from '../../types/window';
+import { TAP_DELAY_MS } from '../constants';
 import type { SetIgnore } from './useCursorIgnore';
 import type { ControllerCore } from './useControllerCore';
 import type { WindowMode } from './useWindowMode';
@@ -115,9 +116,7 @@ export function usePetGestures(core: ControllerCore, setIgnore: SetIgnore, mode:
         endPointer(e, false);
         return;
       }
-      const dx = e.screenX - d.startX;
-      const dy = e.screenY - d.startY;
-      if (Math.abs(dx) <= DRAG_THRESHOLD_PX && Math.abs(dy) <= DRAG_THRESHOLD_PX) return;
+      if (!pastDragThreshold(e.screenX - d.startX, e.screenY - d.startY)) return;
       d.moved = true;
       if (inShell && !d.draggingStarted) {
         d.draggingStarted = true;

@@ -157,3 +157,42 @@ describe('the resize corner', () => {
     expect(size).toEqual({ width: 340, height: 380 });
   });
 });
+
+describe('the header as the window\'s handle', () => {
+  afterEach(() => {
+    delete (window as { __KIVORO_SHELL__?: unknown }).__KIVORO_SHELL__;
+  });
+
+  type Step = [type: string, x: number, y: number, extra?: { buttons?: number; pointerType?: string; pointerId?: number }];
+  const send = (target: Element, [type, screenX, screenY, extra = {}]: Step) => {
+    const ev = new MouseEvent(type, { bubbles: true, cancelable: true, screenX, screenY, buttons: extra.buttons ?? 1 });
+    Object.defineProperty(ev, 'pointerId', { value: extra.pointerId ?? 1 });
+    Object.defineProperty(ev, 'pointerType', { value: extra.pointerType ?? 'mouse' });
+    act(() => {
+      target.dispatchEvent(ev);
+    });
+  };
+
+  it.each<[string, string, number, Step[]]>([
+    ['a click', 'h2', 0, [['pointerup', 300, 200, { buttons: 0 }], ['pointermove', 380, 260, { buttons: 0 }]]],
+    ['a 6 px wobble, then the release', 'h2', 0, [['pointermove', 306, 194], ['pointerup', 306, 194, { buttons: 0 }], ['pointermove', 400, 300]]],
+    ['a press past 6 px', 'h2', 1, [['pointermove', 303, 201], ['pointermove', 300, 207], ['pointermove', 360, 240], ['pointerup', 360, 240, { buttons: 0 }]]],
+    ['a move of another pointer', 'h2', 0, [['pointermove', 400, 300, { pointerId: 2 }]]],
+    ['a move with the button let go unseen', 'h2', 0, [['pointermove', 301, 200, { buttons: 0 }], ['pointermove', 400, 300]]],
+    ['a press on a header button', 'button[data-testid="kivoro-open-settings"]', 0, [['pointermove', 400, 300]]],
+  ])('%s on %s asks for %i window move(s)', (_name, on, moves, steps) => {
+    const asked: string[] = [];
+    window.__KIVORO_SHELL__ = {
+      invoke: async (name: string) => {
+        asked.push(name);
+        return null;
+      },
+      listen: async () => () => {},
+    } as unknown as typeof window.__KIVORO_SHELL__;
+    render(props({ language: 'en' }));
+    const header = container.querySelector('[data-testid="kivoro-panel-header"]')!;
+    send(header.querySelector(on)!, ['pointerdown', 300, 200]);
+    for (const step of steps) send(document.body, step);
+    expect(asked.filter((n) => n === 'plugin:window|start_dragging')).toHaveLength(moves);
+  });
+});

@@ -1,9 +1,8 @@
 // The panel's header: the pet's name and numbers, the XP bar and the round buttons.
 import { Gamepad2, Settings, Trophy, Users, type LucideIcon } from 'lucide-react';
-import type { PointerEvent as ReactPointerEvent } from 'react';
-import { windowOps } from '../../bridge/window';
 import type { PanelOverlayName } from '../../controller/contracts';
 import { t } from '../../types/language';
+import { useHeaderDrag } from './useHeaderDrag';
 
 export interface HeaderNumbers {
   petName: string;
@@ -29,8 +28,6 @@ interface Props {
   onClose(): void;
 }
 
-const NO_DRAG = 'button, input, textarea, select, a, label';
-
 const BUTTONS: ReadonlyArray<{ name: PanelOverlayName; icon: LucideIcon; id: string; en: string }> = [
   { name: 'social', icon: Users, id: 'Teman Online', en: 'Online Friends' },
   { name: 'leaderboard', icon: Trophy, id: 'Leaderboard', en: 'Leaderboard' },
@@ -48,11 +45,7 @@ function Tile({ label, value }: { label: string; value: string }) {
 }
 
 export function PanelHeader({ language, online, inShell, n, available, onOpen, onClose }: Props) {
-  const startDrag = (e: ReactPointerEvent<HTMLElement>) => {
-    if (!inShell || e.button !== 0) return;
-    if ((e.target as Element).closest(NO_DRAG)) return;
-    windowOps.startDragging().catch((error) => console.error('Failed to start dragging panel window', error));
-  };
+  const startDrag = useHeaderDrag(inShell);
   return (
     <header data-testid="kivoro-panel-header" className="cursor-grab select-none" onPointerDown={startDrag}>
       <div className="flex items-start justify-between gap-2">

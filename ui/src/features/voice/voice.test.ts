@@ -313,13 +313,26 @@ describe('voice fallbacks', () => {
     expect(c.state().listening).toBe(false);
   });
 
-  it('ends with the microphone text and no listening state when nothing can capture', async () => {
-    fakeMedia({ getUserMedia: () => Promise.reject(named('NotReadableError')) });
+  it('ends with the microphone text and no listening state when nothing can capture, the press held or let go first', async () => {
+    const cases = [
+      { error: 'NotReadableError', letGoFirst: false, text: 'Microphone is busy or unavailable. Close other apps using the mic and try again.' },
+      { error: 'NotFoundError', letGoFirst: false, text: 'No microphone device was detected.' },
+      // A short press on a machine without a microphone: released before the refusal comes.
+      { error: 'NotFoundError', letGoFirst: true, text: 'No microphone device was detected.' },
+    ];
     const c = fakeController();
-    startVoiceTurn(c.api, 'manual');
-    await flush();
-    expect(c.state()).toMatchObject({ listening: false, emotion: 'confused' });
-    expect(c.log.slice(-2)).toEqual(['bubble 3600: Microphone is busy or unavailable. Close other apps using the mic and try again.', 'sound error']);
+    for (const { error, letGoFirst, text } of cases) {
+      let refuse = () => {};
+      fakeMedia({ getUserMedia: () => new Promise((_, reject) => (refuse = () => reject(named(error)))) });
+      startVoiceTurn(c.api, 'manual');
+      expect(c.state().listening).toBe(true);
+      if (letGoFirst) endVoiceTurn(c.api);
+      refuse();
+      await flush();
+      expect(c.state(), error).toMatchObject({ listening: false, emotion: 'confused' });
+      expect(c.log.slice(-2), error).toEqual([`bubble 3600: ${text}`, 'sound error']);
+      expect(transcribe).not.toHaveBeenCalled();
+    }
     // A later press works again.
     fakeMedia();
     recorded = [[new Blob(['x'])]];
