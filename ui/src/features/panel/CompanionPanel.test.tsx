@@ -190,7 +190,7 @@ describe('the header as the window\'s handle', () => {
       listen: async () => () => {},
     } as unknown as typeof window.__KIVORO_SHELL__;
     render(props({ language: 'en' }));
-    const header = container.querySelector('[data-testid="kivoro-panel-header"]')!;
+    const header = view.container.querySelector('[data-testid="kivoro-panel-header"]')!;
     send(header.querySelector(on)!, ['pointerdown', 300, 200]);
     for (const step of steps) send(document.body, step);
     expect(asked.filter((n) => n === 'plugin:window|start_dragging')).toHaveLength(moves);
