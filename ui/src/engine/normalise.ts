@@ -1,5 +1,6 @@
 // Value normalisers of the stored preferences and the pet's numbers.
 import { clamp, isFiniteNumber } from '../types/numbers';
+import { DEFAULT_PET_NAME } from '../types/names';
 import { takeChars } from '../types/text';
 
 export const VOICE_PROFILES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'] as const;
@@ -22,7 +23,7 @@ export function normalizeUserName(value: unknown): string | null {
 
 export function normalizePoddoName(value: unknown): string {
   const trimmed = typeof value === 'string' ? value.trim() : '';
-  if (trimmed === '' || trimmed.toLowerCase() === 'poddo') return 'Kivoro';
+  if (trimmed === '' || trimmed.toLowerCase() === 'poddo') return DEFAULT_PET_NAME;
   return takeChars(trimmed, 36);
 }
 

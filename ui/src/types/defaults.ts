@@ -1,4 +1,5 @@
 // The preferences of a new pet, as the core seeds its settings row.
+import { DEFAULT_PET_NAME } from './names';
 import type { AppConfig } from './records';
 
 export function defaultAppConfig(): AppConfig {
@@ -8,7 +9,7 @@ export function defaultAppConfig(): AppConfig {
     sound_effects_enabled: true,
     user_name: null,
     user_about: null,
-    poddo_name: 'Kivoro',
+    poddo_name: DEFAULT_PET_NAME,
     voice_profile: 'robot_f1',
     personality_style: 'balance',
     communication_style: 'casual',

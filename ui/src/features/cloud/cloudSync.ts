@@ -1,5 +1,6 @@
 // The pull and push of the pet's state, and the usage report of the AI services.
 import { languageOf } from '../../types/language';
+import { petNameOf } from '../../types/names';
 import type { AppConfig, BexoProfile, ChatMessage, WindowSettings } from '../../types/records';
 import { type CloudPreferences, CloudCodeError, ensureCloudSession } from './account';
 import { cloudRequest, httpStatusOf, isRecord, replyData } from './cloudRequest';
@@ -266,7 +267,7 @@ async function pushMessages(input: PushInput, session: CloudSession, petId: numb
       body: { user_id: session.userId, pet_id: petId, type: 'conversation', content: Array.from(message.content).slice(0, 1000).join(''), importance_score: 0.5 },
     }, session);
   }
-  const petName = (input.config.poddo_name ?? '').trim() || 'Kivoro';
+  const petName = petNameOf(input.config);
   const userName = (input.config.user_name ?? '').trim() || 'User';
   const summary = Array.from(
     fresh

@@ -1,5 +1,5 @@
 // Every text of the onboarding screen, one table per language, in the screen's order.
-import { t } from '../../types/language';
+import { fill, t } from '../../types/language';
 import type { Language } from '../../types/records';
 
 export const ONBOARDING_KEYS = [
@@ -74,12 +74,12 @@ export type OnboardingTexts = Record<OnboardingKey, string>;
 
 export const ONBOARDING_TEXTS: Record<Language, OnboardingTexts> = {
   id: {
-    bootBadge: 'Kivoro Pertama Kali',
-    title: 'Selamat Datang di Kivoro',
+    bootBadge: '{pet} Pertama Kali',
+    title: 'Selamat Datang di {pet}',
     subtitle:
-      'Kivoro akan lahir di desktop kamu: teman hidup untuk kerja, curhat, brainstorming, dan seru-seruan yang belajar ritme harianmu.',
-    capabilitiesTitle: 'Kivoro Bisa',
-    capabilitiesDesc: 'Kivoro punya level, ikatan, memori, dan evolusi yang tumbuh bersama kamu.',
+      '{pet} akan lahir di desktop kamu: teman hidup untuk kerja, curhat, brainstorming, dan seru-seruan yang belajar ritme harianmu.',
+    capabilitiesTitle: '{pet} Bisa',
+    capabilitiesDesc: '{pet} punya level, ikatan, memori, dan evolusi yang tumbuh bersama kamu.',
     capabilityFeelings: 'Punya perasaan dan ekspresi yang berubah sesuai suasana.',
     capabilityCurhat: 'Jadi pendengar curhat yang empatik.',
     capabilityWork: 'Bantu pekerjaan: rencana, tugas, dan ide.',
@@ -92,12 +92,12 @@ export const ONBOARDING_TEXTS: Record<Language, OnboardingTexts> = {
     capabilityBond: 'Ikatan 0-100 yang naik dengan interaksi sehat dan turun kalau diabaikan.',
     capabilityEvolution: 'Upgrade wujud setiap 5 level.',
     privacyTitle: 'Privasi & Keamanan Data',
-    privacyPointLocal: 'Kivoro tidak menyimpan data pribadi sembarangan.',
+    privacyPointLocal: '{pet} tidak menyimpan data pribadi sembarangan.',
     privacyPointChat: 'Percakapan dan aksi berjalan di perangkat kamu.',
     privacyPointCloud: 'Hanya data progres (level, ikatan, umur) yang dikirim ke server.',
     privacyPointControl: 'Backup dan restore lokal membuat kamu tetap pegang kendali.',
     language: 'Pilih Bahasa',
-    accountTitle: 'Akun Kivoro (unik lintas device)',
+    accountTitle: 'Akun {pet} (unik lintas device)',
     accountHelp:
       'Pakai username dan password ini untuk login lagi di laptop lain. Username harus unik untuk leaderboard.',
     authModeRegister: 'Buat akun baru',
@@ -111,14 +111,14 @@ export const ONBOARDING_TEXTS: Record<Language, OnboardingTexts> = {
     displayName: 'Panggilan Kamu (opsional)',
     displayNamePlaceholder: 'Contoh: Tovin, Kak, Bestie',
     aboutYou: 'Tentang Kamu & Pekerjaan',
-    aboutYouPlaceholder: 'Ceritakan sedikit tentang kamu dan pekerjaanmu supaya Kivoro lebih nyambung.',
-    poddoName: 'Nama Panggilan Kivoro',
+    aboutYouPlaceholder: 'Ceritakan sedikit tentang kamu dan pekerjaanmu supaya {pet} lebih nyambung.',
+    poddoName: 'Nama Panggilan {pet}',
     poddoNamePlaceholder: 'Contoh: Bobo, Kivo, Nao',
     muted: 'Mulai dalam mode senyap (teks saja)',
-    mutedHelp: 'Kalau aktif, Kivoro akan ngobrol lewat teks dulu. Suara bisa diaktifkan kapan saja.',
+    mutedHelp: 'Kalau aktif, {pet} akan ngobrol lewat teks dulu. Suara bisa diaktifkan kapan saja.',
     soundEffects: 'Aktifkan efek suara antarmuka',
     soundEffectsHelp: 'Bunyi kecil saat klik, toggle, dan pesan masuk. Bisa dimatikan kapan saja.',
-    voice: 'Pilih Suara Kivoro',
+    voice: 'Pilih Suara {pet}',
     voiceRobotF1: 'Robot Wanita A (imut & gembira)',
     voiceRobotF2: 'Robot Wanita B (lembut & manis)',
     voiceRobotM1: 'Robot Pria A (hangat & ramah)',
@@ -130,24 +130,24 @@ export const ONBOARDING_TEXTS: Record<Language, OnboardingTexts> = {
     personalitySupportive: 'Teman Kerja (fokus produktif)',
     personalityPlayful: 'Teman Curhat (empatik & hangat)',
     personalityFocused: 'Seimbang',
-    communicationStyle: 'Gaya Ngobrol Kivoro',
+    communicationStyle: 'Gaya Ngobrol {pet}',
     communicationFormal: 'Formal (rapi & profesional)',
     communicationCasual: 'Santai (natural & fleksibel)',
     communicationSlang: 'Slang (gaul & asik)',
     loadBackup: 'Load Backup Lama (Opsional)',
-    loadBackupHelp: 'Punya file backup Kivoro? Muat di sini untuk memulihkan progres dan memori.',
+    loadBackupHelp: 'Punya file backup {pet}? Muat di sini untuk memulihkan progres dan memori.',
     loadBackupButton: 'Pilih File Cadangan',
-    action: 'Lahirkan Kivoro',
+    action: 'Lahirkan {pet}',
     idLabel: 'Bahasa Indonesia',
     enLabel: 'English',
   },
   en: {
-    bootBadge: 'Kivoro First Boot',
-    title: 'Welcome to Kivoro',
+    bootBadge: '{pet} First Boot',
+    title: 'Welcome to {pet}',
     subtitle:
-      'Kivoro is about to be born on your desktop: a living friend for work, support, brainstorming, and fun that learns your daily rhythm.',
-    capabilitiesTitle: 'Kivoro Can',
-    capabilitiesDesc: 'Kivoro has a level, a bond, memory, and an evolution that grow with you.',
+      '{pet} is about to be born on your desktop: a living friend for work, support, brainstorming, and fun that learns your daily rhythm.',
+    capabilitiesTitle: '{pet} Can',
+    capabilitiesDesc: '{pet} has a level, a bond, memory, and an evolution that grow with you.',
     capabilityFeelings: 'Have feelings and expressions that follow the moment.',
     capabilityCurhat: 'Be an empathetic listener when you need to talk.',
     capabilityWork: 'Help with work: plans, tasks, and ideas.',
@@ -160,12 +160,12 @@ export const ONBOARDING_TEXTS: Record<Language, OnboardingTexts> = {
     capabilityBond: 'A 0-100 bond that rises with healthy interaction and drops when ignored.',
     capabilityEvolution: 'Upgrade its form every 5 levels.',
     privacyTitle: 'Privacy & Data Safety',
-    privacyPointLocal: 'Kivoro does not store private data arbitrarily.',
+    privacyPointLocal: '{pet} does not store private data arbitrarily.',
     privacyPointChat: 'Conversations and actions run on your device.',
     privacyPointCloud: 'Only progression data (level, bond, age) goes to the server.',
     privacyPointControl: 'Local backup and restore keep you in control.',
     language: 'Choose Language',
-    accountTitle: 'Kivoro Account (cross-device)',
+    accountTitle: '{pet} Account (cross-device)',
     accountHelp:
       'Use this username and password to log in on another laptop later. Username must be unique for leaderboard.',
     authModeRegister: 'Create new account',
@@ -179,14 +179,14 @@ export const ONBOARDING_TEXTS: Record<Language, OnboardingTexts> = {
     displayName: 'Your Preferred Name (optional)',
     displayNamePlaceholder: 'Example: Tovin, Boss, Buddy',
     aboutYou: 'About You & Work',
-    aboutYouPlaceholder: 'Tell a little about yourself and your work so Kivoro can keep up.',
-    poddoName: 'Kivoro Nickname',
+    aboutYouPlaceholder: 'Tell a little about yourself and your work so {pet} can keep up.',
+    poddoName: '{pet} Nickname',
     poddoNamePlaceholder: 'Example: Bobo, Kivo, Nao',
     muted: 'Start in mute mode (text-only)',
-    mutedHelp: 'When enabled, Kivoro will chat via text first. Voice can be enabled anytime.',
+    mutedHelp: 'When enabled, {pet} will chat via text first. Voice can be enabled anytime.',
     soundEffects: 'Enable UI sound effects',
     soundEffectsHelp: 'Small sounds for clicks, toggles, and incoming messages. You can turn them off anytime.',
-    voice: 'Choose Kivoro Voice',
+    voice: 'Choose {pet} Voice',
     voiceRobotF1: 'Robot Female A (cute & cheerful)',
     voiceRobotF2: 'Robot Female B (soft & sweet)',
     voiceRobotM1: 'Robot Male A (warm & friendly)',
@@ -198,23 +198,23 @@ export const ONBOARDING_TEXTS: Record<Language, OnboardingTexts> = {
     personalitySupportive: 'Work Buddy (productive focus)',
     personalityPlayful: 'Heart Buddy (empathetic)',
     personalityFocused: 'Balanced (work + personal)',
-    communicationStyle: 'Kivoro Talk Style',
+    communicationStyle: '{pet} Talk Style',
     communicationFormal: 'Formal (clear & professional)',
     communicationCasual: 'Casual (natural & flexible)',
     communicationSlang: 'Slang (playful & expressive)',
     loadBackup: 'Load Existing Backup (Optional)',
-    loadBackupHelp: 'Have a Kivoro backup file? Load it here to restore progress and memory.',
+    loadBackupHelp: 'Have a {pet} backup file? Load it here to restore progress and memory.',
     loadBackupButton: 'Pick Backup File',
-    action: 'Bring Kivoro to Life',
+    action: 'Bring {pet} to Life',
     idLabel: 'Bahasa Indonesia',
     enLabel: 'English',
   },
 };
 
-// The language's texts with every "Kivoro" replaced by the pet's name.
+// The language's texts with the pet's name in place of {pet}.
 export function onboardingTexts(language: Language, petName: string): OnboardingTexts {
   const table = t(ONBOARDING_TEXTS, language);
   const out = {} as OnboardingTexts;
-  for (const key of ONBOARDING_KEYS) out[key] = table[key].split('Kivoro').join(petName);
+  for (const key of ONBOARDING_KEYS) out[key] = fill(table[key], { pet: petName });
   return out;
 }

@@ -3,6 +3,7 @@
 import { deriveEvolution, evolutionStageName } from '../../avatar/evolution';
 import type { SocialEntry } from '../../controller/contracts';
 import { fill, t, type Bilingual } from '../../types/language';
+import { DEFAULT_PET_NAME } from '../../types/names';
 import { clamp } from '../../types/numbers';
 import { ageInDays, xpRequiredForLevel } from '../../types/progressText';
 
@@ -75,7 +76,7 @@ export function socialActivityText(entry: SocialEntry, language: string, myUserI
   if (finite(meta.bond_points)) parts.push(`${t({ id: 'Ikatan', en: 'Bond' }, language)} ${clamp(Math.round(meta.bond_points), 0, 100)}/100`);
   const values = {
     actor: myUserId !== null && entry?.user_id === myUserId ? t({ id: 'Kamu', en: 'You' }, language) : String(entry?.user_name ?? 'User'),
-    companion: String(entry?.companion_name || 'Kivoro'),
+    companion: String(entry?.companion_name || DEFAULT_PET_NAME),
     suffix: parts.length > 0 ? ` • ${parts.join(' • ')}` : '',
   };
   const known = ACTIVITY_TEXTS[entry?.activity_type ?? ''];
