@@ -2,6 +2,7 @@
 import type { AppConfig, ChatMessage, WindowSettings } from '../types/records';
 import { normalizeLevel } from './levels';
 import { languageOf } from '../types/language';
+import { isRecord } from '../types/guards';
 import { clamp, isFiniteNumber } from '../types/numbers';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
 import {
@@ -64,12 +65,6 @@ function storage(): Storage {
   if (typeof localStorage !== 'undefined') return localStorage;
   fallback ??= new MemoryStorage();
   return fallback;
-}
-
-type Json = Record<string, unknown>;
-
-function isRecord(value: unknown): value is Json {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 // Overlays the stored values whose type matches the default's (a null default takes text).

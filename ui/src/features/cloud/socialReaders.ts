@@ -11,7 +11,7 @@ import type {
   SocialUser,
 } from '../../controller/contracts';
 import { DEFAULT_PET_NAME } from '../../types/names';
-import { isRecord } from './cloudRequest';
+import { isRecord } from '../../types/guards';
 import { LABEL_CHARS, NAME_CHARS, counter, finiteNumber as num, plainValues, positiveWhole, textIn, wholeIn } from './replyFields';
 
 export const MAX_ATTACHMENT_BYTES = 33_554_432;
