@@ -4,6 +4,7 @@ import { normalizeLevel } from './levels';
 import { languageOf } from '../types/language';
 import { isRecord } from '../types/guards';
 import { clamp, isFiniteNumber } from '../types/numbers';
+import { pageStorage } from '../types/pageStorage';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
 import {
   normalizeBond,
@@ -62,7 +63,8 @@ export function setEngineStorage(storage: Storage | null): void {
 
 function storage(): Storage {
   if (override) return override;
-  if (typeof localStorage !== 'undefined') return localStorage;
+  const page = pageStorage();
+  if (page) return page;
   fallback ??= new MemoryStorage();
   return fallback;
 }
