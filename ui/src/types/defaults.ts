@@ -1,6 +1,7 @@
 // The preferences of a new pet, as the core seeds its settings row.
 import { DEFAULT_PET_NAME } from './names';
 import type { AppConfig } from './records';
+import { DEFAULT_VOICE_PROFILE } from './voices';
 
 export function defaultAppConfig(): AppConfig {
   return {
@@ -10,7 +11,7 @@ export function defaultAppConfig(): AppConfig {
     user_name: null,
     user_about: null,
     poddo_name: DEFAULT_PET_NAME,
-    voice_profile: 'robot_f1',
+    voice_profile: DEFAULT_VOICE_PROFILE,
     personality_style: 'balance',
     communication_style: 'casual',
     mic_input_device_id: null,

@@ -1,6 +1,7 @@
 // The pull and push of the pet's state, and the usage report of the AI services.
 import { languageOf } from '../../types/language';
 import { petNameOf } from '../../types/names';
+import { DEFAULT_VOICE_PROFILE, isVoiceProfile } from '../../types/voices';
 import type { AppConfig, BexoProfile, ChatMessage, WindowSettings } from '../../types/records';
 import { type CloudPreferences, CloudCodeError, ensureCloudSession } from './account';
 import { isRecord } from '../../types/guards';
@@ -11,8 +12,6 @@ import { KEYS, readKey, writeKey } from './cloudStorage';
 import { LABEL_CHARS, NAME_CHARS, counter, positiveWhole, textIn, wholeIn } from './replyFields';
 import type { CloudSession } from './sessionStore';
 import { removeSession } from './sessionStore';
-
-const VOICES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'];
 
 export interface PulledState {
   config: Partial<AppConfig>;
@@ -68,7 +67,7 @@ export function mapPulledState(data: Record<string, unknown>): PulledState | nul
     if (petName) config.poddo_name = petName;
     if (typeof pet.voice_type === 'string') {
       const v = pet.voice_type.trim().toLowerCase();
-      config.voice_profile = VOICES.includes(v) ? v : 'robot_f1';
+      config.voice_profile = isVoiceProfile(v) ? v : DEFAULT_VOICE_PROFILE;
     }
     if (typeof pet.personality_type === 'string') {
       const p = pet.personality_type.trim().toLowerCase();

@@ -7,7 +7,6 @@ import { DEFAULT_PET_NAME } from '../../types/names';
 import type { Language } from '../../types/records';
 import { takeChars } from '../../types/text';
 
-export const VOICE_PROFILES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'] as const;
 export const PERSONALITY_STYLES = ['work', 'heart', 'balance'] as const;
 export const COMMUNICATION_STYLES = ['formal', 'casual', 'slang'] as const;
 

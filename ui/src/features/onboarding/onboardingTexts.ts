@@ -1,6 +1,7 @@
 // Every text of the onboarding screen, one table per language, in the screen's order.
 import { fill, t } from '../../types/language';
 import type { Language } from '../../types/records';
+import { VOICE_LABELS } from '../../types/voices';
 
 export const ONBOARDING_KEYS = [
   'bootBadge',
@@ -119,11 +120,11 @@ export const ONBOARDING_TEXTS: Record<Language, OnboardingTexts> = {
     soundEffects: 'Aktifkan efek suara antarmuka',
     soundEffectsHelp: 'Bunyi kecil saat klik, toggle, dan pesan masuk. Bisa dimatikan kapan saja.',
     voice: 'Pilih Suara {pet}',
-    voiceRobotF1: 'Robot Wanita A (imut & gembira)',
-    voiceRobotF2: 'Robot Wanita B (lembut & manis)',
-    voiceRobotM1: 'Robot Pria A (hangat & ramah)',
-    voiceRobotM2: 'Robot Pria B (aktif & seru)',
-    voiceRobotX1: 'Robot Netral (kecil & playful)',
+    voiceRobotF1: VOICE_LABELS.robot_f1.id,
+    voiceRobotF2: VOICE_LABELS.robot_f2.id,
+    voiceRobotM1: VOICE_LABELS.robot_m1.id,
+    voiceRobotM2: VOICE_LABELS.robot_m2.id,
+    voiceRobotX1: VOICE_LABELS.robot_x1.id,
     voiceTest: 'Tes Suara',
     voicePlaying: 'Memutar...',
     personality: 'Pilih Gaya Kepribadian',
@@ -187,11 +188,11 @@ export const ONBOARDING_TEXTS: Record<Language, OnboardingTexts> = {
     soundEffects: 'Enable UI sound effects',
     soundEffectsHelp: 'Small sounds for clicks, toggles, and incoming messages. You can turn them off anytime.',
     voice: 'Choose {pet} Voice',
-    voiceRobotF1: 'Robot Female A (cute & cheerful)',
-    voiceRobotF2: 'Robot Female B (soft & sweet)',
-    voiceRobotM1: 'Robot Male A (warm & friendly)',
-    voiceRobotM2: 'Robot Male B (playful & energetic)',
-    voiceRobotX1: 'Robot Neutral (tiny playful)',
+    voiceRobotF1: VOICE_LABELS.robot_f1.en,
+    voiceRobotF2: VOICE_LABELS.robot_f2.en,
+    voiceRobotM1: VOICE_LABELS.robot_m1.en,
+    voiceRobotM2: VOICE_LABELS.robot_m2.en,
+    voiceRobotX1: VOICE_LABELS.robot_x1.en,
     voiceTest: 'Test Voice',
     voicePlaying: 'Playing...',
     personality: 'Choose Personality Style',
