@@ -4,6 +4,7 @@
 // transforms of translations, rotations and scales, lengths in px, angles in deg, custom
 // properties and sums in calc()); any other animation has no sampler and is always drawn.
 import { cubicBezier, easeInOut } from '../types/easing';
+import { transformFunctions } from './transformList';
 
 export type MotionSample = (time: number) => number[];
 
@@ -119,12 +120,12 @@ function reading(property: string, text: string, custom: (name: string) => strin
     return { units: ['level'], values: [q.value * 255], names: ['opacity'] };
   }
   if (property !== 'transform') return null;
-  if (text.trim() === 'none') return out;
-  for (const fn of splitTop(text, /\s/)) {
-    const m = /^([a-zA-Z]+)\((.*)\)$/s.exec(fn);
-    const make = m && TRANSFORMS[m[1].toLowerCase()];
-    if (!m || !make) return null;
-    const args = splitTop(m[2], /,/).map((a) => quantity(a, custom));
+  const functions = transformFunctions(text);
+  if (!functions) return null;
+  for (const fn of functions) {
+    const make = TRANSFORMS[fn.name];
+    if (!make) return null;
+    const args = splitTop(fn.args, /,/).map((a) => quantity(a, custom));
     if (args.some((a) => a === null)) return null;
     const f = make(args as Quantity[]);
     if (!f) return null;
