@@ -111,6 +111,12 @@ const inlineTexts = [
   },
 ];
 
+// The pet's default name is written once, in types/names.ts.
+const petName = {
+  selector: "Literal[value='Kivoro']",
+  message: "Use DEFAULT_PET_NAME or petNameOf() (types/names.ts) for the pet's name.",
+};
+
 module.exports = {
   root: true,
   parser: '@typescript-eslint/parser',
@@ -128,9 +134,11 @@ module.exports = {
     'react-hooks/exhaustive-deps': 'warn',
     // A field is left out of a copy by destructuring it beside the rest.
     '@typescript-eslint/no-unused-vars': ['error', { ignoreRestSiblings: true }],
-    'no-restricted-syntax': ['error', ...inlineTexts],
+    'no-restricted-syntax': ['error', ...inlineTexts, petName],
   },
   overrides: [
+    // types/ holds the default name itself.
+    { files: ['src/types/**'], rules: { 'no-restricted-syntax': ['error', ...inlineTexts] } },
     // The one home of the choice and the fill; tests compute what they expect on their own.
     { files: ['src/types/language.ts', ...TESTS], rules: { 'no-restricted-syntax': 'off' } },
     { files: TESTS, rules: { 'import/no-restricted-paths': ['error', { zones: testZones }] } },

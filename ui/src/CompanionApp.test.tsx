@@ -420,7 +420,6 @@ const quietReactions: ControllerPorts['reactions'] = {
   onPetAction: async () => {},
   startPerformance: () => {},
   stopPerformance: () => {},
-  isPerforming: () => false,
   stopAll: () => {},
   cancelMove: () => {},
   onActivityChange: () => {},

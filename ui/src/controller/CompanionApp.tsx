@@ -82,7 +82,7 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
   const petLeft = center.x - petSize / 2;
   const petTop = center.y - petSize / 2;
   const petBottom = petTop + petSize;
-  const performing = state.performanceKind !== null || ports.reactions.isPerforming();
+  const performing = state.performanceKind !== null;
   const shown = normalizeUiEmotion(
     shownEmotion({ emotion, performing, sending, listening, activity, profileMood: profile?.mood }, normalizeUiEmotion),
   );

@@ -2,6 +2,7 @@
 import { evolutionStageName } from '../avatar/evolution';
 import { shellUpdatesAvailable, shellUpdatesFromPackage } from '../shell/shell';
 import { languageOf } from '../types/language';
+import { DEFAULT_PET_NAME, petNameOf } from '../types/names';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
 import type { AudioDevicesSnapshot, CloudSocialPort, CloudStatusSnapshot, CompanionPanelProps, ControllerApi, OnboardingProps, SocialCalls } from './contracts';
 import type { HostActions } from './hooks/useHostActions';
@@ -73,7 +74,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     onChangeCommunicationStyle: (style) => savePreferences({ communication_style: style }, 'Failed to update communication style'),
     onSaveDisplayName: (name) => savePreferences({ user_name: name.trim() || null }, 'Failed to update display name'),
     onSaveUserAbout: (about) => savePreferences({ user_about: about.trim() || null }, 'Failed to update user about'),
-    onSaveKivoroName: (name) => savePreferences({ poddo_name: name.trim() || 'Kivoro' }, 'Failed to update Kivoro name'),
+    onSaveKivoroName: (name) => savePreferences({ poddo_name: name.trim() || DEFAULT_PET_NAME }, 'Failed to update Kivoro name'),
     onPetAction: actions.petAction,
     onPreviewVoice: () => ports.speech.previewVoice(api) ?? Promise.resolve('not_played'),
     onVoicePressStart: () => ports.voice.startVoiceTurn(api, 'manual'),
@@ -122,7 +123,7 @@ export function onboardingPropsOf(core: ControllerCore, actions: HostActions): O
     previewingVoice: s.previewingVoice,
     backupBusy: false,
     defaultLanguage: s.config.language,
-    defaultKivoroName: s.config.poddo_name || 'Kivoro',
+    defaultKivoroName: petNameOf(s.config),
     defaultVoiceProfile: s.config.voice_profile,
     defaultPersonalityStyle: s.config.personality_style,
     defaultCommunicationStyle: s.config.communication_style,

@@ -16,6 +16,7 @@ import { makeMessage, addMessages } from './messages';
 import { clamp, isFiniteNumber } from '../types/numbers';
 import { userNameOf } from '../types/names';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
+import { voiceLabelOf } from '../types/voices';
 import {
   normalizeCommunicationStyle,
   normalizeDeviceId,
@@ -110,14 +111,6 @@ function applyPreferences(config: AppConfig, form: PreferencesForm): void {
   config.auto_start = Boolean(form.autoStart);
 }
 
-const VOICE_LABELS: Record<string, { en: string; id: string }> = {
-  robot_f1: { en: 'Robot Female A (cute & cheerful)', id: 'Robot Wanita A (imut & gembira)' },
-  robot_f2: { en: 'Robot Female B (soft & sweet)', id: 'Robot Wanita B (lembut & manis)' },
-  robot_m1: { en: 'Robot Male A (warm & friendly)', id: 'Robot Pria A (hangat & ramah)' },
-  robot_m2: { en: 'Robot Male B (playful & energetic)', id: 'Robot Pria B (aktif & seru)' },
-};
-const OTHER_VOICE_LABEL = { en: 'Robot Neutral (tiny playful)', id: 'Robot Netral (kecil & playful)' };
-
 const GREETING = {
   en:
     'Hi {user}, I am {pet}. YOUR LIVING AI FRIEND ON DESKTOP. I was born today, and I have feelings too. ' +
@@ -148,7 +141,7 @@ const GREETING_PARTS = {
 export function onboardingGreeting(config: AppConfig): string {
   const lang = languageOf(config);
   const parts = t(GREETING_PARTS, lang);
-  const label = t(VOICE_LABELS[config.voice_profile] ?? OTHER_VOICE_LABEL, lang);
+  const label = t(voiceLabelOf(config.voice_profile), lang);
   return fill(t(GREETING, lang), {
     user: userNameOf(config),
     pet: normalizePoddoName(config.poddo_name),

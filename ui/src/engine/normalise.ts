@@ -1,8 +1,8 @@
 // Value normalisers of the stored preferences and the pet's numbers.
 import { clamp, isFiniteNumber } from '../types/numbers';
+import { DEFAULT_PET_NAME } from '../types/names';
 import { takeChars } from '../types/text';
-
-export const VOICE_PROFILES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'] as const;
+import { DEFAULT_VOICE_PROFILE, isVoiceProfile } from '../types/voices';
 
 function trimmedOrNull(value: unknown, max: number): string | null {
   if (typeof value !== 'string') return null;
@@ -22,13 +22,13 @@ export function normalizeUserName(value: unknown): string | null {
 
 export function normalizePoddoName(value: unknown): string {
   const trimmed = typeof value === 'string' ? value.trim() : '';
-  if (trimmed === '' || trimmed.toLowerCase() === 'poddo') return 'Kivoro';
+  if (trimmed === '' || trimmed.toLowerCase() === 'poddo') return DEFAULT_PET_NAME;
   return takeChars(trimmed, 36);
 }
 
 export function normalizeVoiceProfile(value: unknown): string {
-  if (typeof value === 'string' && (VOICE_PROFILES as readonly string[]).includes(value)) return value;
-  return value === 'calm' ? 'robot_f2' : 'robot_f1';
+  if (isVoiceProfile(value)) return value;
+  return value === 'calm' ? 'robot_f2' : DEFAULT_VOICE_PROFILE;
 }
 
 const PERSONALITY_ALIASES = new Map<unknown, string>([

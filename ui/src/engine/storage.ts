@@ -2,7 +2,9 @@
 import type { AppConfig, ChatMessage, WindowSettings } from '../types/records';
 import { normalizeLevel } from './levels';
 import { languageOf } from '../types/language';
+import { isRecord } from '../types/guards';
 import { clamp, isFiniteNumber } from '../types/numbers';
+import { pageStorage } from '../types/pageStorage';
 import { outputVolumeOf, speechRateOf } from '../types/preferences';
 import {
   normalizeBond,
@@ -61,15 +63,10 @@ export function setEngineStorage(storage: Storage | null): void {
 
 function storage(): Storage {
   if (override) return override;
-  if (typeof localStorage !== 'undefined') return localStorage;
+  const page = pageStorage();
+  if (page) return page;
   fallback ??= new MemoryStorage();
   return fallback;
-}
-
-type Json = Record<string, unknown>;
-
-function isRecord(value: unknown): value is Json {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 // Overlays the stored values whose type matches the default's (a null default takes text).

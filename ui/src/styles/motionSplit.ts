@@ -9,6 +9,7 @@
 // Each rule that names a motion in --kivoro-motion gets, under the low-power class, the two
 // halves in --kivoro-motion-shift and --kivoro-motion-turn (the style sheet uses them there).
 import { LOW_POWER_CLASS } from './animationClock';
+import { transformFunctions } from './transformList';
 
 const SHIFT_SUFFIX = '--shift';
 const TURN_SUFFIX = '--turn';
@@ -17,20 +18,18 @@ const TRANSLATIONS = new Set(['translate', 'translatex', 'translatey', 'translat
 
 // A transform list as its translations and the rest; null when a translation follows another
 // function (the list is then not that translation after the rest).
+// Only plain functions are split: one with a nested function in it (calc(), var()) is not.
 export function splitTransform(value: string): { shift: string; turn: string } | null {
-  const text = value.trim();
-  if (text === '' || text === 'none') return { shift: 'none', turn: 'none' };
-  const functions = text.match(/[a-zA-Z0-9-]+\([^()]*\)/g);
-  if (!functions || functions.join('').replace(/\s/g, '') !== text.replace(/\s/g, '')) return null;
+  const functions = transformFunctions(value);
+  if (!functions || functions.some((fn) => fn.args.includes('('))) return null;
   const shift: string[] = [];
   const turn: string[] = [];
   for (const fn of functions) {
-    const name = fn.slice(0, fn.indexOf('(')).toLowerCase();
-    if (TRANSLATIONS.has(name)) {
+    if (TRANSLATIONS.has(fn.name)) {
       if (turn.length > 0) return null;
-      shift.push(fn);
+      shift.push(fn.text);
     } else {
-      turn.push(fn);
+      turn.push(fn.text);
     }
   }
   return { shift: shift.join(' ') || 'none', turn: turn.join(' ') || 'none' };

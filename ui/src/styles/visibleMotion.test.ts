@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { cubicBezier, motionSampler, sameLook } from './visibleMotion';
+import { cubicBezier } from '../types/easing';
+import { motionSampler, sameLook } from './visibleMotion';
 
 type Keyframe = Record<string, string | number>;
 

@@ -3,6 +3,8 @@
 // the same pixels. Only what the low-power clock meets in most frames is read (opacity and
 // transforms of translations, rotations and scales, lengths in px, angles in deg, custom
 // properties and sums in calc()); any other animation has no sampler and is always drawn.
+import { cubicBezier, easeInOut } from '../types/easing';
+import { transformFunctions } from './transformList';
 
 export type MotionSample = (time: number) => number[];
 
@@ -24,28 +26,12 @@ interface Frame {
 
 const NUMBER = /^([+-]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?)(px|deg|)$/i;
 
-// A cubic Bézier timing function at x in 0..1.
-export function cubicBezier(x1: number, y1: number, x2: number, y2: number): (x: number) => number {
-  const at = (t: number, p1: number, p2: number) => 3 * (1 - t) * (1 - t) * t * p1 + 3 * (1 - t) * t * t * p2 + t * t * t;
-  return (x) => {
-    if (x <= 0 || x >= 1) return x;
-    let lo = 0;
-    let hi = 1;
-    for (let i = 0; i < 30; i++) {
-      const mid = (lo + hi) / 2;
-      if (at(mid, x1, x2) < x) lo = mid;
-      else hi = mid;
-    }
-    return at((lo + hi) / 2, y1, y2);
-  };
-}
-
 const EASINGS: Record<string, (x: number) => number> = {
   linear: (x) => x,
   ease: cubicBezier(0.25, 0.1, 0.25, 1),
   'ease-in': cubicBezier(0.42, 0, 1, 1),
   'ease-out': cubicBezier(0, 0, 0.58, 1),
-  'ease-in-out': cubicBezier(0.42, 0, 0.58, 1),
+  'ease-in-out': easeInOut,
 };
 
 function easing(text: string | undefined): ((x: number) => number) | null {
@@ -134,12 +120,12 @@ function reading(property: string, text: string, custom: (name: string) => strin
     return { units: ['level'], values: [q.value * 255], names: ['opacity'] };
   }
   if (property !== 'transform') return null;
-  if (text.trim() === 'none') return out;
-  for (const fn of splitTop(text, /\s/)) {
-    const m = /^([a-zA-Z]+)\((.*)\)$/s.exec(fn);
-    const make = m && TRANSFORMS[m[1].toLowerCase()];
-    if (!m || !make) return null;
-    const args = splitTop(m[2], /,/).map((a) => quantity(a, custom));
+  const functions = transformFunctions(text);
+  if (!functions) return null;
+  for (const fn of functions) {
+    const make = TRANSFORMS[fn.name];
+    if (!make) return null;
+    const args = splitTop(fn.args, /,/).map((a) => quantity(a, custom));
     if (args.some((a) => a === null)) return null;
     const f = make(args as Quantity[]);
     if (!f) return null;

@@ -1,5 +1,7 @@
 // The preferences of a new pet, as the core seeds its settings row.
+import { DEFAULT_PET_NAME } from './names';
 import type { AppConfig } from './records';
+import { DEFAULT_VOICE_PROFILE } from './voices';
 
 export function defaultAppConfig(): AppConfig {
   return {
@@ -8,8 +10,8 @@ export function defaultAppConfig(): AppConfig {
     sound_effects_enabled: true,
     user_name: null,
     user_about: null,
-    poddo_name: 'Kivoro',
-    voice_profile: 'robot_f1',
+    poddo_name: DEFAULT_PET_NAME,
+    voice_profile: DEFAULT_VOICE_PROFILE,
     personality_style: 'balance',
     communication_style: 'casual',
     mic_input_device_id: null,

@@ -3,6 +3,7 @@
 // The style sheet then only fades the two layers, so no frame computes a blur. The pet's own
 // saturation and brightness are a colour matrix inside its drawing (glowTone), set on the
 // animation clock's tick from where the glow layers are in their cycle.
+import { easeInOut } from '../../types/easing';
 
 // The colour matrix of CSS saturate(amount) brightness(bright), as feColorMatrix values.
 export function toneMatrix(amount: number, bright = 1): string {
@@ -16,18 +17,6 @@ export function toneMatrix(amount: number, bright = 1): string {
   return [...rows.map((r) => [...r.map(fmt), '0', '0'].join(' ')), '0 0 0 1 0'].join(' ');
 }
 
-// CSS ease-in-out, cubic-bezier(0.42, 0, 0.58, 1), at x in 0..1.
-export function easeInOut(x: number): number {
-  const bezier = (t: number, p1: number, p2: number) => 3 * (1 - t) * (1 - t) * t * p1 + 3 * (1 - t) * t * t * p2 + t * t * t;
-  let lo = 0;
-  let hi = 1;
-  for (let i = 0; i < 30; i++) {
-    const mid = (lo + hi) / 2;
-    if (bezier(mid, 0.42, 0.58) < x) lo = mid;
-    else hi = mid;
-  }
-  return bezier((lo + hi) / 2, 0, 1);
-}
 
 // Steps of the tone between rest and peak: a change of tone draws the whole pet again, and a
 // step of 1/12 (about 1 % saturation) does not show.

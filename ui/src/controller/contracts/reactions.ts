@@ -9,7 +9,6 @@ export interface ReactionsPort {
   startPerformance(api: ControllerApi, kind: string): void;
   stopPerformance(api: ControllerApi, emotion?: string): void;
   performanceLine?(api: ControllerApi, phase: 'start' | 'finish', kind: string, seed: number): string;
-  isPerforming(): boolean;
   // Random move, performance and their timers stopped (mute, unload).
   stopAll(api: ControllerApi): void;
   // A running random move ends (the panel, a mini-game, a message or a voice turn took over).

@@ -98,7 +98,7 @@ function derivedOf(state: AppState, last: { current: Evolution | null }): Derive
     level: Math.max(1, Math.round(profile?.level ?? 1)),
     createdAt: profile?.created_at ?? '',
     userName: config.user_name ?? '',
-    companionName: config.poddo_name || 'Kivoro',
+    companionName: petNameOf(config),
   };
   const key = JSON.stringify([profile?.level, profile?.created_at, config.user_name, config.poddo_name]);
   if (last.current?.key !== key) last.current = { key, value: deriveEvolution(input) };

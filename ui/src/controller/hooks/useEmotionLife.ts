@@ -34,7 +34,7 @@ export function useEmotionLife(core: ControllerCore): void {
     const id = timeouts.later(() => {
       const s = api.state();
       const p = ports;
-      if (p.speech.isSpeaking() || s.sending || s.listening || p.voice.isTurnRunning() || p.reactions.isPerforming()) return;
+      if (p.speech.isSpeaking() || s.sending || s.listening || p.voice.isTurnRunning() || s.performanceKind !== null) return;
       const mood = normalizeUiEmotion(s.profile?.mood ?? 'idle');
       api.setEmotion(mood === 'speaking' || mood === 'listening' || mood === 'thinking' ? 'idle' : mood);
     }, SPEAKING_WATCHDOG_MS);
@@ -61,7 +61,7 @@ export function useEmotionLife(core: ControllerCore): void {
     previousEmotion.current = emotion;
     if (before === emotion || SILENT_EMOTIONS.has(emotion)) return;
     const s = api.state();
-    if (s.onboarding || s.sending || s.listening || ports.reactions.isPerforming()) return;
+    if (s.onboarding || s.sending || s.listening || s.performanceKind !== null) return;
     const now = Date.now();
     if (now - lastEmotionSoundAt.current < EMOTION_SOUND_GAP_MS) return;
     lastEmotionSoundAt.current = now;

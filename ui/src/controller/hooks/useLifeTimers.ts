@@ -1,26 +1,15 @@
 // The features' periodic work on the controller's timer table. The pet's own life pauses while
 // the window is hidden; a random move ends when something takes the pet over, and a change of
 // the pet's activity is reported to the flows that care.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef } from 'react';
 import { LIFE_TIMERS } from '../lifeTimers';
 import { usePeriodics } from '../timers';
 import type { ControllerCore } from './useControllerCore';
-
-const pageVisible = () => typeof document === 'undefined' || document.visibilityState !== 'hidden';
-
-function usePageVisible(): boolean {
-  const [visible, setVisible] = useState(pageVisible);
-  useEffect(() => {
-    const update = () => setVisible(pageVisible());
-    document.addEventListener('visibilitychange', update);
-    return () => document.removeEventListener('visibilitychange', update);
-  }, []);
-  return visible;
-}
+import { useDocumentVisible } from './useDocumentVisible';
 
 export function useLifeTimers(core: ControllerCore): void {
   const { api, ports, snapshot } = core;
-  const visible = usePageVisible();
+  const visible = useDocumentVisible();
   usePeriodics(
     LIFE_TIMERS.map((timer) => {
       const handler = ports.timers[timer.name];

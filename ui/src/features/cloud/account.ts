@@ -1,7 +1,8 @@
 // The cloud account: the implicit account made from the local profile or an account with user
 // name and password, its stored session, and the account operations.
 import type { CloudAuthState } from '../../controller/contracts';
-import { cloudRequest, httpStatusOf, isRecord, replyData } from './cloudRequest';
+import { isRecord } from '../../types/guards';
+import { cloudRequest, httpStatusOf, replyData } from './cloudRequest';
 import { isCloudConfigured } from './cloudSettings';
 import { KEYS, readKey, removeKey, storedRandom, writeKey } from './cloudStorage';
 import { NAME_CHARS, positiveWhole, textIn } from './replyFields';

@@ -3,6 +3,7 @@
 import type { ActionResult, CloudPort, ControllerApi, TimerHandlers } from '../../controller/contracts';
 import { updatePreferences } from '../../bridge/core';
 import { t, type Bilingual } from '../../types/language';
+import { petNameOf } from '../../types/names';
 import { preferencesArgs } from '../../types/preferences';
 import { checkUsernameAvailable, loginCloudAccount, logoutCloudAccount, registerCloudAccount, resetCloudAccount } from './account';
 import { cloudPull, cloudPush, refreshAccountStatus, refreshFeatureFlags, refreshLeaderboard, applyPulledState, schedulePush } from './cloudFlows';
@@ -93,7 +94,7 @@ async function feedback(api: ControllerApi, input: { category: string; message: 
     const p = api.state().profile;
     const ok = await submitFeedback({
       user_name: c.user_name,
-      companion_name: (c.poddo_name ?? '').trim() || 'Kivoro',
+      companion_name: petNameOf(c),
       language: c.language,
       category: input.category,
       message: input.message,

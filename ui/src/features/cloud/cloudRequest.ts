@@ -1,6 +1,7 @@
 // The request helpers: JSON to the base address with the API key and, with a session, the
 // user headers. A status outside 2xx fails with "{prefix}_{status}"; every request, its reply
 // body included, is bounded by a time-out, and a body is read up to a size limit only.
+import { isRecord } from '../../types/guards';
 import { cloudSettings } from './cloudSettings';
 
 export const REQUEST_TIMEOUT_MS = 15_000;
@@ -123,10 +124,6 @@ export function experienceRequest(path: string, options: RequestOptions = {}, se
 
 export function httpStatusOf(error: unknown): number | null {
   return error instanceof CloudHttpError ? error.status : null;
-}
-
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 export function replyData(reply: CloudReply): Record<string, unknown> | null {

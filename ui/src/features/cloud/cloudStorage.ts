@@ -1,4 +1,6 @@
 // The cloud client's browser storage keys and its random installation texts.
+import { pageStorage, readStored, removeStored, writeStored } from '../../types/pageStorage';
+
 export const KEYS = {
   session: 'kivoro-cloud-session-v1',
   account: 'kivoro-cloud-account-v1',
@@ -13,29 +15,13 @@ export const KEYS = {
 
 const ALPHABET = 'abcdefghijklmnopqrstuvwxyz0123456789';
 
-export function readKey(key: string): string | null {
-  try {
-    return window.localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
+export const readKey = (key: string): string | null => readStored(key);
 
 export function writeKey(key: string, value: string): void {
-  try {
-    window.localStorage.setItem(key, value);
-  } catch (error) {
-    console.warn('Cloud storage write failed', error);
-  }
+  writeStored(key, value, pageStorage(), (error) => console.warn('Cloud storage write failed', error));
 }
 
-export function removeKey(key: string): void {
-  try {
-    window.localStorage.removeItem(key);
-  } catch {
-    // storage unavailable: nothing to remove
-  }
-}
+export const removeKey = (key: string): void => removeStored(key);
 
 export function randomText(length: number): string {
   let out = '';

@@ -1,15 +1,17 @@
 // The pull and push of the pet's state, and the usage report of the AI services.
 import { languageOf } from '../../types/language';
+import { petNameOf } from '../../types/names';
+import { DEFAULT_VOICE_PROFILE, isVoiceProfile } from '../../types/voices';
 import type { AppConfig, BexoProfile, ChatMessage, WindowSettings } from '../../types/records';
 import { type CloudPreferences, CloudCodeError, ensureCloudSession } from './account';
-import { cloudRequest, httpStatusOf, isRecord, replyData } from './cloudRequest';
+import { isRecord } from '../../types/guards';
+import { clamp, isFiniteNumber } from '../../types/numbers';
+import { cloudRequest, httpStatusOf, replyData } from './cloudRequest';
 import { isCloudConfigured } from './cloudSettings';
 import { KEYS, readKey, writeKey } from './cloudStorage';
 import { LABEL_CHARS, NAME_CHARS, counter, positiveWhole, textIn, wholeIn } from './replyFields';
 import type { CloudSession } from './sessionStore';
 import { removeSession } from './sessionStore';
-
-const VOICES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'];
 
 export interface PulledState {
   config: Partial<AppConfig>;
@@ -17,8 +19,6 @@ export interface PulledState {
   profile: Partial<BexoProfile>;
 }
 
-const isNumber = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
-const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
 // What the pulled window settings are held to: a position a 32-bit number, scale and opacity the
 // ranges a restored backup takes.
@@ -67,7 +67,7 @@ export function mapPulledState(data: Record<string, unknown>): PulledState | nul
     if (petName) config.poddo_name = petName;
     if (typeof pet.voice_type === 'string') {
       const v = pet.voice_type.trim().toLowerCase();
-      config.voice_profile = VOICES.includes(v) ? v : 'robot_f1';
+      config.voice_profile = isVoiceProfile(v) ? v : DEFAULT_VOICE_PROFILE;
     }
     if (typeof pet.personality_type === 'string') {
       const p = pet.personality_type.trim().toLowerCase();
@@ -81,12 +81,12 @@ export function mapPulledState(data: Record<string, unknown>): PulledState | nul
     const output = device(settings.output_device_id);
     if (input) config.mic_input_device_id = input.id;
     if (output) config.speaker_output_device_id = output.id;
-    if (isNumber(settings.volume)) config.output_volume = clamp(settings.volume / 100, 0, 1);
+    if (isFiniteNumber(settings.volume)) config.output_volume = clamp(settings.volume / 100, 0, 1);
     if (typeof settings.auto_start === 'boolean') config.auto_start = settings.auto_start;
     if (typeof settings.always_on_top === 'boolean') window.always_on_top = settings.always_on_top;
     for (const { key, min, max, whole } of PULLED_WINDOW) {
       const value = settings[key];
-      if (isNumber(value)) window[key] = clamp(whole ? Math.round(value) : value, min, max);
+      if (isFiniteNumber(value)) window[key] = clamp(whole ? Math.round(value) : value, min, max);
     }
   }
   if (progress) {
@@ -141,7 +141,7 @@ export interface PushInput {
 }
 
 function settingsBody(config: AppConfig, settings: WindowSettings) {
-  const volume = isNumber(config.output_volume) ? config.output_volume : 1;
+  const volume = isFiniteNumber(config.output_volume) ? config.output_volume : 1;
   return {
     always_on_top: settings.always_on_top,
     position_x: Math.round(settings.position_x),
@@ -160,7 +160,7 @@ function settingsBody(config: AppConfig, settings: WindowSettings) {
 }
 
 function profileNumbers(profile: BexoProfile) {
-  const n = (v: unknown, fallback: number) => (isNumber(v) ? v : fallback);
+  const n = (v: unknown, fallback: number) => (isFiniteNumber(v) ? v : fallback);
   return {
     conversation_count: Math.max(0, Math.round(n(profile.conversation_count, 0))),
     active_days: Math.max(1, Math.round(n(profile.active_days, 1))),
@@ -266,7 +266,7 @@ async function pushMessages(input: PushInput, session: CloudSession, petId: numb
       body: { user_id: session.userId, pet_id: petId, type: 'conversation', content: Array.from(message.content).slice(0, 1000).join(''), importance_score: 0.5 },
     }, session);
   }
-  const petName = (input.config.poddo_name ?? '').trim() || 'Kivoro';
+  const petName = petNameOf(input.config);
   const userName = (input.config.user_name ?? '').trim() || 'User';
   const summary = Array.from(
     fresh
@@ -309,7 +309,7 @@ export async function trackAiUsage(
   usage: { openai_input_tokens?: number; openai_output_tokens?: number; tts_chars?: number },
 ): Promise<void> {
   if (!isCloudConfigured()) return;
-  const count = (v: unknown) => (isNumber(v) ? Math.max(0, Math.round(v)) : 0);
+  const count = (v: unknown) => (isFiniteNumber(v) ? Math.max(0, Math.round(v)) : 0);
   const body = { openai_input_tokens: count(usage.openai_input_tokens), openai_output_tokens: count(usage.openai_output_tokens), tts_chars: count(usage.tts_chars) };
   if (body.openai_input_tokens === 0 && body.openai_output_tokens === 0 && body.tts_chars === 0) return;
   try {

@@ -1,7 +1,8 @@
 // Readers of single fields of the cloud's replies: ids, counters and texts, each held to a
 // range or a length; a value of the wrong kind reads as absent.
 import { CLOUD_COUNTER_MAX } from '../../types/commands';
-import { clamp } from '../../types/numbers';
+import { clamp, isFiniteNumber } from '../../types/numbers';
+import { takeChars } from '../../types/text';
 
 export { CLOUD_COUNTER_MAX };
 
@@ -9,7 +10,7 @@ export { CLOUD_COUNTER_MAX };
 export const NAME_CHARS = 36;
 export const LABEL_CHARS = 64;
 
-export const finiteNumber = (v: unknown): number | null => (typeof v === 'number' && Number.isFinite(v) ? v : null);
+export const finiteNumber = (v: unknown): number | null => (isFiniteNumber(v) ? v : null);
 
 // A positive whole number, given as a number or as decimal text (whole part taken); beyond the
 // safe integers it is no id.
@@ -29,18 +30,10 @@ export function wholeIn(v: unknown, min: number, max: number): number | null {
 // A counter of the pet's progress: rounded, at least `min`, at most the cloud's counter limit.
 export const counter = (v: unknown, min: number): number | null => wholeIn(v, min, CLOUD_COUNTER_MAX);
 
-// The first `max` characters (code points) of a text.
-export function firstChars(text: string, max: number): string {
-  if (text.length <= max) return text;
-  let end = 0;
-  for (let count = 0; count < max && end < text.length; count += 1) end += (text.codePointAt(end) ?? 0) > 0xffff ? 2 : 1;
-  return text.slice(0, end);
-}
-
 // A text trimmed and cut to `max` characters; blank or not a text is null.
 export function textIn(v: unknown, max: number): string | null {
   if (typeof v !== 'string') return null;
-  const trimmed = firstChars(v.trim(), max).trim();
+  const trimmed = takeChars(v.trim(), max).trim();
   return trimmed === '' ? null : trimmed;
 }
 

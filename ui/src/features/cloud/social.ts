@@ -1,7 +1,9 @@
 // Presence, the social snapshot, friend requests, activities, friend chat and the leaderboard.
 // Every social call needs a session; a 401 removes it and the call gives up.
 import { type CloudPreferences, CloudCodeError, ensureCloudSession } from './account';
-import { cloudRequest, httpStatusOf, isRecord, replyData } from './cloudRequest';
+import { isRecord } from '../../types/guards';
+import { clamp, isFiniteNumber } from '../../types/numbers';
+import { cloudRequest, httpStatusOf, replyData } from './cloudRequest';
 import { isCloudConfigured } from './cloudSettings';
 import { positiveWhole } from './replyFields';
 import { removeSession } from './sessionStore';
@@ -29,7 +31,7 @@ export function socialCode(error: unknown): string {
 }
 
 const limitOf = (v: unknown, lo: number, hi: number, fallback: number) =>
-  Math.min(hi, Math.max(lo, Math.round(typeof v === 'number' && Number.isFinite(v) ? v : fallback)));
+  clamp(Math.round(isFiniteNumber(v) ? v : fallback), lo, hi);
 
 // A social call with the session: 401 removes the session.
 async function social<T>(preferences: CloudPreferences | null, call: (s: Awaited<ReturnType<typeof ensureCloudSession>>) => Promise<T>): Promise<T> {

@@ -10,7 +10,8 @@ import type {
   SocialFriend,
   SocialUser,
 } from '../../controller/contracts';
-import { isRecord } from './cloudRequest';
+import { DEFAULT_PET_NAME } from '../../types/names';
+import { isRecord } from '../../types/guards';
 import { LABEL_CHARS, NAME_CHARS, counter, finiteNumber as num, plainValues, positiveWhole, textIn, wholeIn } from './replyFields';
 
 export const MAX_ATTACHMENT_BYTES = 33_554_432;
@@ -49,7 +50,7 @@ export function readSocialUser(v: unknown): SocialUser | null {
     public_user_id: label(v.public_user_id),
     username: label(v.username),
     user_name: name(v.user_name) ?? 'User',
-    companion_name: name(v.companion_name) ?? 'Kivoro',
+    companion_name: name(v.companion_name) ?? DEFAULT_PET_NAME,
     companion_created_at: label(v.companion_created_at),
     level: atLeast(v.level, 1, 1),
     level_xp: atLeast(v.level_xp, 0, 0),
@@ -140,7 +141,7 @@ export function readLeaderboardEntry(v: unknown): LeaderboardEntry {
     companion_created_at: label(r.companion_created_at),
     avatar_seed: label(r.avatar_seed),
     user_name: name(r.user_name) ?? 'User',
-    companion_name: name(r.companion_name) ?? 'Kivoro',
+    companion_name: name(r.companion_name) ?? DEFAULT_PET_NAME,
     avatar_theme: label(r.avatar_theme) ?? 'neon',
     level,
     level_xp: atLeast(r.level_xp, 0, 0),

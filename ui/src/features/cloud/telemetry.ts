@@ -1,7 +1,8 @@
 // Feature flags and patch notes, feedback and usage events (the second request helper: the
 // session straight from the store, no e-mail test).
 import { plainSession } from './account';
-import { experienceRequest, isRecord } from './cloudRequest';
+import { isRecord } from '../../types/guards';
+import { experienceRequest } from './cloudRequest';
 import { isCloudConfigured } from './cloudSettings';
 import { KEYS, storedRandom } from './cloudStorage';
 import { LABEL_CHARS, plainValues, textIn } from './replyFields';

@@ -22,7 +22,7 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
   // The countdown speaks the language of the moment without restarting on its change.
   const langNow = useRef(lang);
   langNow.current = lang;
-  const fillCompanion = (text: string) => fill(text, { companion: props.companionName }).split('Kivoro').join(props.companionName);
+  const fillCompanion = (text: string) => fill(text, { companion: props.companionName });
 
   const [round, setRound] = useState<RoundState>({ selected: 'guess_number', wins: 0, streak: 0, message: null, active: false, secondsLeft: 0 });
   const [puzzles, setPuzzles] = useState<Record<string, Puzzle>>(() => Object.fromEntries(MINI_GAMES.map((g) => [g.id, g.make(ctx)])));
@@ -73,7 +73,7 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
       ...r,
       active: true,
       secondsLeft: game.seconds,
-      message: fillCompanion(t({ id: 'Ronde dimulai. Fokus, menangkan game, dan naikkan level Kivoro.', en: 'Round started. Focus, win the game, and boost Kivoro level.' }, lang)),
+      message: fillCompanion(t({ id: 'Ronde dimulai. Fokus, menangkan game, dan naikkan level {companion}.', en: 'Round started. Focus, win the game, and boost {companion} level.' }, lang)),
     }));
   };
 
@@ -187,7 +187,7 @@ export default function MiniGameCenter(props: MiniGameCenterProps) {
         )}
       </div>
       <p data-testid="kivoro-games-message" className="text-xs text-sky-100/85">
-        {round.message ?? fillCompanion(t({ id: 'Menangkan ronde untuk bonus XP, ikatan, dan level Kivoro.', en: 'Win rounds to gain bonus XP, bond, and Kivoro level progression.' }, lang))}
+        {round.message ?? fillCompanion(t({ id: 'Menangkan ronde untuk bonus XP, ikatan, dan level {companion}.', en: 'Win rounds to gain bonus XP, bond, and {companion} level progression.' }, lang))}
       </p>
     </div>
   );

@@ -1,5 +1,6 @@
 // Chat challenges: a small puzzle made from a seed, and the reading of the user's reply.
 import { fill, languageOf, t } from '../../types/language';
+import { DEFAULT_PET_NAME } from '../../types/names';
 import type { Language } from '../../types/records';
 
 export interface ChatChallenge {
@@ -73,7 +74,7 @@ export interface ChallengeRequest {
 export function generateChatChallenge(req: ChallengeRequest): ChatChallenge {
   const L: Language = languageOf(req.language);
   const random = req.random ?? Math.random;
-  const name = req.companionName.trim() || 'Kivoro';
+  const name = req.companionName.trim() || DEFAULT_PET_NAME;
   const user = req.userName.trim() || t({ id: 'teman', en: 'friend' }, L);
   const i = Math.abs(Math.trunc(req.seed));
   const now = req.now ?? Date.now();

@@ -320,10 +320,10 @@ export const MINI_GAMES: readonly MiniGame[] = [
   {
     id: 'robot_rps',
     title: { id: 'Suit Robot', en: 'Robot RPS' },
-    description: { id: 'Batu-kertas-gunting lawan Kivoro.', en: 'Rock-paper-scissors vs Kivoro.' },
+    description: { id: 'Batu-kertas-gunting lawan {companion}.', en: 'Rock-paper-scissors vs {companion}.' },
     seconds: 25,
     make: (ctx) => ({
-      prompt: t({ id: 'Pilih batu/kertas/gunting untuk lawan Kivoro.', en: 'Choose rock/paper/scissors against Kivoro.' }, ctx.lang),
+      prompt: fill(t({ id: 'Pilih batu/kertas/gunting untuk lawan {companion}.', en: 'Choose rock/paper/scissors against {companion}.' }, ctx.lang), { companion: ctx.companion }),
       controls: buttons(RPS, (v) => t(RPS_LABELS[v], ctx.lang)),
       data: {},
     }),

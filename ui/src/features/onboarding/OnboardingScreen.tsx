@@ -17,11 +17,11 @@ import {
   PERSONALITY_STYLES,
   shownPetName,
   submitRecord,
-  VOICE_PROFILES,
   type CardRect,
   type FormState,
 } from './onboardingForm';
 import { onboardingTexts, type OnboardingKey } from './onboardingTexts';
+import { VOICE_PROFILES } from '../../types/voices';
 
 const VOICE_KEYS: Record<string, OnboardingKey> = {
   robot_f1: 'voiceRobotF1',

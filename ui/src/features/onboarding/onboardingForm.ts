@@ -3,10 +3,10 @@
 import type { OnboardingForm } from '../../controller/contracts';
 import { clamp } from '../../types/numbers';
 import { languageOf, t } from '../../types/language';
+import { DEFAULT_PET_NAME } from '../../types/names';
 import type { Language } from '../../types/records';
 import { takeChars } from '../../types/text';
 
-export const VOICE_PROFILES = ['robot_f1', 'robot_f2', 'robot_m1', 'robot_m2', 'robot_x1'] as const;
 export const PERSONALITY_STYLES = ['work', 'heart', 'balance'] as const;
 export const COMMUNICATION_STYLES = ['formal', 'casual', 'slang'] as const;
 
@@ -63,7 +63,7 @@ export function initialForm(d: FormDefaults): FormState {
 
 // The name the texts use while the nickname is typed.
 export function shownPetName(nickname: string, defaultName: string): string {
-  return nickname.trim() || defaultName.trim() || 'Kivoro';
+  return nickname.trim() || defaultName.trim() || DEFAULT_PET_NAME;
 }
 
 const USERNAME_RULE = /^[\p{L}\p{N}._]{3,24}$/u;
@@ -91,7 +91,7 @@ export function submitRecord(form: FormState, requireAccount: boolean): { error:
       language: form.language,
       user_name: takeChars(form.displayName.trim(), LIMITS.displayName),
       user_about: takeChars(form.about.trim(), LIMITS.about),
-      poddo_name: takeChars(form.nickname.trim(), LIMITS.nickname) || 'Kivoro',
+      poddo_name: takeChars(form.nickname.trim(), LIMITS.nickname) || DEFAULT_PET_NAME,
       muted: form.muted,
       sound_effects_enabled: form.soundEffects,
       voice_profile: form.voice,

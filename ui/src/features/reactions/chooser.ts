@@ -35,7 +35,7 @@ export interface TapInput {
 
 const personalityOf = (v: string): PersonalityStyle => (v === 'work' || v === 'heart' ? v : 'balance');
 const communicationOf = (v: string): CommunicationStyle => (v === 'formal' || v === 'slang' ? v : 'casual');
-const fillName = (text: string, input: { name: string }) => fill(text, { name: input.name }).split('Kivoro').join(input.name);
+const fillName = (text: string, input: { name: string }) => fill(text, { name: input.name });
 
 export function chooseTapLine(input: TapInput, memory: LineMemory, random: Random): { text: string; sparks: boolean } {
   const lang = input.language;

@@ -14,7 +14,6 @@ const int = (random: Random, n: number) => Math.floor(random() * Math.max(1, n))
 const pick = <T>(list: readonly T[], random: Random): T => list[int(random, list.length)];
 const collapse = (text: string) => text.replace(/\s+/g, ' ').trim();
 const fourDigits = (now: number) => String(now).slice(-4);
-const petWord = (text: string, name: string) => text.split('Kivoro').join(name);
 
 export function chooseIdleLine(input: { language: string; name: string; user: string }, memory: LineMemory, random: Random, now: number): string {
   const lang = input.language;
@@ -22,7 +21,7 @@ export function chooseIdleLine(input: { language: string; name: string; user: st
     const parts = [pick(t(IDLE_OPENERS, lang), random), pick(t(IDLE_VIBES, lang), random), pick(t(IDLE_CLOSERS, lang), random)];
     if (random() < 0.42) parts.unshift(pick(t(IDLE_PREFIXES, lang), random));
     if (random() < 0.54) parts.push(`(${pick(t(IDLE_SPARKLES, lang), random)})`);
-    const text = petWord(fill(collapse(parts.join(' ')), { name: input.name, user: input.user }), input.name);
+    const text = fill(collapse(parts.join(' ')), { name: input.name, user: input.user });
     if (Array.from(text).length > 220) continue;
     const key = ['idle', lang, text.toLowerCase()].join(':');
     if (memory.has(key)) continue;
@@ -60,7 +59,7 @@ export function chooseLongOnlineLine(
   const lang = input.language;
   const hours = String(input.hours);
   for (let i = 0; i < 120; i += 1) {
-    const text = petWord(collapse(fill(pick(t(LONG_ONLINE_LINES, lang), random), { name: input.user, companion: input.companion, hours })), input.companion);
+    const text = collapse(fill(pick(t(LONG_ONLINE_LINES, lang), random), { user: input.user, companion: input.companion, hours }));
     const key = ['long-online', lang, text.toLowerCase()].join(':');
     if (memory.has(key)) continue;
     memory.add(key);
@@ -115,7 +114,7 @@ export function pickRandomAction(candidates: readonly RandomActionKind[], last: 
 
 // A line of the action, never the last one said: a repeat moves 1..count-1 places on.
 export function randomActionLine(kind: RandomActionKind, language: string, name: string, last: string | null, random: Random): string {
-  const lines = t(RANDOM_ACTION_LINES[kind], language).map((l) => petWord(fill(l, { name }), name));
+  const lines = t(RANDOM_ACTION_LINES[kind], language).map((l) => fill(l, { name }));
   let i = int(random, lines.length);
   if (lines[i] === last && lines.length > 1) i = (i + 1 + int(random, lines.length - 1)) % lines.length;
   return lines[i];

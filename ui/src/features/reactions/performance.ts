@@ -151,7 +151,7 @@ export function playLine(
   recent: readonly string[],
 ): { content: string; emotion: string } {
   const { language, kind, name, seed } = input;
-  const fillName = (text: string) => fill(text, { name }).split('Kivoro').join(name);
+  const fillName = (text: string) => fill(text, { name });
   const start = fillName(pickFresh(t(PERFORMANCE_START_LINES[kind], language), recent, seed + 11));
   const describe = fillName(pickFresh(t(PLAY_LINES[kind], language), recent, seed + 29));
   const bond = Math.round(clamp(input.bond, 0, 100));

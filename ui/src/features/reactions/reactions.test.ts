@@ -53,7 +53,7 @@ const TABLES: [string, Lines, number, number, string, string][] = [
   ['idle vibes', IDLE_VIBES, 20, 20, 'Mau lanjut santai atau gas fokus?', 'Want calm mode or focus mode next?'],
   ['idle closers', IDLE_CLOSERS, 16, 16, 'Aku siap kapan pun kamu panggil.', 'I am ready whenever you call me.'],
   ['idle sparkles', IDLE_SPARKLES, 12, 12, 'neon kecil siap', 'tiny neon signal on'],
-  ['long online', LONG_ONLINE_LINES, 6, 6, 'Hei {name}, kamu sudah online sekitar {hours} jam. Yuk micro-break 2 menit: minum air, gerak bahu, lalu lanjut bareng aku.', 'Hey {name}, you have been online for about {hours} hour(s). Let us do a 2-minute micro-break, then continue together.'],
+  ['long online', LONG_ONLINE_LINES, 6, 6, 'Hei {user}, kamu sudah online sekitar {hours} jam. Yuk micro-break 2 menit: minum air, gerak bahu, lalu lanjut bareng aku.', 'Hey {user}, you have been online for about {hours} hour(s). Let us do a 2-minute micro-break, then continue together.'],
   ['play closers', PLAY_CLOSERS, 5, 5, 'Mau ronde lebih liar lagi sekarang?', 'Want a wilder round right now?'],
   ['after feeding', ACTIVITY_END_LINES.feeding, 6, 6, '{name} selesai makan dan siap lanjut lagi.', '{name} finished eating and is ready again.'],
   ['after resting', ACTIVITY_END_LINES.resting, 6, 6, '{name} selesai istirahat dan sudah segar lagi.', '{name} finished resting and feels fresh again.'],
@@ -124,9 +124,10 @@ describe('reaction line tables', () => {
     for (const lines of withName) for (const line of [...lines.id, ...lines.en]) expect(line.startsWith('{name} ')).toBe(true);
     for (const line of [...LONG_ONLINE_LINES.id, ...LONG_ONLINE_LINES.en]) {
       expect(line).toContain('{hours}');
-      expect(line.includes('{name}') || line.includes('{companion}')).toBe(true);
+      expect(line.includes('{user}') || line.includes('{companion}')).toBe(true);
     }
-    for (const line of [...TAP_OPENERS.en, ...DRAG_OPENERS.en, ...IDLE_OPENERS.en]) expect(line).not.toMatch(/\{\w+\}/);
+    for (const line of TAP_OPENERS.en) expect(line.replace('{name}', '')).not.toMatch(/\{\w+\}/);
+    for (const line of [...DRAG_OPENERS.en, ...IDLE_OPENERS.en]) expect(line).not.toMatch(/\{\w+\}/);
   });
 
   it('keys the single lines by activity, mood and distance', () => {

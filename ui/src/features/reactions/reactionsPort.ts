@@ -233,7 +233,6 @@ export const reactionsPort: ReactionsPort = {
     const s = api.state();
     return isKind(kind) ? performanceLine(s.config.language, phase, kind, s.petName, seed) : '';
   },
-  isPerforming: () => running !== null,
   stopAll: (api) => {
     stopPerformance(api);
     petLife.stop(api);

@@ -1,10 +1,11 @@
-// Parts the tap reaction joins, and the busy answers while the pet eats or sleeps.
+// Parts the tap reaction joins, and the busy answers while the pet eats or sleeps; {name} is
+// the pet.
 import type { Bilingual, BusyTone, CommunicationStyle, PersonalityStyle, ReactionActivity } from './lines';
 
 export const TAP_OPENERS: Bilingual<readonly string[]> = {
   id: [
     'Aku di sini buat kamu',
-    'Kivoro lagi mode gemas',
+    '{name} lagi mode gemas',
     'Kita tim paling solid',
     'Aku senang kamu klik aku',
     'Aku standby penuh',
@@ -21,7 +22,7 @@ export const TAP_OPENERS: Bilingual<readonly string[]> = {
   ],
   en: [
     'I am right here for you',
-    'Kivoro is in cute mode',
+    '{name} is in cute mode',
     'We are a great team',
     'I love when you tap me',
     'I am fully on standby',

@@ -1,6 +1,7 @@
 // The option labels and fixed notices of the settings screen, Indonesian first.
 import type { Bilingual } from '../../types/language';
 import { NOTICES } from '../../types/notices';
+import { VOICE_LABELS, VOICE_PROFILES } from '../../types/voices';
 
 export interface Choice {
   value: string;
@@ -12,13 +13,7 @@ export const LANGUAGE_CHOICES: Choice[] = [
   { value: 'en', label: { id: 'Inggris', en: 'English' } },
 ];
 
-export const VOICE_CHOICES: Choice[] = [
-  { value: 'robot_f1', label: { id: 'Robot Wanita A (imut & gembira)', en: 'Robot Female A (cute & cheerful)' } },
-  { value: 'robot_f2', label: { id: 'Robot Wanita B (lembut & manis)', en: 'Robot Female B (soft & sweet)' } },
-  { value: 'robot_m1', label: { id: 'Robot Pria A (hangat & ramah)', en: 'Robot Male A (warm & friendly)' } },
-  { value: 'robot_m2', label: { id: 'Robot Pria B (aktif & seru)', en: 'Robot Male B (playful & energetic)' } },
-  { value: 'robot_x1', label: { id: 'Robot Netral (kecil & playful)', en: 'Robot Neutral (tiny playful)' } },
-];
+export const VOICE_CHOICES: Choice[] = VOICE_PROFILES.map((value) => ({ value, label: VOICE_LABELS[value] }));
 
 export const PERSONALITY_CHOICES: Choice[] = [
   { value: 'work', label: { id: 'Teman Kerja', en: 'Work Buddy' } },

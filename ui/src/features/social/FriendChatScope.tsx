@@ -2,6 +2,7 @@
 // from `FriendChat`; the social views read the rest from the session context.
 import { createContext, useContext, useState } from 'react';
 import type { FriendChat, FriendChatScopeProps, SocialEntry } from '../../controller/contracts';
+import { DEFAULT_PET_NAME } from '../../types/names';
 import { FriendProfileCard } from './FriendProfileCard';
 import { SocialAvatar } from './SocialAvatar';
 import { friendProfileOf, type FriendProfile } from './socialRules';
@@ -25,7 +26,7 @@ export function FriendChatScope(p: FriendChatScopeProps) {
 
   const tabs = s.friendTabs.map((id) => {
     const known = friendOf(id) ?? (s.selected?.user_id === id ? s.selected : undefined);
-    const entry = known ?? { user_id: id, user_name: `Friend #${id}`, companion_name: 'Kivoro' };
+    const entry = known ?? { user_id: id, user_name: `Friend #${id}`, companion_name: DEFAULT_PET_NAME };
     const name = typeof entry.user_name === 'string' && entry.user_name.trim() !== '' ? entry.user_name : `Friend #${id}`;
     return { id, name, avatar: <SocialAvatar entry={entry} language={lang} size={24} onClick={() => showProfile(entry)} /> };
   });

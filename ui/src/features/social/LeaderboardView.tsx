@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from 'react';
 import type { PanelOverlayProps, SocialEntry } from '../../controller/contracts';
 import { evolutionStageName } from '../../avatar/evolution';
 import { t } from '../../types/language';
+import { petNameOf } from '../../types/names';
 import { clamp } from '../../types/numbers';
 import { useSocialSession } from './FriendChatScope';
 import { SocialAvatar } from './SocialAvatar';
@@ -38,7 +39,7 @@ export function LeaderboardView(p: PanelOverlayProps) {
   const q = normalizeSearch(search);
   const matched = entries.filter((e) => matchesLeaderboard(e, q));
   const shown = pageOf(matched, page, LEADERBOARD_PAGE_SIZE);
-  const petName = p.config.poddo_name || 'Kivoro';
+  const petName = petNameOf(p.config);
   const open = (e: SocialEntry) => session?.showProfile({ ...e, is_online: false }, e.avatar_seed);
 
   return (

@@ -3,7 +3,8 @@
 import { deriveEvolution, evolutionStageName } from '../../avatar/evolution';
 import type { SocialEntry } from '../../controller/contracts';
 import { fill, t, type Bilingual } from '../../types/language';
-import { clamp } from '../../types/numbers';
+import { DEFAULT_PET_NAME } from '../../types/names';
+import { clamp, isFiniteNumber } from '../../types/numbers';
 import { ageInDays, xpRequiredForLevel } from '../../types/progressText';
 
 export const SOCIAL_PAGE_SIZE = 8;
@@ -19,8 +20,7 @@ export const SOCIAL_AVATAR_MOODS = ['proud', 'excited', 'happy', 'playful', 'foc
 export type SocialTab = 'online' | 'requests' | 'friends' | 'activity';
 export const SOCIAL_TABS: readonly SocialTab[] = ['online', 'requests', 'friends', 'activity'];
 
-const finite = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
-const num = (v: unknown, fallback: number) => (finite(v) ? v : fallback);
+const num = (v: unknown, fallback: number) => (isFiniteNumber(v) ? v : fallback);
 const lower = (v: unknown) => (typeof v === 'string' ? v.toLowerCase() : '');
 
 export function socialAvatarMood(entry: SocialEntry): string {
@@ -71,11 +71,11 @@ const ACTIVITY_OTHER = { id: '{actor} punya update aktivitas baru untuk {compani
 export function socialActivityText(entry: SocialEntry, language: string, myUserId: number | null): string {
   const meta = entry?.metadata && typeof entry.metadata === 'object' ? entry.metadata : {};
   const parts: string[] = [];
-  if (finite(meta.level)) parts.push(`Lv ${Math.max(1, Math.round(meta.level))}`);
-  if (finite(meta.bond_points)) parts.push(`${t({ id: 'Ikatan', en: 'Bond' }, language)} ${clamp(Math.round(meta.bond_points), 0, 100)}/100`);
+  if (isFiniteNumber(meta.level)) parts.push(`Lv ${Math.max(1, Math.round(meta.level))}`);
+  if (isFiniteNumber(meta.bond_points)) parts.push(`${t({ id: 'Ikatan', en: 'Bond' }, language)} ${clamp(Math.round(meta.bond_points), 0, 100)}/100`);
   const values = {
     actor: myUserId !== null && entry?.user_id === myUserId ? t({ id: 'Kamu', en: 'You' }, language) : String(entry?.user_name ?? 'User'),
-    companion: String(entry?.companion_name || 'Kivoro'),
+    companion: String(entry?.companion_name || DEFAULT_PET_NAME),
     suffix: parts.length > 0 ? ` • ${parts.join(' • ')}` : '',
   };
   const known = ACTIVITY_TEXTS[entry?.activity_type ?? ''];
@@ -95,7 +95,7 @@ export function matchesSocial(entry: SocialEntry, search: string, withActivityTy
 
 export function leaderboardTier(entry: SocialEntry): number {
   const level = Math.max(1, Math.round(num(entry?.level, 1)));
-  return Math.max(0, Math.round(finite(entry?.tier) ? entry.tier : Math.floor(level / 5)));
+  return Math.max(0, Math.round(isFiniteNumber(entry?.tier) ? entry.tier : Math.floor(level / 5)));
 }
 
 export function matchesLeaderboard(entry: SocialEntry, search: string): boolean {

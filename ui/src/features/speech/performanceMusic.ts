@@ -2,6 +2,7 @@
 // as a score of notes and played on the shared audio context. Stopping it stops every note.
 import { seededRandom } from '../../avatar/seededRandom';
 import { clamp } from '../../types/numbers';
+import { outputVolumeOf } from '../../types/preferences';
 import { sharedAudioContext } from './soundEffects';
 
 export interface PerformanceMusicRequest {
@@ -65,12 +66,10 @@ const VOICES: Readonly<Record<string, { wave: OscillatorType; factor: number; ga
 };
 const OTHER_VOICE = { wave: 'sine' as OscillatorType, factor: 0.97, gain: 0.034, vibrato: 0.006 };
 
-const volumeOf = (v: number | undefined) => (typeof v === 'number' && Number.isFinite(v) ? clamp(v, 0, 1) : 1);
-
 // The score of a performance; the same request always gives the same score.
 export function composePerformanceMusic(req: Omit<PerformanceMusicRequest, 'enabled'>): Score {
   const { kind, voiceProfile } = req;
-  const volume = volumeOf(req.volumeMultiplier);
+  const volume = outputVolumeOf(req.volumeMultiplier);
   const seed = Math.max(0, Math.floor(req.variationIndex)) + (KIND_SALT[kind] ?? 0) * 1_009 + (VOICE_SALT[voiceProfile] ?? 257) * 1_193;
   const rnd = seededRandom(seed);
   const pick = (n: number) => {
@@ -225,7 +224,7 @@ function scheduleNote(ctx: AudioContext, note: ScoreNote, t0: number): void {
 
 export function playPerformanceMusic(req: PerformanceMusicRequest): PerformanceMusicResult {
   const base = BASE_MS[req.kind] ?? 0;
-  const volume = volumeOf(req.volumeMultiplier);
+  const volume = outputVolumeOf(req.volumeMultiplier);
   if (!req.enabled || volume === 0 || base === 0) return { started: false, durationMs: base };
   const ctx = sharedAudioContext();
   if (!ctx) return { started: false, durationMs: base };

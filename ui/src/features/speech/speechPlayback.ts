@@ -4,13 +4,13 @@ import * as bridge from '../../bridge/core';
 import { BUBBLE_DEFAULT_MS, type ControllerApi, type SoundPort, type SpeechPort, type SpeechResult, type VoicePreviewChoice } from '../../controller/contracts';
 import { fill, languageOf, t, type Bilingual } from '../../types/language';
 import { petNameOf } from '../../types/names';
-import { clamp } from '../../types/numbers';
+import { outputVolumeOf, speechRateOf } from '../../types/preferences';
 import { flagNotice, NOTICES } from '../../types/notices';
 import type { AppConfig } from '../../types/records';
 import { playPerformanceMusic, stopPerformanceSounds } from './performanceMusic';
 import { buildRobotChain, robotSettings } from './robotVoice';
 import { audioContextClass, playEmotionSound, playSound } from './soundEffects';
-import { speakingMs, speechRateOf, voiceRate } from './voiceRate';
+import { speakingMs, voiceRate } from './voiceRate';
 
 interface Playing {
   stop(): void;
@@ -20,8 +20,6 @@ let current: Playing | null = null;
 let animation: number | null = null;
 // Each new request wins over the ones still waiting for audio.
 let serial = 0;
-
-const volumeOf = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? clamp(v, 0, 1) : 1);
 
 type PitchAudio = HTMLAudioElement & { preservesPitch?: boolean; setSinkId?: (id: string) => Promise<void> };
 
@@ -78,7 +76,7 @@ export async function playSpeech(api: ControllerApi, text: string, emotion: stri
   if (!audioData || mine !== serial) return 'not_played';
   stopCurrent();
   const src = `data:${audioData.mime_type};base64,${audioData.audio_base64}`;
-  const v = volumeOf(prefs.output_volume);
+  const v = outputVolumeOf(prefs.output_volume);
   const r = speechRateOf(prefs.speech_rate);
   const voice = prefs.voice_profile;
   const rs = voiceRate(r, voice);

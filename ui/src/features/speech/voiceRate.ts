@@ -1,9 +1,8 @@
 // The playback rate of a robot voice, and the speaking animation's length.
 import { clamp } from '../../types/numbers';
+import { speechRateOf } from '../../types/preferences';
 
 const VOICE_RATE_BONUS: Readonly<Record<string, number>> = { robot_f1: 0.035, robot_f2: 0.03, robot_m1: 0.02, robot_m2: 0.024 };
-
-export const speechRateOf = (rate: number) => clamp(Number.isFinite(rate) ? rate : 1, 0.75, 2.4);
 
 export function voiceRate(rate: number, voice: string): number {
   let r = speechRateOf(rate) + (VOICE_RATE_BONUS[voice] ?? 0.03);
