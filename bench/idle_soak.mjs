@@ -159,17 +159,57 @@ function report(samples, events) {
   }
 }
 
-// Attaches the debugger for one action on the page, then detaches it again.
+// Attaches the debugger for one action on the page, then detaches it again. It talks to the page
+// over a bare protocol session in the page's own world: a debugger's page object makes a world of
+// its own in the page at every attach, which stays until the page is loaded again and so grows
+// the heap by a context per action.
 async function withPage(port, action) {
   const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
   try {
-    const page = (await browser.pages()).find((p) => p.url().startsWith('kivoro://localhost/'));
-    if (!page) throw new Error('no kivoro page');
-    page.setDefaultTimeout(60000);
-    return await action(page);
+    const target = browser.targets().find((t) => t.type() === 'page' && t.url().startsWith('kivoro://localhost/'));
+    if (!target) throw new Error('no kivoro page');
+    const cdp = await target.createCDPSession();
+    try {
+      return await action(barePage(cdp));
+    } finally {
+      await cdp.detach().catch(() => {});
+    }
   } finally {
     browser.disconnect();
   }
+}
+
+// What the soak does with a page, over a protocol session: evaluate, wait for a selector, click.
+function barePage(cdp, timeoutMs = 60000) {
+  const page = {
+    cdp,
+    async evaluate(fn, ...args) {
+      const expression = `(${fn})(...${JSON.stringify(args)})`;
+      const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+      if (exceptionDetails) throw new Error(exceptionDetails.exception?.description ?? exceptionDetails.text);
+      return result.value;
+    },
+    async waitForSelector(selector, { hidden = false } = {}) {
+      for (const end = Date.now() + timeoutMs; ; await sleep(100)) {
+        if ((await page.evaluate((sel) => document.querySelector(sel) !== null, selector)) !== hidden) return;
+        if (Date.now() > end) throw new Error(`waiting for ${selector}${hidden ? ' to go' : ''} timed out`);
+      }
+    },
+    async click(selector, { clickCount = 1 } = {}) {
+      await page.waitForSelector(selector);
+      const { x, y } = await page.evaluate((sel) => {
+        const r = document.querySelector(sel).getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      }, selector);
+      const mouse = (type, count) => cdp.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: count });
+      await cdp.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+      for (let n = 1; n <= clickCount; n += 1) {
+        await mouse('mousePressed', n);
+        await mouse('mouseReleased', n);
+      }
+    },
+  };
+  return page;
 }
 
 // Types a message into the compact window's quick-chat field and submits it as Enter does.
@@ -220,12 +260,7 @@ async function care(page, events) {
 }
 
 async function heapUsed(page) {
-  const cdp = await page.target().createCDPSession();
-  try {
-    return (await cdp.send('Runtime.getHeapUsage')).usedSize;
-  } finally {
-    await cdp.detach().catch(() => {});
-  }
+  return (await page.cdp.send('Runtime.getHeapUsage')).usedSize;
 }
 
 const model = await startFakeModel();
