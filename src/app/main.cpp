@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "lib/app/app_context.hpp"
@@ -76,7 +77,7 @@ int run(char* program) {
     kivoro::AiConfig ai = kivoro::AiConfig::from_env();
     kivoro::shell::keep_for_relaunch(kivoro::drop_secret_variables());
     // Asked now, answered while the context is built.
-    const kivoro::shell::GsettingsQuery motion_query = kivoro::shell::start_gsettings_query();
+    kivoro::shell::GsettingsQuery motion_query = kivoro::shell::start_gsettings_query();
 
     std::optional<kivoro::AppContext> context;
     std::string context_error;
@@ -107,7 +108,7 @@ int run(char* program) {
     kivoro::shell::register_asset_scheme();
     // The application reads no arguments of its own; the web engine reads its switches there.
     std::vector<std::string> arguments = kivoro::shell::take_application_arguments(
-        program, kivoro::shell::desktop_reduces_motion(motion_query));
+        program, kivoro::shell::desktop_reduces_motion(std::move(motion_query)));
     // The platform goes in as an argument, not into the environment, so that programs the app
     // starts and a restarted copy see the user's own variables.
     const auto platform = kivoro::shell::choose_platform(kivoro::shell::display_environment());

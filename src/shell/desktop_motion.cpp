@@ -1,21 +1,12 @@
 #include "shell/desktop_motion.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <string>
+#include <system_error>
 
-extern char** environ;
+#include "lib/computer/command_runner.hpp"
 
 namespace kivoro::shell {
 
@@ -38,34 +29,6 @@ std::optional<bool> keyfile_boolean(std::string_view value) {
     return std::nullopt;
 }
 
-// What the query printed; empty when it failed or took too long.
-std::string finish_gsettings_query(GsettingsQuery query) {
-    if (query.pid < 0) return {};
-    std::string text;
-    bool ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + kGsettingsWait;
-    std::array<char, 256> buffer{};
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd fd{query.out, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-        const ssize_t n = ::read(query.out, buffer.data(), buffer.size());
-        if (n <= 0) {
-            ended = n == 0;
-            break;
-        }
-        text.append(buffer.data(), static_cast<std::size_t>(n));
-        if (text.size() > buffer.size()) break;  // no boolean is that long
-    }
-    if (!ended) ::kill(query.pid, SIGKILL);
-    int status = 0;
-    ::waitpid(query.pid, &status, 0);
-    ::close(query.out);
-    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    return text;
-}
-
 std::filesystem::path config_home() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && *xdg == '/') return xdg;
@@ -86,24 +49,17 @@ std::optional<bool> gtk_settings_file(const std::filesystem::path& path) {
 }  // namespace
 
 GsettingsQuery start_gsettings_query() {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::array<char*, 5> argv{const_cast<char*>("gsettings"), const_cast<char*>("get"),
-                              const_cast<char*>("org.gnome.desktop.interface"),
-                              const_cast<char*>("enable-animations"), nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "gsettings", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
+    try {
+        return {std::async(std::launch::async, [] {
+            auto run = run_command_output_with_timeout(
+                {"gsettings", "get", "org.gnome.desktop.interface", "enable-animations"},
+                kGsettingsWait);
+            if (!run || !run->success()) return std::string();
+            return std::move(run->stdout_bytes);
+        })};
+    } catch (const std::system_error&) {
         return {};
     }
-    return {pid, out[0]};
 }
 
 std::optional<bool> gsettings_boolean(std::string_view output) {
@@ -135,7 +91,8 @@ std::optional<bool> gtk_ini_enable_animations(std::string_view ini) {
 }
 
 bool desktop_reduces_motion(GsettingsQuery query) {
-    if (gsettings_boolean(finish_gsettings_query(query)) == false) return true;
+    const std::string printed = query.output.valid() ? query.output.get() : std::string();
+    if (gsettings_boolean(printed) == false) return true;
     const std::filesystem::path config = config_home();
     if (config.empty()) return false;
     for (const char* gtk : {"gtk-3.0", "gtk-4.0"}) {

@@ -7,9 +7,9 @@
 // service runs. Either one switched off is enough: the GSettings key keeps its default (on) on
 // a desktop that does not use it.
 
-#include <sys/types.h>
-
+#include <future>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kivoro::shell {
@@ -17,11 +17,11 @@ namespace kivoro::shell {
 // A `gsettings get org.gnome.desktop.interface enable-animations` on its way: started early in
 // the start-up, it has answered by the time the web engine's switches are made.
 struct GsettingsQuery {
-    pid_t pid = -1;
-    int out = -1;
+    // What it printed; empty when it failed or took too long. Not valid when it never started.
+    std::future<std::string> output;
 };
 
-// Starts the query; pid -1 when `gsettings` cannot be started.
+// Starts the query on a thread of its own, through the computer actions' command runner.
 GsettingsQuery start_gsettings_query();
 
 // "true" or "false" as `gsettings get` prints a boolean; nullopt for anything else.
@@ -31,8 +31,8 @@ std::optional<bool> gsettings_boolean(std::string_view output);
 // there or not a boolean.
 std::optional<bool> gtk_ini_enable_animations(std::string_view ini);
 
-// The desktop's setting for this start: the query's answer (waited for at most 500 ms, then
-// ended) and at most two small files.
+// The desktop's setting for this start: the query's answer (it is ended after 500 ms) and at
+// most two small files.
 bool desktop_reduces_motion(GsettingsQuery query);
 inline bool desktop_reduces_motion() {
     return desktop_reduces_motion(start_gsettings_query());

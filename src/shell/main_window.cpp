@@ -14,11 +14,11 @@
 
 #include "lib/window/pointer_watch.hpp"
 #include "lib/window/window_bounds.hpp"
-#include "shell/input_region.hpp"
 #include "shell/platform_choice.hpp"
-#include "shell/screen_origin.hpp"
 #include "shell/web_page.hpp"
-#include "shell/window_cover.hpp"
+#include "shell/x11/input_region.hpp"
+#include "shell/x11/screen_origin.hpp"
+#include "shell/x11/window_cover.hpp"
 
 namespace kivoro::shell {
 

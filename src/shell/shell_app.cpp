@@ -22,7 +22,6 @@
 #include "shell/bridge.hpp"
 #include "shell/engine_switches.hpp"
 #include "shell/failure_box.hpp"
-#include "shell/global_shortcut.hpp"
 #include "shell/main_window.hpp"
 #include "shell/ops/dropped_files.hpp"
 #include "shell/ops/shell_operations.hpp"
@@ -30,6 +29,7 @@
 #include "shell/page_recovery.hpp"
 #include "shell/platform_choice.hpp"
 #include "shell/web_page.hpp"
+#include "shell/x11/global_shortcut.hpp"
 
 // Resources of a static library have to be registered by hand.
 static void init_shell_resources() {

@@ -1,6 +1,7 @@
 // The files of a drop on the window: the page may read exactly those, each once, and a drop
 // never hands out what the file actions refuse (hidden places, the app's own data, FIFOs,
-// folders, files above the size bound).
+// folders, files above the size bound). The file chosen in the open dialog is read under the
+// same rule.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -172,6 +173,53 @@ TEST(DroppedFiles, ADropHandsOutNothingTheFileActionsRefuse) {
     }
     // The FIFO had no writer: it was never waited on.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+// The open dialog answers with `chosen`, and the page reads it as the backup picker does.
+OperationResult read_chosen(DropFixture& f, const fs::path& chosen, std::int64_t max_bytes) {
+    ScopedEnv answer("KIVORO_TEST_DIALOG_PATH", chosen.string());
+    auto opened = run_on_text(f.env, {"dialog", "open"}, "{}");
+    if (!opened.ok()) return opened;
+    return run_on_text(f.env, {"fs", "read_text_file"},
+                       json{{"path", chosen.string()}, {"maxBytes", max_bytes}}.dump());
+}
+
+TEST(ChosenFile, TheOpenDialogsFileIsReadUnderTheDropsRule) {
+    DropFixture f;
+    const fs::path key = f.home / ".ssh" / "id_rsa";
+    const fs::path recipe = f.home / "Documents" / "recipe.txt";
+    const fs::path fifo = f.home / "Documents" / "backup.kivoro";
+    const fs::path backup = f.home / "Documents" / "my backup.kivoro";
+    write(key, "secret");
+    fs::create_directories(recipe.parent_path());
+    fs::create_hard_link(key, recipe);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    write(backup, "KIVORO BACKUP");
+
+    const auto started = std::chrono::steady_clock::now();
+    struct Case {
+        fs::path path;
+        std::int64_t max_bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {recipe, 1024,
+         "forbidden path: " + recipe.string() + " (a file with more than one hard link)"},
+        {fifo, 1024, "not a regular file: " + fifo.string()},
+        {key, 1024, "forbidden path: " + key.string() + " (a hidden place or the app's own data)"},
+        // The page learns the size of a file over its limit.
+        {backup, 4, "file too large: 13"},
+    };
+    for (const Case& c : cases) {
+        auto result = read_chosen(f, c.path, c.max_bytes);
+        ASSERT_FALSE(result.ok()) << c.path;
+        EXPECT_EQ(result.error(), c.error);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+    auto read = read_chosen(f, backup, 1024);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), json("KIVORO BACKUP"));
 }
 
 TEST(DroppedFiles, TheEventCarriesThePathsAndThePlace) {

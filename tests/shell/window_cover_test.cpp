@@ -1,4 +1,4 @@
-#include "shell/window_cover.hpp"
+#include "shell/x11/window_cover.hpp"
 
 #include <gtest/gtest.h>
 

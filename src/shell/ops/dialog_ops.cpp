@@ -1,21 +1,23 @@
 // plugin:dialog|… and plugin:fs|…: the native file dialogs, the confirmation box, and the one
-// file write and read the page may do: at the path the last save (or open) dialog returned.
+// file write and read the page may do: at the path the last save (or open) dialog returned, the
+// read under the file actions' rule like a dropped file.
 // KIVORO_TEST_DIALOG_PATH answers both file dialogs without showing them (tests), and
 // KIVORO_TEST_DIALOG_CONFIRM ("yes" or "no") answers the confirmation box.
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "shell/dialog_start.hpp"
 #include "shell/main_window.hpp"
+#include "shell/ops/file_grant.hpp"
 #include "shell/ops/shell_operations.hpp"
 
 namespace kivoro::shell {
@@ -23,6 +25,9 @@ namespace kivoro::shell {
 namespace {
 
 using nlohmann::json;
+
+// The largest file the open dialog hands the page.
+constexpr std::int64_t kMaxChosenFileBytes = 32 * 1024 * 1024;
 
 // The paths the page may use next: set by a dialog, used once.
 std::optional<QString> g_save_path;
@@ -140,18 +145,22 @@ OperationResult write_text_file(ShellEnv&, const CommandArgs& args) {
     return json(nullptr);
 }
 
+// The page learns the size of a file over its limit: "file too large: <bytes>".
 OperationResult read_text_file(ShellEnv&, const CommandArgs& args) {
     KIVORO_ARG(path, args.required<std::string>("path"));
     KIVORO_ARG(max_bytes, args.optional<std::int64_t>("maxBytes"));
     KIVORO_ARG(chosen, take_chosen(g_open_path, path, "open"));
-    const QFileInfo info(chosen);
-    if (max_bytes && info.size() > *max_bytes) {
-        return fail("file too large: " + std::to_string(info.size()));
+    const std::string file = chosen.toStdString();
+    const auto bound = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(max_bytes.value_or(kMaxChosenFileBytes), 0, kMaxChosenFileBytes));
+    auto bytes = read_granted_file(file, bound);
+    if (bytes) return json(std::move(bytes).value());
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (bytes.error() == HandedFileError::too_large && !error) {
+        return fail("file too large: " + std::to_string(size));
     }
-    QFile file(chosen);
-    if (!file.open(QIODevice::ReadOnly)) return fail("failed to open file: " + path);
-    const QByteArray data = file.readAll();
-    return json(std::string(data.constData(), static_cast<std::size_t>(data.size())));
+    return fail(grant_refusal_text(bytes.error(), path));
 }
 
 const OperationEntry kDialogOperations[] = {

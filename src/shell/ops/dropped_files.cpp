@@ -1,14 +1,11 @@
 #include "shell/ops/dropped_files.hpp"
 
 #include <QByteArray>
-#include <filesystem>
 #include <mutex>
-#include <optional>
 #include <set>
 
-#include "lib/computer/handed_files.hpp"
 #include "lib/computer/protected_paths.hpp"
-#include "lib/computer/user_paths.hpp"
+#include "shell/ops/file_grant.hpp"
 
 namespace kivoro::shell {
 
@@ -43,48 +40,20 @@ std::string outside_scope(const std::string& path) {
     return "forbidden path: " + path + " (outside the allowed file scope)";
 }
 
-// The refusal texts of the file actions' rule; the page tells the person by them.
-std::string refusal_text(HandedFileError error, const std::string& path) {
-    switch (error) {
-        case HandedFileError::protected_place:
-            return "forbidden path: " + path + " (a hidden place or the app's own data)";
-        case HandedFileError::linked:
-            return "forbidden path: " + path + " (a file with more than one hard link)";
-        case HandedFileError::not_a_file:
-            return "not a regular file: " + path;
-        case HandedFileError::too_large:
-            return "file too large: " + path;
-        case HandedFileError::unreadable:
-            break;
-    }
-    return "failed to read file: " + path;
-}
-
-// What a drop may not hand out must be told apart from the home folder.
-std::optional<std::filesystem::path> known_home() {
-    std::filesystem::path home = user_home_dir().value_or("");
-    if (!home.is_absolute()) return std::nullopt;
-    return home;
-}
-
 // plugin:fs|stat: {size} of a dropped file, so the page can weigh it before reading it.
 OperationResult stat_dropped_file(ShellEnv&, const CommandArgs& args) {
     KIVORO_ARG(path, args.required<std::string>("path"));
     if (has_nul(path) || !is_dropped(path)) return fail(outside_scope(path));
-    const auto home = known_home();
-    if (!home) return fail(refusal_text(HandedFileError::protected_place, path));
-    auto size = handed_file_size(path, *home, kMaxDroppedFileBytes);
-    if (!size) return fail(refusal_text(size.error(), path));
+    auto size = granted_file_size(path, kMaxDroppedFileBytes);
+    if (!size) return fail(grant_refusal_text(size.error(), path));
     return json{{"size", size.value()}};
 }
 
 OperationResult read_dropped_file(ShellEnv&, const CommandArgs& args) {
     KIVORO_ARG(path, args.required<std::string>("path"));
     if (has_nul(path) || !take_dropped(path)) return fail(outside_scope(path));
-    const auto home = known_home();
-    if (!home) return fail(refusal_text(HandedFileError::protected_place, path));
-    auto bytes = read_handed_file(path, *home, kMaxDroppedFileBytes);
-    if (!bytes) return fail(refusal_text(bytes.error(), path));
+    auto bytes = read_granted_file(path, kMaxDroppedFileBytes);
+    if (!bytes) return fail(grant_refusal_text(bytes.error(), path));
     const std::string& data = bytes.value();
     const QByteArray raw =
         QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));

@@ -4,19 +4,18 @@
 // environment, and the key only when the build has none: the environment never replaces a
 // built-in key; it also lets the download come from a loopback "http:" address. Without a key
 // the feed is never asked and nothing is installed. Each step runs on a task of its own and
-// answers when done; quitting cancels the step in flight and removes what it staged. A copy
+// answers when done; quitting cancels the step in flight and removes what it staged
+// (lib/updater/update_session). A copy
 // installed from the package asks no feed: the package manager updates it.
 
 #include <spdlog/spdlog.h>
 #include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <optional>
-#include <system_error>
 
 #include "lib/app/bundle_type.hpp"
-#include "lib/updater/updater.hpp"
+#include "lib/updater/update_session.hpp"
 #include "shell/ops/shell_operations.hpp"
 
 #ifndef KIVORO_UPDATER_ENDPOINT
@@ -32,37 +31,15 @@ namespace {
 
 using nlohmann::json;
 
-// The update found by the last check and the one staged by the last download; one step at a
-// time. Reached from the window's thread and from the step's task.
-struct UpdaterJobs {
-    std::mutex mutex;
-    std::optional<UpdateInfo> found;
-    std::optional<StagedUpdate> staged;
-    bool busy = false;
-    // Set once the application quits: the step in flight gives up.
-    CancelFlag quitting{false};
-};
-
-UpdaterJobs& jobs() {
-    static UpdaterJobs instance;
+UpdateSession& session() {
+    static UpdateSession instance;
     return instance;
-}
-
-void discard(const StagedUpdate& staged) {
-    std::error_code ec;
-    std::filesystem::remove_all(staged.staging, ec);
 }
 
 // The event loop has ended: the step in flight is cancelled (the task pool waits for it) and
 // a download that was never installed is removed.
 void on_quit() {
-    UpdaterJobs& j = jobs();
-    std::lock_guard lock(j.mutex);
-    j.quitting = true;
-    if (!j.busy && j.staged) {
-        discard(*j.staged);
-        j.staged.reset();
-    }
+    quit_update_session(session());
 }
 
 std::string first_set(std::initializer_list<std::string_view> values) {
@@ -124,48 +101,20 @@ struct StepInput {
 using Step = OperationResult (*)(const StepInput&);
 
 OperationResult check(const StepInput& in) {
-    UpdaterJobs& j = jobs();
-    auto found = check_for_update(in.settings, &j.quitting);
+    auto found = check_update_step(session(), in.settings);
     if (!found) return fail(found.error());
-    std::lock_guard lock(j.mutex);
-    j.found = *found;
     return *found ? update_json(**found) : json(nullptr);
 }
 
 OperationResult download(const StepInput& in) {
-    UpdaterJobs& j = jobs();
-    std::optional<UpdateInfo> update;
-    {
-        std::lock_guard lock(j.mutex);
-        update = j.found;
-        // A new download replaces an earlier one.
-        j.staged.reset();
+    if (auto done = download_update_step(session(), in.settings, in.dir); !done) {
+        return fail(done.error());
     }
-    if (!update) return fail("no update was found by the last check");
-    auto staged = download_update(in.settings, *update, in.dir, &j.quitting);
-    if (!staged) return fail(staged.error());
-    std::lock_guard lock(j.mutex);
-    if (j.quitting) {
-        discard(*staged);
-        return fail(kUpdateCancelled);
-    }
-    j.staged = std::move(staged).value();
     return json(nullptr);
 }
 
 OperationResult install(const StepInput& in) {
-    UpdaterJobs& j = jobs();
-    std::optional<StagedUpdate> staged;
-    {
-        std::lock_guard lock(j.mutex);
-        staged.swap(j.staged);
-        if (staged && j.quitting) {
-            discard(*staged);
-            return fail(kUpdateCancelled);
-        }
-    }
-    if (!staged) return fail("no update has been downloaded");
-    if (auto done = install_update(*staged, in.dir); !done) return fail(done.error());
+    if (auto done = install_update_step(session(), in.dir); !done) return fail(done.error());
     return json(nullptr);
 }
 
@@ -179,22 +128,12 @@ void start_step(ShellEnv& env, Answer answer, Step step) {
     static const QMetaObject::Connection hooked =
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, on_quit);
     StepInput in{settings_of(env), app_dir()};
-    UpdaterJobs& j = jobs();
-    std::optional<std::string> refused;
-    {
-        std::lock_guard lock(j.mutex);
-        if (j.busy) {
-            refused = "an update is already running";
-        } else if (j.quitting) {
-            refused = "the application is quitting";
-        } else if (!env.spawn) {
-            refused = "updates cannot run without the task pool";
-        } else {
-            j.busy = true;
-        }
+    if (!env.spawn) {
+        answer(fail("updates cannot run without the task pool"));
+        return;
     }
-    if (refused) {
-        answer(fail(*refused));
+    if (auto begun = begin_update_step(session()); !begun) {
+        answer(fail(begun.error()));
         return;
     }
     env.spawn([in = std::move(in), answer = std::move(answer), step] {
@@ -204,10 +143,7 @@ void start_step(ShellEnv& env, Answer answer, Step step) {
         } catch (const std::exception& e) {
             result = fail(std::string("the update step failed: ") + e.what());
         }
-        {
-            std::lock_guard lock(jobs().mutex);
-            jobs().busy = false;
-        }
+        end_update_step(session());
         answer(std::move(result));
     });
 }
@@ -244,12 +180,7 @@ const std::optional<std::string>& installed_bundle_type() {
 void repair_cut_update(const AppContext& context,
                        const std::function<void(std::function<void()>)>& spawn) {
     if (installed_bundle_type() || !updates_available_in(context) || !spawn) return;
-    UpdaterJobs& j = jobs();
-    {
-        std::lock_guard lock(j.mutex);
-        if (j.busy) return;
-        j.busy = true;
-    }
+    if (!begin_update_step(session())) return;
     spawn([dir = app_dir()] {
         auto repaired = repair_cut_install(dir);
         if (!repaired) {
@@ -257,8 +188,7 @@ void repair_cut_update(const AppContext& context,
         } else if (*repaired) {
             spdlog::info("removed what a cut update left beside {}", dir.string());
         }
-        std::lock_guard lock(jobs().mutex);
-        jobs().busy = false;
+        end_update_step(session());
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include "../../net/fake_http_server.hpp"
 #include "lib/updater/minisign.hpp"
+#include "lib/updater/update_session.hpp"
 #include "lib/updater/update_trust.hpp"
 #include "lib/updater/updater.hpp"
 #include "support/temp_dir.hpp"
@@ -428,20 +429,29 @@ TEST(UpdateFeed, OffersOnlyANewerVersionForThisPlatform) {
               "http://x/linux/0.1.10");
 }
 
+// The feed at /latest.json offers 0.2.0 at /kivoro.tar.gz with the signature of kArchive;
+// /kivoro.tar.gz serves `archive` as it is at each request.
+void serve_release(test::FakeHttpServer& server, const TestKey& key, const std::string& archive) {
+    const std::string base = server.base_url();
+    server.http().Get(
+        "/latest.json", [&key, base](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"version":"0.2.0","platforms":{")" + update_target() +
+                                R"(":{"url":")" + base + R"(/kivoro.tar.gz","signature":")" +
+                                key.sign(kArchive) + R"("}}})",
+                            "application/json");
+        });
+    server.http().Get("/kivoro.tar.gz",
+                      [&archive](const httplib::Request&, httplib::Response& res) {
+                          res.set_content(archive, "application/gzip");
+                      });
+}
+
 TEST(UpdateServer, ChecksDownloadsAndRefusesATamperedArchive) {
     const TestKey key;
     std::string served = kArchive;
     test::FakeHttpServer server;
     const std::string base = server.base_url();
-    server.http().Get("/latest.json", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(R"({"version":"0.2.0","platforms":{")" + update_target() + R"(":{"url":")" +
-                            base + R"(/kivoro.tar.gz","signature":")" + key.sign(kArchive) +
-                            R"("}}})",
-                        "application/json");
-    });
-    server.http().Get("/kivoro.tar.gz", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(served, "application/gzip");
-    });
+    serve_release(server, key, served);
     server.http().Get("/none.json",
                       [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     server.http().Get("/broken.json",
@@ -664,6 +674,84 @@ TEST(UpdateCancel, EndsAStalledCheckOrDownloadWithNothingStaged) {
     ASSERT_FALSE(staged.ok());
     EXPECT_EQ(staged.error(), kUpdateCancelled);
     EXPECT_TRUE(tree(app).empty());
+}
+
+// The jobs of one run: the check finds, the download stages what the check found, the install
+// uses the staged release up; one step at a time.
+TEST(UpdateSession, FoundThenStagedThenInstalledOneStepAtATime) {
+    const TestKey key;
+    test::FakeHttpServer server;
+    const std::string base = server.base_url();
+    serve_release(server, key, kArchive);
+    server.start();
+    UpdaterSettings settings = with_key(key.public_key_setting());
+    settings.endpoint = base + "/latest.json";
+    settings.allow_loopback_http = true;
+    TempDir dir;
+    const fs::path app = dir / "app";
+    lay_release(app, "old binary");
+    UpdateSession session;
+
+    ASSERT_TRUE(begin_update_step(session).ok());
+    auto second = begin_update_step(session);
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error(), kUpdateBusy);
+    end_update_step(session);
+    ASSERT_TRUE(begin_update_step(session).ok());
+    end_update_step(session);
+
+    EXPECT_EQ(download_update_step(session, settings, app).error(),
+              "no update was found by the last check");
+    EXPECT_EQ(install_update_step(session, app).error(), "no update has been downloaded");
+
+    auto found = check_update_step(session, settings);
+    ASSERT_TRUE(found.ok()) << found.error();
+    ASSERT_TRUE(found->has_value() && session.found);
+    EXPECT_EQ(session.found->version, "0.2.0");
+
+    auto downloaded = download_update_step(session, settings, app);
+    ASSERT_TRUE(downloaded.ok()) << downloaded.error();
+    ASSERT_TRUE(session.staged);
+    EXPECT_TRUE(fs::is_directory(session.staged->staging));
+    EXPECT_EQ(read_file(app / "kivoro"), "old binary");
+
+    ASSERT_TRUE(install_update_step(session, app).ok());
+    EXPECT_EQ(read_file(app / "kivoro"), "new binary");
+    EXPECT_FALSE(session.staged);
+    EXPECT_EQ(install_update_step(session, app).error(), "no update has been downloaded");
+}
+
+// At quit a staged release is removed: at once when no step runs, else by the step using it;
+// no step starts after.
+TEST(UpdateSession, QuittingDiscardsTheStagingAndRefusesNewSteps) {
+    const TestKey key;
+    for (const bool step_running : {false, true}) {
+        TempDir dir;
+        const fs::path app = dir / "app";
+        lay_release(app, "old binary");
+        UpdateSession session;
+        auto staged = stage_update(with_key(key.public_key_setting()),
+                                   signed_update(key.sign(kArchive)), kArchive, app);
+        ASSERT_TRUE(staged.ok()) << staged.error();
+        const fs::path staging = staged->staging;
+        session.staged = std::move(staged).value();
+        if (step_running) {
+            ASSERT_TRUE(begin_update_step(session).ok());
+        }
+
+        quit_update_session(session);
+        EXPECT_EQ(fs::exists(staging), step_running) << step_running;
+        if (step_running) {
+            EXPECT_EQ(install_update_step(session, app).error(), kUpdateCancelled);
+            EXPECT_FALSE(fs::exists(staging));
+            end_update_step(session);
+        }
+        EXPECT_FALSE(session.staged) << step_running;
+        auto refused = begin_update_step(session);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(), kUpdateQuitting);
+        EXPECT_EQ(read_file(app / "kivoro"), "old binary");
+    }
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "shell/input_region.hpp"
+#include "shell/x11/input_region.hpp"
 
 #include <xcb/shape.h>
-#include <xcb/xcb.h>
-#include <QGuiApplication>
 #include <QWindow>
 #include <cstdint>
+
+#include "shell/x11/x11_connection.hpp"
 
 namespace kivoro::shell {
 
@@ -12,12 +12,8 @@ namespace {
 
 // Qt's own X connection when the window is on X11 and the server has the shape extension.
 xcb_connection_t* shape_connection(QWindow* window) {
-    if (window == nullptr || window->winId() == 0) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) return nullptr;
-    xcb_connection_t* connection = x11->connection();
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
-    if (shape == nullptr || shape->present == 0) return nullptr;
+    xcb_connection_t* connection = qt_x11_connection(window);
+    if (connection == nullptr || !has_shape_extension(connection)) return nullptr;
     return connection;
 }
 

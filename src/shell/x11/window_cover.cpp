@@ -1,12 +1,12 @@
-#include "shell/window_cover.hpp"
+#include "shell/x11/window_cover.hpp"
 
 #include <xcb/shape.h>
-#include <xcb/xcb.h>
 #include <QRegion>
 #include <QWindow>
 
 #include "shell/platform_choice.hpp"
-#include "shell/xcb_reply.hpp"
+#include "shell/x11/x11_connection.hpp"
+#include "shell/x11/xcb_reply.hpp"
 
 namespace kivoro::shell {
 
@@ -29,11 +29,6 @@ xcb_window_t top_level(xcb_connection_t* c, xcb_window_t window, xcb_window_t ro
         window = tree->parent;
     }
     return XCB_NONE;
-}
-
-bool has_shape(xcb_connection_t* c) {
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
-    return shape != nullptr && shape->present != 0;
 }
 
 // A child of the root in screen pixels, its border included; empty when unknown.
@@ -82,15 +77,11 @@ CoverWatch::CoverWatch(QWindow* window, QObject* parent) : QObject(parent), wind
     connect(&settle_, &QTimer::timeout, this, &CoverWatch::check);
     // Under XWayland the Wayland compositor, not the X stacking order, decides what shows.
     if (window_ == nullptr || !on_x11() || !display_environment().wayland_display.empty()) return;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c) != 0) {
-        xcb_disconnect(c);
-        return;
-    }
+    xcb_connection_t* c = open_x11_connection();
+    if (c == nullptr) return;
     connection_ = c;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_window_attributes(c, x11_root(c), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
     notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &CoverWatch::drain);
@@ -119,16 +110,15 @@ void CoverWatch::drain() {
 void CoverWatch::check() {
     xcb_connection_t* c = x(connection_);
     if (c == nullptr || window_->winId() == 0) return;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t ours =
-        top_level(c, static_cast<xcb_window_t>(window_->winId()), screen->root);
-    auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr));
+    const xcb_window_t root = x11_root(c);
+    const xcb_window_t ours = top_level(c, static_cast<xcb_window_t>(window_->winId()), root);
+    auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
     bool covered = false;
     if (ours != XCB_NONE && tree) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         const int count = xcb_query_tree_children_length(tree.get());
         const QRect own = outer_rect(c, ours);
-        const bool shape = has_shape(c);
+        const bool shape = has_shape_extension(c);
         std::vector<QRect> above;
         bool past_ours = false;
         for (int i = 0; i < count; ++i) {  // bottom to top

@@ -1,4 +1,4 @@
-#include "shell/global_shortcut.hpp"
+#include "shell/x11/global_shortcut.hpp"
 
 #include <QSocketNotifier>
 
