@@ -162,7 +162,7 @@ async function tickTimes(app, kind, from = 0, to = 0) {
         window.__kivoroTicks = [];
         document.addEventListener('kivoro-animation-tick', () => {
           window.__kivoroTicks.push(Date.now());
-          if (window.__kivoroTicks.length > 1000) window.__kivoroTicks.shift();
+          if (window.__kivoroTicks.length > 4000) window.__kivoroTicks.shift();
         });
       }
       return window.__kivoroTicks.filter((t) => t >= from && t < to);
@@ -175,11 +175,11 @@ async function tickTimes(app, kind, from = 0, to = 0) {
 
 // Nobody attends: the keyboard and the pointer in another window, far from the pet. The pet's own remarks (idle
 // lines, its schedule's remarks) are attention and wake it every minute or so, so the process
-// tree's CPU is sampled each second with no debugger attached (4 minutes for the app, 1 for the
+// tree's CPU is sampled each second with no debugger attached (3 minutes for the app, 1 for the
 // bare page), and only the seconds in which the pet rested count: no tick of its clock in them or
 // in the second before (the bare page, which has no clock, counts every second). Measured 35 s
 // after the keyboard left. Resolves {cpu, share}: share is the part of the time at rest.
-async function restingCpu(app, kind, work, ms = kind === 'app' ? 240000 : 60000) {
+async function restingCpu(app, kind, work, ms = kind === 'app' ? 180000 : 60000) {
   work.elsewhere();
   await tickTimes(app, kind);
   await sleep(35000);
@@ -233,22 +233,36 @@ async function wake(app, kind, work) {
       },
     });
   });
-  // At rest: no tick for 2 s (a remark of the pet's own may have woken it meanwhile).
-  for (let waited = 0; waited < 90000; waited += 2000) {
-    const n = await app.page.evaluate(() => window.__kivoroWake.ticks);
-    await sleep(2000);
-    if ((await app.page.evaluate(() => window.__kivoroWake.ticks)) === n) break;
-  }
-  await app.page.evaluate(() => Object.assign(window.__kivoroWake, { tick: null, write: null }));
+  // At rest: no tick for 2 s. The pointer then glides in, in one xdotool run per leg (a run per
+  // step would glide at the speed of starting programs): to just outside the margin, then on
+  // through it. A tick of its own before the pointer came near (a remark woke it) starts again.
+  const glide = (from, to) => {
+    const args = [];
+    for (let x = from; x <= to; x += 10) args.push('mousemove', String(x), String(y), 'sleep', '0.005');
+    xdotool(...args);
+  };
   let near = null;
-  for (let x = Math.max(0, win.x - 300); x <= win.x - 20; x += 10) {
-    xdotool('mousemove', x, y);
-    if (near === null && x >= win.x - 48) near = Date.now();
-    await sleep(5);
+  let seen = null;
+  for (let attempt = 0; attempt < 5 && near === null; attempt += 1) {
+    for (let waited = 0; waited < 90000; waited += 2000) {
+      const n = await app.page.evaluate(() => window.__kivoroWake.ticks);
+      await sleep(2000);
+      if ((await app.page.evaluate(() => window.__kivoroWake.ticks)) === n) break;
+    }
+    const before = await app.page.evaluate(() => Object.assign(window.__kivoroWake, { tick: null, write: null }).ticks);
+    xdotool('mousemove', Math.max(0, win.x - 300), y);
+    glide(Math.max(0, win.x - 300), win.x - 58);
+    if ((await app.page.evaluate(() => window.__kivoroWake.ticks)) !== before) {
+      work.elsewhere();
+      continue;
+    }
+    near = Date.now();
+    glide(win.x - 48, win.x - 20);
+    await sleep(2000);
+    seen = await app.page.evaluate(() => window.__kivoroWake);
   }
-  await sleep(2000);
-  const seen = await app.page.evaluate(() => window.__kivoroWake);
   xdotool('mousemove', 1270, 790);
+  if (near === null) return { tick: null, write: null };
   return { tick: seen.tick === null ? null : seen.tick - near, write: seen.write === null ? null : seen.write - near };
 }
 
