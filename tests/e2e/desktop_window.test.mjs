@@ -236,8 +236,8 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
 
   test('after quick flicks of the pet, the next click and the typing reach what they land on', async () => {
     const home = await onboardedHome();
-    homes.push(home);
-    const { page } = await launch(home);
+    desk.homes.push(home);
+    const { page } = await desk.start(home);
     // Press, a short move, a pause of a few milliseconds, then a long throw and the release at
     // once: the release comes about when the page asks the window manager for the move.
     for (const pause of ['0.003', '0.006', '0.01', '0.015']) {
@@ -247,7 +247,7 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
         el.blur();
       });
       const pet = await screenRect(page, PET);
-      await pointTo(app, pet.x, pet.y);
+      await pointTo(desk.app, pet.x, pet.y);
       const dir = pet.x > SCREEN.width / 2 ? -1 : 1;
       const to = (f) => [Math.round(pet.x + dir * 300 * f), Math.round(pet.y + 10 * f)];
       xdotool('mousedown', 1, 'mousemove', ...to(0.05), 'sleep', pause, 'mousemove', ...to(0.5), 'mousemove', ...to(1), 'mouseup', 1);
@@ -258,14 +258,14 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
       await waitFor('the typed text in the quick chat', async () => (await page.$eval(QUICK_INPUT, (el) => el.value)) === 'hi', 5000).catch(async (e) => {
         throw new Error(`${e.message} after the flick with a ${pause} s pause: field ${JSON.stringify(await page.$eval(QUICK_INPUT, (el) => el.value))}`);
       });
-      const before = behind.presses();
+      const before = desk.behind.presses();
       const beside = win.x > 60 ? win.x - 30 : win.x + win.width + 30;
       xdotool('mousemove', beside, win.y + Math.round(win.height / 2), 'click', 1);
-      await waitFor('the click beside the pet on the window behind', () => behind.presses() === before + 1, 5000).catch((e) => {
-        throw new Error(`${e.message} after the flick with a ${pause} s pause: ${behind.presses() - before} presses`);
+      await waitFor('the click beside the pet on the window behind', () => desk.behind.presses() === before + 1, 5000).catch((e) => {
+        throw new Error(`${e.message} after the flick with a ${pause} s pause: ${desk.behind.presses() - before} presses`);
       });
     }
-    await stop();
+    await desk.stop();
   });
 
   test('with a store that cannot be read, the pet says so in its words and the panel opens with Settings in reach', async () => {

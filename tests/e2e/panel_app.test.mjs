@@ -308,10 +308,7 @@ describe('push-to-talk without a microphone on the machine', { timeout: bound(24
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     home = makeHome();
     app = await startApp(home, { env: { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1` } });
-    const done = await shellInvoke(app.page, 'complete_onboarding', { ...PREFERENCES, muted: false });
-    assert.ok(done.ok, done.error);
-    await app.page.reload();
-    await app.page.waitForSelector('[data-testid="kivoro-pet"] svg', { timeout: bound(20000) });
+    await onboard(app.page, { preferences: { ...PREFERENCES, muted: false } });
     // The bubble's texts as they come and go, on the page's clock.
     await app.page.evaluate(() => {
       window.__bubbles = [];
