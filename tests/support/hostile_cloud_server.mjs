@@ -39,10 +39,11 @@ export const raw = (text) => ({
 });
 
 // A reply record of `bytes` bytes, its length declared or not (then chunked), written while the
-// client reads it. The default is far past any reply limit plus what the two sockets' buffers can
-// hold unread (Linux lets a loopback receive buffer grow to 32 MiB), so a client that stops
-// reading at its limit always hangs up before the end.
-export const huge = ({ bytes = 160 * 1024 * 1024, declareLength = false } = {}) => ({
+// client reads it. The default is far past what a client takes in before it hangs up: besides
+// its limit, what the two sockets' buffers hold unread (a loopback receive buffer may grow to
+// 32 MiB) and what the web engine reads on for up to a second or so after the page let go of it
+// (over 100 MB on loopback). So only a client that never stops reads to the end.
+export const huge = ({ bytes = 4 * 1024 * 1024 * 1024, declareLength = false } = {}) => ({
   kind: declareLength ? 'huge-declared' : 'huge',
   total: bytes,
   start(res, ctx) {

@@ -99,8 +99,7 @@ async function send(prefix: string, path: string, options: RequestOptions, sessi
       headers,
       body: options.body === undefined ? undefined : JSON.stringify(options.body),
       signal: controller.signal,
-      // Never kept in the web engine's disk cache: the replies carry the person's state, and a
-      // cache writer would read a refused body to its end after the page let go of it.
+      // Never kept in the web engine's disk cache: the replies carry the person's state.
       cache: 'no-store',
     }).catch((error: unknown) => {
       throw controller.signal.aborted ? new CloudReplyError('cloud_reply_timeout') : error;
