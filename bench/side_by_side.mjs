@@ -27,6 +27,7 @@ import { fileURLToPath } from 'node:url';
 import {
   appBinary,
   makeHome,
+  openPanelByHand,
   PREFERENCES,
   removeHome,
   shellInvoke,
@@ -252,7 +253,9 @@ async function wake(app, kind, work) {
     const before = await app.page.evaluate(() => Object.assign(window.__kivoroWake, { tick: null, write: null }).ticks);
     xdotool('mousemove', Math.max(0, win.x - 300), y);
     glide(Math.max(0, win.x - 300), win.x - 58);
-    if ((await app.page.evaluate(() => window.__kivoroWake.ticks)) !== before) {
+    const during = (await app.page.evaluate(() => window.__kivoroWake.ticks)) - before;
+    if (during !== 0) {
+      console.error(`  (the wake: ${during} ticks before the pointer came near, attempt ${attempt + 1})`);
       work.elsewhere();
       continue;
     }
@@ -329,8 +332,9 @@ async function runOnce(kind) {
     r.cpuMinimised = await minimisedCpu(app);
     await connect(app);
     if (kind === 'app') {
-      await app.page.click('[data-testid="kivoro-pet"]', { clickCount: 2 });
-      await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
+      // By hand: a real double-click gives the window the keyboard as the window manager does,
+      // so that a click elsewhere takes it away again (a debugger's click focuses the page alone).
+      await openPanelByHand(app);
     }
     r.cpuPanel = await idleCpu(app);
     ({ cpu: r.cpuPanelResting, share: r.panelRestShare } = await restingCpu(app, kind, away));
