@@ -274,16 +274,16 @@ describe('the real window against a hostile cloud', { timeout: bound(600000) }, 
 
   test('a body that never ends is given up at the time-out while the page goes on', async () => {
     const before = storeRows();
-    const rule = stub.answer('GET /v1/leaderboard', endless());
+    // Every board call drips: the page may ask twice and let go of the first.
+    const rule = stub.answer('GET /v1/leaderboard', endless(), Infinity);
     await openPanel();
     if (!(await page().$('[data-testid="kivoro-leaderboard"]'))) await page().click('[data-testid="kivoro-open-leaderboard"]');
-    const started = await waitFor('the endless body', () => stub.servedBy(rule)[0], 30000, 100);
-    // While it drips, the core answers and the page draws.
-    await waitFor('some of the body sent', () => started.sent > 40, 10000, 100);
-    assert.equal(started.closedAt, null);
+    // While one drips, the core answers and the page draws.
+    const started = await waitFor('an endless body under way', () => stub.servedBy(rule).find((s) => s.sent > 40 && s.closedAt === null), bound(30000), 100);
     await assertAlive();
     await waitFor('the client to give up', () => started.closedAt !== null, 30000, 200);
     assert.ok(started.closedAt - started.startedAt < bound(20000), `${started.closedAt - started.startedAt} ms`);
+    rule.times = 0;
     await assertAlive();
     assertStore(before);
   });
