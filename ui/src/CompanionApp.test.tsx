@@ -665,6 +665,26 @@ describe('attention', () => {
   });
 });
 
+describe('attention of the pointer', () => {
+  it('ends when the shell says the pointer went far, though the page saw no pointer leave', async () => {
+    const told: boolean[] = [];
+    setPageClock({ stop() {}, attend: (on) => told.push(on), resting: () => false, subscribe: () => () => {} });
+    try {
+      const shell = installShell();
+      await mount({ reactions: quietReactions });
+      act(() => q('kivoro-pet')!.dispatchEvent(new MouseEvent('pointerover', { bubbles: true })));
+      act(() => window.dispatchEvent(new Event('blur')));
+      await advance(10_000);
+      expect(told.at(-1)).toBe(true);
+      act(() => shell.emit(POINTER_NEAR, false));
+      await advance(100);
+      expect(told.at(-1)).toBe(false);
+    } finally {
+      setPageClock(null);
+    }
+  });
+});
+
 describe('speech bubble', () => {
   it('hides a long text after the dismiss time, not the 22.4 s it asks for', async () => {
     let api: ControllerApi | null = null;
