@@ -17,7 +17,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { makeHome, PREFERENCES, removeHome, shellInvoke, sleep, startApp, startDesktop, stopApp } from '../tests/e2e/harness.mjs';
+import { makeHome, onboard, removeHome, shellInvoke, sleep, startApp, startDesktop, stopApp } from '../tests/e2e/harness.mjs';
 import { descendants, TICKS_PER_SECOND } from './process_tree.mjs';
 import { startWorkWindow } from './work_window.mjs';
 
@@ -272,10 +272,7 @@ const events = { chats: 0, answered: 0, local: {}, care: {}, dances: 0, panels: 
 const samples = [];
 try {
   // A pet after onboarding, in its compact window: what a user leaves running all day.
-  const done = await shellInvoke(app.page, 'complete_onboarding', PREFERENCES);
-  if (!done.ok) throw new Error(done.error);
-  await app.page.reload();
-  await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: 15000 });
+  await onboard(app.page, { waitFor: '[data-testid="kivoro-pet"]', timeoutMs: 15000 });
   app.browser.disconnect();
   app.browser = null;
   work.elsewhere();

@@ -22,8 +22,7 @@ constexpr std::string_view kSwitches[] = {
     "--disable-features=AudioServiceOutOfProcess",
     // V8 without its optimising compilers: the page's scripts are small and mostly idle, and
     // compiled code and type feedback cost about 20 MiB within a few minutes. `gc()` for the page,
-    // which collects as the pet comes to rest: left alone, an idle page's heap grows for hours
-    // before V8's next full collection.
+    // which collects as the pet comes to rest, a moment when nothing moves.
     "--js-flags=--lite-mode --expose-gc",
 };
 

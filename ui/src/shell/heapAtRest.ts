@@ -1,7 +1,6 @@
-// The page's garbage is collected as the pet comes to rest, at most once in HEAP_RELEASE_EVERY_MS:
-// V8 left to itself lets an idle page's heap grow by megabytes an hour before its next full
-// collection. The shell's engine switches give the page `gc()`; where there is none (a browser,
-// the tests) nothing is done.
+// The page's garbage is collected as the pet comes to rest, at most once in HEAP_RELEASE_EVERY_MS,
+// rather than whenever V8 next wants room: a moment when nothing moves. The shell's engine
+// switches give the page `gc()`; where there is none (a browser, the tests) nothing is done.
 export const HEAP_RELEASE_EVERY_MS = 10 * 60_000;
 
 export interface Rest {
