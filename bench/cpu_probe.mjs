@@ -8,7 +8,8 @@
 // variant (default 3), KIVORO_PROBE_SECS seconds per measurement (default 8);
 // KIVORO_PROBE_RANDOM fixes the page's Math.random, so that the pet keeps one motion variant;
 // KIVORO_PROBE_PANEL=1 opens the panel (a double-click on the pet, nothing typed) before measuring;
-// KIVORO_PROBE_CIRCLE=1 measures with the pointer circling over the pet instead of far away.
+// KIVORO_PROBE_CIRCLE=1 measures with the pointer circling over the pet instead of far away,
+// KIVORO_PROBE_OVER=1 with the pointer resting still over the pet's centre.
 // Each figure is the process tree's CPU in % of one core, median over the pairs, split into the
 // display compositor, the renderer's main thread and its raster workers.
 import { createRequire } from 'node:module';
@@ -98,11 +99,15 @@ try {
     await app.page.waitForSelector('[data-testid="kivoro-panel"]', { timeout: 15000 });
   }
   xdotool('mousemove', 1270, 790); // the pointer far from the window
-  if (process.env.KIVORO_PROBE_CIRCLE === '1') {
-    circling = await app.page.evaluate(() => {
+  const petOnScreen = () =>
+    app.page.evaluate(() => {
       const r = document.querySelector('[data-testid="kivoro-pet"]').getBoundingClientRect();
       return { x: window.screenX + r.left + r.width / 2, y: window.screenY + r.top + r.height / 2, r: 0.8 * Math.min(r.width, r.height) / 2 };
     });
+  if (process.env.KIVORO_PROBE_CIRCLE === '1') circling = await petOnScreen();
+  else if (process.env.KIVORO_PROBE_OVER === '1') {
+    const at = await petOnScreen();
+    xdotool('mousemove', Math.round(at.x), Math.round(at.y));
   }
   for (const v of variants) {
     const base = [];

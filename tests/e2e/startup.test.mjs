@@ -78,7 +78,13 @@ describe('first start', { timeout: bound(120000) }, () => {
     const monitor = await shellInvoke(page, 'plugin:window|current_monitor');
     assert.ok(monitor.ok);
     assert.ok(monitor.value.workArea.size.width > 0);
-    assert.equal(typeof (await shellInvoke(page, 'plugin:window|scale_factor')).value, 'number');
+    const scale = (await shellInvoke(page, 'plugin:window|scale_factor')).value;
+    assert.equal(typeof scale, 'number');
+    // The pass-through poll's one reading agrees with the separate ones.
+    const reading = (await shellInvoke(page, 'plugin:window|cursor_reading')).value;
+    assert.deepEqual(reading.outer, { x: rect.x, y: rect.y });
+    assert.equal(reading.scale, scale);
+    assert.deepEqual(reading.cursor, (await shellInvoke(page, 'plugin:window|cursor_position')).value);
   });
 
   test('refuses operations outside the permission set and changes nothing', async () => {

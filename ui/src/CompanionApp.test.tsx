@@ -89,6 +89,7 @@ function installShell(boot: () => unknown = () => payload(), handlers: Record<st
       workArea: { position: { x: win.work.x, y: win.work.y }, size: { width: win.work.width, height: win.work.height } },
     }),
     'plugin:window|cursor_position': () => ({ ...win.cursor }),
+    'plugin:window|cursor_reading': () => ({ cursor: { ...win.cursor }, outer: { ...win.outer }, scale: win.sf }),
     'plugin:window|set_size': (a) => {
       win.size = { width: a.width as number, height: a.height as number };
       setViewport();
@@ -619,7 +620,7 @@ describe('mouse pass-through', () => {
     await mount();
     await advance(500);
     const ignoring = () => shell.named('plugin:window|set_ignore_cursor_events').at(-1)?.args;
-    const reads = () => shell.named('plugin:window|cursor_position').length;
+    const reads = () => shell.named('plugin:window|cursor_reading').length;
     expect(ignoring()?.ignore).toBe(true);
     const far = reads();
     await advance(10_000);

@@ -26,6 +26,12 @@ constexpr double kMaxPointerMargin = 1000;
 json position_json(std::int32_t x, std::int32_t y) {
     return {{"x", x}, {"y", y}};
 }
+// The global cursor in physical pixels.
+json cursor_json(double scale) {
+    const QPoint p = QCursor::pos();
+    return position_json(static_cast<std::int32_t>(std::lround(p.x() * scale)),
+                         static_cast<std::int32_t>(std::lround(p.y() * scale)));
+}
 json size_json(std::uint32_t w, std::uint32_t h) {
     return {{"width", w}, {"height", h}};
 }
@@ -249,10 +255,15 @@ const OperationEntry kWindowOperations[] = {
     {"cursor_position",
      [](ShellEnv& env, const CommandArgs&) -> OperationResult {
          KIVORO_ARG(window, main_window_of(env));
-         const QPoint p = QCursor::pos();
+         return cursor_json(window->scale_factor());
+     }},
+    // The pass-through poll's three readings in one round trip.
+    {"cursor_reading",
+     [](ShellEnv& env, const CommandArgs&) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
          const double scale = window->scale_factor();
-         return position_json(static_cast<std::int32_t>(std::lround(p.x() * scale)),
-                              static_cast<std::int32_t>(std::lround(p.y() * scale)));
+         const PhysicalPosition at = window->outer_position();
+         return json{{"cursor", cursor_json(scale)}, {"outer", position_json(at.x, at.y)}, {"scale", scale}};
      }},
     {"watch_pointer",
      [](ShellEnv& env, const CommandArgs& args) -> OperationResult {

@@ -1,6 +1,6 @@
 // Typed wrappers of the window shell's operations used by the controller (physical pixels).
 import { invokeShell } from '../shell/shell';
-import type { Monitor, Point, Size, WindowRect } from '../types/window';
+import type { CursorReading, Monitor, Point, Size, WindowRect } from '../types/window';
 
 export const windowOps = {
   outerPosition: () => invokeShell<Point>('plugin:window|outer_position'),
@@ -8,6 +8,8 @@ export const windowOps = {
   scaleFactor: () => invokeShell<number>('plugin:window|scale_factor'),
   currentMonitor: () => invokeShell<Monitor | null>('plugin:window|current_monitor'),
   cursorPosition: () => invokeShell<Point>('plugin:window|cursor_position'),
+  // The cursor, the window's outer position and its scale factor in one round trip.
+  cursorReading: () => invokeShell<CursorReading>('plugin:window|cursor_reading'),
   // The shell watches whether the pointer is within `margin` px of the window: the answer is
   // whether it is now, POINTER_NEAR each change.
   watchPointer: (margin: number) => invokeShell<unknown>('plugin:window|watch_pointer', { margin }),

@@ -5,6 +5,13 @@ export interface Point {
   y: number;
 }
 
+// The global cursor and the window's outer position (physical pixels) with its scale factor.
+export interface CursorReading {
+  cursor: Point;
+  outer: Point;
+  scale: number;
+}
+
 export interface Size {
   width: number;
   height: number;

@@ -65,7 +65,7 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
           scale ??= await windowOps.scaleFactor();
           await setIgnore(true, keptRects(areas(), scale));
         } else {
-          const [cursor, outer, sf] = await Promise.all([windowOps.cursorPosition(), windowOps.outerPosition(), windowOps.scaleFactor()]);
+          const { cursor, outer, scale: sf } = await windowOps.cursorReading();
           scale = sf;
           const p = cursorInWindow(cursor, outer, sf);
           const viewport = { width: window.innerWidth, height: window.innerHeight };
