@@ -263,7 +263,9 @@ const OperationEntry kWindowOperations[] = {
          KIVORO_ARG(window, main_window_of(env));
          const double scale = window->scale_factor();
          const PhysicalPosition at = window->outer_position();
-         return json{{"cursor", cursor_json(scale)}, {"outer", position_json(at.x, at.y)}, {"scale", scale}};
+         return json{{"cursor", cursor_json(scale)},
+                     {"outer", position_json(at.x, at.y)},
+                     {"scale", scale}};
      }},
     {"watch_pointer",
      [](ShellEnv& env, const CommandArgs& args) -> OperationResult {
