@@ -56,8 +56,8 @@ TEST(AppContext, CarriesTheIdentityAndTheOneWindow) {
 
 TEST(AppContext, GrantsExactlyTheListedOperationsToTheMainWindow) {
     const AppContext context = bundle_context();
-    // The 118 shell and plugin operations and the three of the credential store.
-    EXPECT_EQ(context.permissions.granted.size(), 121u);
+    // The 119 shell and plugin operations and the three of the credential store.
+    EXPECT_EQ(context.permissions.granted.size(), 122u);
     struct Case {
         const char* name;
         const char* window;
@@ -72,6 +72,8 @@ TEST(AppContext, GrantsExactlyTheListedOperationsToTheMainWindow) {
         // A dropped file's size, and whether the window takes a drag of files.
         {"plugin:fs|stat", "main", true},
         {"plugin:window|set_file_drops", "main", true},
+        // The pass-through poll's one reading.
+        {"plugin:window|cursor_reading", "main", true},
         {"plugin:window|set_resizable", "main", false},
         {"plugin:window|set_always_on_top", "main", false},
         {"plugin:window|close", "main", false},
