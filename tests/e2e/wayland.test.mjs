@@ -387,13 +387,15 @@ describe('a Wayland desktop without X11, with a pointer', { timeout: bound(30000
     const field = await page.$eval('[data-testid="kivoro-quick-chat"]', (el) => el.getBoundingClientRect().toJSON());
     assert.ok(compact.y + field.bottom <= SCREEN.height, `the quick chat ends at ${compact.y + field.bottom}`);
 
-    // A drag by the real pointer, towards the right edge: the page learns that it ended.
+    // A drag by the real pointer towards the farther edge (the compositor chose where the window
+    // opened): the page learns that it ended.
     const told = (await bubbles(page)).length;
     const pet = await petOnScreen(compact);
     xdotool('mousemove', pet.x, pet.y);
     await sleep(300);
     xdotool('mousedown', 1);
-    const to = { x: SCREEN.width - 150, y: pet.y };
+    const rightwards = pet.x < SCREEN.width / 2;
+    const to = { x: rightwards ? SCREEN.width - 150 : 150, y: pet.y };
     for (let i = 1; i <= 12; i += 1) {
       xdotool('mousemove', Math.round(pet.x + ((to.x - pet.x) * i) / 12), to.y);
       await sleep(50);
@@ -405,9 +407,10 @@ describe('a Wayland desktop without X11, with a pointer', { timeout: bound(30000
       throw new Error(`${e.message}: ${JSON.stringify(await bubbles(page))}`);
     });
     const moved = await settledOnScreen('the window where the drag left it');
-    assert.ok(moved.x > compact.x + 100, `the window did not follow the hand: ${JSON.stringify({ compact, moved })}`);
+    const followed = rightwards ? moved.x > compact.x + 100 : moved.x < compact.x - 100;
+    assert.ok(followed, `the window did not follow the hand: ${JSON.stringify({ compact, moved })}`);
 
-    // Opened by a real double-click beside the right edge: the whole panel is on the screen.
+    // Opened by a real double-click beside the edge: the whole panel is on the screen.
     const here = await petOnScreen(moved);
     xdotool('mousemove', here.x, here.y);
     await sleep(300);
