@@ -1,7 +1,7 @@
 // Tells the pet's rest whether someone attends to it: on every change of the state, of the
 // pointer over the window and of the keyboard focus.
 import { useEffect, useRef, useSyncExternalStore } from 'react';
-import { POINTER_NEAR, shell, type ShellEvent } from '../../shell/shell';
+import { listenUntilStopped, POINTER_NEAR, shell } from '../../shell/shell';
 import { pageRest } from '../../styles/animationClock';
 import { attends } from '../attention';
 import type { ControllerCore } from './useControllerCore';
@@ -43,20 +43,20 @@ export function useAttention(core: ControllerCore): void {
     window.addEventListener('blur', onBlur);
     // The engine does not always tell the page that the pointer left the window (moved away at
     // once, or the window changed under it): the shell's pointer watch, where there is one, does.
-    let stopped = false;
-    let unlisten: (() => void) | null = null;
-    shell()
-      ?.listen(POINTER_NEAR, (e: ShellEvent<unknown>) => {
-        if (e.payload !== true) seen(over, false);
-      })
-      .then(
-        (off) => (stopped ? off() : (unlisten = off)),
-        () => {},
-      );
+    const s = shell();
+    const unlisten = s
+      ? listenUntilStopped<unknown>(
+          s,
+          POINTER_NEAR,
+          (e) => {
+            if (e.payload !== true) seen(over, false);
+          },
+          () => {},
+        )
+      : null;
     const unsubscribe = store.subscribe(report);
     report();
     return () => {
-      stopped = true;
       unlisten?.();
       unsubscribe();
       document.removeEventListener('pointerover', onOver, options);
