@@ -1,8 +1,10 @@
 #include "lib/app/bundle_type.hpp"
 
-#include <string_view>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "lib/app/regular_file.hpp"
+#include <string_view>
 
 namespace kivoro {
 
@@ -11,6 +13,23 @@ namespace {
 // The bundle types a marker may name.
 constexpr std::string_view kBundleTypes[] = {"deb"};
 
+// The marker's text when it is the package's: a small regular file owned by root, not
+// writable by its group or others.
+std::optional<std::string> package_marker_text(const std::filesystem::path& marker) {
+    const int fd = ::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    char text[64];
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == 0 &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size < static_cast<off_t>(sizeof text)) {
+        got = ::read(fd, text, sizeof text);
+    }
+    ::close(fd);
+    if (got < 0) return std::nullopt;
+    return std::string(text, static_cast<std::size_t>(got));
+}
+
 }  // namespace
 
 std::filesystem::path bundle_type_marker(const std::filesystem::path& program) {
@@ -18,7 +37,10 @@ std::filesystem::path bundle_type_marker(const std::filesystem::path& program) {
 }
 
 std::optional<std::string> bundle_type_of(const std::filesystem::path& program) {
-    auto text = read_regular_file(bundle_type_marker(program), 64);
+    if (program.filename() != "kivoro" || program.parent_path().filename() != "bin") {
+        return std::nullopt;
+    }
+    auto text = package_marker_text(bundle_type_marker(program));
     if (!text) return std::nullopt;
     std::string_view value = *text;
     while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <system_error>
 
+#include <spdlog/spdlog.h>
+
+#include "lib/updater/release_files.hpp"
+
 namespace kivoro {
 
 namespace fs = std::filesystem;
@@ -40,17 +44,17 @@ bool sync_to_disk(const fs::path& path, bool whole_file_system) {
     return synced;
 }
 
-bool remove_side(const fs::path& side) {
-    std::error_code ec;
-    fs::remove_all(side, ec);
-    return !ec;
-}
-
 bool go_on(const SwitchHook& hook, SwitchStep step) {
     return !hook || hook(step);
 }
 
 }  // namespace
+
+std::string foreign_entry_refusal(const fs::path& folder, const std::string& entry) {
+    return kForeignEntryRefusal + folder.string() + " holds " + entry +
+           ", which is not part of the release. Move it out of that folder, or update by "
+           "unpacking the new release.";
+}
 
 fs::path release_side_dir(const fs::path& app_dir) {
     const fs::path app = without_trailing_slash(app_dir);
@@ -60,28 +64,63 @@ fs::path release_side_dir(const fs::path& app_dir) {
     return app.parent_path() / name;
 }
 
-Status<std::string> check_release_folder(const fs::path& release) {
-    if (!is_plain_file(release / kReleaseProgram)) {
-        return fail(std::string("the update holds no ") + kReleaseProgram + " program");
+Status<std::string> check_app_folder(const fs::path& app_dir) {
+    const fs::path app = without_trailing_slash(app_dir);
+    if (!is_plain_folder(app) || !is_plain_file(app / kReleaseEntry)) {
+        return fail("updates are installed only over an unpacked release folder (" + app.string() +
+                    " holds no " + kReleaseEntry + ")");
     }
-    // Without it the release could take no later update.
-    if (!is_plain_file(release / kReleaseEntry)) {
-        return fail(std::string("the update holds no ") + kReleaseEntry);
-    }
+    auto owned = ownership_of(app);
+    if (!owned) return fail("the update was not installed: " + owned.error());
+    auto foreign = first_foreign_entry(app, *owned);
+    if (!foreign) return fail("the update was not installed: " + foreign.error());
+    if (*foreign) return fail(foreign_entry_refusal(app, **foreign));
     return {};
+}
+
+Status<std::string> check_release_folder(const fs::path& release) {
+    auto list = read_release_list(release);
+    if (!list) return fail(list.error());
+    if (!*list)
+        return fail(std::string("the update holds no list of its files (") + kReleaseList + ")");
+    const ReleaseList& names = **list;
+    for (const char* own : {kReleaseList, kReleaseProgram, kReleaseEntry}) {
+        if (names.files.count(own) == 0) {
+            return fail(std::string("the update's list of files does not name ") + own);
+        }
+    }
+    for (const std::string& file : names.files) {
+        if (!is_plain_file(release / file)) return fail("the update holds no " + file);
+    }
+    for (const std::string& folder : names.folders) {
+        if (!is_plain_folder(release / folder)) return fail("the update holds no " + folder + "/");
+    }
+    auto foreign = first_foreign_entry(release, owned_by(names));
+    if (!foreign) return fail(foreign.error());
+    if (*foreign) return fail("the update holds " + **foreign + ", which its list does not name");
+    return check_release_program(release / kReleaseProgram);
+}
+
+Result<bool, std::string> remove_side_release(const fs::path& side, std::string* kept) {
+    auto owned = ownership_of(side);
+    // A list cut short or unreadable: only the older layout's names are removed.
+    const OwnedEntry rule = owned ? std::move(owned).value() : OwnedEntry(owned_by_older_release);
+    auto left = remove_owned_entries(side, [&](const std::string& relative, bool folder) {
+        return (!folder && relative == kReleaseList) || rule(relative, folder);
+    });
+    if (!left) return true;
+    if (kept != nullptr) *kept = *left;
+    return false;
 }
 
 Status<std::string> switch_release(const fs::path& app_dir, const SwitchHook& after_step) {
     const fs::path app = without_trailing_slash(app_dir);
     const fs::path side = release_side_dir(app);
     auto refuse = [&](std::string why) -> Status<std::string> {
-        remove_side(side);
+        remove_side_release(side);
         return fail(std::move(why));
     };
-    if (!is_plain_folder(app) || !is_plain_file(app / kReleaseEntry)) {
-        return refuse("updates are installed only over an unpacked release folder (" +
-                      app.string() + " holds no " + kReleaseEntry + ")");
-    }
+    if (auto folder = check_app_folder(app); !folder) return refuse(folder.error());
     if (!is_plain_folder(side)) return fail("no update is staged");
     if (auto release = check_release_folder(side); !release) return refuse(release.error());
     // The new folder takes the old one's permissions (it was made private while it was filled).
@@ -95,6 +134,8 @@ Status<std::string> switch_release(const fs::path& app_dir, const SwitchHook& af
     if (!sync_to_disk(side, true)) return refuse("cannot write the staged release to the disk");
     if (!go_on(after_step, SwitchStep::Synced)) return {};
 
+    // Once more just before the switch, so that nothing of the person's is switched out.
+    if (auto folder = check_app_folder(app); !folder) return refuse(folder.error());
     // One step: either name holds a whole release before, during and after it.
     if (::renameat2(AT_FDCWD, side.c_str(), AT_FDCWD, app.c_str(), RENAME_EXCHANGE) != 0) {
         const int error = errno;
@@ -108,8 +149,11 @@ Status<std::string> switch_release(const fs::path& app_dir, const SwitchHook& af
     sync_to_disk(app.parent_path(), false);
     if (!go_on(after_step, SwitchStep::Switched)) return {};
 
-    // The old release; if this is cut short, the next start removes the rest.
-    remove_side(side);
+    // What the old release owned; if this is cut short, the next start removes the rest.
+    std::string kept;
+    if (auto removed = remove_side_release(side, &kept); removed && !*removed) {
+        spdlog::warn("kept {}: it holds {}, which is not part of the release", side.string(), kept);
+    }
     go_on(after_step, SwitchStep::Removed);
     return {};
 }
@@ -118,7 +162,13 @@ Result<bool, std::string> repair_cut_install(const fs::path& app_dir) {
     const fs::path side = release_side_dir(app_dir);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(side, ec))) return false;
-    if (!remove_side(side)) return fail("cannot remove " + side.string());
+    if (!is_plain_folder(side)) return fail(side.string() + " is not a folder; it was kept");
+    std::string kept;
+    auto removed = remove_side_release(side, &kept);
+    if (!removed) return fail(removed.error());
+    if (!*removed)
+        return fail("kept " + side.string() + ": it holds " + kept +
+                    ", which is not part of the release");
     return true;
 }
 

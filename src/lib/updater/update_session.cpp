@@ -1,14 +1,11 @@
 #include "lib/updater/update_session.hpp"
 
-#include <system_error>
-
 namespace kivoro {
 
 namespace {
 
 void discard(const StagedUpdate& staged) {
-    std::error_code ec;
-    std::filesystem::remove_all(staged.staging, ec);
+    remove_side_release(staged.staging);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <set>
+#include <tuple>
+
 #include "lib/updater/minisign.hpp"
+#include "lib/updater/release_files.hpp"
 #include "lib/updater/release_switch.hpp"
 #include "lib/updater/update_trust.hpp"
 #include "net/http_client.hpp"
@@ -23,6 +27,43 @@ namespace {
 
 bool cancelled(const CancelFlag* cancel) {
     return cancel != nullptr && cancel->load();
+}
+
+// Before anything is written: the archive holds exactly what its list names.
+Status<std::string> approve_release_listing(const ArchiveListing& listing) {
+    if (listing.first_file.empty()) {
+        return fail(std::string("the update holds no list of its files (") + kReleaseList + ")");
+    }
+    auto list = parse_release_list(listing.first_file);
+    if (!list) return fail(list.error());
+    std::set<std::string> files;
+    std::set<std::string> folders;
+    for (const fs::path& file : listing.files) files.insert(file.string());
+    for (const fs::path& folder : listing.folders) folders.insert(folder.string());
+    for (const auto& [held, listed, mark] :
+         {std::tuple{&files, &list->files, ""}, std::tuple{&folders, &list->folders, "/"}}) {
+        for (const std::string& name : *listed) {
+            if (held->count(name) == 0) return fail("the update holds no " + name + mark);
+        }
+        for (const std::string& name : *held) {
+            if (listed->count(name) == 0) {
+                return fail("the update holds " + name + mark + ", which its list does not name");
+            }
+        }
+    }
+    return {};
+}
+
+// A folder an earlier update left beside the application folder is cleared first.
+Status<std::string> clear_side(const fs::path& side) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(side, ec))) return {};
+    std::string kept;
+    auto removed = fs::is_directory(fs::symlink_status(side, ec))
+                       ? remove_side_release(side, &kept)
+                       : Result<bool, std::string>(false);
+    if (removed && *removed) return {};
+    return fail(foreign_entry_refusal(side, kept.empty() ? "." : kept));
 }
 
 }  // namespace
@@ -61,13 +102,14 @@ Result<StagedUpdate, std::string> stage_update(const UpdaterSettings& settings,
         return fail(release.error());
     }
     if (cancelled(cancel)) return fail(kUpdateCancelled);
+    if (auto folder = check_app_folder(app_dir); !folder) return fail(folder.error());
     const fs::path staging = update_staging_dir(app_dir);
-    std::error_code ec;
-    fs::remove_all(staging, ec);
-    auto files = unpack_update_archive(archive, staging, settings.limits, cancel);
+    if (auto cleared = clear_side(staging); !cleared) return fail(cleared.error());
+    auto files = unpack_update_archive(archive, staging, settings.limits, cancel,
+                                       {kReleaseFolder, kReleaseList}, approve_release_listing);
     if (!files) return fail(files.error());
     if (auto release = check_release_folder(staging); !release) {
-        fs::remove_all(staging, ec);
+        remove_side_release(staging);
         return fail(release.error());
     }
     return StagedUpdate{update.version, staging, std::move(files).value()};
@@ -82,6 +124,8 @@ Result<StagedUpdate, std::string> download_update(const UpdaterSettings& setting
     if (auto address = check_download_address(update.url, settings.allow_loopback_http); !address) {
         return fail(address.error());
     }
+    // Nothing is fetched for a folder the update could not replace.
+    if (auto folder = check_app_folder(app_dir); !folder) return fail(folder.error());
     HttpRequest request;
     request.url = update.url;
     request.total_timeout = settings.download_timeout;

@@ -7,6 +7,8 @@
 #include <sodium.h>
 
 #include <array>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,7 @@ struct TarEntry {
     std::string data;
     enum Kind { File, Folder, Symlink, Hardlink } kind = File;
     std::string link_target = {};
+    unsigned perm = 0;  // 0: 0644 for a file, 0755 for a folder
 };
 
 inline std::string make_tar_gz(const std::vector<TarEntry>& entries) {
@@ -89,7 +92,9 @@ inline std::string make_tar_gz(const std::vector<TarEntry>& entries) {
     for (const TarEntry& e : entries) {
         archive_entry* entry = archive_entry_new();
         archive_entry_set_pathname(entry, e.path.c_str());
-        archive_entry_set_perm(entry, e.kind == TarEntry::Folder ? 0755 : 0644);
+        archive_entry_set_perm(entry, e.perm != 0                  ? e.perm
+                                      : e.kind == TarEntry::Folder ? 0755
+                                                                   : 0644);
         switch (e.kind) {
             case TarEntry::File:
                 archive_entry_set_filetype(entry, AE_IFREG);
@@ -116,6 +121,45 @@ inline std::string make_tar_gz(const std::vector<TarEntry>& entries) {
     archive_write_close(a);
     archive_write_free(a);
     return std::string(buffer.data(), used);
+}
+
+// A program for this machine: the ELF header of the running test, then `tag`.
+inline std::string elf_program(std::string_view tag) {
+    std::ifstream self("/proc/self/exe", std::ios::binary);
+    std::string header(64, '\0');
+    self.read(header.data(), static_cast<std::streamsize>(header.size()));
+    return header + std::string(tag);
+}
+
+// The list a release carries of `files` and the folders they lie in (and of itself).
+inline std::string release_list_of(const std::vector<std::string>& files) {
+    std::set<std::string> lines{"release-files"};
+    for (const std::string& file : files) {
+        lines.insert(file);
+        for (auto slash = file.rfind('/'); slash != std::string::npos;
+             slash = file.rfind('/', slash - 1)) {
+            lines.insert(file.substr(0, slash + 1));
+            if (slash == 0) break;
+        }
+    }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// A release archive: the folder kivoro/ holding its list first, the program (executable), its
+// desktop entry and `files`.
+inline std::string release_archive(const std::vector<std::pair<std::string, std::string>>& files,
+                                   const std::string& program = elf_program("new binary"),
+                                   unsigned program_perm = 0755) {
+    std::vector<std::string> names{"kivoro", "com.kivoro.desktop.desktop"};
+    for (const auto& [name, text] : files) names.push_back(name);
+    std::vector<TarEntry> entries{{"kivoro", "", TarEntry::Folder},
+                                  {"kivoro/release-files", release_list_of(names)},
+                                  {"kivoro/kivoro", program, TarEntry::File, "", program_perm},
+                                  {"kivoro/com.kivoro.desktop.desktop", "[Desktop Entry]"}};
+    for (const auto& [name, text] : files) entries.push_back({"kivoro/" + name, text});
+    return make_tar_gz(entries);
 }
 
 }  // namespace kivoro::test

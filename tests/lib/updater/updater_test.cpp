@@ -11,6 +11,7 @@
 
 #include "../../net/fake_http_server.hpp"
 #include "lib/updater/minisign.hpp"
+#include "lib/updater/release_files.hpp"
 #include "lib/updater/update_session.hpp"
 #include "lib/updater/update_trust.hpp"
 #include "lib/updater/updater.hpp"
@@ -60,21 +61,30 @@ UpdateInfo signed_update(std::string signature) {
     return info;
 }
 
-const std::string kArchive = test::make_tar_gz({{"kivoro", "new binary"},
-                                                {kReleaseEntry, "[Desktop Entry]"},
-                                                {"share", "", TarEntry::Folder},
-                                                {"share/notes.txt", "notes"}});
+// Plain files and folders, without a release's layout.
+const std::string kPlainArchive = test::make_tar_gz({{"kivoro", "new binary"},
+                                                     {kReleaseEntry, "[Desktop Entry]"},
+                                                     {"share", "", TarEntry::Folder},
+                                                     {"share/notes.txt", "notes"}});
 
-// An unpacked release: its program and desktop entry, and `files` of its own.
+const std::string kNewProgram = test::elf_program("new binary");
+const std::string kArchive = test::release_archive({{"share/notes.txt", "notes"}});
+
+// An unpacked release: its program, desktop entry, `files` of its own, and the list of them
+// (none for the layout before lists).
 void lay_release(const fs::path& folder, std::string_view program,
-                 const std::vector<std::pair<std::string, std::string>>& files = {}) {
+                 const std::vector<std::pair<std::string, std::string>>& files = {},
+                 bool with_list = true) {
     fs::create_directories(folder);
     write_file(folder / kReleaseProgram, program);
     write_file(folder / kReleaseEntry, "[Desktop Entry]");
+    std::vector<std::string> names{kReleaseProgram, kReleaseEntry};
     for (const auto& [name, text] : files) {
         fs::create_directories((folder / name).parent_path());
         write_file(folder / name, text);
+        names.push_back(name);
     }
+    if (with_list) write_file(folder / kReleaseList, test::release_list_of(names));
 }
 
 // Every file below `root` with its text.
@@ -166,7 +176,7 @@ TEST(Minisign, AcceptsTheToolsOwnSignaturesByteForByte) {
 
 TEST(UpdateArchive, UnpacksPlainFilesAndFolders) {
     TempDir dir;
-    auto files = unpack_update_archive(kArchive, dir / "staging");
+    auto files = unpack_update_archive(kPlainArchive, dir / "staging");
     ASSERT_TRUE(files.ok()) << files.error();
     EXPECT_EQ(files->size(), 3u);
     EXPECT_EQ(read_file(dir / "staging" / "share" / "notes.txt"), "notes");
@@ -189,7 +199,7 @@ TEST(UpdateArchive, RefusesUnsafeEntriesWithoutWritingOutside) {
         {"hardlink",
          test::make_tar_gz({{"ok.txt", "a"}, {"hard", "", TarEntry::Hardlink, "/etc/passwd"}})},
         {"own folders", test::make_tar_gz({{".kivoro-update-backup/x", "x"}})},
-        {"truncated", kArchive.substr(0, kArchive.size() / 2)},
+        {"truncated", kPlainArchive.substr(0, kPlainArchive.size() / 2)},
         {"not an archive", "<html>not found</html>"},
         {"empty", test::make_tar_gz({})},
         {"huge", test::make_tar_gz({{"big.bin", std::string(2 * 1024 * 1024, '\0')}}),
@@ -219,12 +229,18 @@ TEST(UpdateInstall, SwitchesTheWholeReleaseAndKeepsNothingOfTheOld) {
                                signed_update(key.sign(kArchive)), kArchive, app);
     ASSERT_TRUE(staged.ok()) << staged.error();
     EXPECT_EQ(staged->staging, dir / ".app.kivoro-update");
-    EXPECT_EQ(tree(app), (std::vector<std::string>{std::string(kReleaseEntry), "kivoro",
-                                                   "old-only.txt", "share", "share/notes.txt"}));
+    EXPECT_EQ(read_file(app / "old-only.txt"), "old");
     ASSERT_TRUE(install_update(*staged, app).ok());
-    EXPECT_EQ(contents(app), (std::map<std::string, std::string>{{kReleaseEntry, "[Desktop Entry]"},
-                                                                 {"kivoro", "new binary"},
-                                                                 {"share/notes.txt", "notes"}}));
+    EXPECT_EQ(
+        contents(app),
+        (std::map<std::string, std::string>{
+            {kReleaseEntry, "[Desktop Entry]"},
+            {"kivoro", kNewProgram},
+            {kReleaseList, test::release_list_of({"kivoro", kReleaseEntry, "share/notes.txt"})},
+            {"share/notes.txt", "notes"}}));
+    EXPECT_TRUE(fs::status(app / "kivoro").permissions() ==
+                (fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                 fs::perms::others_read | fs::perms::others_exec));
     // Nothing is left beside it, and the folder keeps its permissions.
     EXPECT_EQ(tree(dir.path()).size(), tree(app).size() + 1);
     EXPECT_EQ(fs::status(app).permissions() & fs::perms::all,
@@ -232,57 +248,201 @@ TEST(UpdateInstall, SwitchesTheWholeReleaseAndKeepsNothingOfTheOld) {
                   fs::perms::others_read | fs::perms::others_exec);
 }
 
-// Only a release replaces a release: an archive without the program is refused when it is
-// staged, and a folder that is not an unpacked release (say the folder of the package's
-// program) is never replaced.
-TEST(UpdateInstall, ReplacesOnlyAReleaseFolderWithARelease) {
+// Only a whole release for this machine is staged: anything else is refused before the
+// application folder or anything beside it changes.
+TEST(UpdateStage, StagesOnlyAWholeReleaseForThisMachine) {
     const TestKey key;
+    std::string foreign_machine = kNewProgram;
+    foreign_machine[18] = static_cast<char>(foreign_machine[18] ^ 0x7f);
+    std::string no_list =
+        test::make_tar_gz({{"kivoro", "", TarEntry::Folder},
+                           {"kivoro/kivoro", kNewProgram, TarEntry::File, "", 0755},
+                           {"kivoro/" + std::string(kReleaseEntry), "x"}});
+    const std::string listed_twice = test::make_tar_gz(
+        {{"kivoro/release-files", "release-files\nkivoro\n" + std::string(kReleaseEntry) + "\n"},
+         {"kivoro/kivoro", kNewProgram, TarEntry::File, "", 0755},
+         {"kivoro/kivoro", kNewProgram, TarEntry::File, "", 0755},
+         {"kivoro/" + std::string(kReleaseEntry), "x"}});
+    const std::string unlisted = test::make_tar_gz(
+        {{"kivoro/release-files", "release-files\nkivoro\n" + std::string(kReleaseEntry) + "\n"},
+         {"kivoro/kivoro", kNewProgram, TarEntry::File, "", 0755},
+         {"kivoro/" + std::string(kReleaseEntry), "x"},
+         {"kivoro/extra.so", "x"}});
+    const std::string missing = test::make_tar_gz(
+        {{"kivoro/release-files", test::release_list_of({"kivoro", kReleaseEntry, "share/a.png"})},
+         {"kivoro/kivoro", kNewProgram, TarEntry::File, "", 0755},
+         {"kivoro/" + std::string(kReleaseEntry), "x"}});
+    const struct {
+        const char* name;
+        std::string archive;
+        std::string error;
+    } cases[] = {
+        {"the older layout, without its folder", kPlainArchive,
+         "update archive holds an entry outside its kivoro folder: kivoro"},
+        {"no list", no_list, "the update holds no list of its files (release-files)"},
+        {"a file its list does not name", unlisted,
+         "the update holds extra.so, which its list does not name"},
+        {"a listed file missing", missing, "the update holds no share/a.png"},
+        {"a name twice", listed_twice, "update archive holds kivoro twice"},
+        {"no program", test::make_tar_gz({{"kivoro/release-files", "release-files\n"}}),
+         "the update's list of files does not name kivoro"},
+        {"a program that is not executable", test::release_archive({}, kNewProgram, 0644),
+         "the update's kivoro is not executable"},
+        {"a program for another machine", test::release_archive({}, foreign_machine),
+         "the update's kivoro is not a program for this machine"},
+        {"not a program", test::release_archive({}, "#!/bin/sh\n"),
+         "the update's kivoro is not a program for this machine"},
+        {"an unsafe list", test::release_archive({{"../x", "x"}}),
+         "update archive holds an unsafe path: kivoro/../x"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path app = dir / "app";
+        lay_release(app, "old binary");
+        const auto before = tree(dir.path());
+        auto refused = stage_update(with_key(key.public_key_setting()),
+                                    signed_update(key.sign(c.archive)), c.archive, app);
+        ASSERT_FALSE(refused.ok()) << c.name;
+        EXPECT_EQ(refused.error(), c.error) << c.name;
+        EXPECT_EQ(tree(dir.path()), before) << c.name;
+        EXPECT_EQ(read_file(app / "kivoro"), "old binary") << c.name;
+    }
+}
+
+// An update replaces the application folder only when it holds nothing but its release's own
+// entries; a folder with anything of the person's in it is refused before anything is written,
+// naming the first such entry, and every byte of theirs stays.
+TEST(UpdateInstall, NeverReplacesAFolderHoldingThePersonsFiles) {
+    const TestKey key;
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* name;
+        Files release;  // the release's own files, on its list
+        Files persons;  // laid beside them, on no list
+        bool with_list;
+        const char* first;  // the entry the refusal names; nothing: installed
+    } cases[] = {
+        {"a release folder of its own", {{"share/notes.txt", "n"}}, {}, true, nullptr},
+        {"a photo beside the release", {}, {{"holiday.jpg", "jpeg"}}, true, "holiday.jpg"},
+        {"a .env with the person's key", {}, {{".env", "OPENAI_API_KEY=sk-mine"}}, true, ".env"},
+        {"a second program", {}, {{"other-program", "elf"}}, true, "other-program"},
+        {"a file in a folder of the release",
+         {{"share/notes.txt", "n"}},
+         {{"share/mine.txt", "mine"}},
+         true,
+         "share/mine.txt"},
+        {"unpacked into Downloads the older way",
+         {{"share/icons/hicolor/32x32/apps/com.kivoro.desktop.png", "png"}},
+         {{"holiday.jpg", "jpeg"}, {"tax-2025/return.pdf", "pdf"}, {".env", "KEY=1"}},
+         false,
+         ".env"},
+        {"the older layout with only its own names",
+         {{"share/icons/hicolor/32x32/apps/com.kivoro.desktop.png", "png"},
+          {"share/metainfo/com.kivoro.desktop.metainfo.xml", "xml"}},
+         {},
+         false,
+         nullptr},
+        {"the older layout with a file of another name",
+         {},
+         {{"share/icons/hicolor/32x32/apps/photo.png", "png"}},
+         false,
+         "share/icons/hicolor/32x32/apps/photo.png"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path app = dir / "app";
+        lay_release(app, "old binary", c.release, c.with_list);
+        for (const auto& [name, text] : c.persons) {
+            fs::create_directories((app / name).parent_path());
+            write_file(app / name, text);
+        }
+        const auto before = contents(dir.path());
+        auto staged = stage_update(with_key(key.public_key_setting()),
+                                   signed_update(key.sign(kArchive)), kArchive, app);
+        if (c.first == nullptr) {
+            ASSERT_TRUE(staged.ok()) << c.name << ": " << staged.error();
+            ASSERT_TRUE(install_update(*staged, app).ok()) << c.name;
+            EXPECT_EQ(read_file(app / "kivoro"), kNewProgram) << c.name;
+            EXPECT_EQ(tree(dir.path()).size(), tree(app).size() + 1) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(staged.ok()) << c.name;
+        EXPECT_EQ(staged.error(), foreign_entry_refusal(app, c.first)) << c.name;
+        EXPECT_EQ(contents(dir.path()), before) << c.name;
+        EXPECT_EQ(tree(dir.path()).size(), tree(app).size() + 1) << c.name;
+    }
+
+    // A file of the person's that arrives after the download is found at the switch.
     TempDir dir;
     const fs::path app = dir / "app";
     lay_release(app, "old binary");
-    const struct {
-        std::string archive;
-        std::string error;
-    } not_releases[] = {
-        {test::make_tar_gz({{kReleaseEntry, "x"}, {"notes.txt", "n"}}),
-         "the update holds no kivoro program"},
-        {test::make_tar_gz({{"kivoro", "new binary"}}),
-         "the update holds no " + std::string(kReleaseEntry)},
-        {test::make_tar_gz({{kReleaseEntry, "x"}, {"kivoro", "", TarEntry::Folder}}),
-         "the update holds no kivoro program"},
-    };
-    for (const auto& c : not_releases) {
-        auto refused = stage_update(with_key(key.public_key_setting()),
-                                    signed_update(key.sign(c.archive)), c.archive, app);
-        ASSERT_FALSE(refused.ok()) << c.error;
-        EXPECT_EQ(refused.error(), c.error);
-        EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{
-                                        "app", "app/" + std::string(kReleaseEntry), "app/kivoro"}));
-    }
+    auto staged = stage_update(with_key(key.public_key_setting()),
+                               signed_update(key.sign(kArchive)), kArchive, app);
+    ASSERT_TRUE(staged.ok()) << staged.error();
+    write_file(app / "late.txt", "mine");
+    auto refused = install_update(*staged, app);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), foreign_entry_refusal(app, "late.txt"));
+    EXPECT_EQ(read_file(app / "late.txt"), "mine");
+    EXPECT_EQ(read_file(app / "kivoro"), "old binary");
+    EXPECT_FALSE(fs::exists(release_side_dir(app)));
+}
 
+TEST(ReleaseList, TakesPlainRelativeNamesOnly) {
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"release-files\nkivoro\nshare/\nshare/a.png\n", true},
+        {"kivoro", true},
+        {"", false},
+        {"share/\n", false},
+        {"/etc/passwd\n", false},
+        {"share/../../x\n", false},
+        {"./kivoro\n", false},
+        {"share//a\n", false},
+        {"a\tb\n", false},
+        {"a\rb\n", false},
+        {"a\\b\n", false},
+        {"kivoro\nkivoro\n", false},
+        {"kivoro\nkivoro/\n", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_release_list(c.text).ok(), c.ok) << c.text;
+}
+
+// A folder that is not an unpacked release (say the folder of the package's program) is never
+// replaced, and nothing is staged beside it.
+TEST(UpdateInstall, ReplacesOnlyAReleaseFolder) {
+    const TestKey key;
+    TempDir dir;
     const fs::path bin = dir / "bin";
     fs::create_directory(bin);
     write_file(bin / "kivoro", "packaged binary");
     write_file(bin / "other-program", "not ours");
-    auto staged = stage_update(with_key(key.public_key_setting()),
-                               signed_update(key.sign(kArchive)), kArchive, bin);
-    ASSERT_TRUE(staged.ok()) << staged.error();
-    auto kept = install_update(*staged, bin);
-    ASSERT_FALSE(kept.ok());
-    EXPECT_NE(kept.error().find("only over an unpacked release folder"), std::string::npos);
+    auto refused = stage_update(with_key(key.public_key_setting()),
+                                signed_update(key.sign(kArchive)), kArchive, bin);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("only over an unpacked release folder"), std::string::npos);
     EXPECT_EQ(contents(bin), (std::map<std::string, std::string>{{"kivoro", "packaged binary"},
                                                                  {"other-program", "not ours"}}));
     EXPECT_FALSE(fs::exists(release_side_dir(bin)));
 }
 
 // A kill at any moment of an install leaves the application folder holding one whole release,
-// the old or the new one; the next start removes whatever is left beside it.
+// the old or the new one; the next start removes what the update left beside it, and only
+// what a release owns.
 TEST(UpdateInstall, AKillAtAnyStepLeavesOneWholeReleaseThatTheNextStartTidies) {
     const TestKey key;
     const std::map<std::string, std::string> old_release{
-        {kReleaseEntry, "[Desktop Entry]"}, {"kivoro", "old binary"}, {"old-only.txt", "old"}};
+        {kReleaseEntry, "[Desktop Entry]"},
+        {"kivoro", "old binary"},
+        {"old-only.txt", "old"},
+        {kReleaseList, test::release_list_of({"kivoro", kReleaseEntry, "old-only.txt"})}};
     const std::map<std::string, std::string> new_release{
-        {kReleaseEntry, "[Desktop Entry]"}, {"kivoro", "new binary"}, {"share/notes.txt", "notes"}};
+        {kReleaseEntry, "[Desktop Entry]"},
+        {"kivoro", kNewProgram},
+        {"share/notes.txt", "notes"},
+        {kReleaseList, test::release_list_of({"kivoro", kReleaseEntry, "share/notes.txt"})}};
     struct Case {
         const char* name;
         std::optional<SwitchStep> killed_after;  // nothing: during the unpack
@@ -301,8 +461,9 @@ TEST(UpdateInstall, AKillAtAnyStepLeavesOneWholeReleaseThatTheNextStartTidies) {
         lay_release(app, "old binary", {{"old-only.txt", "old"}});
         const fs::path side = release_side_dir(app);
         if (!c.killed_after) {
-            // Some files written, the rest never came.
+            // The list comes first; some files written, the rest never came.
             fs::create_directories(side / "share");
+            write_file(side / kReleaseList, new_release.at(kReleaseList));
             write_file(side / "share" / "notes.txt", "no");
         } else {
             auto staged = stage_update(with_key(key.public_key_setting()),
@@ -317,13 +478,32 @@ TEST(UpdateInstall, AKillAtAnyStepLeavesOneWholeReleaseThatTheNextStartTidies) {
         }
         EXPECT_EQ(contents(app), *c.whole) << c.name;
         auto repaired = repair_cut_install(app);
-        ASSERT_TRUE(repaired.ok()) << c.name;
+        ASSERT_TRUE(repaired.ok()) << c.name << ": " << repaired.error();
         EXPECT_TRUE(*repaired) << c.name;
-        EXPECT_EQ(tree(dir.path()).size(), c.whole->size() + 1 + (c.whole == &new_release))
-            << c.name;
+        EXPECT_EQ(tree(dir.path()).size(), tree(app).size() + 1) << c.name;
         EXPECT_EQ(contents(app), *c.whole) << c.name;
         // A start with nothing left over changes nothing.
         EXPECT_FALSE(*repair_cut_install(app)) << c.name;
+    }
+
+    // The repair removes only names a release owns: anything else beside it stays, and says so.
+    for (const bool with_list : {true, false}) {
+        TempDir dir;
+        const fs::path app = dir / "app";
+        lay_release(app, "new binary");
+        const fs::path side = release_side_dir(app);
+        lay_release(side, "old binary", {{"share/metainfo/com.kivoro.desktop.metainfo.xml", "x"}},
+                    with_list);
+        write_file(side / "return.pdf", "the person's");
+        auto kept = repair_cut_install(app);
+        ASSERT_FALSE(kept.ok()) << with_list;
+        EXPECT_EQ(kept.error(), "kept " + side.string() +
+                                    ": it holds return.pdf, which is not part of the release")
+            << with_list;
+        EXPECT_EQ(contents(side),
+                  (std::map<std::string, std::string>{{"return.pdf", "the person's"}}))
+            << with_list;
+        EXPECT_EQ(read_file(app / "kivoro"), "new binary");
     }
 }
 
@@ -388,8 +568,8 @@ TEST(UpdateStage, StagesOnlyTheSignedReleaseTheFeedOffers) {
     for (const Case& c : cases) {
         TempDir dir;
         const fs::path app = dir / "app";
-        fs::create_directory(app);
-        write_file(app / "kivoro", "old binary");
+        lay_release(app, "old binary");
+        const auto before = tree(app);
         UpdateInfo update = signed_update(key.sign(kArchive, true, c.comment));
         update.version = c.offered;
         auto staged = stage_update(with_key(key.public_key_setting()), update, kArchive, app);
@@ -400,7 +580,8 @@ TEST(UpdateStage, StagesOnlyTheSignedReleaseTheFeedOffers) {
         ASSERT_FALSE(staged.ok()) << c.name;
         EXPECT_NE(staged.error().find(c.error), std::string::npos)
             << c.name << ": " << staged.error();
-        EXPECT_EQ(tree(app), std::vector<std::string>{"kivoro"}) << c.name;
+        EXPECT_EQ(tree(app), before) << c.name;
+        EXPECT_FALSE(fs::exists(release_side_dir(app))) << c.name;
     }
 }
 
@@ -473,13 +654,14 @@ TEST(UpdateServer, ChecksDownloadsAndRefusesATamperedArchive) {
     auto refused = download_update(settings, **found, app);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(tree(dir.path()),
-              (std::vector<std::string>{"app", "app/" + std::string(kReleaseEntry), "app/kivoro"}));
+              (std::vector<std::string>{"app", "app/" + std::string(kReleaseEntry), "app/kivoro",
+                                        "app/release-files"}));
 
     served = kArchive;
     auto staged = download_update(settings, **found, app);
     ASSERT_TRUE(staged.ok()) << staged.error();
     ASSERT_TRUE(install_update(*staged, app).ok());
-    EXPECT_EQ(read_file(app / "kivoro"), "new binary");
+    EXPECT_EQ(read_file(app / "kivoro"), kNewProgram);
 
     settings.endpoint = base + "/none.json";
     auto none = check_for_update(settings);
@@ -638,8 +820,8 @@ TEST(UpdateCancel, EndsAStalledCheckOrDownloadWithNothingStaged) {
         StallingServer server(download);
         TempDir dir;
         const fs::path app = dir / "app";
-        fs::create_directory(app);
-        write_file(app / "kivoro", "old binary");
+        lay_release(app, "old binary");
+        const auto before = tree(dir.path());
         UpdaterSettings settings = with_key(key.public_key_setting());
         settings.allow_loopback_http = true;
         settings.endpoint = server.base_url() + "/latest.json";
@@ -661,7 +843,7 @@ TEST(UpdateCancel, EndsAStalledCheckOrDownloadWithNothingStaged) {
         ASSERT_EQ(running.wait_for(std::chrono::seconds(30)), std::future_status::ready)
             << download;
         EXPECT_EQ(running.get(), kUpdateCancelled) << download;
-        EXPECT_EQ(tree(app), std::vector<std::string>{"kivoro"}) << download;
+        EXPECT_EQ(tree(dir.path()), before) << download;
     }
 
     // Archive bytes at hand are not unpacked once the flag is set.
@@ -716,7 +898,7 @@ TEST(UpdateSession, FoundThenStagedThenInstalledOneStepAtATime) {
     EXPECT_EQ(read_file(app / "kivoro"), "old binary");
 
     ASSERT_TRUE(install_update_step(session, app).ok());
-    EXPECT_EQ(read_file(app / "kivoro"), "new binary");
+    EXPECT_EQ(read_file(app / "kivoro"), kNewProgram);
     EXPECT_FALSE(session.staged);
     EXPECT_EQ(install_update_step(session, app).error(), "no update has been downloaded");
 }
