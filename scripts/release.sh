@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a release of Kivoro (no test hooks) and packs what the self-update installs:
-#   <out>/kivoro_<version>_<arch>.tar.gz      the release folder: unpack it into a folder of its own
+#   <out>/kivoro_<version>_<arch>.tar.gz      the release folder kivoro/ (tar -xzf … -C ~/.local/opt)
 #   <out>/kivoro_<version>_<arch>.tar.gz.sig  its minisign signature (with --key)
 #   <out>/latest.json                         the update feed (with --key)
 #   <out>/kivoro_<version>_<debian arch>.deb  the Debian package (with --deb)
@@ -63,17 +63,23 @@ mkdir -p "$out"
 arch=$(uname -m)
 name="kivoro_${version}_${arch}.tar.gz"
 
-# The release folder: the program and its desktop entry at the top, icons and metadata below.
+# The release folder kivoro/: the program and its desktop entry at the top, icons and metadata
+# below, install.sh for the menu entry, and release-files, the list of all of it, which the
+# updater holds the folder to (it replaces only a folder with nothing else in it).
 stage=$(mktemp -d)
 trap 'rm -rf "$stage" "${pubfile:-}"' EXIT
 cmake --install "$build" --prefix "$stage/prefix" --strip >/dev/null
-release="$stage/release"
+release="$stage/kivoro"
 mkdir -p "$release/share"
 mv "$stage/prefix/bin/kivoro" "$release/kivoro"
 mv "$stage/prefix/share/applications/$identifier.desktop" "$release/"
 mv "$stage/prefix/share/icons" "$stage/prefix/share/metainfo" "$release/share/"
+install -m 755 "$root/bundle/release/install.sh" "$release/install.sh"
+(cd "$release" && { find . -mindepth 1 -type d -printf '%P/\n'; find . -type f -printf '%P\n'; echo release-files; } \
+  | LC_ALL=C sort > "$stage/release-files")
+mv "$stage/release-files" "$release/release-files"
 tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@${SOURCE_DATE_EPOCH:-$(date +%s)}" \
-  -C "$release" -czf "$out/$name" .
+  -C "$stage" -czf "$out/$name" kivoro
 echo "release: $out/$name"
 
 if [ -n "$key" ]; then

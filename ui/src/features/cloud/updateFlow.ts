@@ -13,6 +13,19 @@ export const UPDATE_CHECK_INTERVAL_MS = 1_800_000;
 // The installed notice and bubble stay this long before the process restarts.
 export const RESTART_AFTER_INSTALL_MS = 3_600;
 
+// The shell refuses to replace a folder that holds anything of the person's, and names it.
+const FOREIGN_ENTRY = /^the update was not installed: ([\s\S]+?) holds ([\s\S]+), which is not part of the release\./;
+
+function failureNotice(error: unknown): Bilingual<string> {
+  const found = FOREIGN_ENTRY.exec(String(error instanceof Error ? error.message : error));
+  if (!found) return { id: 'Gagal mengecek update. Coba lagi sebentar lagi.', en: 'Failed to check update. Please try again shortly.' };
+  const [, folder, entry] = found;
+  return {
+    id: `Update tidak dipasang: ${folder} berisi ${entry}, yang bukan bagian dari Kivoro. Pindahkan dari folder itu, atau update dengan membongkar rilis baru.`,
+    en: `Update not installed: ${folder} holds ${entry}, which is not part of Kivoro. Move it out of that folder, or update by unpacking the new release.`,
+  };
+}
+
 interface FoundUpdate {
   version: string;
   currentVersion?: string;
@@ -62,7 +75,7 @@ export async function checkAppUpdate(api: ControllerApi, manual: boolean): Promi
     await invokeShell('plugin:process|restart');
   } catch (error) {
     console.warn('Failed to check/install updater', error);
-    notice({ id: 'Gagal mengecek update. Coba lagi sebentar lagi.', en: 'Failed to check update. Please try again shortly.' });
+    notice(failureNotice(error));
     removeKey(UPDATE_INSTALLING_KEY);
   } finally {
     patchCloudStatus({ updateChecking: false });

@@ -6,12 +6,13 @@ import { defaultAppConfig } from '../../types/defaults';
 import { cloudStatus, patchCloudStatus } from './cloudStatus';
 import { checkAppUpdate, UPDATE_INSTALLING_KEY } from './updateFlow';
 
-function installShell(found: { version: string } | null, calls: string[]) {
+function installShell(found: { version: string } | null, calls: string[], installError?: string) {
   window.__KIVORO_SHELL__ = {
     updatesAvailable: true,
     invoke: async (name: string) => {
       calls.push(name);
       if (name === 'plugin:updater|check') return found;
+      if (name === 'plugin:updater|download_and_install' && installError) throw installError;
       if (name === 'plugin:app|version') return '1.0.0';
       return null;
     },
@@ -19,7 +20,9 @@ function installShell(found: { version: string } | null, calls: string[]) {
   } as unknown as KivoroShell;
 }
 
-const api = { state: () => ({ config: { ...defaultAppConfig(), language: 'en' } }), showBubble: () => {}, playSound: () => {} } as unknown as ControllerApi;
+const apiIn = (language: 'en' | 'id') =>
+  ({ state: () => ({ config: { ...defaultAppConfig(), language } }), showBubble: () => {}, playSound: () => {} }) as unknown as ControllerApi;
+const api = apiIn('en');
 
 afterEach(() => {
   delete (window as { __KIVORO_SHELL__?: unknown }).__KIVORO_SHELL__;
@@ -39,5 +42,21 @@ describe('a manual update check', () => {
     expect(cloudStatus().updateNotice).toBe(notice);
     expect(cloudStatus().updateChecking).toBe(false);
     expect(calls).not.toContain('plugin:updater|download_and_install');
+  });
+});
+
+describe('an update the shell refuses', () => {
+  const refusal = 'the update was not installed: /home/a/Downloads holds .env, which is not part of the release. Move it out of that folder, or update by unpacking the new release.';
+  it.each([
+    ['en', refusal, 'Update not installed: /home/a/Downloads holds .env, which is not part of Kivoro. Move it out of that folder, or update by unpacking the new release.'],
+    ['id', refusal, 'Update tidak dipasang: /home/a/Downloads berisi .env, yang bukan bagian dari Kivoro. Pindahkan dari folder itu, atau update dengan membongkar rilis baru.'],
+    ['en', 'update signature was made with another key', 'Failed to check update. Please try again shortly.'],
+  ] as const)('in %s for "%s" says what to do', async (language, error, notice) => {
+    const calls: string[] = [];
+    installShell({ version: '1.2.0' }, calls, error);
+    await checkAppUpdate(apiIn(language), false);
+    expect(cloudStatus().updateNotice).toBe(notice);
+    expect(window.localStorage.getItem(UPDATE_INSTALLING_KEY)).toBeNull();
+    expect(calls).not.toContain('plugin:process|restart');
   });
 });
