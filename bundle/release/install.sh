@@ -18,15 +18,16 @@ case "$here" in
     exit 1 ;;
 esac
 
-# The Exec value of the Desktop Entry Specification: one quoted argument (", `, $ and \ escaped
-# inside the quotes), % doubled, then \ escaped once more as the value is a string. A launcher
-# looks the program up before it undoes the doubled %, so such a path is started through env.
-exec_value=\"$(printf '%s' "$program" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g' -e 's/\\/\\\\/g')\"
+# One argument of an Exec value of the Desktop Entry Specification: quoted (", `, $ and \
+# escaped inside the quotes), % doubled, then \ escaped once more as the value is a string.
+exec_argument() {
+  printf '"%s"' "$(printf '%s' "$1" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g' -e 's/\\/\\\\/g')"
+}
+# A launcher looks the program up before it undoes the doubled %, so such a path is started
+# through sh, which runs exactly it.
 case "$program" in
-  *%*=*|*=*%*)
-    say "the folder's name holds both % and =, which the desktop cannot start a program from; move the release into another folder" >&2
-    exit 1 ;;
-  *%*) exec_value="/usr/bin/env $exec_value" ;;
+  *%*) exec_value="/bin/sh -c $(exec_argument 'exec "$0"') $(exec_argument "$program")" ;;
+  *) exec_value=$(exec_argument "$program") ;;
 esac
 string_value=$(printf '%s' "$program" | sed -e 's/\\/\\\\/g')
 

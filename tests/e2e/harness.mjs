@@ -310,6 +310,15 @@ export async function openPanelByHand(app) {
   await animationsEnded(app.page, '[data-testid="kivoro-panel"]');
 }
 
+// Opens the settings screen as the page's own events reach it: a double-click on the pet, then
+// the panel's settings button.
+export async function openSettings(page) {
+  const pet = await page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
+  const box = await pet.boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
+  await (await page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) })).click();
+}
+
 // Starts the application with HOME (and the working directory) in `home`; with `desktop` it
 // runs on a desktop of startDesktop (stopped again by stopApp).
 export async function startApp(home, { env = {}, binary = appBinary, desktop = false } = {}) {

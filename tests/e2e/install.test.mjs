@@ -11,9 +11,10 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { appBinary, killApp, makeHome, onboard, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
+import { appBinary, appEnv, killApp, makeHome, onboard, openSettings, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
 import { makeMinisignKey, startUpdateServer } from '../support/update_server.mjs';
 import { bound } from './bounds.mjs';
+import { layRelease } from './release_folder.mjs';
 
 const ID = 'com.kivoro.desktop';
 const ENTRY = `${ID}.desktop`;
@@ -72,7 +73,10 @@ test('the package passes the desktop, AppStream and Debian checks', { skip: noPa
   }
 });
 
-test('the package\'s app starts from where it is unpacked and leaves updates to the package manager', { skip: noPackage, timeout: bound(240000) }, async () => {
+// The package's marker counts only when root owns it, as dpkg-deb -x leaves it only for root.
+const noRootUnpack = noPackage || (process.getuid() !== 0 && 'the unpacked package is root\'s only when root unpacks it');
+
+test('the package\'s app starts from where it is unpacked and leaves updates to the package manager', { skip: noRootUnpack, timeout: bound(240000) }, async () => {
   const home = makeHome();
   let app = null;
   try {
@@ -94,10 +98,7 @@ test('the package\'s app starts from where it is unpacked and leaves updates to 
 
     // What the settings screen says, in the pet's window as a person opens it.
     app = await startApp(home, { binary });
-    const pet = await app.page.waitForSelector('[data-testid="kivoro-pet"]', { timeout: bound(20000) });
-    const box = await pet.boundingBox();
-    await app.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
-    await (await app.page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) })).click();
+    await openSettings(app.page);
     const line = await app.page.waitForSelector('[data-testid="kivoro-settings-updates-package"]');
     assert.match(await line.evaluate((el) => el.textContent), /package manager/);
     assert.equal(await app.page.$('[data-testid="kivoro-settings-updates-off"]'), null);
@@ -206,20 +207,6 @@ test('apt installs the package: the menu finds it with its icon, it starts and s
   }
 });
 
-// An unpacked release of the test build (its update hooks reach the loopback feed) with files
-// of its own.
-function layRelease(dir, files = {}) {
-  rmSync(dir, { recursive: true, force: true });
-  mkdirSync(dir, { recursive: true });
-  copyFileSync(appBinary, path.join(dir, 'kivoro'));
-  execFileSync('chmod', ['755', path.join(dir, 'kivoro')]);
-  writeFileSync(path.join(dir, ENTRY), '[Desktop Entry]\n');
-  for (const [name, text] of Object.entries(files)) {
-    mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
-    writeFileSync(path.join(dir, name), text);
-  }
-}
-
 // Every file below `dir` with its text (the program by its size).
 function releaseFiles(dir) {
   const out = {};
@@ -281,7 +268,7 @@ test('the running app installs the release archive over an unpacked older releas
     assert.ok(server.requests.includes('/kivoro.tar.gz'), `the archive was fetched: ${server.requests}`);
     // The folder is the release archive's, whole, and nothing is left beside it.
     const unpacked = execFileSync('tar', ['-tzf', path.join(releaseDir, path.basename(new URL(offer.url).pathname))], { encoding: 'utf8' })
-      .split('\n').filter((n) => n && !n.endsWith('/')).map((n) => n.replace(/^\.\//, '')).sort();
+      .split('\n').filter((n) => n && !n.endsWith('/')).map((n) => n.replace(/^kivoro\//, '')).sort();
     assert.deepEqual(Object.keys(releaseFiles(appDir)).sort(), unpacked);
     assert.deepEqual(readdirSync(path.dirname(appDir)), ['kivoro']);
 
@@ -307,10 +294,10 @@ test('an install killed at random moments always leaves one whole release that s
   const many = (tag) => Object.fromEntries(Array.from({ length: 1500 }, (_, i) => [`data/${i % 30}/${tag}-${i}.txt`, `${tag} ${i}`]));
   // The new release, packed once.
   const src = path.join(home, 'new-release');
-  layRelease(src, { ...many('new'), 'release.txt': 'new' });
-  execFileSync('tar', ['-czf', path.join(home, 'new.tar.gz'), '-C', src, '.']);
+  layRelease(path.join(src, 'kivoro'), { ...many('new'), 'release.txt': 'new' });
+  execFileSync('tar', ['-czf', path.join(home, 'new.tar.gz'), '-C', src, 'kivoro']);
   const archive = readFileSync(path.join(home, 'new.tar.gz'));
-  const newFiles = releaseFiles(src);
+  const newFiles = releaseFiles(path.join(src, 'kivoro'));
   rmSync(src, { recursive: true, force: true });
   layRelease(appDir, { ...many('old'), 'release.txt': 'old' });
   const oldFiles = releaseFiles(appDir);
@@ -360,6 +347,188 @@ test('an install killed at random moments always leaves one whole release that s
   } finally {
     if (app) await stopApp(app);
     await server.close();
+    removeHome(home);
+  }
+});
+
+// The release archive of scripts/release.sh and the feed's offer of it.
+function offeredRelease() {
+  const feed = JSON.parse(readFileSync(path.join(releaseDir, 'latest.json'), 'utf8'));
+  const offer = feed.platforms[`linux-${process.arch === 'arm64' ? 'aarch64' : 'x86_64'}`];
+  const file = path.join(releaseDir, path.basename(new URL(offer.url).pathname));
+  return { feed, offer, file, archive: readFileSync(file) };
+}
+
+// The release archive unpacked into `where` as a person does (making <where>/kivoro), as an
+// older release: its program is the test build's, whose update hooks reach the loopback feed.
+function unpackOlderRelease(file, where) {
+  mkdirSync(where, { recursive: true });
+  execFileSync('tar', ['-xzf', file, '-C', where]);
+  copyFileSync(appBinary, path.join(where, 'kivoro', 'kivoro'));
+  return path.join(where, 'kivoro');
+}
+
+// Every file below `dir` with its bytes, and every folder.
+function snapshot(dir) {
+  const out = {};
+  const walk = (at) => {
+    for (const name of readdirSync(path.join(dir, at))) {
+      const rel = path.join(at, name);
+      if (statSync(path.join(dir, rel)).isDirectory()) {
+        out[`${rel}/`] = '';
+        walk(rel);
+      } else {
+        out[rel] = readFileSync(path.join(dir, rel)).toString('base64');
+      }
+    }
+  };
+  walk('');
+  return out;
+}
+
+test('an update never deletes a person\'s files: unpacked into Downloads it leaves them byte for byte, and a file inside the release folder stops it', { skip: noRelease, timeout: bound(420000) }, async () => {
+  const { feed, offer, file, archive } = offeredRelease();
+  const server = await startUpdateServer({ version: feed.version, archive, signature: offer.signature });
+  const home = makeHome();
+  const downloads = path.join(home, 'Downloads');
+  const persons = {
+    'holiday.jpg': Buffer.from(Array.from({ length: 40000 }, (_, i) => (i * 7919) % 256)),
+    'tax-2025/return.pdf': Buffer.from('%PDF-1.4 the person\'s return'),
+    '.env': Buffer.from('OPENAI_API_KEY=sk-the-persons-own-key\n'),
+  };
+  for (const [name, bytes] of Object.entries(persons)) {
+    mkdirSync(path.dirname(path.join(downloads, name)), { recursive: true });
+    writeFileSync(path.join(downloads, name), bytes);
+  }
+  const env = { KIVORO_UPDATER_ENDPOINT: `${server.url}/latest.json`, KIVORO_UPDATER_PUBKEY: releaseKey };
+  let app = null;
+  try {
+    const appDir = unpackOlderRelease(file, downloads);
+    app = await startApp(home, { env, binary: path.join(appDir, 'kivoro') });
+    assert.equal((await shellInvoke(app.page, 'plugin:updater|check')).value?.version, feed.version);
+    const installed = await shellInvoke(app.page, 'plugin:updater|download_and_install');
+    assert.equal(installed.ok, true, installed.error);
+    await stopApp(app);
+    app = null;
+    for (const [name, bytes] of Object.entries(persons)) {
+      assert.ok(readFileSync(path.join(downloads, name)).equals(bytes), `${name} is as it was`);
+    }
+    assert.deepEqual(readdirSync(downloads).sort(), ['.env', 'holiday.jpg', 'kivoro', 'tax-2025']);
+    const released = execFileSync('tar', ['-xzOf', file, 'kivoro/kivoro']);
+    assert.ok(readFileSync(path.join(appDir, 'kivoro')).equals(released), 'the folder holds the new release');
+
+    // A file of the person's inside the release folder: refused at the check at start, named
+    // in the settings screen, and nothing anywhere changed.
+    rmSync(appDir, { recursive: true, force: true });
+    unpackOlderRelease(file, downloads);
+    writeFileSync(path.join(appDir, 'notes.txt'), 'mine');
+    app = await startApp(home, { env, binary: path.join(appDir, 'kivoro') });
+    await onboard(app.page, { reload: false });
+    await stopApp(app);
+    const before = snapshot(downloads);
+    const fetched = server.requests.filter((r) => r.endsWith('.tar.gz')).length;
+    app = await startApp(home, { env, binary: path.join(appDir, 'kivoro') });
+    await openSettings(app.page);
+    const notice = await app.page.waitForSelector('[data-testid="kivoro-settings-update-notice"]', { timeout: bound(30000) });
+    await waitFor('the refusal', async () => /holds notes\.txt, which is not part of Kivoro/.test(await notice.evaluate((el) => el.textContent)), 30000, 200);
+    assert.equal(await notice.evaluate((el) => el.textContent),
+      `Update not installed: ${appDir} holds notes.txt, which is not part of Kivoro. Move it out of that folder, or update by unpacking the new release.`);
+    assert.deepEqual(snapshot(downloads), before, 'nothing in the release folder or beside it changed');
+    assert.equal(server.requests.filter((r) => r.endsWith('.tar.gz')).length, fetched, 'nothing was downloaded');
+  } finally {
+    if (app) await stopApp(app);
+    await server.close();
+    removeHome(home);
+  }
+});
+
+test('a release folder of the layout before lists is updated only while it holds nothing but a release\'s own names', { skip: noRelease, timeout: bound(240000) }, async () => {
+  const { feed, offer, file, archive } = offeredRelease();
+  const server = await startUpdateServer({ version: feed.version, archive, signature: offer.signature });
+  const home = makeHome();
+  const appDir = path.join(home, 'Apps', 'kivoro');
+  layRelease(appDir, { [`share/metainfo/${ID}.metainfo.xml`]: '<component/>', [`share/icons/hicolor/32x32/apps/${ID}.png`]: 'png' }, { list: false });
+  writeFileSync(path.join(appDir, 'holiday.jpg'), 'jpeg');
+  const env = { KIVORO_UPDATER_ENDPOINT: `${server.url}/latest.json`, KIVORO_UPDATER_PUBKEY: releaseKey };
+  let app = null;
+  try {
+    app = await startApp(home, { env, binary: path.join(appDir, 'kivoro') });
+    assert.equal((await shellInvoke(app.page, 'plugin:updater|check')).value?.version, feed.version);
+    const before = snapshot(appDir);
+    const refused = await shellInvoke(app.page, 'plugin:updater|download_and_install');
+    assert.equal(refused.ok, false);
+    assert.equal(refused.error, `the update was not installed: ${appDir} holds holiday.jpg, which is not part of the release. Move it out of that folder, or update by unpacking the new release.`);
+    assert.deepEqual(snapshot(appDir), before);
+    assert.deepEqual(readdirSync(path.dirname(appDir)), ['kivoro']);
+
+    rmSync(path.join(appDir, 'holiday.jpg'));
+    const installed = await shellInvoke(app.page, 'plugin:updater|download_and_install');
+    assert.equal(installed.ok, true, installed.error);
+    const listed = execFileSync('tar', ['-tzf', file], { encoding: 'utf8' }).split('\n').filter((n) => n && !n.endsWith('/'))
+      .map((n) => n.replace(/^kivoro\//, '')).sort();
+    assert.deepEqual(Object.keys(releaseFiles(appDir)).sort(), listed);
+    assert.deepEqual(readdirSync(path.dirname(appDir)), ['kivoro'], 'the older release is gone whole');
+  } finally {
+    if (app) await stopApp(app);
+    await server.close();
+    removeHome(home);
+  }
+});
+
+// The README's Install steps for the release archive, as its code block gives them.
+function readmeInstallSteps() {
+  const readme = readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '..', '..', 'README.md'), 'utf8');
+  const after = readme.slice(readme.indexOf('The release archive, which the app updates itself'));
+  const block = after.slice(after.indexOf('\n    ') + 1);
+  const steps = block.slice(0, block.indexOf('\n\n')).split('\n').map((line) => line.trim());
+  const remove = /`(~\/\.local\/opt\/kivoro\/install\.sh --remove)`/.exec(after)[1];
+  return { steps, remove };
+}
+
+test('the README\'s Install steps, run as written in a fresh home, put Kivoro in the menu with its icon, and take it away again', { skip: noRelease, timeout: bound(240000) }, async () => {
+  const { file } = offeredRelease();
+  const { steps, remove } = readmeInstallSteps();
+  assert.equal(steps.length, 3, steps.join('\n'));
+  const home = makeHome();
+  const where = path.join(home, 'where-the-archive-is');
+  mkdirSync(where);
+  // The archive under the name the README uses.
+  const named = /tar -xzf (\S+)/.exec(steps.join('\n'))[1];
+  copyFileSync(file, path.join(where, named));
+  const shellEnv = { PATH: process.env.PATH, HOME: home, LANG: 'C.UTF-8' };
+  const sh = (line) => {
+    const done = spawnSync('sh', ['-c', line], { cwd: where, env: shellEnv, encoding: 'utf8' });
+    assert.equal(done.status, 0, `${line}\n${done.stdout}${done.stderr}`);
+  };
+  let started = null;
+  try {
+    for (const line of steps) sh(line);
+    const program = path.join(home, '.local', 'opt', 'kivoro', 'kivoro');
+    const entry = path.join(home, '.local', 'share', 'applications', ENTRY);
+    assert.equal(run('desktop-file-validate', [entry]).output, '');
+    assert.equal(readlinkSync(path.join(home, '.local', 'bin', 'kivoro')), program);
+    const text = readFileSync(entry, 'utf8');
+    assert.match(text, new RegExp(`^Icon=${ID.replaceAll('.', '\\.')}$`, 'm'));
+    // The icon theme looks in $XDG_DATA_HOME/icons/hicolor/<size>/apps/<name>.png.
+    for (const size of ['32x32', '128x128', '256x256']) {
+      assert.ok(existsSync(path.join(home, '.local', 'share', 'icons', 'hicolor', size, 'apps', `${ID}.png`)), size);
+    }
+    // The menu starts what the entry's Exec names: that program, with its window.
+    const launched = spawnSync('gio', ['launch', entry], { env: appEnv(home), encoding: 'utf8' });
+    assert.equal(launched.status, 0, `${launched.stdout}${launched.stderr}`);
+    started = await waitFor('the program to start from the menu entry', () => processOf(program), 30000, 200);
+    await waitFor('its window', () => run('xdotool', ['search', '--onlyvisible', '--pid', String(started)]).status === 0, 60000, 200);
+
+    const release = snapshot(path.dirname(program));
+    sh(remove);
+    assert.ok(!existsSync(entry) && !existsSync(path.join(home, '.local', 'bin', 'kivoro')));
+    assert.ok(!existsSync(path.join(home, '.local', 'share', 'icons', 'hicolor', '32x32', 'apps', `${ID}.png`)));
+    assert.deepEqual(snapshot(path.dirname(program)), release, 'the release folder is as it was');
+  } finally {
+    if (started) {
+      process.kill(started, 'SIGTERM');
+      await waitFor('the program to end', () => processOf(path.join(home, '.local', 'opt', 'kivoro', 'kivoro')) === null, 10000, 100).catch(() => {});
+    }
     removeHome(home);
   }
 });

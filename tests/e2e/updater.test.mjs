@@ -3,47 +3,27 @@
 // without a build key are refused. The update steps leave the window's thread free, and quitting
 // during a download ends the process.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { appBinary, makeHome, onboard, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
+import { makeHome, onboard, openSettings, removeHome, shellInvoke, sleep, startApp, stopApp, waitFor } from './harness.mjs';
 import { makeMinisignKey, startUpdateServer } from '../support/update_server.mjs';
 import { bound } from './bounds.mjs';
-
-// The desktop entry that marks a release folder.
-const RELEASE_ENTRY = 'com.kivoro.desktop.desktop';
-
-// A release archive: the app's program and desktop entry, and `files` of its own.
-function archiveOf(home, files) {
-  const src = path.join(home, 'archive-src');
-  mkdirSync(src, { recursive: true });
-  copyFileSync(appBinary, path.join(src, 'kivoro'));
-  execFileSync('chmod', ['755', path.join(src, 'kivoro')]);
-  writeFileSync(path.join(src, RELEASE_ENTRY), '[Desktop Entry]\n');
-  for (const [name, text] of Object.entries(files)) writeFileSync(path.join(src, name), text);
-  execFileSync('tar', ['czf', path.join(home, 'update.tar.gz'), '-C', src, 'kivoro', RELEASE_ENTRY, ...Object.keys(files)]);
-  return readFileSync(path.join(home, 'update.tar.gz'));
-}
+import { layRelease, releaseArchive, RELEASE_ENTRY, RELEASE_LIST } from './release_folder.mjs';
 
 // The application in a release folder of its own, so that nothing an update writes lands in
 // the build.
 function appCopy(home) {
-  const appDir = path.join(home, 'app');
-  mkdirSync(appDir);
-  const binary = path.join(appDir, 'kivoro');
-  copyFileSync(appBinary, binary);
-  execFileSync('chmod', ['755', binary]);
-  writeFileSync(path.join(appDir, RELEASE_ENTRY), '[Desktop Entry]\n');
-  return { appDir, binary };
+  const appDir = layRelease(path.join(home, 'app'));
+  return { appDir, binary: path.join(appDir, 'kivoro') };
 }
-const RELEASE = [RELEASE_ENTRY, 'kivoro'];
+const RELEASE = [RELEASE_ENTRY, 'kivoro', RELEASE_LIST];
 
 test('installs a signed update and refuses a tampered one', { timeout: bound(180000) }, async () => {
   const home = makeHome();
   const { appDir, binary } = appCopy(home);
   const key = makeMinisignKey();
-  const good = archiveOf(home, { 'update-marker.txt': 'version 9.0.0' });
+  const good = releaseArchive(home, { 'update-marker.txt': 'version 9.0.0' });
   const tampered = Buffer.from(good);
   tampered[tampered.length - 20] ^= 0xff;
   const state = { version: '9.0.0', archive: tampered, signature: key.signFile(good, '9.0.0') };
@@ -123,10 +103,7 @@ test('a build without an update key makes no update request at start', { timeout
     app = await started('');
     assert.equal(await app.page.evaluate(() => window.__KIVORO_SHELL__.updatesAvailable), false);
     // The settings screen says so, and its button stays off.
-    const pet = await app.page.waitForSelector('[data-testid="kivoro-pet"]');
-    const box = await pet.boundingBox();
-    await app.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2, delay: 30 });
-    await (await app.page.waitForSelector('[data-testid="kivoro-open-settings"]', { timeout: bound(15000) })).click();
+    await openSettings(app.page);
     const line = await app.page.waitForSelector('[data-testid="kivoro-settings-updates-off"]');
     // In the person's words: the build setting's name is the README's.
     assert.equal(await line.evaluate((el) => el.textContent), 'Updates are not available in this build: it was made without the key that checks new versions.');
@@ -181,7 +158,7 @@ test('quitting during a download ends the process, and the next start runs', { t
   const home = makeHome();
   const { appDir, binary } = appCopy(home);
   const key = makeMinisignKey();
-  const good = archiveOf(home, { 'update-marker.txt': 'version 9.0.0' });
+  const good = releaseArchive(home, { 'update-marker.txt': 'version 9.0.0' });
   const server = await startUpdateServer({ version: '9.0.0', archive: good, signature: key.signFile(good, '9.0.0'), trickle: true });
   const env = { KIVORO_UPDATER_ENDPOINT: `${server.url}/latest.json`, KIVORO_UPDATER_PUBKEY: key.setting };
   let app = null;

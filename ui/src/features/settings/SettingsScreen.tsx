@@ -264,7 +264,11 @@ export default function SettingsScreen(props: SettingsScreenProps) {
               {t(SETTINGS_NOTICES.updatesOff, lang)}
             </p>
           )}
-          {props.appUpdateNotice && <p className="text-xs">{props.appUpdateNotice}</p>}
+          {props.appUpdateNotice && (
+            <p className="text-xs" data-testid="kivoro-settings-update-notice">
+              {props.appUpdateNotice}
+            </p>
+          )}
         </Section>
 
         <Section title={t({ id: 'Perangkat Audio', en: 'Audio Devices' }, lang)}>
