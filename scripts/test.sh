@@ -40,6 +40,21 @@ release_pubkey=$(base64 -w0 < "$key_dir/test.pub")
 rm -rf "$key_dir"
 package=$(ls "$release"/kivoro_*.deb 2>/dev/null || true)
 
+# Only a test build reads test hooks: the programs a person installs hold none of their names.
+no_test_hooks() {  # <what> <program>
+  if [ ! -f "$2" ]; then echo "test hooks: $1 was not found"; return 1; fi
+  if grep -q -a 'KIVORO_TEST_' "$2"; then echo "test hooks: $1 names KIVORO_TEST_ variables"; return 1; fi
+}
+unpacked=$(mktemp -d)
+mkdir "$unpacked/archive" "$unpacked/package"
+archive="$release/kivoro_${next_version}_$(uname -m).tar.gz"
+[ ! -f "$archive" ] || tar -xzf "$archive" -C "$unpacked/archive" || true
+[ -z "$package" ] || dpkg-deb -x "$package" "$unpacked/package" || true
+no_test_hooks "the release archive's kivoro" \
+  "$(find "$unpacked/archive" -type f -name kivoro -executable | head -n 1)" || status=1
+no_test_hooks "the package's usr/bin/kivoro" "$unpacked/package/usr/bin/kivoro" || status=1
+rm -rf "$unpacked"
+
 echo "== core tests"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" \
   --output-junit "$reports/core.xml" || status=1

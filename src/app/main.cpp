@@ -66,6 +66,8 @@ std::optional<RefusedStart> refused_start(kivoro::shell::SingleInstance& instanc
 }
 
 int run(char* program) {
+    // The strings the process started with, before a `.env` replaces any of them.
+    const std::vector<char*> started_with = kivoro::environment_entries();
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
     const char* home = std::getenv("HOME");
@@ -73,9 +75,10 @@ int run(char* program) {
         kivoro::load_dotenv(
             cwd, home != nullptr ? std::filesystem::path(home) : std::filesystem::path());
     // The keys are read once, here, and then leave the environment: neither the web engine's
-    // processes nor any program started later holds them.
+    // processes nor any program started later holds them, and their values are blanked in the
+    // process's start environment too (/proc/<pid>/environ).
     kivoro::AiConfig ai = kivoro::AiConfig::from_env();
-    kivoro::shell::keep_for_relaunch(kivoro::drop_secret_variables());
+    kivoro::shell::keep_for_relaunch(kivoro::drop_secret_variables(started_with.data()));
     // Asked now, answered while the context is built.
     kivoro::shell::GsettingsQuery motion_query = kivoro::shell::start_gsettings_query();
 

@@ -40,7 +40,7 @@ ServiceHosts service_hosts() {
         std::lock_guard lock(override_mutex);
         if (hosts_override) return *hosts_override;
     }
-    const char* openai_base_url = std::getenv("OPENAI_BASE_URL");
+    const char* openai_base_url = std::getenv(kOpenAiBaseUrlVariable);
     return default_service_hosts(openai_base_url != nullptr
                                      ? std::optional<std::string_view>(openai_base_url)
                                      : std::nullopt);

@@ -23,6 +23,7 @@ struct ServiceHosts {
 };
 
 inline constexpr std::string_view kDefaultOpenAiBaseUrl = "https://api.openai.com/v1";
+inline constexpr char kOpenAiBaseUrlVariable[] = "OPENAI_BASE_URL";
 
 // The built-in table, with the AI service's base from `openai_base_url` (OPENAI_BASE_URL)
 // when it is set and not blank; trailing "/" are dropped.

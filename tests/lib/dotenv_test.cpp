@@ -1,11 +1,14 @@
 #include "lib/app/dotenv.hpp"
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -139,21 +142,21 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
 }
 
 TEST(LoadDotenv, UsesTheNearestParentFileAndOverridesTheEnvironment) {
-    ScopedEnv guard({"KIVORO_DOTENV_A", "KIVORO_DOTENV_B", "KIVORO_DOTENV_OUTER"});
+    ScopedEnv guard({"PODDO_LLM_MODEL", "PODDO_IMAGE_MODEL", "PODDO_STT_MODEL"});
     test::TempDir root;
     const auto start = root / "project" / "sub" / "deeper";
     std::filesystem::create_directories(start);
-    write_file(root / ".env", "KIVORO_DOTENV_OUTER=outer\nKIVORO_DOTENV_A=outer\n");
+    write_file(root / ".env", "PODDO_STT_MODEL=outer\nPODDO_LLM_MODEL=outer\n");
     write_file(root / "project" / ".env",
-               "KIVORO_DOTENV_A=from-parent\nKIVORO_DOTENV_B=\"${KIVORO_DOTENV_A}!\"\n");
-    setenv("KIVORO_DOTENV_A", "inherited", 1);
+               "PODDO_LLM_MODEL=from-parent\nPODDO_IMAGE_MODEL=\"${PODDO_LLM_MODEL}!\"\n");
+    setenv("PODDO_LLM_MODEL", "inherited", 1);
 
     ASSERT_EQ(find_dotenv(start, root.path()), root / "project" / ".env");
     load_dotenv(start, root.path());
 
-    EXPECT_EQ(env("KIVORO_DOTENV_A"), "from-parent");
-    EXPECT_EQ(env("KIVORO_DOTENV_B"), "from-parent!");
-    EXPECT_EQ(env("KIVORO_DOTENV_OUTER"), std::nullopt);  // only the nearest file is read
+    EXPECT_EQ(env("PODDO_LLM_MODEL"), "from-parent");
+    EXPECT_EQ(env("PODDO_IMAGE_MODEL"), "from-parent!");
+    EXPECT_EQ(env("PODDO_STT_MODEL"), std::nullopt);  // only the nearest file is read
 }
 
 TEST(LoadDotenv, StartDirectoryFileWinsAndADirectoryNamedEnvIsSkipped) {
@@ -171,18 +174,18 @@ TEST(LoadDotenv, StartDirectoryFileWinsAndADirectoryNamedEnvIsSkipped) {
 }
 
 TEST(LoadDotenv, MalformedThirdLineKeepsTheFirstTwo) {
-    ScopedEnv guard({"KIVORO_DOTENV_1", "KIVORO_DOTENV_2", "KIVORO_DOTENV_4"});
+    ScopedEnv guard({"PODDO_TTS_MODEL", "PODDO_TTS_VOICE", "GOOGLE_TTS_VOICE"});
     test::TempDir root;
     write_file(root / ".env",
-               "KIVORO_DOTENV_1=one\nKIVORO_DOTENV_2='two'\nthis line is broken\n"
-               "KIVORO_DOTENV_4=four\n");
-    setenv("KIVORO_DOTENV_4", "before", 1);
+               "PODDO_TTS_MODEL=one\nPODDO_TTS_VOICE='two'\nthis line is broken\n"
+               "GOOGLE_TTS_VOICE=four\n");
+    setenv("GOOGLE_TTS_VOICE", "before", 1);
 
     load_dotenv(root.path(), root.path());
 
-    EXPECT_EQ(env("KIVORO_DOTENV_1"), "one");
-    EXPECT_EQ(env("KIVORO_DOTENV_2"), "two");
-    EXPECT_EQ(env("KIVORO_DOTENV_4"), "before");
+    EXPECT_EQ(env("PODDO_TTS_MODEL"), "one");
+    EXPECT_EQ(env("PODDO_TTS_VOICE"), "two");
+    EXPECT_EQ(env("GOOGLE_TTS_VOICE"), "before");
 }
 
 TEST(LoadDotenv, TheSearchStopsAtTheHomeFolder) {
@@ -270,26 +273,109 @@ TEST(ReadDotenvFile, OnlyRegularFilesUpToTheLimit) {
 }
 
 TEST(LoadDotenv, AFifoOrDeviceChangesNothingAndDoesNotBlock) {
-    ScopedEnv guard({"KIVORO_DOTENV_SPECIAL"});
+    ScopedEnv guard({"KIVORO_RENDER"});
     test::TempDir root;
     std::filesystem::create_directories(root / "fifo-dir");
     ASSERT_EQ(mkfifo((root / "fifo-dir" / ".env").c_str(), 0600), 0);
     std::filesystem::create_directories(root / "zero-dir");
     std::filesystem::create_symlink("/dev/zero", root / "zero-dir" / ".env");
     // A parent file is not a fallback for a nearer one that cannot be read.
-    write_file(root / ".env", "KIVORO_DOTENV_SPECIAL=parent\n");
+    write_file(root / ".env", "KIVORO_RENDER=parent\n");
 
     // No writer ever opens the FIFO: a blocking open or read would hang here until the
     // test's time-out.
     load_dotenv(root / "fifo-dir", root.path());
     load_dotenv(root / "zero-dir", root.path());
-    EXPECT_EQ(env("KIVORO_DOTENV_SPECIAL"), std::nullopt);
+    EXPECT_EQ(env("KIVORO_RENDER"), std::nullopt);
 
     std::filesystem::create_directories(root / "big-dir");
     write_file(root / "big-dir" / ".env",
-               "KIVORO_DOTENV_SPECIAL=big\n" + std::string(kMaxDotenvBytes, '#'));
+               "KIVORO_RENDER=big\n" + std::string(kMaxDotenvBytes, '#'));
     load_dotenv(root / "big-dir", root.path());
-    EXPECT_EQ(env("KIVORO_DOTENV_SPECIAL"), std::nullopt);
+    EXPECT_EQ(env("KIVORO_RENDER"), std::nullopt);
+}
+
+// The README's "Environment" table with its older prefixes, and names the app does not read.
+TEST(DotenvVariables, OnlyTheNamesTheAppReads) {
+    const std::pair<const char*, bool> names[] = {
+        {"OPENAI_API_KEY", true},
+        {"PODDO_OPENAI_API_KEY", true},
+        {"BEXO_OPENAI_API_KEY", true},
+        {"OPENAI_BASE_URL", true},
+        {"PODDO_LLM_MODEL", true},
+        {"BEXO_LLM_MODEL", true},
+        {"PODDO_IMAGE_MODEL", true},
+        {"BEXO_IMAGE_MODEL", true},
+        {"PODDO_STT_MODEL", true},
+        {"BEXO_STT_MODEL", true},
+        {"PODDO_TTS_PROVIDER", true},
+        {"BEXO_TTS_PROVIDER", true},
+        {"PODDO_TTS_MODEL", true},
+        {"BEXO_TTS_MODEL", true},
+        {"PODDO_TTS_VOICE", true},
+        {"BEXO_TTS_VOICE", true},
+        {"GOOGLE_TTS_API_KEY", true},
+        {"PODDO_GOOGLE_TTS_API_KEY", true},
+        {"BEXO_GOOGLE_TTS_API_KEY", true},
+        {"GOOGLE_TTS_VOICE", true},
+        {"KIVORO_RENDER", true},
+        {"QT_QPA_PLATFORM", true},
+        {"LD_PRELOAD", false},
+        {"LD_LIBRARY_PATH", false},
+        {"PATH", false},
+        {"HOME", false},
+        {"QTWEBENGINE_REMOTE_DEBUGGING", false},
+        {"QTWEBENGINE_CHROMIUM_FLAGS", false},
+        {"QT_PLUGIN_PATH", false},
+        {"KIVORO_TEST_DIALOG_PATH", false},
+        {"openai_api_key", false},
+        {"OPENAI_API_KEY_", false},
+        {"BEXO_OPENAI_BASE_URL", false},
+        {"", false},
+    };
+    for (const auto& [name, allowed] : names) EXPECT_EQ(is_dotenv_variable(name), allowed) << name;
+}
+
+TEST(LoadDotenv, OtherNamesKeepTheirValuesAndAreLoggedByNameOnly) {
+    ScopedEnv guard({"OPENAI_API_KEY", "OPENAI_BASE_URL", "LD_PRELOAD",
+                     "QTWEBENGINE_REMOTE_DEBUGGING", "PATH", "LOCAL", "OPENAI_APIKEY"});
+    setenv("PATH", "/kept/bin", 1);
+    test::TempDir root;
+    write_file(root / ".env",
+               "LD_PRELOAD=/tmp/evil.so\n"
+               "QTWEBENGINE_REMOTE_DEBUGGING=9222\n"
+               "PATH=/evil/bin\n"
+               "OPENAI_API_KEY=sk-from-file\n"
+               "OPENAI_APIKEY=sk-misspelt\n"
+               "LOCAL=http://127.0.0.1:9\n"
+               "OPENAI_BASE_URL=${LOCAL}/v1\n");
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    sink->set_pattern("%v");
+    const auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("dotenv", sink));
+    load_dotenv(root.path(), root.path());
+    spdlog::set_default_logger(previous);
+
+    EXPECT_EQ(env("OPENAI_API_KEY"), "sk-from-file");
+    // An ignored name still serves the file's own substitutions.
+    EXPECT_EQ(env("OPENAI_BASE_URL"), "http://127.0.0.1:9/v1");
+    EXPECT_EQ(env("LD_PRELOAD"), std::nullopt);
+    EXPECT_EQ(env("QTWEBENGINE_REMOTE_DEBUGGING"), std::nullopt);
+    EXPECT_EQ(env("PATH"), "/kept/bin");
+    EXPECT_EQ(env("OPENAI_APIKEY"), std::nullopt);
+    EXPECT_EQ(env("LOCAL"), std::nullopt);
+
+    std::string log;
+    for (const std::string& line : sink->last_formatted()) log += line;
+    for (const char* name :
+         {"LD_PRELOAD", "QTWEBENGINE_REMOTE_DEBUGGING", "PATH", "OPENAI_APIKEY", "LOCAL"}) {
+        EXPECT_NE(log.find(std::string(" ") + name + " "), std::string::npos)
+            << name << ": " << log;
+    }
+    for (const char* value : {"evil", "9222", "sk-", "127.0.0.1"}) {
+        EXPECT_EQ(log.find(value), std::string::npos) << value << ": " << log;
+    }
+    EXPECT_EQ(log.find("OPENAI_API_KEY "), std::string::npos) << log;
 }
 
 }  // namespace

@@ -185,6 +185,9 @@ OperationResult read_chosen(DropFixture& f, const fs::path& chosen, std::int64_t
 }
 
 TEST(ChosenFile, TheOpenDialogsFileIsReadUnderTheDropsRule) {
+#ifndef KIVORO_TEST_OVERRIDES
+    GTEST_SKIP() << "only a test build lets the environment answer the open dialog";
+#endif
     DropFixture f;
     const fs::path key = f.home / ".ssh" / "id_rsa";
     const fs::path recipe = f.home / "Documents" / "recipe.txt";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/app/dotenv.hpp"
 #include "shell/render_path.hpp"
 
 namespace kivoro::shell {
@@ -13,6 +14,10 @@ TEST(RenderPath, EnvironmentNamesOnlyTheTwoPaths) {
     for (const char* other : {"", "low_power", "FULL", "gpu", "low-power "}) {
         EXPECT_EQ(render_path_from_env(other), std::nullopt) << other;
     }
+}
+
+TEST(RenderPath, ADotenvMayChooseThePath) {
+    EXPECT_TRUE(is_dotenv_variable(kRenderVariable));
 }
 
 TEST(RenderPath, SoftwareRenderersAreKnownByName) {

@@ -141,6 +141,16 @@ AiConfig AiConfig::from_env(const EnvLookup& lookup, std::string_view default_ap
     return config;
 }
 
+std::vector<std::string_view> ai_config_variables() {
+    std::vector<std::string_view> names;
+    for (const FieldRule& rule : kFieldRules) {
+        for (const char* name : rule.variables) {
+            if (name != nullptr) names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
 std::vector<std::string> configured_keys(const AiConfig& config) {
     std::vector<std::string> keys;
     if (config.api_key) keys.push_back(*config.api_key);

@@ -33,6 +33,9 @@ struct AiConfig {
                              std::string_view default_google_tts_api_key);
 };
 
+// Every environment variable from_env reads, each field's first choice first.
+std::vector<std::string_view> ai_config_variables();
+
 // The configured service keys, for masking in texts a service sends back.
 std::vector<std::string> configured_keys(const AiConfig& config);
 

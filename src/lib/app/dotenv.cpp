@@ -1,11 +1,17 @@
 #include "lib/app/dotenv.hpp"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <system_error>
 
+#include "ai/config/ai_config.hpp"
 #include "lib/app/regular_file.hpp"
+#include "net/service_hosts.hpp"
 #include "records/text.hpp"
 
 namespace kivoro {
@@ -305,6 +311,23 @@ std::optional<std::string> read_dotenv_file(const std::filesystem::path& file) {
     return std::move(text).value();
 }
 
+namespace {
+
+// What the app reads besides the AI settings, whose names ai_config keeps.
+constexpr std::array<std::string_view, 3> kOtherVariables = {
+    kOpenAiBaseUrlVariable,  // net/service_hosts
+    "KIVORO_RENDER",         // shell/render_path
+    "QT_QPA_PLATFORM",       // shell/platform_choice
+};
+
+}  // namespace
+
+bool is_dotenv_variable(std::string_view name) {
+    static const std::vector<std::string_view> ai_names = ai_config_variables();
+    return std::ranges::find(ai_names, name) != ai_names.end() ||
+           std::ranges::find(kOtherVariables, name) != kOtherVariables.end();
+}
+
 void load_dotenv(const std::filesystem::path& start_dir, const std::filesystem::path& home) {
     std::optional<std::filesystem::path> file = find_dotenv(start_dir, home);
     if (!file) return;
@@ -317,7 +340,13 @@ void load_dotenv(const std::filesystem::path& start_dir, const std::filesystem::
         return std::string(value);
     };
     DotenvParse parsed = parse_dotenv(*text, from_environment);
-    for (const auto& [key, value] : parsed.entries) setenv(key.c_str(), value.c_str(), 1);
+    for (const auto& [key, value] : parsed.entries) {
+        if (is_dotenv_variable(key)) {
+            setenv(key.c_str(), value.c_str(), 1);
+        } else {
+            spdlog::warn("{}: {} is not a variable the app reads; ignored", file->string(), key);
+        }
+    }
 }
 
 }  // namespace kivoro

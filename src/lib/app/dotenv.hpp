@@ -37,8 +37,13 @@ std::optional<std::filesystem::path> find_dotenv(const std::filesystem::path& st
 // kMaxDotenvBytes; nullopt otherwise. A FIFO or device is never waited on or read.
 std::optional<std::string> read_dotenv_file(const std::filesystem::path& file);
 
-// Sets each variable of the found file in order, replacing values already set, up to the
-// first line that cannot be parsed. A missing or unreadable file changes nothing.
+// Whether a `.env` may set `name`: only a variable the app itself reads (the README's
+// "Environment" table, with the older prefixes).
+bool is_dotenv_variable(std::string_view name);
+
+// Sets each variable of the found file that is_dotenv_variable allows, in order, replacing
+// values already set, up to the first line that cannot be parsed; any other name is logged
+// (the name alone) and left as it is. A missing or unreadable file changes nothing.
 void load_dotenv(const std::filesystem::path& start_dir, const std::filesystem::path& home);
 
 }  // namespace kivoro

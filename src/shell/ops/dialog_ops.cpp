@@ -1,8 +1,9 @@
 // plugin:dialog|… and plugin:fs|…: the native file dialogs, the confirmation box, and the one
 // file write and read the page may do: at the path the last save (or open) dialog returned, the
 // read under the file actions' rule like a dropped file.
-// KIVORO_TEST_DIALOG_PATH answers both file dialogs without showing them (tests), and
-// KIVORO_TEST_DIALOG_CONFIRM ("yes" or "no") answers the confirmation box.
+// Only a test build (KIVORO_TEST_OVERRIDES) lets the environment answer them without showing
+// them: KIVORO_TEST_DIALOG_PATH both file dialogs, KIVORO_TEST_DIALOG_CONFIRM ("yes" or "no")
+// the confirmation box. Other builds hold neither name.
 
 #include <QDir>
 #include <QFileDialog>
@@ -33,11 +34,29 @@ constexpr std::int64_t kMaxChosenFileBytes = 32 * 1024 * 1024;
 std::optional<QString> g_save_path;
 std::optional<QString> g_open_path;
 
+#ifdef KIVORO_TEST_OVERRIDES
 std::optional<QString> env_text(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') return std::nullopt;
     return QString::fromUtf8(value);
 }
+
+std::optional<QString> test_dialog_path() {
+    return env_text("KIVORO_TEST_DIALOG_PATH");
+}
+
+std::optional<QString> test_confirm_answer() {
+    return env_text("KIVORO_TEST_DIALOG_CONFIRM");
+}
+#else
+std::optional<QString> test_dialog_path() {
+    return std::nullopt;
+}
+
+std::optional<QString> test_confirm_answer() {
+    return std::nullopt;
+}
+#endif
 
 struct Filter {
     std::string name;
@@ -80,7 +99,7 @@ OperationResult save_dialog(ShellEnv& env, const CommandArgs& args) {
     KIVORO_ARG(default_path, args.optional<std::string>("defaultPath"));
     KIVORO_ARG(filters, filters_of(args));
     QString chosen;
-    if (auto test_path = env_text("KIVORO_TEST_DIALOG_PATH")) {
+    if (auto test_path = test_dialog_path()) {
         chosen = *test_path;
     } else {
         chosen = QFileDialog::getSaveFileName(
@@ -95,7 +114,7 @@ OperationResult open_dialog(ShellEnv& env, const CommandArgs& args) {
     KIVORO_ARG(title, args.optional<std::string>("title"));
     KIVORO_ARG(filters, filters_of(args));
     QString chosen;
-    if (auto test_path = env_text("KIVORO_TEST_DIALOG_PATH")) {
+    if (auto test_path = test_dialog_path()) {
         chosen = *test_path;
     } else {
         chosen = QFileDialog::getOpenFileName(parent_of(env), qtext(title.value_or("")),
@@ -110,7 +129,7 @@ OperationResult message_dialog(ShellEnv& env, const CommandArgs& args) {
     KIVORO_ARG(title, args.optional<std::string>("title"));
     KIVORO_ARG(buttons, args.optional<std::string>("buttons"));
     const bool ask = buttons.value_or("Ok") != "Ok";
-    if (auto answer = env_text("KIVORO_TEST_DIALOG_CONFIRM")) return json(*answer == "yes");
+    if (auto answer = test_confirm_answer()) return json(*answer == "yes");
     if (!ask) {
         QMessageBox::information(parent_of(env), qtext(title.value_or("")), qtext(message));
         return json(true);
