@@ -241,6 +241,7 @@ TEST(Autostart, TheEntryStartsExactlyTheProgramOrIsRefused) {
         auto keys = entry_keys(*text);
         ASSERT_TRUE(keys) << *text;
         EXPECT_EQ((*keys)["Name"], "Kivoro");
+        EXPECT_EQ((*keys)["Icon"], "com.kivoro.desktop");
         auto args = exec_arguments((*keys)["Exec"]);
         ASSERT_TRUE(args) << (*keys)["Exec"];
         EXPECT_TRUE(starts_exactly(*args, program.string())) << (*keys)["Exec"];

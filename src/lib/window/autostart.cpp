@@ -188,6 +188,9 @@ Result<std::string> autostart_file_text(const AutostartEntry& entry) {
            "Exec=" +
            exec_value(program) +
            "\n"
+           "Icon=" +
+           desktop_string(entry.identifier) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 #endif
