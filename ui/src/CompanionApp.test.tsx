@@ -12,6 +12,10 @@ import { DEFAULT_PREFERENCES } from './controller/constants';
 import { setPageClock } from './styles/animationClock';
 import type { ControllerApi, ControllerPorts } from './controller/contracts';
 import { newTestRoot, type TestRoot } from './testing/render';
+import SettingsScreen from './features/settings/SettingsScreen';
+import { autoStartRefusal } from './features/settings/autoStartRefusals';
+import { SETTINGS_NOTICES } from './features/settings/settingsTexts';
+import type { SettingsScreenProps } from './controller/contracts';
 
 function profile(over: Partial<BexoProfile> = {}): BexoProfile {
   const t = '2030-01-01T00:00:00.000Z';
@@ -361,6 +365,45 @@ const noVoice: ControllerPorts['voice'] = {
   isTurnRunning: () => false,
   captureAvailable: () => false,
 };
+
+describe('auto start in the settings', () => {
+  const BUILD_FOLDER =
+    'launch at login starts an installed Kivoro (its package, or an unpacked release), and this copy runs from the build folder /home/rina/kivoro/build';
+  const Settings = (props: SettingsScreenProps) => <SettingsScreen {...props} onDone={() => {}} />;
+
+  it.each<{ label: string; language: 'en' | 'id'; refusal: string | null; reading: boolean }>([
+    { label: 'a build folder refused in English', language: 'en', refusal: BUILD_FOLDER, reading: false },
+    { label: 'a build folder refused in Indonesian', language: 'id', refusal: BUILD_FOLDER, reading: false },
+    { label: 'an unknown refusal', language: 'en', refusal: '<b>disk on fire</b> at /tmp/x', reading: false },
+    { label: 'a switch the shell made', language: 'id', refusal: null, reading: true },
+  ])('shows the box and stores the setting as the shell answers: $label', async ({ language, refusal, reading }) => {
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const config = { ...DEFAULT_PREFERENCES, language, onboarding_completed: true };
+    let enabled = false;
+    const shell = installShell(() => payload({ config }), {
+      'plugin:autostart|enable': () => {
+        enabled = reading;
+        return refusal === null ? null : Promise.reject(refusal);
+      },
+      'plugin:autostart|is_enabled': () => enabled,
+      update_preferences: (a) => ({ ...config, auto_start: a.autoStart }),
+    });
+    await mount({ Panel: Settings as unknown as ControllerPorts['Panel'] });
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    const box = () => q('kivoro-settings-auto-start') as HTMLInputElement;
+    expect(box().checked).toBe(false);
+    click(box(), 'click');
+    for (let i = 0; i < 5; i += 1) await advance(0);
+    expect(box().checked).toBe(reading);
+    // The core stored what the shell answered, never an "on" the shell refused.
+    expect(shell.named('update_preferences').map((c) => c.args.autoStart)).toEqual([reading]);
+    const notice = q('kivoro-settings-notice')?.textContent;
+    expect(notice).toBe(refusal === null ? SETTINGS_NOTICES.saved[language] : autoStartRefusal(refusal)[language]);
+    expect(notice).not.toContain('/home/rina');
+    expect(notice).not.toContain('disk on fire');
+  });
+});
 
 describe('window modes', () => {
   it('opens the panel on a double-click into an expanded window that keeps the pet in place', async () => {

@@ -29,10 +29,12 @@ Result<AutostartEntry> autostart_entry_for(const std::filesystem::path& program,
 // A program in a CMake build folder (its CMakeCache.txt beside it).
 bool runs_from_build_folder(const std::filesystem::path& program);
 
-// The file's text: a desktop entry (Linux) or a property list (macOS).
-std::string autostart_file_text(const AutostartEntry& entry);
+// The file's text: a desktop entry (Linux) or a property list (macOS). Refused for a program
+// path that is not UTF-8 or holds a control character (a line break, a tab, ...).
+Result<std::string> autostart_file_text(const AutostartEntry& entry);
 
-// Refused for a program in a build folder: nothing is written.
+// Refused, with nothing written, for a path the file cannot hold, a program in a build folder
+// and a program file that is not there.
 Status<std::string> enable_autostart(const AutostartEntry& entry);
 Status<std::string> disable_autostart(const AutostartEntry& entry);
 bool autostart_enabled(const AutostartEntry& entry);

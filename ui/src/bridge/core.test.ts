@@ -245,8 +245,26 @@ describe('speech and transcription', () => {
 describe('launch at login', () => {
   it('switches, then answers what the plugin reports', async () => {
     const { calls } = installShell({ 'plugin:autostart|is_enabled': () => true });
-    expect(await bridge.setAutoStart(true)).toBe(true);
+    expect(await bridge.setAutoStart(true)).toEqual({ enabled: true, refusal: null });
     expect(calls.map((c) => c.name)).toEqual(['plugin:autostart|enable', 'plugin:autostart|is_enabled']);
+  });
+
+  it.each<{ label: string; failure: unknown; enabledAfter: () => unknown; answer: bridge.AutoStartAnswer }>([
+    {
+      label: 'a refusal text, then off',
+      failure: 'launch at login starts an installed Kivoro, and this copy runs from the build folder /b',
+      enabledAfter: () => false,
+      answer: { enabled: false, refusal: 'launch at login starts an installed Kivoro, and this copy runs from the build folder /b' },
+    },
+    { label: 'an Error, still on', failure: new Error('cannot remove /x: busy'), enabledAfter: () => true, answer: { enabled: true, refusal: 'cannot remove /x: busy' } },
+    { label: 'nothing useful, no reading', failure: undefined, enabledAfter: () => Promise.reject('not available'), answer: { enabled: false, refusal: '' } },
+  ])('keeps the refusal and the reading after it: $label', async ({ failure, enabledAfter, answer }) => {
+    installShell({
+      'plugin:autostart|enable': () => Promise.reject(failure),
+      'plugin:autostart|disable': () => Promise.reject(failure),
+      'plugin:autostart|is_enabled': enabledAfter,
+    });
+    expect(await bridge.setAutoStart(!answer.enabled)).toEqual(answer);
   });
 
   it('reads false on any failure', async () => {
@@ -254,12 +272,12 @@ describe('launch at login', () => {
       'plugin:autostart|disable': () => Promise.reject('not available'),
       'plugin:autostart|is_enabled': () => Promise.reject('not available'),
     });
-    expect(await bridge.setAutoStart(false)).toBe(false);
+    expect(await bridge.setAutoStart(false)).toEqual({ enabled: false, refusal: 'not available' });
     expect(await bridge.readAutoStart()).toBe(false);
   });
 
   it('uses the engine without the shell', async () => {
-    expect(await bridge.setAutoStart(true)).toBe(true);
+    expect(await bridge.setAutoStart(true)).toEqual({ enabled: true, refusal: null });
     expect(await bridge.readAutoStart()).toBe(true);
   });
 });

@@ -253,16 +253,34 @@ export function sendChatMessage(
   return invokeWithTimeout('send_chat_message', { message, attachments: list, languageOverride }, CHAT_TIMEOUT_MS);
 }
 
-// Enables or disables launch at login, then answers whether it is enabled; failures read false.
-export async function setAutoStart(enabled: boolean): Promise<boolean> {
-  if (!isShellPresent()) return twin('setAutoStart', enabled);
+// What launch at login is after a switch, with the shell's refusal (its own text) when it said no.
+export interface AutoStartAnswer {
+  enabled: boolean;
+  refusal: string | null;
+}
+
+function refusalText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  const message = typeof error === 'object' && error !== null ? (error as { message?: unknown }).message : undefined;
+  return typeof message === 'string' ? message : '';
+}
+
+// Enables or disables launch at login, then answers whether it is enabled; a reading that fails
+// is false.
+export async function setAutoStart(enabled: boolean): Promise<AutoStartAnswer> {
+  if (!isShellPresent()) return { enabled: await twin('setAutoStart', enabled), refusal: null };
+  let refusal: string | null = null;
   try {
     const plugin = await import('./autostart');
-    if (enabled) await plugin.enable();
-    else await plugin.disable();
-    return await plugin.isEnabled();
-  } catch {
-    return false;
+    try {
+      if (enabled) await plugin.enable();
+      else await plugin.disable();
+    } catch (error) {
+      refusal = refusalText(error);
+    }
+    return { enabled: await plugin.isEnabled(), refusal };
+  } catch (error) {
+    return { enabled: false, refusal: refusal ?? refusalText(error) };
   }
 }
 

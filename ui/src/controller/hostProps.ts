@@ -67,7 +67,7 @@ export function panelPropsOf(core: ControllerCore, actions: HostActions, cloud: 
     onToggleAlwaysOnTop: actions.toggleAlwaysOnTop,
     onToggleMute: actions.toggleMute,
     onToggleSoundEffects: actions.toggleSoundEffects,
-    onToggleAutoStart: (enabled) => savePreferences({ auto_start: enabled }, 'Failed to update auto start'),
+    onToggleAutoStart: actions.toggleAutoStart,
     onChangeLanguage: (language) => savePreferences({ language: languageOf(language) }, 'Failed to update language'),
     onChangeVoiceProfile: (voice) => savePreferences({ voice_profile: voice }, 'Failed to update voice profile'),
     onChangePersonalityStyle: (style) => savePreferences({ personality_style: style }, 'Failed to update personality style'),

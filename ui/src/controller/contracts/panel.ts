@@ -7,6 +7,13 @@ import type { ActionResult, PanelSide } from './controllerApi';
 import type { FriendChatMessage, LeaderboardEntry, SocialEntry } from './socialRecords';
 import type { SpeechResult } from './speech';
 
+// How a launch-at-login switch ended: whether the core stored the setting, and the shell's
+// refusal (its own text) when it said no.
+export interface AutoStartToggle {
+  saved: boolean;
+  refusal: string | null;
+}
+
 export interface CompanionPanelProps {
   messages: ChatMessage[];
   profile: BexoProfile | null;
@@ -61,8 +68,9 @@ export interface CompanionPanelProps {
   onToggleAlwaysOnTop(): void;
   onToggleMute(): void;
   onToggleSoundEffects(): void;
+  // The box shows what the shell answers, and the core stores that.
+  onToggleAutoStart(enabled: boolean): Promise<AutoStartToggle>;
   // Preference savers resolve to whether the core stored the change.
-  onToggleAutoStart(enabled: boolean): Promise<boolean>;
   onChangeLanguage(language: string): Promise<boolean>;
   onChangeVoiceProfile(voice: string): Promise<boolean>;
   onChangePersonalityStyle(style: string): Promise<boolean>;

@@ -7,7 +7,7 @@ import { languageOf } from '../../types/language';
 import { outputVolumeOf, preferencesArgs } from '../../types/preferences';
 import type { AppConfig, ChatAttachmentInput } from '../../types/records';
 import type { Size } from '../../types/window';
-import type { OnboardingForm, VoicePreviewChoice } from '../contracts';
+import type { AutoStartToggle, OnboardingForm, VoicePreviewChoice } from '../contracts';
 import { savePanelSize } from '../panelSize';
 import { clampPanelSize } from '../windowMode';
 import type { ControllerCore } from './useControllerCore';
@@ -15,6 +15,7 @@ import type { ControllerCore } from './useControllerCore';
 export interface HostActions {
   // Resolves to whether the core stored the change.
   savePreferences(change: Partial<AppConfig>, failure: string): Promise<boolean>;
+  toggleAutoStart(enabled: boolean): Promise<AutoStartToggle>;
   toggleMute(): void;
   toggleSoundEffects(): void;
   toggleAlwaysOnTop(): void;
@@ -51,7 +52,6 @@ export function useHostActions(core: ControllerCore): HostActions {
         const saved = withLanguage(await send);
         if (alive.current && serial === saveSerial.current) {
           api.setConfig(saved);
-          if (bridge.isShellPresent()) await bridge.setAutoStart(Boolean(saved.auto_start));
         }
         ok = true;
         return true;
@@ -64,6 +64,20 @@ export function useHostActions(core: ControllerCore): HostActions {
       }
     },
     [api, alive, store],
+  );
+
+  // Launch at login: inside the shell the entry is switched first and the core stores what the
+  // shell answers, so a refusal leaves the box and the stored setting off.
+  const toggleAutoStart = useCallback(
+    async (enabled: boolean): Promise<AutoStartToggle> => {
+      const failure = 'Failed to update auto start';
+      if (!bridge.isShellPresent()) return { saved: await savePreferences({ auto_start: enabled }, failure), refusal: null };
+      api.setConfig({ ...api.state().config, auto_start: enabled });
+      const answer = await bridge.setAutoStart(enabled);
+      if (answer.refusal !== null) console.warn('Launch at login refused:', answer.refusal);
+      return { saved: await savePreferences({ auto_start: answer.enabled }, failure), refusal: answer.refusal };
+    },
+    [api, savePreferences],
   );
 
   const toggleMute = useCallback(() => {
@@ -148,5 +162,5 @@ export function useHostActions(core: ControllerCore): HostActions {
     [api, alive, store, ports],
   );
 
-  return { previewOnboardingVoice, savePreferences, toggleMute, toggleSoundEffects, toggleAlwaysOnTop, changeCharacterScale, changePanelSize, sendTurn, submitOnboarding, petAction };
+  return { previewOnboardingVoice, savePreferences, toggleAutoStart, toggleMute, toggleSoundEffects, toggleAlwaysOnTop, changeCharacterScale, changePanelSize, sendTurn, submitOnboarding, petAction };
 }

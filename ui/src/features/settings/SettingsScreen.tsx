@@ -11,6 +11,7 @@ import { petNameOf } from '../../types/names';
 import { NOTICES } from '../../types/notices';
 import { outputVolumeOf, speechRateOf } from '../../types/preferences';
 import { AccountSection } from './AccountSection';
+import { autoStartRefusal } from './autoStartRefusals';
 import {
   COMMUNICATION_CHOICES,
   deviceChoice,
@@ -129,6 +130,16 @@ export default function SettingsScreen(props: SettingsScreenProps) {
     notify(start);
     saved(pending());
   };
+  // Auto start's end: the shell's refusal in the person's words (kept until the next notice),
+  // else how the save ended.
+  const toggleAutoStart = () =>
+    void props.onToggleAutoStart(!config.auto_start).then(
+      ({ saved: ok, refusal }) => {
+        if (refusal !== null) notify(n(autoStartRefusal(refusal)));
+        else notify(n(ok ? SETTINGS_NOTICES.saved : SETTINGS_NOTICES.saveFailed), ok ? 2_000 : 3_600);
+      },
+      () => notify(n(SETTINGS_NOTICES.saveFailed), 3_600),
+    );
   const result = (okMs: number, failMs: number) => (r: ActionResult) => r.message && notify(r.message, r.ok ? okMs : failMs);
 
   const previewVoice = () => {
@@ -183,7 +194,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
       key: 'auto-start',
       label: { id: 'Auto boot saat laptop nyala', en: 'Auto start when computer boots' },
       value: Boolean(config.auto_start),
-      toggle: () => saved(props.onToggleAutoStart(!config.auto_start)),
+      toggle: toggleAutoStart,
     },
     {
       key: 'always-mic',
