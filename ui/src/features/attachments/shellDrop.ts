@@ -37,6 +37,7 @@ function refusalOf(error: unknown): Problem {
   const text = String(error instanceof Error ? error.message : error);
   if (text.includes('(a hidden place or the app')) return { kind: 'dropProtected' };
   if (text.includes('(a file with more than one hard link)')) return { kind: 'dropLinked' };
+  if (text.includes('(a system file, not a document)')) return { kind: 'dropSystem' };
   return { kind: 'dropUnreadable' };
 }
 
