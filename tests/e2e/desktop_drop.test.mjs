@@ -3,7 +3,7 @@
 // panel's chat and released there. What the drop did is read from the page and the store.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { linkSync, mkdirSync, truncateSync, writeFileSync } from 'node:fs';
+import { linkSync, mkdirSync, symlinkSync, truncateSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterEach, before, describe, test } from 'node:test';
 
@@ -34,11 +34,13 @@ const REFUSALS = {
   en: {
     protected: "For safety, I do not read hidden files or Kivoro's own data. Use the Attach button for another file.",
     linked: 'For safety, I do not read a file that has another name (a hard link) elsewhere. Use the Attach button for another file.',
+    system: 'For safety, I do not read system files (such as /proc, /sys or /dev). Use the Attach button for another file.',
     unreadable: UNREADABLE,
   },
   id: {
     protected: 'Demi keamanan, aku tidak membaca file tersembunyi atau data Kivoro sendiri. Pakai tombol Lampirkan untuk file lain.',
     linked: 'Demi keamanan, aku tidak membaca file yang punya nama lain (hard link) di tempat lain. Pakai tombol Lampirkan untuk file lain.',
+    system: 'Demi keamanan, aku tidak membaca file sistem (seperti /proc, /sys atau /dev). Pakai tombol Lampirkan untuk file lain.',
     unreadable: 'Drag-drop file terdeteksi, tapi tidak bisa dibaca. Coba drop lagi atau pakai tombol Lampirkan.',
   },
 };
@@ -186,9 +188,19 @@ describe('files dropped on the pet from the desktop', { timeout: bound(300000) }
       linkSync(hidden, linked);
       const pipe = path.join(docs, `pipe-${language}`);
       execFileSync('mkfifo', [pipe]);
+      // A document's name for the app's own environment.
+      const environ = path.join(docs, `environ-${language}.txt`);
+      symlinkSync('/proc/self/environ', environ);
       const texts = REFUSALS[language];
       // In an order where each text differs from the one before.
-      for (const [files, text] of [[[hidden], texts.protected], [[linked], texts.linked], [[own], texts.protected], [[pipe], texts.unreadable]]) {
+      const drops = [
+        [[hidden], texts.protected],
+        [[linked], texts.linked],
+        [[own], texts.protected],
+        [[pipe], texts.unreadable],
+        [[environ], texts.system],
+      ];
+      for (const [files, text] of drops) {
         await waitFor('the panel idle', () => page.$('[data-testid="kivoro-attach"]:not([disabled])'), 20000);
         await dropOnThread(files);
         await waitFor(`the reason for ${files[0]}`, async () => (await bubbleText()) === text, 15000).catch(async (e) => {

@@ -2,7 +2,7 @@
 // in the settings screen kept across a restart, and the backup written to the path the save
 // dialog chose and loaded back from it (the dialogs answer the test path).
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -129,6 +129,18 @@ describe('onboarding, settings and backup in the real window', { timeout: bound(
     assert.equal(text, 'Failed to load backup. Please make sure this is a valid Kivoro backup file.');
     assert.deepEqual(sql(db, PREFS_SQL), before);
     assert.deepEqual(sql(db, 'SELECT COUNT(*) FROM messages'), messages);
+  });
+
+  test('a backup name that links to the app\'s own environment is refused with its reason', async () => {
+    rmSync(backupPath);
+    symlinkSync('/proc/self/environ', backupPath);
+    const before = sql(db, PREFS_SQL);
+    const button = await app.page.$('[data-testid="kivoro-settings-import"]');
+    await button.evaluate((el) => el.scrollIntoView());
+    await button.click();
+    const text = await waitNotice('the refusal notice', (t) => (t.startsWith('For safety') ? t : null));
+    assert.equal(text, 'For safety, I do not read system files (such as /proc, /sys or /dev). Please choose another file.');
+    assert.deepEqual(sql(db, PREFS_SQL), before);
   });
 
   test('a reset whose confirmation is declined changes nothing in the store', async () => {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -38,13 +39,16 @@ Result<std::string, FileReadError> read_regular_file(const std::filesystem::path
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
         return fail(FileReadError::too_large);
     }
+    return read_to_end(in.fd, max_bytes, static_cast<std::size_t>(info.st_size));
+}
 
-    // Read to the end, not to the size seen: a file that grew past the bound is refused.
+Result<std::string, FileReadError> read_to_end(int fd, std::size_t max_bytes,
+                                               std::size_t expected) {
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    bytes.reserve(std::min(expected, max_bytes));
     char chunk[64 * 1024];
     while (true) {
-        ssize_t n = ::read(in.fd, chunk, sizeof chunk);
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(FileReadError::unreadable);
         if (n == 0) break;

@@ -26,4 +26,9 @@ Result<std::string, FileReadError> read_regular_file(const std::filesystem::path
                                                      std::size_t max_bytes,
                                                      LinkRule links = LinkRule::any);
 
+// The rest of an open file's bytes, read to the end, not to a size seen before: a file that grew
+// past the bound is refused (too_large). `expected` is the size seen, room made for it.
+Result<std::string, FileReadError> read_to_end(int fd, std::size_t max_bytes,
+                                               std::size_t expected = 0);
+
 }  // namespace kivoro

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <system_error>
 
 #include "lib/computer/command_runner.hpp"
+#include "lib/computer/descriptor_path.hpp"
 #include "lib/computer/protected_paths.hpp"
 #include "lib/computer/user_paths.hpp"
 #include "records/clock.hpp"
@@ -60,20 +60,6 @@ class OpenFile {
   private:
     int fd_ = -1;
 };
-
-// Where the open descriptor really is; nothing when the system cannot say.
-std::optional<fs::path> descriptor_path(int fd) {
-#ifdef F_GETPATH
-    char buffer[PATH_MAX];
-    if (::fcntl(fd, F_GETPATH, buffer) == 0) return fs::path(buffer);
-    return std::nullopt;
-#else
-    std::error_code ec;
-    fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
-    if (ec || !target.is_absolute()) return std::nullopt;
-    return target;
-#endif
-}
 
 // Opens `file` for writing without blocking (a named pipe without a reader never holds the
 // caller) and without following a link at its end, then checks what was opened.

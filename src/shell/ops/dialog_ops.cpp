@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -174,10 +175,10 @@ OperationResult read_text_file(ShellEnv&, const CommandArgs& args) {
         std::clamp<std::int64_t>(max_bytes.value_or(kMaxChosenFileBytes), 0, kMaxChosenFileBytes));
     auto bytes = read_granted_file(file, bound);
     if (bytes) return json(std::move(bytes).value());
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (bytes.error() == HandedFileError::too_large && !error) {
-        return fail("file too large: " + std::to_string(size));
+    if (bytes.error() == HandedFileError::too_large) {
+        // Told from a checked open too, never a second look at whatever the path is now.
+        auto size = granted_file_size(file, std::numeric_limits<std::size_t>::max());
+        if (size) return fail("file too large: " + std::to_string(size.value()));
     }
     return fail(grant_refusal_text(bytes.error(), path));
 }

@@ -22,6 +22,8 @@ std::string grant_refusal_text(HandedFileError error, const std::string& path) {
     switch (error) {
         case HandedFileError::protected_place:
             return "forbidden path: " + path + " (a hidden place or the app's own data)";
+        case HandedFileError::system_file:
+            return "forbidden path: " + path + " (a system file, not a document)";
         case HandedFileError::linked:
             return "forbidden path: " + path + " (a file with more than one hard link)";
         case HandedFileError::not_a_file:

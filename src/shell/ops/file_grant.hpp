@@ -15,7 +15,7 @@ namespace kivoro::shell {
 // "forbidden path: …", "not a regular file: …", "file too large: …", "failed to read file: …".
 std::string grant_refusal_text(HandedFileError error, const std::string& path);
 
-// The file's size, without opening it.
+// The file's size, told from a checked open; the read checks its own open again.
 Result<std::uint64_t, HandedFileError> granted_file_size(const std::string& path,
                                                          std::size_t max_bytes);
 

@@ -42,11 +42,12 @@ export type Problem =
   // What the shell does not hand out of a drop: by the file actions' rule, or unreadable.
   | { kind: 'dropProtected' }
   | { kind: 'dropLinked' }
+  | { kind: 'dropSystem' }
   | { kind: 'dropUnreadable' };
 
 // A drop's own refusals stay as long as its unreadable notice; the others a little longer.
 export function problemBubbleMs(p: Problem): number {
-  return p.kind === 'dropProtected' || p.kind === 'dropLinked' || p.kind === 'dropUnreadable' ? 3_600 : 4_400;
+  return p.kind === 'dropProtected' || p.kind === 'dropLinked' || p.kind === 'dropSystem' || p.kind === 'dropUnreadable' ? 3_600 : 4_400;
 }
 
 export function problemText(p: Problem, language: string): string {
@@ -80,6 +81,14 @@ export function problemText(p: Problem, language: string): string {
         {
           id: 'Demi keamanan, aku tidak membaca file yang punya nama lain (hard link) di tempat lain. Pakai tombol Lampirkan untuk file lain.',
           en: 'For safety, I do not read a file that has another name (a hard link) elsewhere. Use the Attach button for another file.',
+        },
+        language,
+      );
+    case 'dropSystem':
+      return t(
+        {
+          id: 'Demi keamanan, aku tidak membaca file sistem (seperti /proc, /sys atau /dev). Pakai tombol Lampirkan untuk file lain.',
+          en: 'For safety, I do not read system files (such as /proc, /sys or /dev). Use the Attach button for another file.',
         },
         language,
       );

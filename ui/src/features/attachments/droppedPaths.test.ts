@@ -127,6 +127,10 @@ describe('adding the files of a drop', () => {
     en: 'For safety, I do not read a file that has another name (a hard link) elsewhere. Use the Attach button for another file.',
     id: 'Demi keamanan, aku tidak membaca file yang punya nama lain (hard link) di tempat lain. Pakai tombol Lampirkan untuk file lain.',
   };
+  const SYSTEM = {
+    en: 'For safety, I do not read system files (such as /proc, /sys or /dev). Use the Attach button for another file.',
+    id: 'Demi keamanan, aku tidak membaca file sistem (seperti /proc, /sys atau /dev). Pakai tombol Lampirkan untuk file lain.',
+  };
   const UNREADABLE_TEXT = {
     en: UNREADABLE,
     id: 'Drag-drop file terdeteksi, tapi tidak bisa dibaca. Coba drop lagi atau pakai tombol Lampirkan.',
@@ -136,6 +140,7 @@ describe('adding the files of a drop', () => {
     const cases: Array<[Record<string, string | Uint8Array<ArrayBuffer>>, string]> = [
       [{ '/home/a/.ssh/key': 'forbidden path: /home/a/.ssh/key (a hidden place or the app\'s own data)' }, PROTECTED[language]],
       [{ '/home/a/copy.txt': 'forbidden path: /home/a/copy.txt (a file with more than one hard link)' }, LINKED[language]],
+      [{ '/home/a/env.txt': 'forbidden path: /home/a/env.txt (a system file, not a document)' }, SYSTEM[language]],
       [{ '/tmp/fifo': 'not a regular file: /tmp/fifo', '/tmp/empty.txt': bytes('') }, UNREADABLE_TEXT[language]],
     ];
     for (const [files, text] of cases) {

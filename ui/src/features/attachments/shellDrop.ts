@@ -3,6 +3,7 @@
 // file the limits let in is read.
 import type { ControllerApi } from '../../controller/contracts';
 import { invokeShell } from '../../shell/shell';
+import { grantRefusalOf } from '../../types/grantRefusal';
 import { addPendingFiles, freeSlots, type PendingFile } from './addAttachments';
 import type { Problem } from './attachmentRules';
 import { droppedFileName, droppedFileType, droppedPaths } from './droppedPaths';
@@ -32,12 +33,12 @@ export const shellDroppedFiles: DroppedFiles = {
   read: async (path) => bytesOf(await invokeShell<unknown>('plugin:fs|read_file', { path })),
 };
 
+const DROP_REFUSALS = { protected: 'dropProtected', linked: 'dropLinked', system: 'dropSystem' } as const;
+
 // The shell's refusal texts, as the problem a person is told.
 function refusalOf(error: unknown): Problem {
-  const text = String(error instanceof Error ? error.message : error);
-  if (text.includes('(a hidden place or the app')) return { kind: 'dropProtected' };
-  if (text.includes('(a file with more than one hard link)')) return { kind: 'dropLinked' };
-  return { kind: 'dropUnreadable' };
+  const refusal = grantRefusalOf(error);
+  return { kind: refusal ? DROP_REFUSALS[refusal] : 'dropUnreadable' };
 }
 
 export async function addDroppedPaths(api: ControllerApi, rawPaths: readonly unknown[], files: DroppedFiles = shellDroppedFiles): Promise<void> {
