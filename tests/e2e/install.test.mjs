@@ -414,7 +414,7 @@ test('an update never deletes a person\'s files: unpacked into Downloads it leav
       assert.ok(readFileSync(path.join(downloads, name)).equals(bytes), `${name} is as it was`);
     }
     assert.deepEqual(readdirSync(downloads).sort(), ['.env', 'holiday.jpg', 'kivoro', 'tax-2025']);
-    const released = execFileSync('tar', ['-xzOf', file, 'kivoro/kivoro']);
+    const released = execFileSync('tar', ['-xzOf', file, 'kivoro/kivoro'], { maxBuffer: 256 * 1024 * 1024 });
     assert.ok(readFileSync(path.join(appDir, 'kivoro')).equals(released), 'the folder holds the new release');
 
     // A file of the person's inside the release folder: refused at the check at start, named
@@ -514,8 +514,9 @@ test('the README\'s Install steps, run as written in a fresh home, put Kivoro in
       assert.ok(existsSync(path.join(home, '.local', 'share', 'icons', 'hicolor', size, 'apps', `${ID}.png`)), size);
     }
     // The menu starts what the entry's Exec names: that program, with its window.
-    const launched = spawnSync('gio', ['launch', entry], { env: appEnv(home), encoding: 'utf8' });
-    assert.equal(launched.status, 0, `${launched.stdout}${launched.stderr}`);
+    // The program it starts keeps gio's output open, so gio's own is not waited for.
+    const launched = spawnSync('gio', ['launch', entry], { env: appEnv(home), stdio: 'ignore', timeout: bound(30000) });
+    assert.equal(launched.status, 0, String(launched.error ?? ''));
     started = await waitFor('the program to start from the menu entry', () => processOf(program), 30000, 200);
     await waitFor('its window', () => run('xdotool', ['search', '--onlyvisible', '--pid', String(started)]).status === 0, 60000, 200);
 
