@@ -66,7 +66,10 @@ async function startWeston({ xwayland = false, onTestDisplay = false }) {
   const socket = 'kivoro-wl';
   const logPath = path.join(runtimeDir, 'weston.log');
   const backend = onTestDisplay ? 'x11-backend.so' : 'headless-backend.so';
-  const args = [`--backend=${backend}`, `--socket=${socket}`, '--width=1280', '--height=800',
+  // On the test display the compositor's window leaves a margin of the screen free: weston
+  // gives a pointer to its clients only once it has entered that window.
+  const [width, height] = onTestDisplay ? [1200, 760] : [1280, 800];
+  const args = [`--backend=${backend}`, `--socket=${socket}`, `--width=${width}`, `--height=${height}`,
     '--idle-time=0', '--use-pixman', `--log=${logPath}`, ...(xwayland ? ['--xwayland'] : [])];
   const testDisplay = onTestDisplay ? { DISPLAY: process.env.DISPLAY, ...(process.env.XAUTHORITY ? { XAUTHORITY: process.env.XAUTHORITY } : {}) } : {};
   const env = { PATH: process.env.PATH, HOME: process.env.HOME ?? runtimeDir, XDG_RUNTIME_DIR: runtimeDir, ...testDisplay };
@@ -359,7 +362,7 @@ async function pageOnScreen(page) {
 describe('a Wayland desktop without X11, with a pointer', { timeout: bound(300000) }, () => {
   const native = nativeSuite({ onTestDisplay: true });
   // Weston shows its panel across the top of the screen.
-  const SCREEN = { top: 32, width: 1280, height: 800 };
+  const SCREEN = { top: 32, width: 1200, height: 760 };
   const inside = (r) => r.x >= 0 && r.y >= SCREEN.top && r.x + r.width <= SCREEN.width && r.y + r.height <= SCREEN.height;
 
   // The page's box on the screen once it stops moving.
@@ -391,8 +394,19 @@ describe('a Wayland desktop without X11, with a pointer', { timeout: bound(30000
     // opened): the page learns that it ended.
     const told = (await bubbles(page)).length;
     const pet = await petOnScreen(compact);
+    // The hand comes in from outside the compositor's window, and presses once the page has
+    // seen it over the pet.
+    await page.evaluate(() => {
+      window.__kivoroMoves = 0;
+      window.addEventListener('pointermove', () => { window.__kivoroMoves += 1; }, true);
+    });
+    xdotool('mousemove', 1279, 799);
     xdotool('mousemove', pet.x, pet.y);
-    await sleep(300);
+    await waitFor('the pointer over the pet', async () => {
+      if (await page.evaluate(() => window.__kivoroMoves > 0)) return true;
+      xdotool('mousemove_relative', '--', 1, 0);
+      return false;
+    }, 15000, 200);
     xdotool('mousedown', 1);
     const rightwards = pet.x < SCREEN.width / 2;
     const to = { x: rightwards ? SCREEN.width - 150 : 150, y: pet.y };
@@ -401,9 +415,12 @@ describe('a Wayland desktop without X11, with a pointer', { timeout: bound(30000
       await sleep(50);
     }
     xdotool('mouseup', 1);
-    await sleep(200);
-    xdotool('mousemove_relative', '--', 0, 1);
-    await waitFor('the drag line', async () => (await bubbles(page)).slice(told).some((b) => b !== WAYLAND_NOTICE), 15000).catch(async (e) => {
+    // A move after the release tells the page that the press ended, where the compositor kept
+    // the release for its own move.
+    await waitFor('the drag line', async () => {
+      xdotool('mousemove_relative', '--', 0, 1);
+      return (await bubbles(page)).slice(told).some((b) => b !== WAYLAND_NOTICE);
+    }, 15000, 300).catch(async (e) => {
       throw new Error(`${e.message}: ${JSON.stringify(await bubbles(page))}`);
     });
     const moved = await settledOnScreen('the window where the drag left it');
