@@ -1,7 +1,9 @@
 // What the desktop keeps from the window (told by the shell) is said once, in the pet's bubble,
 // when the pet first shows in main mode and its bubble is free: a notice already shown (a failed
-// start, offline) is read to its end first.
+// start, offline) is read to its end first. A page loaded again after a lost renderer said it
+// already.
 import { useEffect, useRef } from 'react';
+import { isPageLoadedAgain } from '../../shell/pageSession';
 import { shellDesktopNotice } from '../../shell/shell';
 import { notice } from '../../types/notices';
 import type { ControllerCore } from './useControllerCore';
@@ -11,7 +13,8 @@ const DESKTOP_NOTICE_MS = 9_000;
 export function useDesktopNotice(core: ControllerCore): void {
   const { api } = core;
   const { loading, onboardingNeeded, bubble } = core.state;
-  const told = useRef(false);
+  const told = useRef<boolean | null>(null);
+  told.current ??= isPageLoadedAgain();
 
   useEffect(() => {
     if (loading || onboardingNeeded || bubble !== null || told.current) return;
