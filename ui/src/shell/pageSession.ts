@@ -2,8 +2,6 @@
 // outlives a renderer that was lost (the shell loads the page again into the same session), never
 // the app: an entry found there was written by an earlier load of this run.
 
-const LOADED_KEY = 'kivoro-page-loaded-v1';
-
 function storage(): Storage | null {
   try {
     return typeof sessionStorage === 'undefined' ? null : sessionStorage;
@@ -30,16 +28,4 @@ export function writeSessionEntry(key: string, value: unknown): void {
   } catch {
     // Nothing kept: the next load is told less.
   }
-}
-
-let loadedAgain: boolean | null = null;
-
-// Whether an earlier load of this run showed the page (it came back after a lost renderer);
-// the first call of each load marks the session for the next one.
-export function isPageLoadedAgain(): boolean {
-  if (loadedAgain === null) {
-    loadedAgain = readSessionEntry(LOADED_KEY) === true;
-    writeSessionEntry(LOADED_KEY, true);
-  }
-  return loadedAgain;
 }
