@@ -3,7 +3,6 @@
 // wide, in a model reply and in a friend's message through the cloud. They show as text, the
 // panel opens again and again in this start and the next, and a PNG reply keeps its picture.
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import { describe, test } from 'node:test';
 
 import { clickText, desktopSuite, onboardedHome, openPanelByHand, realClick, screenRect, settledWindow, waitFor } from './harness.mjs';
@@ -11,6 +10,7 @@ import { startKeyring } from './keyring.mjs';
 import { startCloudServer } from '../support/cloud_server.mjs';
 import { bound } from './bounds.mjs';
 import { renderers } from './renderers.mjs';
+import { startModelServer } from '../support/model_server.mjs';
 
 const QUICK_INPUT = '[data-testid="kivoro-quick-chat"] input';
 
@@ -27,30 +27,6 @@ const SVG = `data:image/svg+xml;base64,${Buffer.from(nestedSvg()).toString('base
 const PNG = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
 const REPLIES = { 'gambar satu': `Ini gambarnya: ${SVG}`, 'gambar dua': `Ini gambar kedua: ${PNG}` };
 
-// A loopback model service answering each message with its picture reply.
-async function modelService() {
-  const asked = [];
-  const server = http.createServer((request, response) => {
-    let body = '';
-    request.on('data', (chunk) => (body += chunk));
-    request.on('end', () => {
-      const [message] = Object.keys(REPLIES).filter((m) => body.includes(m)).slice(-1);
-      asked.push(message);
-      response.setHeader('content-type', 'application/json');
-      response.end(JSON.stringify({ output_text: JSON.stringify({ reply: REPLIES[message] ?? 'ok', emotion: 'happy', remember: false }) }));
-    });
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {
-    asked,
-    env: { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1` },
-    close() {
-      server.closeAllConnections();
-      server.close();
-    },
-  };
-}
-
 // The pictures of the pet's thread and of the friend's thread, and the alternative texts shown.
 const drawn = (page) =>
   page.evaluate(() => ({
@@ -62,7 +38,14 @@ describe('pictures that could take the renderer, on a desktop', { timeout: bound
   const desk = desktopSuite({ perTest: true });
 
   test('an SVG reply and an SVG friend message show as text through ten panel openings and a restart; a PNG reply keeps its picture', async () => {
-    const model = await modelService();
+    // Each message is answered at once with its picture reply; a request carries the earlier
+    // turns too, so the newest message it holds is the one asked.
+    const asked = [];
+    const model = await startModelServer((request) => {
+      const message = Object.keys(REPLIES).filter((m) => request.body.includes(m)).at(-1);
+      asked.push(message);
+      request.answer(REPLIES[message] ?? 'ok');
+    });
     const cloud = await startCloudServer();
     const friend = cloud.addUser('dee_friend', 'password123', 'Dee');
     let keyring = null;
@@ -93,7 +76,7 @@ describe('pictures that could take the renderer, on a desktop', { timeout: bound
         await input.press('Enter');
         await waitFor(`the reply to ${message}`, () => app.page.evaluate((text) => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent?.startsWith(text), REPLIES[message].slice(0, 12)), 20000);
       }
-      assert.deepEqual(model.asked, Object.keys(REPLIES));
+      assert.deepEqual(asked, Object.keys(REPLIES));
 
       for (const run of ['this start', 'the next start']) {
         const alive = renderers(app);

@@ -3,44 +3,16 @@
 // still on its way after the reload shows its pending line again; the user's turns keep their
 // meta line and the notices of a start are not said again.
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { dataDir, desktopSuite, onboardedHome, openPanelByHand, sleep, sql, waitFor } from './harness.mjs';
 import { bound } from './bounds.mjs';
 import { killRenderers, petBack } from './renderers.mjs';
+import { startModelServer } from '../support/model_server.mjs';
 
 const QUICK_INPUT = '[data-testid="kivoro-quick-chat"] input';
 const SHORTCUT_TAKEN_NOTICE = 'Alt+Space is taken by another program, so the talk key is off. Use "Hold to talk" in the panel.';
-
-// A loopback model service: each request is kept with its body and answered by `answer(reply)`
-// when the test (or its timer) says so.
-async function modelService() {
-  const requests = [];
-  const server = http.createServer((request, response) => {
-    let body = '';
-    request.on('data', (chunk) => (body += chunk));
-    request.on('end', () => {
-      const entry = { body, answeredAt: null };
-      entry.answer = (reply) => {
-        entry.answeredAt = Date.now();
-        response.setHeader('content-type', 'application/json');
-        response.end(JSON.stringify({ output_text: JSON.stringify({ reply, emotion: 'happy', remember: false }) }));
-      };
-      requests.push(entry);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {
-    requests,
-    env: { OPENAI_API_KEY: 'sk-e2e', OPENAI_BASE_URL: `http://127.0.0.1:${server.address().port}/v1` },
-    close() {
-      server.closeAllConnections();
-      server.close();
-    },
-  };
-}
 
 const storedTurns = (home) => sql(path.join(dataDir(home), 'poddo.sqlite3'), 'SELECT role, content FROM messages ORDER BY id');
 const bubbleText = (page) => page.evaluate(() => document.querySelector('[data-testid="kivoro-bubble"]')?.textContent ?? null);
@@ -75,7 +47,7 @@ describe('a chat when the renderer is lost, on a desktop', { timeout: bound(6000
   const desk = desktopSuite({ perTest: true });
 
   test('killed 1.5 s into a chat whose reply comes 6 s later: the reply shows in the bubble and the thread once, the model asked once', async () => {
-    const model = await modelService();
+    const model = await startModelServer();
     try {
       const home = await onboardedHome({ env: model.env });
       desk.homes.push(home);
@@ -105,7 +77,7 @@ describe('a chat when the renderer is lost, on a desktop', { timeout: bound(6000
   });
 
   test('a turn still on its way after the reload is pending again and its reply follows; the turns keep their meta line and no start notice is said again', async () => {
-    const model = await modelService();
+    const model = await startModelServer();
     try {
       const home = await onboardedHome({ env: model.env });
       desk.homes.push(home);

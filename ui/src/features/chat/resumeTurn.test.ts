@@ -1,8 +1,7 @@
 // A turn whose page was lost before the answer came: the next load of the page shows it pending
 // again and gives the stored reply once, without sending anything again.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { ControllerApi, ControllerSnapshot } from '../../controller/contracts';
-import { defaultAppConfig } from '../../types/defaults';
+import { fakeChatController } from '../../testing/chatController';
 import type { ChatMessage } from '../../types/records';
 import { sendChatTurn } from './chatTurn';
 import { RE_READ_MS, resumePendingTurn } from './resumeTurn';
@@ -16,46 +15,11 @@ vi.mock('../../bridge/core', () => ({
   bootstrapBexo: (...a: unknown[]) => bootstrapBexo(...a),
 }));
 
-// One load of the page: a controller that records what the pet shows.
+// One load of the page, with the history its start-up loaded.
 function page(messages: ChatMessage[]) {
-  const log: string[] = [];
-  let s = {
-    sending: false,
-    onboarding: false,
-    online: true,
-    featureFlags: null,
-    config: { ...defaultAppConfig(), language: 'en' },
-    profile: { activity_state: 'idle', activity_until: '' },
-    messages,
-    attachments: [],
-    input: '',
-  } as unknown as ControllerSnapshot;
-  const set = (patch: Partial<ControllerSnapshot>) => (s = { ...s, ...patch });
-  const api = {
-    state: () => s,
-    showBubble: (t: string) => log.push(`bubble: ${t}`),
-    setEmotion: (e: string) => log.push(`emotion ${e}`),
-    markInteraction: () => {},
-    appendMessages: (list: ChatMessage[]) => set({ messages: [...s.messages, ...list] }),
-    setMessages: (list: ChatMessage[]) => set({ messages: list }),
-    setProfile: () => {},
-    setSending: (v: boolean) => {
-      set({ sending: v });
-      log.push(`sending ${v}`);
-    },
-    setInput: () => {},
-    setAttachments: () => {},
-    playSound: () => {},
-    track: () => {},
-    reportAiUsage: () => {},
-    speak: () => {},
-    stopPerformance: () => {},
-    startPerformance: () => {},
-    answerChallenge: () => null,
-    performanceLine: () => '',
-  } as unknown as ControllerApi;
-  const thread = () => s.messages.map((m) => `${m.role} ${m.emotion}: ${m.content}`);
-  return { api, log, thread, sending: () => s.sending };
+  const c = fakeChatController({ messages, input: '' });
+  const thread = () => c.state().messages.map((m) => `${m.role} ${m.emotion}: ${m.content}`);
+  return { api: c.api, log: c.log, thread, sending: () => c.state().sending };
 }
 
 const stored = (id: number, role: string, content: string, emotion = 'thinking'): ChatMessage => ({ id, role, content, emotion, created_at: '2030-01-01T10:00:00Z' });
@@ -95,7 +59,7 @@ describe('a turn sent by a lost page', () => {
     bootstrapBexo.mockResolvedValue(history(...EARLIER, USER_TURN, REPLY));
     await vi.advanceTimersByTimeAsync(RE_READ_MS);
     expect(next.thread()).toEqual(['user idle: hello', 'assistant happy: Hi!', 'user idle: hello', 'assistant happy: A story for you.']);
-    expect(next.log).toContain('bubble: A story for you.');
+    expect(next.log).toContain('bubble 5600: A story for you.');
     expect(next.sending()).toBe(false);
     expect(sendChatMessage).toHaveBeenCalledTimes(1);
 
