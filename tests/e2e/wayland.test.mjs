@@ -138,6 +138,17 @@ const recordBubbles = (page) =>
     }).observe(document, { subtree: true, childList: true, characterData: true });
   });
 const bubbles = (page) => page.evaluate(() => window.__kivoroBubbles);
+// Loads the page again as a start does: nothing of the first load handed over to it (a page
+// loaded again after a lost renderer would not say the desktop's notice a second time). The new
+// document empties its session storage before the app's scripts run, whatever the first load
+// wrote there until its end.
+async function reloadAsStart(page) {
+  await page.evaluateOnNewDocument(() => {
+    if (sessionStorage.getItem('kivoro-e2e-start') !== null) sessionStorage.clear();
+  });
+  await page.evaluate(() => sessionStorage.setItem('kivoro-e2e-start', '1'));
+  await page.reload();
+}
 
 // The suite's weston (startWeston's options) with the app on it natively, started before its
 // tests and stopped after them: {weston, home, app}, filled in by the hooks.
@@ -163,7 +174,7 @@ async function startNative(weston) {
   await prepareHome(home, env, null);
   const app = await startApp(home, { env });
   await recordBubbles(app.page);
-  await app.page.reload();
+  await reloadAsStart(app.page);
   await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
   return { home, app };
 }
@@ -458,7 +469,7 @@ describe('an X11 desktop where another program holds Alt+Space', { timeout: boun
     await prepareHome(home, {}, null);
     app = await startApp(home);
     await recordBubbles(app.page);
-    await app.page.reload();
+    await reloadAsStart(app.page);
     await app.page.waitForSelector(`${PET} svg`, { timeout: bound(30000) });
   });
 

@@ -214,6 +214,8 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date', 'requestAnimationFrame', 'cancelAnimationFrame'] });
   vi.setSystemTime(new Date('2030-01-01T00:00:00.000Z'));
   layoutFromStyles();
+  // Each test is a run of its own: nothing is handed over from an earlier load.
+  sessionStorage.clear();
   view = newTestRoot();
 });
 
@@ -878,6 +880,57 @@ describe('periodic work', () => {
     expect(q('kivoro-bubble')?.textContent).toBe(text);
     await advance(60_000);
     expect(q('kivoro-bubble')).toBeNull();
+  });
+
+  it('says the desktop notice once a run: the page loaded again after a lost renderer does not say it again', async () => {
+    installShell();
+    Object.assign(window.__KIVORO_SHELL__!, { desktopNotice: 'shortcut-taken' });
+    await mount();
+    expect(q('kivoro-bubble')?.textContent).toMatch(/^Alt\+Space is taken/);
+    view.unmount();
+    await mount();
+    expect(q('kivoro-pet')).not.toBeNull();
+    expect(q('kivoro-bubble')).toBeNull();
+  });
+
+  it('keeps the meta line of the user turns across a reload: sent turns stay idle, earlier ones read as stored', async () => {
+    const turn = (id: number, role: string, content: string, emotion: string): ChatMessage => ({ id, role, content, emotion, created_at: '2030-01-01T00:00:00.000Z' });
+    let history = [turn(1, 'user', 'from an earlier run', 'thinking'), turn(2, 'assistant', 'Hi.', 'happy')];
+    installShell(() => payload({ recent_messages: history }), {
+      send_chat_message: () => {
+        history = [...history, turn(3, 'user', 'hello', 'thinking'), turn(4, 'assistant', 'Hello!', 'happy')];
+        return { reply: history[3], profile: profile() };
+      },
+    });
+    const Panel = (props: { messages: ChatMessage[] }) => (
+      <ol data-testid="fake-thread">
+        {props.messages.map((m) => (
+          <li key={m.id}>{`${m.role} ${m.emotion}: ${m.content}`}</li>
+        ))}
+      </ol>
+    );
+    const shown = () => [...(q('fake-thread')?.children ?? [])].map((li) => li.textContent);
+    const ports = { Panel: Panel as unknown as ControllerPorts['Panel'] };
+    await mount(ports);
+    const input = q('kivoro-quick-chat')!.querySelector('input')!;
+    act(() => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, 'hello');
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await act(async () => {
+      q('kivoro-quick-chat')!.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
+    });
+    for (let i = 0; i < 5; i += 1) await advance(0);
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    const before = shown();
+    expect(before).toEqual(['user thinking: from an earlier run', 'assistant happy: Hi.', 'user idle: hello', 'assistant happy: Hello!']);
+
+    view.unmount();
+    await mount(ports);
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    expect(shown()).toEqual(before);
   });
 
   it('says the desktop notice after a notice already shown, never over it', async () => {

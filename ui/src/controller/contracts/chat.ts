@@ -8,4 +8,7 @@ export interface ChatPort {
   // The paths of a drop on the shell's window.
   addDroppedPaths(api: ControllerApi, paths: readonly unknown[]): Promise<void>;
   detectPerformanceIntent(text: string): string | null;
+  // After the start-up's payload: a turn an earlier load of the page sent and never heard back
+  // about is pending again until its reply is stored.
+  resumePendingTurn(api: ControllerApi): void;
 }

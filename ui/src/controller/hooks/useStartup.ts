@@ -8,6 +8,7 @@ import { notice } from '../../types/notices';
 import { mergeProfileProgress } from '../../types/profileMerge';
 import type { AppConfig, BexoProfile, WindowSettings } from '../../types/records';
 import { applyBootstrapPayload } from '../contracts';
+import { keepIdleUserTurns, withIdleUserTurns } from '../idleUserTurns';
 import type { ControllerCore } from './useControllerCore';
 
 const nowIso = () => new Date().toISOString();
@@ -80,7 +81,9 @@ export function useStartup(core: ControllerCore): void {
           }
         }
         if (!active) return;
-        applyBootstrapPayload(api, { ...payload, settings: nextSettings, config: nextConfig, profile: nextProfile });
+        const messages = withIdleUserTurns(payload.recent_messages ?? []);
+        applyBootstrapPayload(api, { ...payload, settings: nextSettings, config: nextConfig, profile: nextProfile, recent_messages: messages });
+        ports.chat.resumePendingTurn(api);
       } catch (error) {
         console.error('Failed to bootstrap Kivoro', error);
         failed = true;
@@ -95,6 +98,12 @@ export function useStartup(core: ControllerCore): void {
       alive.current = false;
     };
   }, [api, alive, inShell, store, ports]);
+
+  // Kept for the next load of the page once this one holds the history.
+  const { messages } = core.state;
+  useEffect(() => {
+    if (!loading) keepIdleUserTurns(messages);
+  }, [loading, messages]);
 
   useEffect(() => {
     if (loading) return;

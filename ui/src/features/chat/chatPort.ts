@@ -2,10 +2,12 @@
 import type { ChatPort } from '../../controller/contracts';
 import { sendChatTurn } from './chatTurn';
 import { detectPerformanceIntent } from './performanceIntent';
+import { resumePendingTurn } from './resumeTurn';
 
 export const chatPort: ChatPort = {
   sendChatTurn: (api, text, attachments, options) => sendChatTurn(api, text, attachments, options),
   addChatAttachments: async () => {},
   addDroppedPaths: async () => {},
   detectPerformanceIntent,
+  resumePendingTurn,
 };

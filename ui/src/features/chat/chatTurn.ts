@@ -6,10 +6,11 @@ import { ATTACHMENT_LABEL, attachmentKindWord } from '../../types/attachments';
 import { normalizeUiEmotion } from '../../types/emotions';
 import { t } from '../../types/language';
 import { flagNotice, notice } from '../../types/notices';
-import type { ChatAttachmentInput, ChatMessage } from '../../types/records';
+import type { BexoProfile, ChatAttachmentInput, ChatMessage } from '../../types/records';
 import type { BusyActivity } from './busyLines';
 import { BUSY_ACTIVITIES, idleTracker, pickBusyLine, stepBusyTracker, type BusyTracker, type LineMemory } from './busyReply';
 import { errorText, FAILURE, failureAnswer } from './failureAnswers';
+import { keepPendingTurn, newestStoredId } from './pendingTurn';
 import { readStoredUserTurnId, withStoredId } from './storedTurn';
 import { detectPerformanceIntent, estimateTokens, isComputerOrToolRequest, isPerformanceOffer, isShortAgreement } from './performanceIntent';
 
@@ -72,6 +73,51 @@ function performanceRequest(t: string, lastAssistant: ChatMessage | undefined): 
   return { kind: null, own: false };
 }
 
+// The core's reply to a turn as the pet gives it: appended to the thread, with its performance,
+// emotion, sound, bubble and voice.
+export function takeReply(
+  api: ControllerApi,
+  reply: ChatMessage,
+  profile: BexoProfile | null,
+  typed: string,
+  lastAssistant: ChatMessage | undefined,
+  options: SendOptions,
+): void {
+  const emotion = normalizeUiEmotion(reply.emotion);
+  const request = performanceRequest(typed, lastAssistant);
+  // The user's own request is answered with the performance's start line.
+  const startLine = request.kind && request.own ? api.performanceLine('start', request.kind, Date.now()) : '';
+  const shown = startLine || reply.content;
+  api.appendMessages([{ ...reply, content: shown, emotion }], { cut: false });
+  if (profile) api.setProfile(profile);
+  if (request.kind) {
+    api.setEmotion('excited');
+    api.playSound('receive');
+    api.showBubble(shown, 4_600);
+    api.startPerformance(request.kind);
+  } else {
+    api.setEmotion(emotion);
+    api.playSound('receive');
+    if (options.showReplyBubble) api.showBubble(reply.content, 5_600);
+    api.speak(reply.content, emotion);
+  }
+  api.setAttachments([]);
+  api.track('chat_reply_ok', { performance_intent: request.kind, emotion });
+  api.reportAiUsage({ openai_input_tokens: estimateTokens(typed), openai_output_tokens: estimateTokens(reply.content) });
+}
+
+// A failed turn (the bridge's time-out included) answered in the pet's words.
+export function answerFailure(api: ControllerApi, error: unknown, options: SendOptions): void {
+  const raw = errorText(error);
+  console.error('Failed to send chat message', error);
+  const answer = failureAnswer(raw, api.state().config.language);
+  api.appendMessages([assistantTurn(answer, 'confused', Date.now())], { cut: false });
+  if (options.showReplyBubble) api.showBubble(answer, 5_200);
+  api.setEmotion('confused');
+  api.playSound('error');
+  api.track('chat_reply_error', { reason: Array.from(raw).slice(0, 180).join('') });
+}
+
 export async function sendChatTurn(
   api: ControllerApi,
   text: string,
@@ -124,43 +170,17 @@ export async function sendChatTurn(
   api.setEmotion('thinking');
   api.playSound('send');
   api.track('chat_send', { has_attachments: attachments.length > 0, attachment_count: attachments.length, language: prefs.language });
+  keepPendingTurn({ text: typed, afterId: newestStoredId(s.messages), sentAt: now, showReplyBubble: options.showReplyBubble === true });
   try {
     const payload = await bridge.sendChatMessage(typed, attachments, prefs.language);
-    const emotion = normalizeUiEmotion(payload.reply.emotion);
-    const request = performanceRequest(typed, lastAssistant);
-    // The user's own request is answered with the performance's start line.
-    const startLine = request.kind && request.own ? api.performanceLine('start', request.kind, Date.now()) : '';
-    const shown = startLine || payload.reply.content;
-    api.appendMessages([{ ...payload.reply, content: shown, emotion }], { cut: false });
-    api.setProfile(payload.profile);
-    if (request.kind) {
-      api.setEmotion('excited');
-      api.playSound('receive');
-      api.showBubble(shown, 4_600);
-      api.startPerformance(request.kind);
-    } else {
-      api.setEmotion(emotion);
-      api.playSound('receive');
-      if (options.showReplyBubble) api.showBubble(payload.reply.content, 5_600);
-      api.speak(payload.reply.content, emotion);
-    }
-    api.setAttachments([]);
-    api.track('chat_reply_ok', { performance_intent: request.kind, emotion });
-    api.reportAiUsage({ openai_input_tokens: estimateTokens(typed), openai_output_tokens: estimateTokens(payload.reply.content) });
+    takeReply(api, payload.reply, payload.profile, typed, lastAssistant, options);
     // Still sending: no push sees the list before the user's turn carries the stored id.
     const storedId = await readStoredUserTurnId(payload.reply.id);
     if (storedId !== null) api.setMessages(withStoredId(api.state().messages, userTurn, storedId));
   } catch (error) {
-    const raw = errorText(error);
-    console.error('Failed to send chat message', error);
-    const answer = failureAnswer(raw, prefs.language);
-    api.appendMessages([assistantTurn(answer, 'confused', Date.now())], { cut: false });
-    if (options.showReplyBubble) api.showBubble(answer, 5_200);
-    api.setEmotion('confused');
-    api.playSound('error');
-    api.track('chat_reply_error', { reason: Array.from(raw).slice(0, 180).join('') });
+    answerFailure(api, error, options);
   } finally {
+    keepPendingTurn(null);
     api.setSending(false);
   }
 }
-

@@ -6,7 +6,7 @@ import type { ActiveFriendThread, FriendChatMessage } from '../../controller/con
 import { formatByteSize } from '../../types/attachments';
 import { t } from '../../types/language';
 import { copyTextToClipboard } from './clipboard';
-import { isPictureSource } from './pictureSource';
+import { Picture } from './Picture';
 import { InlinePictures, MessageText } from './MessageText';
 import { formatClockTime } from './panelText';
 import { useScrollToEnd } from './scrollToEnd';
@@ -77,9 +77,7 @@ export function FriendThread({ thread, language, myUserId, showNotice }: Props) 
         <InlinePictures content={text} />
         {(m.attachments ?? []).map((a) => (
           <div key={a.id} className="mt-1 rounded-lg bg-slate-900/50 p-1.5 text-[11px]">
-            {a.preview_image_data_url && isPictureSource(a.preview_image_data_url) && (
-              <img src={a.preview_image_data_url} alt={a.name} className="max-h-[180px] rounded object-contain" />
-            )}
+            {a.preview_image_data_url && <Picture src={a.preview_image_data_url} alt={a.name} className="max-h-[180px] rounded object-contain" />}
             <div className="break-all font-semibold">{a.name}</div>
             <div className="opacity-70">
               {String(a.kind).toUpperCase()} • {formatByteSize(a.size_bytes)}

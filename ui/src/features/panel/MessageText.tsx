@@ -1,7 +1,9 @@
 // A message's text with its links, drawn as text nodes and anchors only, and the pictures it
 // links to.
 import { extractInlineImages, isWebLink, maskInlineImageData, messageLines } from './messageText';
-import { isPictureSource } from './pictureSource';
+import { Picture } from './Picture';
+
+const PICTURE_ALT = 'search result';
 
 export function MessageText({ content }: { content: string }) {
   const lines = messageLines(maskInlineImageData(content));
@@ -28,13 +30,9 @@ export function MessageText({ content }: { content: string }) {
 export function InlinePictures({ content }: { content: string }) {
   return (
     <>
-      {extractInlineImages(content)
-        .filter(isPictureSource)
-        .map((src) => (
-          <a key={src} href={src} target="_blank" rel="noopener noreferrer" className="mt-2 block">
-            <img src={src} alt="search result" loading="lazy" className="max-h-[220px] rounded-lg object-contain" />
-          </a>
-        ))}
+      {extractInlineImages(content).map((src) => (
+        <Picture key={src} src={src} alt={PICTURE_ALT} inline className="max-h-[220px] rounded-lg object-contain" />
+      ))}
     </>
   );
 }

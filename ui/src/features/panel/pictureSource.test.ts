@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isPictureSource } from './pictureSource';
+import { isPictureSource, MAX_DATA_PICTURE_CHARS } from './pictureSource';
 
 describe('isPictureSource', () => {
   it.each([
@@ -56,5 +56,12 @@ describe('isPictureSource', () => {
 
   it('lets a mapped public address through', () => {
     expect(isPictureSource('https://[::ffff:93.184.216.34]/p.png')).toBe(true);
+  });
+
+  it('keeps a data picture up to its bound and refuses one character more', () => {
+    const head = 'data:image/png;base64,';
+    const atBound = head + 'A'.repeat(MAX_DATA_PICTURE_CHARS - head.length);
+    expect(isPictureSource(atBound)).toBe(true);
+    expect(isPictureSource(`${atBound}A`)).toBe(false);
   });
 });

@@ -1,8 +1,13 @@
 // Which picture addresses a message may load. A picture loads by itself once the message is in
 // view, so it must never reach a service on this machine or the local network: only https
-// addresses of public hosts and base64 data pictures.
+// addresses of public hosts and data addresses of raster pictures. A vector picture is refused
+// even inline: one small SVG whose elements reuse each other takes the renderer's memory.
 
-const DATA_PICTURE = /^data:image\//i;
+// The data address's own type is the text between "data:" and its first ";" or ",".
+const DATA_ADDRESS = /^data:([^;,]*)[;,]/i;
+const RASTER_TYPES: readonly string[] = ['image/png', 'image/jpeg', 'image/gif', 'image/webp'];
+// A data picture is kept whole up to this many characters.
+export const MAX_DATA_PICTURE_CHARS = 16 * 1024 * 1024;
 
 function ipv4Parts(host: string): number[] | null {
   const parts = host.split('.');
@@ -72,12 +77,13 @@ export function isLocalHost(hostname: string): boolean {
   return v4 !== null && isLocalIpv4(v4);
 }
 
-// A picture shows only from a base64 data address or an https address of a public host. The
+// A picture shows only from a raster data address or an https address of a public host. The
 // address parser turns the other spellings of an IPv4 address (hex, octal, a single number)
 // into the dotted form first.
 export function isPictureSource(src: string): boolean {
   const address = src.trim();
-  if (DATA_PICTURE.test(address)) return true;
+  const data = DATA_ADDRESS.exec(address);
+  if (data) return address.length <= MAX_DATA_PICTURE_CHARS && RASTER_TYPES.includes(data[1].trim().toLowerCase());
   let url: URL;
   try {
     url = new URL(address);
