@@ -12,6 +12,7 @@ import {
   animationsEnded,
   dataDir,
   desktopSuite,
+  hideContentOf,
   makeHome,
   openPanelByHand,
   pixelAt,
@@ -38,20 +39,6 @@ const SETTINGS = '[data-testid="kivoro-settings"]';
 const LONG = 'Please wait about 1 minute. A long answer that wraps over several lines of the thread, so the text fills the panel.';
 
 const intersects = (a, b) => Math.min(a.right, b.right) > Math.max(a.left, b.left) && Math.min(a.bottom, b.bottom) > Math.max(a.top, b.top);
-
-// Hides the children of `selector` (a constructed sheet: the page's policy takes no inline style),
-// so what is left on screen of it is its own background; resolves the undo.
-async function hideContentOf(page, selector) {
-  await page.evaluate((s) => {
-    window.__kivoroTestHide = new CSSStyleSheet();
-    window.__kivoroTestHide.replaceSync(`${s} > * { visibility: hidden !important; }`);
-    document.adoptedStyleSheets = [...document.adoptedStyleSheets, window.__kivoroTestHide];
-  }, selector);
-  return () =>
-    page.evaluate(() => {
-      document.adoptedStyleSheets = document.adoptedStyleSheets.filter((s) => s !== window.__kivoroTestHide);
-    });
-}
 
 // The layer's background as [r, g, b], read from its computed style.
 const backgroundOf = (page, selector) =>
