@@ -1,5 +1,6 @@
 // The speech bubble's text rules, timing and placement beside the pet.
 import { clamp } from '../types/numbers';
+import type { Rect } from '../types/rects';
 
 export const BUBBLE_MAX_MS = 30_000;
 export const BUBBLE_DISMISS_MS = 6_800;
@@ -29,12 +30,7 @@ export function bubbleDismissMs(listening: boolean, sending: boolean): number {
   return listening || sending ? BUBBLE_DISMISS_BUSY_MS : BUBBLE_DISMISS_MS;
 }
 
-export interface Rect {
-  top: number;
-  left: number;
-  right: number;
-  bottom: number;
-}
+export type { Rect };
 
 export interface BubbleLayoutInput {
   panelOpen: boolean;

@@ -1,7 +1,7 @@
 // The companion panel: header, needs, pet actions, the thread tabs with the pet's or a friend's
 // thread, the composer, drops, resizing and the notice line. Every action goes through the
 // controller's callbacks; the friend threads come from the `friendChat` scope.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type CSSProperties, type DragEvent, type SyntheticEvent } from 'react';
+import { useEffect, useRef, useState, type CSSProperties, type DragEvent } from 'react';
 import { isShellPresent } from '../../bridge/core';
 import type { ActiveFriendThread, CompanionPanelProps, FriendChat, PanelOverlayName } from '../../controller/contracts';
 import { emotionLabel } from '../../types/emotions';
@@ -13,13 +13,12 @@ import { Composer } from './Composer';
 import { dragHasFiles, filesFromDrop } from './dropData';
 import { FriendThread } from './FriendThread';
 import { MessageList } from './MessageList';
-import { noticePlace, type Box, type NoticePlace } from './noticePlace';
 import { PanelHeader, type HeaderNumbers } from './PanelHeader';
 import { clampPercent, composerPlaceholder, liveNeeds } from './panelText';
 import { ThreadTabs } from './ThreadTabs';
+import { useNoticeLine } from './useNoticeLine';
 import { useResizeCorner } from './useResizeCorner';
 
-export const NOTICE_DEFAULT_MS = 2_200;
 const DROP_UNREADABLE_MS = 3_200;
 const SAVE_FAILED_MS = 3_600;
 const NEEDS_TICK_MS = 250;
@@ -49,17 +48,7 @@ function headerNumbers(p: CompanionPanelProps): HeaderNumbers {
   };
 }
 
-// What a person works with inside the panel: the press, key or focus lands on one of these.
-const CONTROL = 'button, input, select, textarea, a, label, [role="button"]';
-const NOTICE_INSET = 4;
 const NOTICE_CLASS = 'pointer-events-none absolute z-40 rounded-xl bg-slate-800 px-3 py-1.5 text-center text-[11px] shadow';
-const NOTICE_TOP = 6;
-
-function boxOf(el: Element | null): Box | null {
-  if (!el || !el.isConnected) return null;
-  const r = el.getBoundingClientRect();
-  return r.width === 0 && r.height === 0 ? null : { top: r.top, bottom: r.bottom, left: r.left, right: r.right };
-}
 
 const ACTIVITY_MOODS: Readonly<Record<string, Bilingual<string>>> = {
   resting: { id: 'Istirahat', en: 'Resting' },
@@ -90,14 +79,9 @@ export default function CompanionPanel(p: CompanionPanelProps) {
   const language = p.config.language;
   const inShell = isShellPresent();
   const petName = petNameOf(p.config);
-  const [notice, setNotice] = useState<string | null>(null);
-  const [noticeAt, setNoticeAt] = useState<NoticePlace>('bottom');
-  const sectionRef = useRef<HTMLElement | null>(null);
-  const noticeAnchor = useRef<HTMLDivElement | null>(null);
-  const noticeRef = useRef<HTMLParagraphElement | null>(null);
-  const lastUsed = useRef<Element | null>(null);
-  const noticeTimer = useRef<number | undefined>(undefined);
   const [overlay, setOverlay] = useState<PanelOverlayName | null>(null);
+  const noticeLine = useNoticeLine(overlay !== null);
+  const showNotice = noticeLine.show;
   const [dragOver, setDragOver] = useState(false);
   const [clock, setClock] = useState(() => Date.now());
   const wasSaving = useRef(false);
@@ -106,38 +90,10 @@ export default function CompanionPanel(p: CompanionPanelProps) {
 
   const resizeCorner = useResizeCorner(p.panelSize, p.onPanelSizeChange);
 
-  const showNotice = useCallback((t: string, ms: number = NOTICE_DEFAULT_MS) => {
-    window.clearTimeout(noticeTimer.current);
-    setNotice(t);
-    if (ms > 0) noticeTimer.current = window.setTimeout(() => setNotice(null), ms);
-  }, []);
-
-  const noteUsed = (e: SyntheticEvent) => {
-    const target = e.target instanceof Element ? e.target : null;
-    lastUsed.current = target?.closest(CONTROL) ?? target;
-  };
-
-  // The line's two places, as wide as the panel's content: its top edge, and just above the
-  // composer.
-  useLayoutEffect(() => {
-    if (notice === null) return;
-    const section = sectionRef.current?.getBoundingClientRect();
-    const anchor = noticeAnchor.current?.getBoundingClientRect();
-    if (!section || !anchor) return;
-    const height = noticeRef.current?.offsetHeight ?? 0;
-    const side = { left: anchor.left + NOTICE_INSET, right: anchor.right - NOTICE_INSET };
-    const boxes = {
-      top: { ...side, top: section.top + NOTICE_TOP, bottom: section.top + NOTICE_TOP + height },
-      bottom: { ...side, top: anchor.top - NOTICE_INSET - height, bottom: anchor.top - NOTICE_INSET },
-    };
-    setNoticeAt(noticePlace(overlay ? 'overlay' : 'chat', boxes, boxOf(lastUsed.current)));
-  }, [notice, overlay]);
-
   const overlayRef = useRef(overlay);
   overlayRef.current = overlay;
   useEffect(
     () => () => {
-      window.clearTimeout(noticeTimer.current);
       if (overlayRef.current === 'miniGame') latest.current.onMiniGameOpenChange(false);
     },
     [],
@@ -251,10 +207,10 @@ export default function CompanionPanel(p: CompanionPanelProps) {
     <section
       data-kivoro-chat-panel="true"
       data-testid="kivoro-panel"
-      ref={sectionRef}
-      onPointerDownCapture={noteUsed}
-      onKeyDownCapture={noteUsed}
-      onFocusCapture={noteUsed}
+      ref={noticeLine.frameRef}
+      onPointerDownCapture={noticeLine.noteUsed}
+      onKeyDownCapture={noticeLine.noteUsed}
+      onFocusCapture={noticeLine.noteUsed}
       className="kivoro-panel-frame poddo-panel-enter absolute bottom-[2px] z-20 flex flex-col overflow-hidden rounded-3xl border border-sky-300/25 bg-slate-950/90 px-3 py-2.5 text-sky-50 shadow-2xl backdrop-blur"
       style={frameStyle(p)}
       onDragEnter={onDragOver}
@@ -328,10 +284,10 @@ export default function CompanionPanel(p: CompanionPanelProps) {
       )}
       {/* The notice line, over the chat and over every view: just above the composer or at the
           panel's top edge, wherever it leaves the control just used uncovered. */}
-      <div ref={noticeAnchor} className="relative h-0">
-        {notice !== null && noticeAt === 'bottom' && (
-          <p ref={noticeRef} data-testid="kivoro-panel-notice" className={`${NOTICE_CLASS} inset-x-1 bottom-1`}>
-            {notice}
+      <div ref={noticeLine.anchorRef} className="relative h-0">
+        {noticeLine.text !== null && noticeLine.place === 'bottom' && (
+          <p ref={noticeLine.lineRef} data-testid="kivoro-panel-notice" className={`${NOTICE_CLASS} inset-x-1 bottom-1`}>
+            {noticeLine.text}
           </p>
         )}
       </div>
@@ -370,9 +326,9 @@ export default function CompanionPanel(p: CompanionPanelProps) {
           <Overlay {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} />
         </div>
       )}
-      {notice !== null && noticeAt === 'top' && (
-        <p ref={noticeRef} data-testid="kivoro-panel-notice" className={`${NOTICE_CLASS} inset-x-4 top-1.5`}>
-          {notice}
+      {noticeLine.text !== null && noticeLine.place === 'top' && (
+        <p ref={noticeLine.lineRef} data-testid="kivoro-panel-notice" className={`${NOTICE_CLASS} inset-x-4 top-1.5`}>
+          {noticeLine.text}
         </p>
       )}
       {chat?.layer}

@@ -1,12 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { noticePlace, type Box } from './noticePlace';
+import type { Rect } from '../../types/rects';
+import { noticePlace } from './noticePlace';
 
 // A 460 x 520 panel: the top edge's place and the place above the composer.
 const boxes = {
   top: { top: 6, bottom: 34, left: 16, right: 444 },
   bottom: { top: 440, bottom: 468, left: 16, right: 444 },
 };
-const at = (top: number, bottom: number, left = 40, right = 300): Box => ({ top, bottom, left, right });
+const at = (top: number, bottom: number, left = 40, right = 300): Rect => ({ top, bottom, left, right });
 
 describe('the notice line keeps clear of the control just used', () => {
   it.each([
