@@ -115,6 +115,35 @@ describe('the views over the panel, with the real pointer and keys', { timeout: 
     });
   }
 
+  test("a round of quick math won by hand: the verdict leaves the game's message line and the answer field in view", async () => {
+    const { page } = desk.app;
+    await click('[data-testid="kivoro-open-games"]');
+    await page.waitForSelector('[data-testid="kivoro-mini-games"]', { timeout: bound(10000) });
+    await click('[data-testid="kivoro-game-quick_math"]');
+    await waitFor('Start enabled', () => page.$('[data-testid="kivoro-games-start"]:not([disabled])').then((el) => el !== null), 15000);
+    await click('[data-testid="kivoro-games-start"]');
+    const sum = await waitFor('the sum to solve', async () => {
+      const text = await page.$eval('[data-testid="kivoro-game-detail"]', (el) => el.textContent).catch(() => '');
+      const m = /^(\d+) ([+-]) (\d+) = \?$/.exec(text);
+      return m && (m[2] === '+' ? Number(m[1]) + Number(m[3]) : Number(m[1]) - Number(m[3]));
+    }, 10000).catch(() => null);
+    assert.notEqual(sum, null, 'no sum shown');
+    await click('[data-testid="kivoro-game-input"]');
+    xdotool('type', '--delay', 30, String(sum));
+    xdotool('key', 'Return');
+    const seen = await waitFor('the verdict on the notice line', async () => {
+      const wins = await page.$eval('[data-testid="kivoro-games-wins"]', (el) => el.textContent);
+      const notice = await page.$(NOTICE);
+      if (wins !== '1' || !notice) return null;
+      const rect = (sel) => page.$eval(sel, (el) => el.getBoundingClientRect().toJSON());
+      return { notice: await rect(NOTICE), message: await rect('[data-testid="kivoro-games-message"]'), field: await rect('[data-testid="kivoro-game-input"]'), submit: await rect('[data-testid="kivoro-game-submit"]') };
+    }, 15000, 50);
+    const covered = ['message', 'field', 'submit'].filter((k) => intersects(seen.notice, seen[k]));
+    await click('[data-testid="kivoro-games-close"]');
+    await page.waitForSelector('[data-testid="kivoro-mini-games"]', { hidden: true, timeout: bound(10000) });
+    assert.deepEqual(covered, [], `the verdict covers: ${JSON.stringify(seen)}`);
+  });
+
   // How wide Settings is against its room: every scrolling box in it, and the view itself.
   const settingsFit = (page) =>
     page.$eval(OVERLAY, (layer) => {
