@@ -100,10 +100,11 @@ describe('the views over the panel, with the real pointer and keys', { timeout: 
       await page.waitForSelector(v.shows, { timeout: bound(10000) });
       // The text of the messages the view covers, a few pixels inside the view's rounded frame.
       const frame = await screenRect(page, OVERLAY);
-      const texts = await page.$$eval('[data-testid="kivoro-message-text"]', (els) => els.map((el) => el.getBoundingClientRect().toJSON()));
+      const texts = await page.$$eval('[data-testid="kivoro-message-text"]', (els) => els.map((el) => ({ ...el.getBoundingClientRect().toJSON(), scale: window.devicePixelRatio || 1 })));
       const win = await settledWindow(page);
       const inside = texts
-        .map((r) => ({ left: Math.max(win.x + r.left, frame.left + 16), right: Math.min(win.x + r.right, frame.right - 16), top: Math.max(win.y + r.top, frame.top + 16), bottom: Math.min(win.y + r.bottom, frame.bottom - 16) }))
+        .map((r) => ({ left: win.x + r.left * r.scale, right: win.x + r.right * r.scale, top: win.y + r.top * r.scale, bottom: win.y + r.bottom * r.scale }))
+        .map((r) => ({ left: Math.max(r.left, frame.left + 16), right: Math.min(r.right, frame.right - 16), top: Math.max(r.top, frame.top + 16), bottom: Math.min(r.bottom, frame.bottom - 16) }))
         .filter((r) => r.right > r.left && r.bottom > r.top);
       assert.ok(inside.length > 0, 'no chat text under the view');
       const show = await hideContentOf(page, OVERLAY);
@@ -148,7 +149,7 @@ describe('the views over the panel, with the real pointer and keys', { timeout: 
   const settingsFit = (page) =>
     page.$eval(OVERLAY, (layer) => {
       const boxes = [layer, ...layer.querySelectorAll('*')].filter((el) => ['auto', 'scroll'].includes(getComputedStyle(el).overflowX) || el === layer);
-      return boxes.map((el) => ({ id: el.dataset.testid ?? el.className.slice(0, 40), scroll: el.scrollWidth, client: el.clientWidth }));
+      return boxes.map((el) => ({ id: el.dataset.testid ?? (el.getAttribute('class') ?? '').slice(0, 40), scroll: el.scrollWidth, client: el.clientWidth }));
     });
 
   // Brings the language select whole into the Settings body with the wheel.
