@@ -12,6 +12,7 @@ import {
   dataDir,
   desktopSuite,
   framesDrawn,
+  hideContentOf,
   openPanelByHand,
   pixelAt,
   presses,
@@ -162,12 +163,7 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
       await click(o.open);
       await page.waitForSelector(o.shows, { timeout: bound(10000) });
       // The view's own words and controls are hidden: what remains on screen is its background.
-      await page.evaluate((overlay) => {
-        // A constructed sheet: the page's policy takes no inline style element.
-        window.__kivoroTestHide = new CSSStyleSheet();
-        window.__kivoroTestHide.replaceSync(`${overlay} > * { visibility: hidden !important; }`);
-        document.adoptedStyleSheets = [...document.adoptedStyleSheets, window.__kivoroTestHide];
-      }, OVERLAY);
+      const show = await hideContentOf(page, OVERLAY);
       // Frames reach the screen late on a loaded machine: the screen is read until it shows the
       // view's background, or the time-out ends the wait.
       const base = await page.$eval(OVERLAY, (el) => getComputedStyle(el).backgroundColor);
@@ -182,9 +178,7 @@ describe('the panel on a desktop, with the real pointer', { timeout: bound(42000
         spread = [0, 1, 2].map((c) => Math.max(...seen.map((p) => p[c])) - Math.min(...seen.map((p) => p[c])));
         return Math.max(...spread) <= 12;
       }, 15000, 250).catch(() => false);
-      await page.evaluate(() => {
-        document.adoptedStyleSheets = document.adoptedStyleSheets.filter((s) => s !== window.__kivoroTestHide);
-      });
+      await show();
       if (!opaque) {
         const kept = path.join(os.tmpdir(), `kivoro-desktop-${o.name.replace(/\W+/g, '-')}.png`);
         writeFileSync(kept, shot.png);

@@ -203,6 +203,20 @@ export function pixelAt(image, x, y) {
   return [image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]];
 }
 
+// Hides the children of `selector` (a constructed sheet: the page's policy takes no inline style
+// element), so what is left on screen of it is its own background; resolves the undo.
+export async function hideContentOf(page, selector) {
+  await page.evaluate((s) => {
+    window.__kivoroTestHide = new CSSStyleSheet();
+    window.__kivoroTestHide.replaceSync(`${s} > * { visibility: hidden !important; }`);
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, window.__kivoroTestHide];
+  }, selector);
+  return () =>
+    page.evaluate(() => {
+      document.adoptedStyleSheets = document.adoptedStyleSheets.filter((s) => s !== window.__kivoroTestHide);
+    });
+}
+
 // A page element's rectangle on the screen (physical pixels): its viewport box moved by the
 // window's position. Resolves {left, top, right, bottom, x, y} with x, y its centre.
 export async function screenRect(page, selector) {

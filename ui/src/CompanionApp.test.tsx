@@ -778,6 +778,54 @@ describe('speech bubble', () => {
   });
 });
 
+describe('a tier rise in the bubble', () => {
+  const petEvent = (content: string): ChatMessage => ({ id: 1, role: 'assistant', content, emotion: 'happy', created_at: '2030-01-01T00:00:00.000Z' });
+  const tierLine = (n: number) => notice({ ...DEFAULT_PREFERENCES, language: 'en' }, 'evolved', { n: String(n) });
+  const bubble = () => q('kivoro-bubble')?.textContent ?? null;
+
+  async function play(levelAfter: number) {
+    const shell = installShell(() => payload({ profile: profile({ level: 4, level_xp: 10 }) }), {
+      perform_pet_action: () => ({ profile: profile({ level: levelAfter, level_xp: 20, bond_level: 12 }), event: petEvent('That was fun!') }),
+    });
+    await mount();
+    click(q('kivoro-pet')!, 'dblclick');
+    await advance(0);
+    await advance(0);
+    click(q('kivoro-action-play')!, 'click');
+    for (let i = 0; i < 3; i += 1) await advance(0);
+    expect(shell.named('perform_pet_action')).toHaveLength(1);
+    const thread = [...view.container.querySelectorAll('[data-testid="kivoro-message"]')];
+    return thread.at(-1)?.textContent ?? '';
+  }
+
+  it.each([
+    { label: 'a play that raises the tier: its line first, the tier line after it', levelAfter: 5, tail: tierLine(1) },
+    { label: 'a play within the tier: its line alone', levelAfter: 4, tail: null },
+  ])('$label', async ({ levelAfter, tail }) => {
+    const threadLast = await play(levelAfter);
+    const shown = bubble()!;
+    const [first, ...rest] = shown.split('\n\n');
+    // The play line replaced the core's words and is the one the thread keeps.
+    expect(first).not.toBe('That was fun!');
+    expect(first).toContain('Bond 12/100 with you');
+    expect(threadLast).toContain(first);
+    expect(rest).toEqual(tail === null ? [] : [tail]);
+  });
+
+  it('takes the place of an older line when a remark poll raised it', async () => {
+    let api: ControllerApi | null = null;
+    let level = 4;
+    installShell(() => payload({ profile: profile({ level: 4 }) }), { generate_proactive_event: () => ({ event: null, profile: profile({ level }) }) });
+    await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
+    click(q('kivoro-pet')!, 'click');
+    await advance(230);
+    act(() => api!.showBubble('An older line.', 20_000));
+    level = 10;
+    await advance(45_000);
+    expect(bubble()).toBe(tierLine(2));
+  });
+});
+
 describe('periodic work', () => {
   it('saves the window every 8 s with the stored flags', async () => {
     const shell = installShell(() => payload({ settings: { ...payload().settings, always_on_top: false, scale: 1.2, opacity: 0.8 } }));

@@ -2,7 +2,8 @@
 // a text box.
 import type { ReactNode } from 'react';
 
-const INPUT = 'rounded-lg border border-sky-300/25 px-2 text-sm text-sky-50 outline-none';
+// min-w-0: a box in a row shrinks with it instead of pushing the row past its width.
+const INPUT = 'min-w-0 rounded-lg border border-sky-300/25 px-2 text-sm text-sky-50 outline-none';
 // A text box on the dark settings panel; its account form's, dimmed while disabled; in the
 // onboarding card.
 export const inputClass = `${INPUT} bg-slate-900/80 py-1 focus:border-sky-300/70`;

@@ -135,6 +135,7 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
       {state.bubble && <SpeechBubble ref={refs.bubbleEl} text={state.bubble.text} view={state.bubbleView} windowWidth={state.viewport.width} />}
       <PetStatus
         label={label}
+        labelRef={refs.statusLabel}
         capitals={labelInCapitals(label, progress !== null)}
         sizeStep={labelSizeStep(characterScale)}
         bright={statusBright}

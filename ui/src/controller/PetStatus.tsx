@@ -1,8 +1,9 @@
 // Under the pet: the status label, the feeding and offline badges, and the activity progress bar.
-import type { CSSProperties } from 'react';
+import type { CSSProperties, Ref } from 'react';
 
 interface Props {
   label: string;
+  labelRef: Ref<HTMLSpanElement>;
   capitals: boolean;
   sizeStep: 0 | 1 | 2;
   bright: boolean;
@@ -19,6 +20,7 @@ export default function PetStatus(p: Props) {
     <div className="pointer-events-none absolute flex w-max -translate-x-1/2 flex-col items-center gap-1" style={p.style}>
       <div className="flex items-center gap-1.5">
         <span
+          ref={p.labelRef}
           data-testid="kivoro-status-label"
           className={`pointer-events-auto rounded-full bg-slate-950/55 px-2 py-0.5 font-semibold tracking-wide text-sky-50 transition-opacity ${
             LABEL_SIZES[p.sizeStep]

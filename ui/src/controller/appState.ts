@@ -11,6 +11,8 @@ import type { BubbleView } from './SpeechBubble';
 export interface BubbleState {
   text: string;
   serial: number;
+  // The profile shown when the text came: the line that brought a new profile carries it.
+  profile?: BexoProfile | null;
 }
 
 export interface AppState {

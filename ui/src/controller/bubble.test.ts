@@ -86,8 +86,42 @@ describe('bubble placement', () => {
     expect(l.frame.left).toBe(590);
   });
 
+  describe('below the pet, clear of the status label', () => {
+    // The open panel with the pet parked at the top of the window: only below fits.
+    const pet = { top: 40, left: 2, right: 190, bottom: 228 };
+    const panelAtTop = (statusLabel: BubbleLayoutInput['statusLabel'], height = 160) =>
+      base({ panelOpen: true, windowWidth: 694, pet, statusLabel, panel: { top: 38, left: 202, right: 662, bottom: 558 }, measured: { width: 170, height } });
+    it.each([
+      { label: 'no label: the gap from the pet', statusLabel: null, top: 236 },
+      { label: 'a label under the pet: the gap from its bottom', statusLabel: { top: 230, left: 60, right: 130, bottom: 246 }, top: 254 },
+      { label: 'a label inside the pet box changes nothing', statusLabel: { top: 200, left: 60, right: 130, bottom: 220 }, top: 236 },
+    ])('$label', ({ statusLabel, top }) => {
+      const l = layoutBubble(panelAtTop(statusLabel));
+      expect(l).toMatchObject({ placement: 'below', top, overflow: false });
+      expect(l.frame.belowTop).toBe(top);
+      if (statusLabel) expect(l.top).toBeGreaterThanOrEqual(statusLabel.bottom);
+    });
+
+    it('a correction that moves the bubble below lands under the label too', () => {
+      const statusLabel = { top: 230, left: 60, right: 130, bottom: 246 };
+      const l = layoutBubble(panelAtTop(statusLabel));
+      // Rendered taller than measured and pushed over the top margin.
+      const moved = correctBubble({ top: 20, centerX: 107, placement: 'above' }, { top: 20, bottom: 180, left: 22, right: 192 }, pet, l.frame);
+      expect(moved).toEqual({ top: 254, centerX: 107, placement: 'below' });
+    });
+
+    it('weighs the room below from the label when neither side fits', () => {
+      // 100 px of room under the pet, 90 over it, but the label takes 24 of the 100.
+      const l = layoutBubble(
+        base({ windowWidth: 300, windowHeight: 400, pet: { top: 140, left: 50, right: 240, bottom: 290 }, statusLabel: { top: 292, left: 100, right: 190, bottom: 314 }, quickChatTop: 398, measured: { width: 200, height: 120 } }),
+      );
+      expect(l.overflow).toBe(true);
+      expect(l.placement).toBe('above');
+    });
+  });
+
   it('corrects a rendered bubble back inside the frame and ignores sub-pixel moves', () => {
-    const frame = { topMargin: 50, gap: 14, left: 10, right: 790, bottomBound: 632 };
+    const frame = { topMargin: 50, gap: 14, left: 10, right: 790, bottomBound: 632, belowTop: 502 };
     const pet = { top: 300, left: 300, right: 488, bottom: 488 };
     // Top above the margin with room below: moves below the pet.
     expect(correctBubble({ top: 40, centerX: 394, placement: 'above' }, { top: 40, bottom: 140, left: 294, right: 494 }, pet, frame)).toEqual({

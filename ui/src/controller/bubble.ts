@@ -1,5 +1,6 @@
 // The speech bubble's text rules, timing and placement beside the pet.
 import { clamp } from '../types/numbers';
+import type { Rect } from '../types/rects';
 
 export const BUBBLE_MAX_MS = 30_000;
 export const BUBBLE_DISMISS_MS = 6_800;
@@ -29,18 +30,15 @@ export function bubbleDismissMs(listening: boolean, sending: boolean): number {
   return listening || sending ? BUBBLE_DISMISS_BUSY_MS : BUBBLE_DISMISS_MS;
 }
 
-export interface Rect {
-  top: number;
-  left: number;
-  right: number;
-  bottom: number;
-}
+export type { Rect };
 
 export interface BubbleLayoutInput {
   panelOpen: boolean;
   windowWidth: number;
   windowHeight: number;
   pet: Rect;
+  // The status label under the pet while it shows: a bubble below keeps clear of it.
+  statusLabel?: Rect | null;
   panel: Rect | null;
   quickChatTop: number | null;
   measured: { width: number; height: number } | null;
@@ -54,6 +52,8 @@ export interface BubbleFrame {
   left: number;
   right: number;
   bottomBound: number;
+  // Where a bubble below the pet starts.
+  belowTop: number;
 }
 
 export interface BubbleLayout {
@@ -101,14 +101,15 @@ export function layoutBubble(input: BubbleLayoutInput): BubbleLayout {
       ? input.windowHeight - 10
       : Math.max(k.topMargin + 120, input.quickChatTop - 8);
 
+  const belowEdge = Math.max(input.pet.bottom, input.statusLabel?.bottom ?? input.pet.bottom);
   const above = input.pet.top - g - k.gap;
-  const below = input.pet.bottom + k.gap;
+  const below = belowEdge + k.gap;
   const fitsAbove = above >= k.topMargin;
   const fitsBelow = below + g <= bottomBound;
   let placement: BubblePlacement;
   if (fitsAbove) placement = 'above';
   else if (fitsBelow) placement = 'below';
-  else placement = bottomBound - input.pet.bottom >= input.pet.top - k.topMargin ? 'below' : 'above';
+  else placement = bottomBound - belowEdge >= input.pet.top - k.topMargin ? 'below' : 'above';
   const top = clampLow(placement === 'above' ? above : below, k.topMargin, bottomBound - g);
 
   const petCenter = (input.pet.left + input.pet.right) / 2;
@@ -121,7 +122,7 @@ export function layoutBubble(input: BubbleLayoutInput): BubbleLayout {
     maxWidth,
     placement,
     overflow: !fitsAbove && !fitsBelow,
-    frame: { topMargin: k.topMargin, gap: k.gap, left, right, bottomBound },
+    frame: { topMargin: k.topMargin, gap: k.gap, left, right, bottomBound, belowTop: below },
   };
 }
 
@@ -141,9 +142,8 @@ export function correctBubble(
   const height = rendered.bottom - rendered.top;
   let { top, centerX, placement } = current;
   if (rendered.top < frame.topMargin) {
-    const belowTop = pet.bottom + frame.gap;
-    if (belowTop + height <= frame.bottomBound) {
-      top = belowTop;
+    if (frame.belowTop + height <= frame.bottomBound) {
+      top = frame.belowTop;
       placement = 'below';
     } else {
       top += frame.topMargin - rendered.top;
@@ -162,4 +162,10 @@ export function correctBubble(
   const moved = Math.max(Math.abs(top - current.top), Math.abs(centerX - current.centerX));
   if (moved < 0.5 && placement === current.placement) return null;
   return { top, centerX, placement };
+}
+
+// A new tier follows the line that came with the profile that raised it (a play's line, a chat
+// reply) in one bubble; any older bubble gives way to it.
+export function tierRiseText<P>(shown: { text: string; profile?: P } | null, raisedBy: P, tierLine: string): string {
+  return shown && shown.profile === raisedBy && shown.text !== '' ? `${shown.text}\n\n${tierLine}` : tierLine;
 }

@@ -39,7 +39,7 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
       timeouts.cancel(hideTimer.current);
       hideTimer.current = null;
       const serial = ++d.bubbleSerial.current;
-      set({ bubble: { text: t, serial } });
+      set({ bubble: { text: t, serial, profile: store.getState().profile } });
       const delay = bubbleHideMs(t, ms, store.getState().panelOpen);
       if (delay === null) return;
       hideTimer.current = timeouts.later(() => {
@@ -56,7 +56,7 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
         return;
       }
       const t = normalizeBubbleText(text);
-      set({ bubble: { text: t, serial: ++d.bubbleSerial.current } });
+      set({ bubble: { text: t, serial: ++d.bubbleSerial.current, profile: store.getState().profile } });
     },
     setEmotion(value) {
       set({ emotion: value });

@@ -12,7 +12,7 @@ const BUBBLE_PLACE_MS = 120;
 
 export function useBubble(core: ControllerCore): void {
   const { api, refs, timeouts, store } = core;
-  const { bubbleEl, hideTimer, petSlot, quickChat } = refs;
+  const { bubbleEl, hideTimer, petSlot, quickChat, statusLabel } = refs;
   const { bubble, bubbleView, listening, sending, viewport, petCenter, panelOpen } = core.state;
   const lastBubbleSoundAt = useRef(0);
   // The last two places given, newest last: a bubble whose size depends on its place can flip
@@ -50,6 +50,7 @@ export function useBubble(core: ControllerCore): void {
       windowWidth: window.innerWidth,
       windowHeight: window.innerHeight,
       pet,
+      statusLabel: rectOf(statusLabel.current),
       panel: rectOf(panelEl),
       quickChatTop: rectOf(quickChat.current)?.top ?? null,
       measured,
@@ -69,7 +70,7 @@ export function useBubble(core: ControllerCore): void {
     if (views.length === 2 && sameView(view, views[0]) && !sameView(view, views[1])) return;
     lastViews.current = [...views, view].slice(-2);
     store.set(bubblePlaced(view));
-  }, [store, api, bubbleEl, petSlot, quickChat]);
+  }, [store, api, bubbleEl, petSlot, quickChat, statusLabel]);
 
   useLayoutEffect(() => {
     if (!bubble) return;

@@ -25,6 +25,7 @@ export interface DragState {
 export interface ControllerRefs {
   petSlot: RefObject<HTMLDivElement>;
   quickChat: RefObject<HTMLFormElement>;
+  statusLabel: RefObject<HTMLSpanElement>;
   bubbleEl: RefObject<HTMLDivElement>;
   alive: MutableRefObject<boolean>;
   lastInteractionAt: MutableRefObject<number>;
@@ -76,6 +77,7 @@ function useControllerRefs(): ControllerRefs {
   return {
     petSlot: useRef<HTMLDivElement | null>(null),
     quickChat: useRef<HTMLFormElement | null>(null),
+    statusLabel: useRef<HTMLSpanElement | null>(null),
     bubbleEl: useRef<HTMLDivElement | null>(null),
     alive: useRef(true),
     lastInteractionAt: useRef(Date.now()),

@@ -4,6 +4,7 @@ import { useEffect, useRef } from 'react';
 import { normalizeUiEmotion, varyIdleMood } from '../../types/emotions';
 import { notice } from '../../types/notices';
 import { outputVolumeOf } from '../../types/preferences';
+import { tierRiseText } from '../bubble';
 import { EMOTION_HOLD_MS, MOOD_VARIATION_MS, SPEAKING_WATCHDOG_MS } from '../constants';
 import { usePeriodic } from '../timers';
 import { usePetResting } from './useAttention';
@@ -83,7 +84,8 @@ export function useEmotionLife(core: ControllerCore): void {
     const before = previousTier.current;
     previousTier.current = tier;
     if (before === null || tier <= before || onboardingNeeded) return;
-    api.showBubble(notice(api.state().config, 'evolved', { n: String(tier) }), 5_200);
+    const now = core.store.getState();
+    api.showBubble(tierRiseText(now.bubble, now.profile, notice(now.config, 'evolved', { n: String(tier) })), 5_200);
     api.playSound('mood_shift', 0.82);
-  }, [api, evolution.tier, loading, onboardingNeeded]);
+  }, [api, core.store, evolution.tier, loading, onboardingNeeded]);
 }

@@ -159,7 +159,7 @@ export default function OnboardingScreen(props: OnboardingProps) {
     <section
       data-testid="kivoro-onboarding"
       data-kivoro-chat-panel="true"
-      className="poddo-panel-enter absolute flex flex-col overflow-hidden rounded-2xl border border-sky-300/30 bg-slate-950/90 text-sm text-sky-50 shadow-xl transition-opacity duration-200"
+      className="poddo-panel-enter absolute flex flex-col overflow-hidden rounded-2xl border border-sky-300/30 bg-slate-950 text-sm text-sky-50 shadow-xl transition-opacity duration-200"
       style={{ left: card.x, top: card.y, width: card.width, height: card.height, opacity: visible ? 1 : 0 }}
     >
       <header

@@ -1,7 +1,7 @@
 // The companion panel: header, needs, pet actions, the thread tabs with the pet's or a friend's
 // thread, the composer, drops, resizing and the notice line. Every action goes through the
 // controller's callbacks; the friend threads come from the `friendChat` scope.
-import { useCallback, useEffect, useRef, useState, type CSSProperties, type DragEvent } from 'react';
+import { useEffect, useRef, useState, type CSSProperties, type DragEvent } from 'react';
 import { isShellPresent } from '../../bridge/core';
 import type { ActiveFriendThread, CompanionPanelProps, FriendChat, PanelOverlayName } from '../../controller/contracts';
 import { emotionLabel } from '../../types/emotions';
@@ -16,9 +16,9 @@ import { MessageList } from './MessageList';
 import { PanelHeader, type HeaderNumbers } from './PanelHeader';
 import { clampPercent, composerPlaceholder, liveNeeds } from './panelText';
 import { ThreadTabs } from './ThreadTabs';
+import { useNoticeLine } from './useNoticeLine';
 import { useResizeCorner } from './useResizeCorner';
 
-export const NOTICE_DEFAULT_MS = 2_200;
 const DROP_UNREADABLE_MS = 3_200;
 const SAVE_FAILED_MS = 3_600;
 const NEEDS_TICK_MS = 250;
@@ -47,6 +47,8 @@ function headerNumbers(p: CompanionPanelProps): HeaderNumbers {
     nextLevel: next > 0 ? Math.max(level + 1, next) : level + 1,
   };
 }
+
+const NOTICE_CLASS = 'pointer-events-none absolute z-40 rounded-xl bg-slate-800 px-3 py-1.5 text-center text-[11px] shadow';
 
 const ACTIVITY_MOODS: Readonly<Record<string, Bilingual<string>>> = {
   resting: { id: 'Istirahat', en: 'Resting' },
@@ -77,9 +79,9 @@ export default function CompanionPanel(p: CompanionPanelProps) {
   const language = p.config.language;
   const inShell = isShellPresent();
   const petName = petNameOf(p.config);
-  const [notice, setNotice] = useState<string | null>(null);
-  const noticeTimer = useRef<number | undefined>(undefined);
   const [overlay, setOverlay] = useState<PanelOverlayName | null>(null);
+  const noticeLine = useNoticeLine(overlay !== null);
+  const showNotice = noticeLine.show;
   const [dragOver, setDragOver] = useState(false);
   const [clock, setClock] = useState(() => Date.now());
   const wasSaving = useRef(false);
@@ -88,17 +90,10 @@ export default function CompanionPanel(p: CompanionPanelProps) {
 
   const resizeCorner = useResizeCorner(p.panelSize, p.onPanelSizeChange);
 
-  const showNotice = useCallback((t: string, ms: number = NOTICE_DEFAULT_MS) => {
-    window.clearTimeout(noticeTimer.current);
-    setNotice(t);
-    if (ms > 0) noticeTimer.current = window.setTimeout(() => setNotice(null), ms);
-  }, []);
-
   const overlayRef = useRef(overlay);
   overlayRef.current = overlay;
   useEffect(
     () => () => {
-      window.clearTimeout(noticeTimer.current);
       if (overlayRef.current === 'miniGame') latest.current.onMiniGameOpenChange(false);
     },
     [],
@@ -212,6 +207,10 @@ export default function CompanionPanel(p: CompanionPanelProps) {
     <section
       data-kivoro-chat-panel="true"
       data-testid="kivoro-panel"
+      ref={noticeLine.frameRef}
+      onPointerDownCapture={noticeLine.noteUsed}
+      onKeyDownCapture={noticeLine.noteUsed}
+      onFocusCapture={noticeLine.noteUsed}
       className="kivoro-panel-frame poddo-panel-enter absolute bottom-[2px] z-20 flex flex-col overflow-hidden rounded-3xl border border-sky-300/25 bg-slate-950/90 px-3 py-2.5 text-sky-50 shadow-2xl backdrop-blur"
       style={frameStyle(p)}
       onDragEnter={onDragOver}
@@ -283,12 +282,12 @@ export default function CompanionPanel(p: CompanionPanelProps) {
       ) : (
         <MessageList messages={p.messages} language={language} userLabel={t({ id: 'Kamu', en: 'You' }, language)} petName={petName} thinking={p.thinking} covered={overlay !== null} showNotice={showNotice} />
       )}
-      {/* The notice line sits just above the composer, over the chat and over every view, never
-          over a header. */}
-      <div className="relative h-0">
-        {notice !== null && (
-          <p data-testid="kivoro-panel-notice" className="pointer-events-none absolute inset-x-1 bottom-1 z-40 rounded-xl bg-slate-800/95 px-3 py-1.5 text-center text-[11px] shadow">
-            {notice}
+      {/* The notice line, over the chat and over every view: just above the composer or at the
+          panel's top edge, wherever it leaves the control just used uncovered. */}
+      <div ref={noticeLine.anchorRef} className="relative h-0">
+        {noticeLine.text !== null && noticeLine.place === 'bottom' && (
+          <p ref={noticeLine.lineRef} data-testid="kivoro-panel-notice" className={`${NOTICE_CLASS} inset-x-1 bottom-1`}>
+            {noticeLine.text}
           </p>
         )}
       </div>
@@ -323,9 +322,14 @@ export default function CompanionPanel(p: CompanionPanelProps) {
         </button>
       )}
       {Overlay && (
-        <div data-testid="kivoro-panel-overlay" className="absolute inset-0 z-30 overflow-y-auto rounded-3xl bg-slate-950/[0.97] p-3">
+        <div data-testid="kivoro-panel-overlay" className="absolute inset-0 z-30 overflow-y-auto overflow-x-hidden rounded-3xl bg-slate-950 p-3">
           <Overlay {...p} onCloseOverlay={closeOverlay} showNotice={showNotice} />
         </div>
+      )}
+      {noticeLine.text !== null && noticeLine.place === 'top' && (
+        <p ref={noticeLine.lineRef} data-testid="kivoro-panel-notice" className={`${NOTICE_CLASS} inset-x-4 top-1.5`}>
+          {noticeLine.text}
+        </p>
       )}
       {chat?.layer}
     </section>

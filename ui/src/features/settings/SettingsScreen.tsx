@@ -225,7 +225,7 @@ export default function SettingsScreen(props: SettingsScreenProps) {
         </button>
       </header>
 
-      <div className="flex max-h-[70vh] min-h-0 flex-1 flex-col gap-2 overflow-y-auto pr-1">
+      <div className="flex max-h-[70vh] min-h-0 flex-1 flex-col gap-2 overflow-y-auto overflow-x-hidden pr-1">
         <Section title={t({ id: 'Umum', en: 'General' }, lang)}>
           {switches.map((s) => (
             <label key={s.key} className="flex items-center gap-2">
