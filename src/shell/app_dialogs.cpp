@@ -13,6 +13,12 @@ QString text(const char* words) {
     return QString::fromUtf8(words);
 }
 
+const char* title_word(const FileAsk& ask, const DialogTexts& words) {
+    if (ask.accept == QFileDialog::AcceptSave) return words.save_title;
+    if (ask.mode == QFileDialog::Directory) return words.folder_title;
+    return words.open_title;
+}
+
 QString accept_word(const FileAsk& ask, const DialogTexts& words) {
     if (ask.accept == QFileDialog::AcceptSave) return text(words.save);
     if (ask.mode == QFileDialog::Directory) return text(words.choose);
@@ -26,9 +32,7 @@ void set_button_text(QMessageBox& box, QMessageBox::StandardButton which, const 
 }  // namespace
 
 QStringList ask_for_files(QWidget* parent, const FileAsk& ask, const DialogTexts& words) {
-    const QString title = ask.title.isEmpty() && ask.accept == QFileDialog::AcceptOpen
-                              ? text(words.open_title)
-                              : ask.title;
+    const QString title = !ask.title.isEmpty() ? ask.title : text(title_word(ask, words));
     const QString filter =
         ask.filter.isEmpty() ? text(words.all_files) + QStringLiteral(" (*)") : ask.filter;
     QFileDialog dialog(parent, title, ask.start, filter);

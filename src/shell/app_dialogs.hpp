@@ -16,7 +16,7 @@ namespace kivoro::shell {
 struct FileAsk {
     QFileDialog::FileMode mode = QFileDialog::ExistingFile;
     QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
-    QString title;   // empty: the words' own title for an open dialog
+    QString title;   // empty: the words' own title for the kind of dialog
     QString start;   // a folder, or a file in it to select
     QString filter;  // "Name (*.a *.b);;…"; empty: every file
 };

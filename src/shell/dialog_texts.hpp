@@ -8,7 +8,10 @@
 namespace kivoro::shell {
 
 struct DialogTexts {
-    const char* open_title;  // a file dialog the page gave no title
+    // Titles of the dialogs the page gave none: to open files, to save one, to choose a folder.
+    const char* open_title;
+    const char* save_title;
+    const char* folder_title;
     const char* file_name;
     const char* file_type;
     const char* look_in;
