@@ -125,7 +125,8 @@ void MainWindow::watch_screen(QScreen* screen) {
 
 void MainWindow::keep_part_on_work_area(std::optional<QRect> part) {
     kept_part_ = part;
-    keep_on_work_area();
+    // Once the window is still: the page may be moving and sizing it meanwhile.
+    if (kept_part_) keep_settle_.start();
 }
 
 void MainWindow::keep_on_work_area() {
