@@ -9,32 +9,33 @@ namespace kivoro::shell {
 
 namespace {
 
-QString text(const char* words) {
-    return QString::fromUtf8(words);
+QString text(const char* word) {
+    return QString::fromUtf8(word);
 }
 
-const char* title_word(const FileAsk& ask, const DialogTexts& words) {
-    if (ask.accept == QFileDialog::AcceptSave) return words.save_title;
-    if (ask.mode == QFileDialog::Directory) return words.folder_title;
-    return words.open_title;
+const char* title_word(const FileAsk& ask, const DialogLanguage& say) {
+    if (ask.accept == QFileDialog::AcceptSave) return say(kDialogTexts.save_title);
+    if (ask.mode == QFileDialog::Directory) return say(kDialogTexts.folder_title);
+    return say(kDialogTexts.open_title);
 }
 
-QString accept_word(const FileAsk& ask, const DialogTexts& words) {
-    if (ask.accept == QFileDialog::AcceptSave) return text(words.save);
-    if (ask.mode == QFileDialog::Directory) return text(words.choose);
-    return text(words.open);
+const char* accept_word(const FileAsk& ask, const DialogLanguage& say) {
+    if (ask.accept == QFileDialog::AcceptSave) return say(kDialogTexts.save);
+    if (ask.mode == QFileDialog::Directory) return say(kDialogTexts.choose);
+    return say(kDialogTexts.open);
 }
 
-void set_button_text(QMessageBox& box, QMessageBox::StandardButton which, const char* words) {
-    if (QAbstractButton* button = box.button(which)) button->setText(text(words));
+void set_button_text(QMessageBox& box, QMessageBox::StandardButton which, const char* word) {
+    if (QAbstractButton* button = box.button(which)) button->setText(text(word));
 }
 
 }  // namespace
 
-QStringList ask_for_files(QWidget* parent, const FileAsk& ask, const DialogTexts& words) {
-    const QString title = !ask.title.isEmpty() ? ask.title : text(title_word(ask, words));
-    const QString filter =
-        ask.filter.isEmpty() ? text(words.all_files) + QStringLiteral(" (*)") : ask.filter;
+QStringList ask_for_files(QWidget* parent, const FileAsk& ask, const DialogLanguage& say) {
+    const QString title = !ask.title.isEmpty() ? ask.title : text(title_word(ask, say));
+    const QString filter = ask.filter.isEmpty()
+                               ? text(say(kDialogTexts.all_files)) + QStringLiteral(" (*)")
+                               : ask.filter;
     QFileDialog dialog(parent, title, ask.start, filter);
     // Only Qt's own dialog takes the words; the desktop's would bring its own.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -44,29 +45,29 @@ QStringList ask_for_files(QWidget* parent, const FileAsk& ask, const DialogTexts
     // The list has no column titles, and the side bar no "Computer": words Qt would bring.
     dialog.setViewMode(QFileDialog::List);
     dialog.setSidebarUrls({QUrl::fromLocalFile(QDir::homePath()), QUrl::fromLocalFile("/")});
-    dialog.setLabelText(QFileDialog::LookIn, text(words.look_in));
-    dialog.setLabelText(QFileDialog::FileName, text(words.file_name));
-    dialog.setLabelText(QFileDialog::FileType, text(words.file_type));
-    dialog.setLabelText(QFileDialog::Accept, accept_word(ask, words));
-    dialog.setLabelText(QFileDialog::Reject, text(words.cancel));
+    dialog.setLabelText(QFileDialog::LookIn, text(say(kDialogTexts.look_in)));
+    dialog.setLabelText(QFileDialog::FileName, text(say(kDialogTexts.file_name)));
+    dialog.setLabelText(QFileDialog::FileType, text(say(kDialogTexts.file_type)));
+    dialog.setLabelText(QFileDialog::Accept, text(accept_word(ask, say)));
+    dialog.setLabelText(QFileDialog::Reject, text(say(kDialogTexts.cancel)));
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }
 
 bool ask_to_confirm(QWidget* parent, const QString& title, const QString& message,
-                    const DialogTexts& words) {
+                    const DialogLanguage& say) {
     QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Ok | QMessageBox::Cancel,
                     parent);
     box.setDefaultButton(QMessageBox::Cancel);
-    set_button_text(box, QMessageBox::Ok, words.yes);
-    set_button_text(box, QMessageBox::Cancel, words.cancel);
+    set_button_text(box, QMessageBox::Ok, say(kDialogTexts.yes));
+    set_button_text(box, QMessageBox::Cancel, say(kDialogTexts.cancel));
     return box.exec() == QMessageBox::Ok;
 }
 
 void show_notice(QWidget* parent, const QString& title, const QString& message,
-                 const DialogTexts& words) {
+                 const DialogLanguage& say) {
     QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok, parent);
-    set_button_text(box, QMessageBox::Ok, words.ok);
+    set_button_text(box, QMessageBox::Ok, say(kDialogTexts.ok));
     box.exec();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The app's own file dialogs and message boxes: Qt's widget dialogs with the words of the
-// page's language set on them (dialog_texts), since Qt has none for some languages.
+// page's language set on them (shell/dialog_texts.hpp), since Qt has none for some languages.
 
 #include <QFileDialog>
 #include <QString>
@@ -22,13 +22,13 @@ struct FileAsk {
 };
 
 // The chosen paths; empty when cancelled.
-QStringList ask_for_files(QWidget* parent, const FileAsk& ask, const DialogTexts& words);
+QStringList ask_for_files(QWidget* parent, const FileAsk& ask, const DialogLanguage& say);
 
 // Whether the person went on (the Yes button) rather than cancelled.
 bool ask_to_confirm(QWidget* parent, const QString& title, const QString& message,
-                    const DialogTexts& words);
+                    const DialogLanguage& say);
 
 void show_notice(QWidget* parent, const QString& title, const QString& message,
-                 const DialogTexts& words);
+                 const DialogLanguage& say);
 
 }  // namespace kivoro::shell

@@ -116,10 +116,10 @@ QWebEnginePage* KivoroPage::createWindow(WebWindowType) {
 QStringList KivoroPage::chooseFiles(FileSelectionMode mode, const QStringList&,
                                     const QStringList& accepted_mime_types) {
     QWidget* parent = qobject_cast<QWidget*>(this->parent());
-    const DialogTexts& words = dialog_words();
+    const DialogLanguage say = dialog_language();
     FileAsk ask;
     ask.start = dialog_start_folder(QDir::homePath());
-    ask.filter = name_filter(accepted_mime_types, QString::fromUtf8(words.files));
+    ask.filter = name_filter(accepted_mime_types, QString::fromUtf8(say(kDialogTexts.files)));
     switch (mode) {
         case FileSelectOpenMultiple:
             ask.mode = QFileDialog::ExistingFiles;
@@ -135,7 +135,7 @@ QStringList KivoroPage::chooseFiles(FileSelectionMode mode, const QStringList&,
             ask.accept = QFileDialog::AcceptSave;
             break;
     }
-    QStringList chosen = ask_for_files(parent, ask, words);
+    QStringList chosen = ask_for_files(parent, ask, say);
     if (mode != FileSelectOpenMultiple && chosen.size() > 1) chosen = chosen.mid(0, 1);
     return chosen;
 }

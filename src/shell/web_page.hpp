@@ -19,7 +19,7 @@ class KivoroPage : public QWebEnginePage {
 
     // The language the page shows ("en" or "id"), which the app's own dialogs speak.
     void set_language(std::string_view language) { language_ = language; }
-    const DialogTexts& dialog_words() const { return dialog_texts(language_); }
+    DialogLanguage dialog_language() const { return shell::dialog_language(language_); }
 
     // Only our own pages may capture audio; every other request of a page is refused.
     static bool grants_feature(const QUrl& origin, Feature feature);

@@ -91,9 +91,9 @@ QWidget* parent_of(const ShellEnv& env) {
     return env.window;
 }
 
-// The words of the page's language; English without a window.
-const DialogTexts& words_of(const ShellEnv& env) {
-    return env.window != nullptr ? env.window->kivoro_page()->dialog_words() : dialog_texts("en");
+// The page's language; English without a window.
+DialogLanguage language_of(const ShellEnv& env) {
+    return env.window != nullptr ? env.window->kivoro_page()->dialog_language() : DialogLanguage{};
 }
 
 QString first_of(const QStringList& paths) {
@@ -119,7 +119,7 @@ OperationResult save_dialog(ShellEnv& env, const CommandArgs& args) {
         ask.title = qtext(title.value_or(""));
         ask.start = save_dialog_start(qtext(default_path.value_or("")), QDir::homePath());
         ask.filter = filters;
-        chosen = first_of(ask_for_files(parent_of(env), ask, words_of(env)));
+        chosen = first_of(ask_for_files(parent_of(env), ask, language_of(env)));
     }
     g_save_path = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     return path_or_null(chosen);
@@ -136,7 +136,7 @@ OperationResult open_dialog(ShellEnv& env, const CommandArgs& args) {
         ask.title = qtext(title.value_or(""));
         ask.start = dialog_start_folder(QDir::homePath());
         ask.filter = filters;
-        chosen = first_of(ask_for_files(parent_of(env), ask, words_of(env)));
+        chosen = first_of(ask_for_files(parent_of(env), ask, language_of(env)));
     }
     g_open_path = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     return path_or_null(chosen);
@@ -149,11 +149,11 @@ OperationResult message_dialog(ShellEnv& env, const CommandArgs& args) {
     const bool ask = buttons.value_or("Ok") != "Ok";
     if (auto answer = test_confirm_answer()) return json(*answer == "yes");
     if (!ask) {
-        show_notice(parent_of(env), qtext(title.value_or("")), qtext(message), words_of(env));
+        show_notice(parent_of(env), qtext(title.value_or("")), qtext(message), language_of(env));
         return json(true);
     }
-    return json(
-        ask_to_confirm(parent_of(env), qtext(title.value_or("")), qtext(message), words_of(env)));
+    return json(ask_to_confirm(parent_of(env), qtext(title.value_or("")), qtext(message),
+                               language_of(env)));
 }
 
 // Takes the remembered path when `path` is exactly it; the path is then used up.
