@@ -14,6 +14,8 @@ packages=(
   openbox xcompmgr x11-utils imagemagick weston xwayland qt6-wayland
   dbus gnome-keyring libsecret-1-0
   dpkg-dev desktop-file-utils appstream lintian minisign
+  # The desktop tests read the words of the app's dialogs back from the screen.
+  tesseract-ocr tesseract-ocr-eng
   # gio launches the launch-at-login entry in the core tests, as the desktop does.
   libglib2.0-bin
   # What the Debian package recommends, so that apt installs it as a person does from what is here.

@@ -42,12 +42,13 @@ DesktopBounds desktop_bounds(double scale) {
             std::llround(all.width() * scale), std::llround(all.height() * scale)};
 }
 
-// Each screen's rectangle, the primary one first, in physical pixels at the window's scale.
-std::vector<DesktopBounds> screen_areas(double scale) {
+// Each screen's rectangle (its geometry, or its work area), the primary one first, in physical
+// pixels at the window's scale.
+std::vector<DesktopBounds> screen_areas(double scale, QRect (QScreen::*area)() const) {
     std::vector<DesktopBounds> out;
     const QScreen* primary = QGuiApplication::primaryScreen();
     auto add = [&](const QScreen* screen) {
-        const QRect g = screen->geometry();
+        const QRect g = (screen->*area)();
         out.push_back({std::llround(g.x() * scale), std::llround(g.y() * scale),
                        std::llround(g.width() * scale), std::llround(g.height() * scale)});
     };
@@ -106,6 +107,37 @@ MainWindow::MainWindow(const WindowConfig& config, QWebEngineProfile* profile) {
     connect(&remap_, &QTimer::timeout, this, [this] { show(); });
     pointer_look_.setSingleShot(true);
     connect(&pointer_look_, &QTimer::timeout, this, &MainWindow::look_at_pointer);
+    // As the page's own end of a move: once the window has been still for a while.
+    keep_settle_.setSingleShot(true);
+    keep_settle_.setInterval(kMoveSettleMs);
+    connect(&keep_settle_, &QTimer::timeout, this, [this] { keep_on_work_area(); });
+    for (QScreen* screen : QGuiApplication::screens()) watch_screen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watch_screen(screen);
+        keep_settle_.start();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { keep_settle_.start(); });
+}
+
+void MainWindow::watch_screen(QScreen* screen) {
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { keep_settle_.start(); });
+}
+
+void MainWindow::keep_part_on_work_area(std::optional<QRect> part) {
+    kept_part_ = part;
+    // Once the window is still: the page may be moving and sizing it meanwhile.
+    if (kept_part_) keep_settle_.start();
+}
+
+void MainWindow::keep_on_work_area() {
+    if (!kept_part_) return;
+    const double scale = scale_factor();
+    const QRect& r = *kept_part_;
+    const PhysicalPosition p = kivoro::keep_on_work_area(
+        outer_position(), outer_size(), {r.x(), r.y(), r.width(), r.height()},
+        screen_areas(scale, &QScreen::availableGeometry));
+    const PhysicalPosition now = outer_position();
+    if (p.x != now.x || p.y != now.y) set_position(p);
 }
 
 bool MainWindow::watch_pointer(double margin) {
@@ -132,6 +164,7 @@ void MainWindow::look_at_pointer() {
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWebEngineView::moveEvent(event);
     move_settle_.start();
+    if (kept_part_) keep_settle_.start();
 }
 
 WindowHandle MainWindow::handle() {
@@ -155,7 +188,7 @@ WindowHandle MainWindow::handle() {
     };
     h.screens = [self]() -> std::vector<DesktopBounds> {
         if (!self) return {};
-        return screen_areas(self->scale_factor());
+        return screen_areas(self->scale_factor(), &QScreen::geometry);
     };
     h.set_always_on_top = [self, gone](bool on) -> Status<std::string> {
         if (!self) return gone();
@@ -278,6 +311,7 @@ void MainWindow::apply_input(bool ignore, std::vector<QRect> keep) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWebEngineView::resizeEvent(event);
+    if (kept_part_) keep_settle_.start();
     // Whatever region a size change found, input covers the window as it is now, or the
     // rectangles it keeps while letting the mouse through.
     QWindow* w = windowHandle();

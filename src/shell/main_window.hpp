@@ -7,11 +7,13 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "lib/app/app_context.hpp"
 #include "lib/window/window_handle.hpp"
 
+class QScreen;
 class QWebEngineProfile;
 
 namespace kivoro::shell {
@@ -49,6 +51,10 @@ class MainWindow : public QWebEngineView {
     // While no page is drawn (its renderer is gone) the window takes no click: what lies below
     // gets it. The page's pass-through calls made meanwhile are kept and apply once it is back.
     void set_page_lost(bool lost);
+    // With a part (physical window pixels: the open panel's header), the window is kept on the
+    // work area after every move, resize and change of screens, with that part on it
+    // (keep_on_work_area); without, it is left where it goes.
+    void keep_part_on_work_area(std::optional<QRect> part);
     // Whether a drag of local files is taken; the page takes drops only while its panel is open.
     void set_file_drops(bool accept) { file_drops_ = accept; }
 
@@ -86,6 +92,8 @@ class MainWindow : public QWebEngineView {
     void update_page_visibility();
     void look_at_pointer();
     void apply_input(bool ignore, std::vector<QRect> keep);
+    void keep_on_work_area();
+    void watch_screen(QScreen* screen);
 
     KivoroPage* page_ = nullptr;
     CoverWatch* cover_ = nullptr;
@@ -98,6 +106,8 @@ class MainWindow : public QWebEngineView {
     QTimer move_settle_;
     QTimer remap_;
     QTimer pointer_look_;
+    QTimer keep_settle_;
+    std::optional<QRect> kept_part_;
     double pointer_margin_ = -1;  // below 0: not watched
     bool pointer_near_ = false;
     // The input region while the mouse passes through all but these; empty: none such.

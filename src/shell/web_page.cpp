@@ -8,6 +8,7 @@
 
 #include "lib/computer/platform_programs.hpp"
 #include "lib/computer/system_open.hpp"
+#include "shell/app_dialogs.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/dialog_start.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 
 // The dialog's filter for an input's accepted types: extensions (".pdf") and types, a family
 // ("image/*") by all its known file patterns; none when nothing is named.
-QString name_filter(const QStringList& accepted) {
+QString name_filter(const QStringList& accepted, const QString& files) {
     QStringList patterns;
     const QMimeDatabase types;
     for (const QString& entry : accepted) {
@@ -35,7 +36,7 @@ QString name_filter(const QStringList& accepted) {
     }
     patterns.removeDuplicates();
     if (patterns.isEmpty()) return {};
-    return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(files, patterns.join(QLatin1Char(' ')));
 }
 
 bool is_web_url(const QUrl& url) {
@@ -115,22 +116,28 @@ QWebEnginePage* KivoroPage::createWindow(WebWindowType) {
 QStringList KivoroPage::chooseFiles(FileSelectionMode mode, const QStringList&,
                                     const QStringList& accepted_mime_types) {
     QWidget* parent = qobject_cast<QWidget*>(this->parent());
-    const QString start = dialog_start_folder(QDir::homePath());
-    const QString filter = name_filter(accepted_mime_types);
-    const auto one = [](const QString& path) {
-        return path.isEmpty() ? QStringList() : QStringList{path};
-    };
+    const DialogLanguage say = dialog_language();
+    FileAsk ask;
+    ask.start = dialog_start_folder(QDir::homePath());
+    ask.filter = name_filter(accepted_mime_types, QString::fromUtf8(say(kDialogTexts.files)));
     switch (mode) {
         case FileSelectOpenMultiple:
-            return QFileDialog::getOpenFileNames(parent, QString(), start, filter);
+            ask.mode = QFileDialog::ExistingFiles;
+            break;
         case FileSelectOpen:
-            return one(QFileDialog::getOpenFileName(parent, QString(), start, filter));
+            break;
         case FileSelectUploadFolder:
-            return one(QFileDialog::getExistingDirectory(parent, QString(), start));
+            ask.mode = QFileDialog::Directory;
+            ask.filter.clear();
+            break;
         case FileSelectSave:
-            return one(QFileDialog::getSaveFileName(parent, QString(), start, filter));
+            ask.mode = QFileDialog::AnyFile;
+            ask.accept = QFileDialog::AcceptSave;
+            break;
     }
-    return {};
+    QStringList chosen = ask_for_files(parent, ask, say);
+    if (mode != FileSelectOpenMultiple && chosen.size() > 1) chosen = chosen.mid(0, 1);
+    return chosen;
 }
 
 void KivoroPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,

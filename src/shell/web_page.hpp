@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <string>
+#include <string_view>
+
+#include "shell/dialog_texts.hpp"
 
 namespace kivoro::shell {
 
@@ -13,6 +17,10 @@ class KivoroPage : public QWebEnginePage {
 
     bool is_own_page() const;
 
+    // The language the page shows ("en" or "id"), which the app's own dialogs speak.
+    void set_language(std::string_view language) { language_ = language; }
+    DialogLanguage dialog_language() const { return shell::dialog_language(language_); }
+
     // Only our own pages may capture audio; every other request of a page is refused.
     static bool grants_feature(const QUrl& origin, Feature feature);
 
@@ -24,6 +32,9 @@ class KivoroPage : public QWebEnginePage {
     // The page's file picker starts where the app's own dialogs do, never in the working folder.
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
                             const QStringList& accepted_mime_types) override;
+
+  private:
+    std::string language_ = "en";
 };
 
 // Opens an http(s) address in the system browser; other schemes are ignored.

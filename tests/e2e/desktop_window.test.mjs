@@ -1,7 +1,7 @@
 // The window as a person meets it on a desktop: the first card at its size, a first click on the
 // quick chat, clicks and keys right after quick flicks of the pet, the panel's resize corner
-// beside a pet parked on the right, a start-up whose store cannot be read, and a pet covered by
-// another window. Real pointer and keys on openbox; geometry read from the window.
+// beside a pet parked on the right, the open panel dragged by its header off every edge, a
+// start-up whose store cannot be read, and a pet covered by another window. Real pointer and keys on openbox; geometry read from the window.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, test } from 'node:test';
@@ -40,7 +40,7 @@ const pageRect = (page, selector) =>
     return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
   });
 
-describe('the window on a desktop, with the real pointer', { timeout: bound(480000) }, () => {
+describe('the window on a desktop, with the real pointer', { timeout: bound(600000) }, () => {
   // Each test starts its own app; one that a failed test left running goes first.
   const desk = desktopSuite({ behind: SCREEN, perTest: true });
 
@@ -231,6 +231,57 @@ describe('the window on a desktop, with the real pointer', { timeout: bound(4800
       return x === win.x && y === win.y ? { x, y } : null;
     }, 10000).catch(() => sql(path.join(dataDir(home), 'poddo.sqlite3'), 'SELECT position_x, position_y FROM settings'));
     assert.deepEqual(stored, { x: win.x, y: win.y });
+    await desk.stop();
+  });
+
+  test('the open panel dragged by its header past each edge and corner comes back with its header and close button on screen', async () => {
+    const HEADER = '[data-testid="kivoro-panel-header"]';
+    const CLOSE = '[data-testid="kivoro-panel-close"]';
+    const home = await onboardedHome();
+    desk.homes.push(home);
+    const { page } = await desk.start(home);
+    await openPanelByHand(desk.app);
+    const W = SCREEN.width;
+    const H = SCREEN.height;
+    // Where the hand lets go (null: where it pressed, on that axis) and the edges the window
+    // then rests against.
+    const drags = [
+      { name: 'left', to: [0, null], rests: ['left'] },
+      { name: 'right', to: [W - 1, null], rests: ['right'] },
+      { name: 'bottom', to: [null, H - 1], rests: ['bottom'] },
+      { name: 'top', to: [null, 0], rests: ['top'] },
+      { name: 'bottom-right', to: [W - 1, H - 1], rests: ['right', 'bottom'] },
+      { name: 'top-left', to: [0, 0], rests: ['left', 'top'] },
+      { name: 'top-right', to: [W - 1, 0], rests: ['right', 'top'] },
+      { name: 'bottom-left', to: [0, H - 1], rests: ['left', 'bottom'] },
+    ];
+    const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H;
+    const restsOn = (w, edge) => ({ left: w.x === 0, right: w.x + w.width === W, top: w.y === 0, bottom: w.y + w.height === H })[edge];
+    for (const drag of drags) {
+      // Pressed on the pet's name in the header, off its buttons.
+      const title = await screenRect(page, `${HEADER} h2`);
+      const from = { x: Math.round(title.left + 8), y: title.y };
+      const to = { x: drag.to[0] ?? from.x, y: drag.to[1] ?? from.y };
+      await pointTo(desk.app, from.x, from.y);
+      xdotool('mousedown', 1);
+      for (let i = 1; i <= 12; i += 1) {
+        xdotool('mousemove', Math.round(from.x + ((to.x - from.x) * i) / 12), Math.round(from.y + ((to.y - from.y) * i) / 12));
+        await sleep(40);
+      }
+      xdotool('mouseup', 1);
+      const kept = await waitFor(`the panel back on the screen after the ${drag.name} drag`, async () => {
+        const win = await settledWindow(page);
+        const [header, close] = await Promise.all([screenRect(page, HEADER), screenRect(page, CLOSE)]);
+        return inside(header) && inside(close) && drag.rests.every((edge) => restsOn(win, edge)) ? { win, header, close } : null;
+      }, 15000).catch(async (e) => {
+        throw new Error(`${e.message}: window ${JSON.stringify(await windowRect(page))}, header ${JSON.stringify(await screenRect(page, HEADER))}`);
+      });
+      assert.ok(inside({ left: kept.win.x, top: kept.win.y, right: kept.win.x + kept.win.width, bottom: kept.win.y + kept.win.height }), `${drag.name}: window ${JSON.stringify(kept.win)}`);
+    }
+    // The close button the last drag left on screen still closes the panel.
+    const close = await screenRect(page, CLOSE);
+    await realClick(desk.app, close.x, close.y);
+    await page.waitForSelector(PANEL, { hidden: true, timeout: bound(10000) });
     await desk.stop();
   });
 

@@ -162,27 +162,32 @@ describe('calls no honest page makes', { timeout: bound(240000) }, () => {
       requestAnimationFrame(draw);
       const settle = (p) => p.then((value) => ({ ok: true, value }), (e) => ({ ok: false, error: String(e) }));
 
-      // A snapshot asked for right after the export: the window's thread answers it while the
-      // export is still scrambling the store.
+      // A snapshot asked for right after the export waits for it: the store's commands keep the
+      // page's order, off the window's thread.
       const order = [];
       const exporting = settle(shell.invoke('export_local_backup', {})).then((r) => (order.push('export'), r));
       const boot = settle(shell.invoke('bootstrap_bexo', {})).then((r) => (order.push('bootstrap'), r));
       const [exported, booted] = await Promise.all([exporting, boot]);
 
-      // While an import is on its way, snapshots keep being answered and frames drawn.
+      // While an import is on its way frames are drawn; a snapshot asked for meanwhile is answered
+      // after it, with what it restored.
       const alongside = async (args) => {
         let done = false;
         let answered = 0;
         const start = frames;
         let end = start;
         const importing = settle(shell.invoke('import_local_backup', args)).then((r) => ((done = true), (end = frames), r));
-        while (!done) {
-          const probe = await settle(shell.invoke('bootstrap_bexo', {}));
-          if (probe.ok && !done) answered += 1;
-          await new Promise((r) => requestAnimationFrame(r));
-        }
+        const probe = await settle(shell.invoke('bootstrap_bexo', {}));
+        if (probe.ok && !done) answered += 1;
         const answer = await importing;
-        return { ok: answer.ok, error: answer.error, messages: answer.value?.recent_messages?.length, answered, frames: end - start };
+        return {
+          ok: answer.ok,
+          error: answer.error,
+          messages: answer.value?.recent_messages?.length,
+          probed: probe.value?.recent_messages?.length,
+          answered,
+          frames: end - start,
+        };
       };
       const restored = await alongside({ rawBackup: exported.value });
       const refused = await alongside({ rawBackup: '*'.repeat(40 * 1024 * 1024) });
@@ -197,14 +202,15 @@ describe('calls no honest page makes', { timeout: bound(240000) }, () => {
     });
     assert.equal(result.exported, 'KIVORO_BACKUP::');
     assert.ok(result.booted);
-    assert.deepEqual(result.order, ['bootstrap', 'export'], 'the snapshot did not wait for the export');
+    assert.deepEqual(result.order, ['export', 'bootstrap'], 'the snapshot ran ahead of the export asked for before it');
     assert.ok(result.restored.ok, result.restored.error);
     assert.equal(result.restored.messages, 24);
-    assert.ok(result.restored.answered > 0, 'snapshots were answered during the import');
+    assert.equal(result.restored.answered, 0, 'a snapshot was answered ahead of the import asked for before it');
+    assert.equal(result.restored.probed, 24, 'the snapshot after the import does not show what it restored');
     assert.ok(result.restored.frames > 0, 'frames were drawn during the import');
     assert.equal(result.refused.ok, false);
     assert.equal(result.refused.error, 'backup payload is too large');
-    assert.ok(result.refused.answered > 0, 'snapshots were answered during the refused import');
+    assert.equal(result.refused.answered, 0, 'a snapshot was answered ahead of the refused import asked for before it');
     assert.ok(result.refused.frames > 0, 'frames were drawn during the refused import');
     // The import placed the window from its worker: wholly on the screen.
     const win = await settledWindow(page);

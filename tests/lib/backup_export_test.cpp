@@ -69,7 +69,8 @@ TEST_F(BackupExport, EmptyStoreGivesTheLayeredFormat) {
     EXPECT_TRUE(opened.plaintext.starts_with(R"({"format":"kivoro-backup-v1","created_at":")" +
                                              now_iso() + R"(","config":{"language":"id",)"))
         << opened.plaintext;
-    EXPECT_TRUE(opened.plaintext.ends_with(R"(,"messages":[],"memories":[]})")) << opened.plaintext;
+    EXPECT_TRUE(opened.plaintext.ends_with(R"(,"messages":[],"memories":[],"bond_scale":100})"))
+        << opened.plaintext;
 
     const BackupBlob blob = blob_of(opened);
     auto stored = store_.with([](Database& db) -> DbResult<std::pair<AppConfig, WindowSettings>> {

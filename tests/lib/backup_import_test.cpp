@@ -466,6 +466,7 @@ TEST_F(BackupImport, RestoreNormalisesTheSettingsAndProfileRows) {
 
     for (const Case& c : cases) {
         BackupBlob blob = blob_;
+        blob.bond_scale.reset();  // an older backup, whose bond may be on 0..10
         c.change(blob);
         auto restored = target_.with([&](Database& db) { return restore_backup_blob(db, blob); });
         ASSERT_TRUE(restored.ok()) << c.name;
@@ -474,6 +475,43 @@ TEST_F(BackupImport, RestoreNormalisesTheSettingsAndProfileRows) {
                          ") FROM settings JOIN bexo_profile ON settings.id = bexo_profile.id"),
             c.expected)
             << c.name;
+    }
+}
+
+// This app's own backups carry their bond scale: a low bond comes back as it was saved. A
+// plaintext without the mark (or with another scale) is an older 0..10 backup.
+TEST_F(BackupImport, OwnBackupsKeepTheirBondAndOlderOnesAreScaledUp) {
+    const std::string mark = ",\"bond_scale\":100}";
+    struct Case {
+        std::uint32_t bond;
+        std::string_view mark_as;  // replaces the export's mark; empty keeps it
+        std::int64_t restored;
+    };
+    const Case cases[] = {
+        {5, "", 5},
+        {9, "", 9},
+        {10, "", 10},
+        {0, "", 0},
+        {150, "", 100},
+        {5, "}", 50},
+        {9, "}", 90},
+        {5, ",\"bond_scale\":10}", 50},
+        {5, ",\"bond_scale\":\"100\"}", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bond) + " " + std::string(c.mark_as));
+        source_.exec("UPDATE bexo_profile SET bond_level = " + std::to_string(c.bond) +
+                     " WHERE id = 1;");
+        std::string text = export_ok(source_);
+        if (!c.mark_as.empty()) {
+            const std::string plaintext = test::open_backup(text).plaintext;
+            ASSERT_TRUE(plaintext.ends_with(mark));
+            text = test::seal_plaintext(replaced(plaintext, mark, c.mark_as));
+        }
+        auto payload = import_local_backup(target_.state(), window_.env(), text);
+        ASSERT_TRUE(payload.ok()) << payload.error();
+        EXPECT_EQ(target_.integer("SELECT bond_level FROM bexo_profile"), c.restored);
+        EXPECT_EQ(payload->profile.bond_level, static_cast<std::uint32_t>(c.restored));
     }
 }
 

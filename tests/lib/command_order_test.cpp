@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "backup_fixture.hpp"
 #include "command_fixture.hpp"
+#include "db/history.hpp"
 #include "db/settings.hpp"
 #include "lib/app/task_runtime.hpp"
 
@@ -131,6 +133,176 @@ TEST_F(CommandFixture, AHeldStoreHoldsUpNoCaller) {
     auto config = db([](Database& d) { return load_app_config(d); });
     ASSERT_TRUE(config.ok());
     EXPECT_EQ(config->muted, (kWrites - 1) % 3 == 0);
+}
+
+// Answers gathered from any thread, in the order they came.
+struct Answers {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, Result<std::string, std::string>>> list;
+
+    CommandReply to(std::string name) {
+        return [this, name = std::move(name)](Result<std::string, std::string> r) {
+            std::lock_guard lock(mutex);
+            list.emplace_back(name, std::move(r));
+        };
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return list.size();
+    }
+    bool wait_for(std::size_t n) {
+        for (auto end = std::chrono::steady_clock::now() + 60s;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(5ms)) {
+            if (count() >= n) return true;
+        }
+        return false;
+    }
+    std::vector<std::string> names() {
+        std::lock_guard lock(mutex);
+        std::vector<std::string> out;
+        for (const auto& [name, r] : list) out.push_back(name);
+        return out;
+    }
+    json value(std::string_view name) {
+        std::lock_guard lock(mutex);
+        for (const auto& [n, r] : list) {
+            if (n != name) continue;
+            EXPECT_TRUE(r.ok()) << n << ": " << r.error();
+            return r.ok() ? json::parse(r.value()) : json();
+        }
+        ADD_FAILURE() << "no answer of " << name;
+        return json();
+    }
+};
+
+// Calls sent in one tick, not awaited, on the real runtime: whatever the commands are, the
+// later ones see the earlier ones done, and the store ends as the order says.
+struct SameTick : CommandFixture {
+    TaskRuntime runtime{2};
+    Answers answers;
+
+    // From here on the commands run on the runtime, answered later.
+    void on_runtime() {
+        env.run_in_order = [this](std::function<void()> job) {
+            runtime.run_in_order(std::move(job));
+        };
+        env.spawn = [this](std::function<void()> task) { runtime.spawn(std::move(task)); };
+    }
+    void send(std::string name, std::string_view args = "{}") {
+        dispatch_command(state, env, name, args, answers.to(name));
+    }
+    // A large backup of this store: a file of about 19 MB, turns, a user named Rina, sound on.
+    std::string large_backup() {
+        auto exported = call("export_local_backup");
+        EXPECT_TRUE(exported.ok());
+        if (!exported.ok()) return {};
+        auto blob = read_backup_blob_json(
+            test::open_backup(json::parse(exported.value()).get<std::string>()).plaintext);
+        EXPECT_TRUE(blob.ok());
+        if (!blob.ok()) return {};
+        blob->config.user_name = "Rina";
+        blob->config.muted = false;
+        blob->config.onboarding_completed = true;
+        blob->profile.conversation_count = 777;
+        blob->messages.clear();
+        for (int i = 1; i <= 5000; ++i) {
+            blob->messages.push_back(
+                {i, i % 2 ? "user" : "assistant", std::string(2900, 'a' + i % 26), "happy", "t"});
+        }
+        return test::seal_plaintext(write_backup_blob_json(*blob));
+    }
+    std::vector<ChatMessage> stored_messages() {
+        auto rows = db([](Database& d) { return recent_messages(d, 10'000); });
+        EXPECT_TRUE(rows.ok());
+        return rows.ok() ? rows.value() : std::vector<ChatMessage>{};
+    }
+};
+
+TEST_F(SameTick, AWriteAndAChatAfterALargeImportFollowIt) {
+    const std::string backup = large_backup();
+    ASSERT_GT(backup.size(), 16'000'000u);
+    on_runtime();
+    send("import_local_backup", json{{"rawBackup", backup}}.dump());
+    send("update_mute_mode", R"({"muted":true})");
+    send("send_chat_message", R"({"message":"hello after the import"})");
+    ASSERT_TRUE(answers.wait_for(3));
+
+    EXPECT_EQ(answers.names(), (std::vector<std::string>{"import_local_backup", "update_mute_mode",
+                                                         "send_chat_message"}));
+    EXPECT_EQ(answers.value("import_local_backup")["config"]["user_name"], "Rina");
+    const json muted = answers.value("update_mute_mode");
+    EXPECT_EQ(muted["muted"], true);
+    EXPECT_EQ(muted["user_name"], "Rina") << "the write answered the store before the import";
+    EXPECT_GE(answers.value("send_chat_message")["profile"]["conversation_count"], 777);
+
+    auto config = db([](Database& d) { return load_app_config(d); });
+    ASSERT_TRUE(config.ok());
+    EXPECT_TRUE(config->muted) << "the import undid the write sent after it";
+    const std::vector<ChatMessage> rows = stored_messages();
+    ASSERT_GE(rows.size(), 5002u);
+    EXPECT_EQ(rows.size(), 5002u);
+    EXPECT_EQ(rows[rows.size() - 2].content, "hello after the import");
+}
+
+TEST_F(SameTick, AReadAfterAResetAnswersTheEmptyStore) {
+    ASSERT_TRUE(call("send_chat_message", R"({"message":"before the reset"})").ok());
+    ASSERT_TRUE(call("update_mute_mode", R"({"muted":true})").ok());
+    on_runtime();
+    send("reset_local_account");
+    send("bootstrap_bexo");
+    send("update_mute_mode", R"({"muted":true})");
+    send("reset_local_account");
+    send("bootstrap_bexo");
+    ASSERT_TRUE(answers.wait_for(5));
+
+    EXPECT_EQ(answers.names(),
+              (std::vector<std::string>{"reset_local_account", "bootstrap_bexo", "update_mute_mode",
+                                        "reset_local_account", "bootstrap_bexo"}));
+    std::lock_guard lock(answers.mutex);
+    for (std::size_t i : {1u, 4u}) {
+        ASSERT_TRUE(answers.list[i].second.ok());
+        const json read = json::parse(answers.list[i].second.value());
+        EXPECT_TRUE(read["recent_messages"].empty()) << i;
+        EXPECT_EQ(read["onboarding_needed"], true) << i;
+        EXPECT_EQ(read["config"]["muted"], false) << i;
+    }
+    ASSERT_TRUE(answers.list[2].second.ok());
+    EXPECT_EQ(json::parse(answers.list[2].second.value())["muted"], true);
+}
+
+// A reset waits for a chat sent before it, however long the chat takes: the chat's turns do not
+// land in the new store. Reads sent after the chat do not wait for it.
+TEST_F(CommandFixture, AResetAfterAChatWaitsForItsAnswer) {
+    TaskRuntime runtime(1);
+    env.run_in_order = [&](std::function<void()> job) { runtime.run_in_order(std::move(job)); };
+    std::mutex mutex;
+    std::vector<std::function<void()>> held;  // the chat, not started until the test says
+    env.spawn = [&](std::function<void()> task) {
+        std::lock_guard lock(mutex);
+        held.push_back(std::move(task));
+    };
+    Answers answers;
+    dispatch_command(state, env, "send_chat_message", R"({"message":"slow one"})",
+                     answers.to("send_chat_message"));
+    dispatch_command(state, env, "update_mute_mode", R"({"muted":true})",
+                     answers.to("update_mute_mode"));
+    dispatch_command(state, env, "reset_local_account", "{}", answers.to("reset_local_account"));
+    ASSERT_TRUE(answers.wait_for(1));
+    EXPECT_EQ(answers.names(), std::vector<std::string>{"update_mute_mode"});
+
+    std::function<void()> chat;
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(held.size(), 1u) << "the reset did not run on the in-order thread";
+        chat = held.front();
+    }
+    chat();
+    ASSERT_TRUE(answers.wait_for(3));
+    EXPECT_EQ(answers.names(), (std::vector<std::string>{"update_mute_mode", "send_chat_message",
+                                                         "reset_local_account"}));
+    auto rows = db([](Database& d) { return recent_messages(d, 100); });
+    ASSERT_TRUE(rows.ok());
+    EXPECT_TRUE(rows->empty());
 }
 
 }  // namespace

@@ -415,9 +415,10 @@ TEST_F(CommandFixture, BackupCommandsRoundTripAndReset) {
               "backup payload is too large");
 }
 
-// Export, import and reset are tasks: none answers on the thread that called it, and a cheap
-// command called meanwhile is answered at once. Each answers from its worker as it always did.
-TEST_F(CommandFixture, BackupCommandsAnswerFromTheTaskRuntime) {
+// Export, import and reset run on the in-order thread like the other store commands: none
+// answers on the thread that called it, none starts a task, and a command called meanwhile
+// waits for it.
+TEST_F(CommandFixture, BackupCommandsRunInOrderOffTheCallingThread) {
     std::vector<std::function<void()>> tasks;
     env.spawn = [&](std::function<void()> task) { tasks.push_back(std::move(task)); };
     parse_ok(call("complete_onboarding", kPrefs));
@@ -425,17 +426,30 @@ TEST_F(CommandFixture, BackupCommandsAnswerFromTheTaskRuntime) {
     ASSERT_TRUE(
         call("capture_window_state", R"({"alwaysOnTop":true,"scale":1.25,"opacity":0.9})").ok());
 
-    // Starts the command, checks it is still pending while another is answered, then runs its
-    // task on a thread of its own.
+    std::vector<std::function<void()>> queued;
+    env.run_in_order = [&](std::function<void()> job) { queued.push_back(std::move(job)); };
+    // Starts the command and a read after it, checks both pending, then runs the in-order
+    // thread's jobs on a thread of its own: the command answers first.
     const auto run_as_task = [&](std::string_view name, const std::string& args) {
+        std::vector<std::string> order;
         std::optional<Result<std::string, std::string>> answer;
-        dispatch_command(state, env, name, args,
-                         [&](Result<std::string, std::string> r) { answer.emplace(std::move(r)); });
+        dispatch_command(state, env, name, args, [&](Result<std::string, std::string> r) {
+            order.emplace_back(name);
+            answer.emplace(std::move(r));
+        });
+        dispatch_command(state, env, "bootstrap_bexo", "{}",
+                         [&](Result<std::string, std::string> r) {
+                             EXPECT_TRUE(r.ok());
+                             order.emplace_back("bootstrap_bexo");
+                         });
         EXPECT_FALSE(answer.has_value()) << name << " answered on the calling thread";
-        EXPECT_EQ(tasks.size(), 1u) << name;
-        EXPECT_TRUE(call("bootstrap_bexo").ok()) << "while " << name << " waits";
-        if (tasks.size() == 1) std::thread(tasks.front()).join();
-        tasks.clear();
+        EXPECT_EQ(queued.size(), 2u) << name;
+        std::thread([&] {
+            for (auto& job : queued) job();
+        }).join();
+        queued.clear();
+        EXPECT_TRUE(tasks.empty()) << name << " started a task";
+        EXPECT_EQ(order, (std::vector<std::string>{std::string(name), "bootstrap_bexo"}));
         EXPECT_TRUE(answer.has_value()) << name;
         return parse_ok(answer ? std::move(*answer) : Result<std::string, std::string>(fail("")));
     };

@@ -94,5 +94,70 @@ TEST(WindowBounds, PositionsOffEveryScreenMoveOntoThePrimaryOne) {
     EXPECT_EQ(onto_a_screen({-50000, 7}, window, {}).x, -50000);
 }
 
+// The open panel's window: 694 x 560 with the header (and its close button) at 220,10 460 x 90,
+// on a 1600 x 900 screen whose work area ends above a 28 px bar.
+constexpr PhysicalSize kPanelWindow{694, 560};
+constexpr DesktopBounds kHeader{220, 10, 460, 90};
+constexpr DesktopBounds kWorkArea{0, 0, 1600, 872};
+
+struct Kept {
+    PhysicalPosition at;
+    PhysicalPosition kept;
+};
+
+void expect_kept(const Kept& c, PhysicalSize size, const DesktopBounds& part,
+                 std::span<const DesktopBounds> areas) {
+    const PhysicalPosition p = keep_on_work_area(c.at, size, part, areas);
+    EXPECT_EQ(p.x, c.kept.x) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(p.y, c.kept.y) << c.at.x << "," << c.at.y;
+}
+
+TEST(PanelOnWorkArea, ADragPastAnyEdgeOrCornerEndsWithTheWindowOnIt) {
+    const DesktopBounds areas[] = {kWorkArea};
+    const Kept cases[] = {
+        {{500, 200}, {500, 200}},   // inside: stays
+        {{906, 312}, {906, 312}},   // at the bottom-right corner exactly
+        {{1299, 313}, {906, 312}},  // right edge, and just below the lowest place
+        {{-500, 300}, {0, 300}},    // left edge
+        {{400, -300}, {400, 0}},    // top edge
+        {{400, 800}, {400, 312}},   // bottom edge, into the bar's strip
+        {{1500, 850}, {906, 312}},  // bottom-right corner
+        {{-600, -400}, {0, 0}},     // top-left corner
+        {{1590, -90}, {906, 0}},    // top-right corner
+        {{-690, 870}, {0, 312}},    // bottom-left corner
+        {{kI32Max, kI32Min}, {906, 0}},
+    };
+    for (const Kept& c : cases) expect_kept(c, kPanelWindow, kHeader, areas);
+}
+
+// Larger than the work area (a resize, a smaller screen): the header stays on it, with as much
+// of the window as fits; a header wider than the area keeps its start.
+TEST(PanelOnWorkArea, AWindowLargerThanTheAreaKeepsItsHeaderOnIt) {
+    const DesktopBounds small[] = {{0, 0, 1024, 768}};
+    const PhysicalSize large{1120, 920};
+    const Kept cases[] = {
+        {{500, 400}, {0, 0}},        // past the right and the bottom
+        {{-400, -400}, {-96, -10}},  // past the left and the top: the header's top on the area
+        {{-50, -5}, {-50, -5}},      // already showing the header and all it can
+    };
+    for (const Kept& c : cases) expect_kept(c, large, kHeader, small);
+    expect_kept({{300, 300}, {-20, 0}}, large, {20, 10, 1100, 90}, small);
+}
+
+// A change of screens: a window on a screen that is gone comes onto the primary one; with both
+// screens there, the one showing most of the header holds it.
+TEST(PanelOnWorkArea, AScreenChangeBringsTheHeaderBack) {
+    const DesktopBounds primary{0, 0, 1600, 872};
+    const DesktopBounds left{-1920, 0, 1920, 1040};
+    const DesktopBounds both[] = {primary, left};
+    const DesktopBounds only_primary[] = {primary};
+    expect_kept({{-1000, 100}, {-1000, 100}}, kPanelWindow, kHeader, both);
+    expect_kept({{-1000, 100}, {0, 100}}, kPanelWindow, kHeader, only_primary);
+    expect_kept({{-2400, 700}, {-1920, 480}}, kPanelWindow, kHeader, both);
+    // the header mostly on the left screen: kept whole there
+    expect_kept({{-500, 50}, {-694, 50}}, kPanelWindow, kHeader, both);
+    expect_kept({{300, 50}, {300, 50}}, kPanelWindow, kHeader, std::span<const DesktopBounds>{});
+}
+
 }  // namespace
 }  // namespace kivoro

@@ -14,6 +14,7 @@
 
 #include "ai/config/ai_config.hpp"
 #include "db/sqlite.hpp"
+#include "lib/app/tasks_in_flight.hpp"
 #include "lib/computer/music_follow_up.hpp"
 #include "records/result.hpp"
 
@@ -58,6 +59,7 @@ struct AppState {
     LockedDatabase db_conn;
     AiConfig ai_config;              // read without the lock; never changed
     MusicReplyRecord music_replies;  // replies of the music actions that ran; its own lock
+    TasksInFlight chats;             // chats started and not yet answered
 };
 
 namespace detail {

@@ -42,6 +42,7 @@ std::size_t drop_oldest(std::vector<T>& items, std::size_t excess) {
 DbResult<BackupBlob> read_backup_blob(Database& db) {
     BackupBlob blob;
     blob.format = std::string(kBackupFormatTag);
+    blob.bond_scale = kBackupBondScale;
     auto config = load_app_config(db);
     if (!config.ok()) return fail(std::move(config).error());
     blob.config = std::move(config).value();
@@ -77,14 +78,14 @@ Result<std::string, std::string> write_fitting_backup_plaintext(BackupBlob& blob
     // Largest plaintext whose Base64 still fits.
     const std::size_t max_plaintext = (max_envelope_bytes - backup_envelope_size(0)) / 4 * 3;
 
-    std::string plaintext = to_json(blob);
+    std::string plaintext = write_backup_blob_json(blob);
     if (plaintext.size() <= max_plaintext) return plaintext;
 
     std::size_t excess = plaintext.size() - max_plaintext;
     const std::size_t removed = drop_oldest(blob.messages, excess);
     if (removed < excess) drop_oldest(blob.memories, excess - removed);
 
-    plaintext = to_json(blob);
+    plaintext = write_backup_blob_json(blob);
     if (plaintext.size() > max_plaintext) return fail(kPayloadTooLarge);
     return plaintext;
 }

@@ -8,6 +8,8 @@
 // array form, every field required, unknown keys skipped, a repeated key fails.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,11 @@ inline constexpr std::size_t kMaxBackupPayloadBytes = 20'971'520;
 inline constexpr std::size_t kMaxBackupMessages = 5'000;
 inline constexpr std::size_t kMaxBackupMemories = 4'000;
 
+// The bond scale this app's backups mark in the plaintext, under kBackupBondScaleKey, after the
+// blob's own keys. A plaintext without it is an older backup whose bond may be on 0..10.
+inline constexpr std::string_view kBackupBondScaleKey = "bond_scale";
+inline constexpr std::uint32_t kBackupBondScale = 100;
+
 // One memory as a backup carries it: the store's whole row.
 using BackupMemoryRow = MemoryRow;
 
@@ -41,6 +48,8 @@ struct BackupBlob {
     BexoProfile profile;
     std::vector<ChatMessage> messages;
     std::vector<BackupMemoryRow> memories;
+    // Not one of the JSON form's fields: the plaintext's mark, read and written beside them.
+    std::optional<std::uint32_t> bond_scale;
 
     bool operator==(const BackupBlob&) const = default;
 };
@@ -94,7 +103,10 @@ struct JsonForm<BackupEnvelope> {
 
 // Strict readers of one JSON text (messages end with " at line L column C").
 Result<BackupMemoryRow, std::string> read_backup_memory_row_json(std::string_view text);
+// The blob with its bond scale mark, when the object carries a whole number there.
 Result<BackupBlob, std::string> read_backup_blob_json(std::string_view text);
+// The blob's JSON object with the mark as its last key when the blob has one.
+std::string write_backup_blob_json(const BackupBlob& blob);
 Result<BackupEnvelope, std::string> read_backup_envelope_json(std::string_view text);
 
 }  // namespace kivoro

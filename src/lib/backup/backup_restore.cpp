@@ -1,6 +1,7 @@
 #include "lib/backup/backup_restore.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -43,8 +44,8 @@ std::string unless_blank(const std::string& text, const std::string& fallback) {
     return is_blank(text) ? fallback : text;
 }
 
-std::uint32_t restored_bond(std::uint32_t bond) {
-    if (bond < kBondScaleBelow) return bond * 10;
+std::uint32_t restored_bond(std::uint32_t bond, std::optional<std::uint32_t> scale) {
+    if (scale != kBackupBondScale && bond < kBondScaleBelow) return bond * 10;
     return capped_meter(bond);
 }
 
@@ -114,12 +115,12 @@ RestoredSettings restored_settings(const WindowSettings& settings, const AppConf
     return s;
 }
 
-BexoProfile restored_profile(const BexoProfile& profile) {
+BexoProfile restored_profile(const BexoProfile& profile, std::optional<std::uint32_t> bond_scale) {
     BexoProfile p;
     p.created_at = is_blank(profile.created_at) ? now_iso() : profile.created_at;
     p.last_seen_at = is_blank(profile.last_seen_at) ? now_iso() : profile.last_seen_at;
     p.days_alive = std::max(profile.days_alive, 1u);
-    p.bond_level = restored_bond(profile.bond_level);
+    p.bond_level = restored_bond(profile.bond_level, bond_scale);
     p.level = std::max(profile.level, 1u);
     p.level_xp = std::min(profile.level_xp, kMaxLevelXp);
     p.conversation_count = profile.conversation_count;
@@ -153,7 +154,9 @@ DbStatus restore_backup_blob(Database& db, const BackupBlob& blob) {
 
     if (auto seeded = seed_rows(db); !seeded.ok()) return seeded;
     if (auto done = replace_settings(db, settings.window, settings.config); !done.ok()) return done;
-    if (auto done = replace_profile(db, restored_profile(blob.profile)); !done.ok()) return done;
+    if (auto done = replace_profile(db, restored_profile(blob.profile, blob.bond_scale));
+        !done.ok())
+        return done;
     if (auto done = replace_messages(db, restored_messages(blob.messages)); !done.ok()) return done;
     if (auto done = replace_memories(db, restored_memories(blob.memories)); !done.ok()) {
         return done;

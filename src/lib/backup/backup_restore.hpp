@@ -21,8 +21,9 @@ struct RestoredSettings {
 
 RestoredSettings restored_settings(const WindowSettings& settings, const AppConfig& config);
 // The profile row as the restore stores it (level_xp_required is not stored); activity and
-// cool-down ends are held to their bounds as the store reads them (bound_profile_times).
-BexoProfile restored_profile(const BexoProfile& profile);
+// cool-down ends are held to their bounds as the store reads them (bound_profile_times). A bond
+// below 11 without a scale is an older backup's 0..10 and is scaled up.
+BexoProfile restored_profile(const BexoProfile& profile, std::optional<std::uint32_t> bond_scale);
 
 // Replaces the settings row, the profile row, all messages (keeping their ids) and all memories
 // (new ids) in one immediate transaction; any failure rolls everything back and is returned.

@@ -24,11 +24,12 @@ using ArgsReader = std::function<Result<CommandArgs>()>;
 
 // `reply` is called exactly once. A name that is not a command is answered at once with
 // "Command {name} not found". Every command runs off the calling thread, started in the order
-// the calls came: the store commands one at a time on the runtime's in-order thread
-// (`run_in_order`), the task commands (chat, speech, transcription, and the backup export,
-// import and reset, which may touch the main window from there) each on a thread of its own
-// (`spawn`), started from the in-order thread once the calls before them ran. `reply` is called
-// on that thread. The window commands read the window's position and size on the calling thread.
+// the calls came, on the runtime's in-order thread (`run_in_order`): the store commands one at a
+// time there, the backup export, import and reset among them, which first wait for the chats
+// started before them to be answered. The task commands (chat, speech, transcription) each start
+// on a thread of their own (`spawn`) once the calls before them ran; the store commands after a
+// chat do not wait for it. `reply` is called on the thread the command ran on. The window
+// commands read the window's position and size on the calling thread.
 void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
                       std::string_view name, std::string_view args_json, const CommandReply& reply);
 

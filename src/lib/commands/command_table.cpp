@@ -203,8 +203,12 @@ Answer transcribe_audio_command(CommandCall& call) {
 
 #undef KIVORO_ARG
 
-// Store commands run one at a time in the order they came; tasks on threads of their own.
-enum class Kind { Store, Task };
+// Store commands run one at a time on the in-order thread, in the order they came. The whole
+// store commands (backups and reset) run there too, once the chats started before them are
+// answered: a turn written after a restore would land in the new store. A chat starts on a
+// thread of its own once the commands before it ran; the store commands after it do not wait
+// for its reply (it waits on the network). The other tasks touch no store.
+enum class Kind { Store, WholeStore, Chat, Task };
 
 struct CommandEntry {
     std::string_view name;
@@ -226,11 +230,10 @@ constexpr CommandEntry kCommands[] = {
     {"generate_proactive_event", Kind::Store, generate_proactive_event_command},
     {"capture_window_state", Kind::Store, capture_window_state_command, true},
     {"update_always_on_top", Kind::Store, update_always_on_top_command, true},
-    // The backup commands handle the whole store at once: they run as tasks too.
-    {"export_local_backup", Kind::Task, export_local_backup_command},
-    {"import_local_backup", Kind::Task, import_local_backup_command},
-    {"reset_local_account", Kind::Task, reset_local_account_command},
-    {"send_chat_message", Kind::Task, send_chat_message_command},
+    {"export_local_backup", Kind::WholeStore, export_local_backup_command},
+    {"import_local_backup", Kind::WholeStore, import_local_backup_command},
+    {"reset_local_account", Kind::WholeStore, reset_local_account_command},
+    {"send_chat_message", Kind::Chat, send_chat_message_command},
     {"synthesize_speech", Kind::Task, synthesize_speech_command},
     {"transcribe_audio", Kind::Task, transcribe_audio_command},
 };
@@ -280,16 +283,22 @@ void dispatch_command(const std::shared_ptr<AppState>& state, const Host& host,
     Host at_call = host;
     if (entry->reads_window) at_call.main_window = window_as_called(host.main_window);
     host.run_in_order([entry, state, at_call, read = std::move(read), reply] {
-        if (entry->kind == Kind::Store) {
+        if (entry->kind == Kind::WholeStore) state->chats.wait_until_none();
+        if (entry->kind == Kind::Store || entry->kind == Kind::WholeStore) {
             reply(run_entry(*entry, *state, at_call, read));
             return;
         }
-        // A task reads its own arguments: a large import is parsed off the in-order thread.
+        const bool chat = entry->kind == Kind::Chat;
+        if (chat) state->chats.begin();
         try {
-            at_call.spawn([entry, state, at_call, read, reply] {
-                reply(run_entry(*entry, *state, at_call, read));
+            at_call.spawn([entry, state, at_call, read, reply, chat] {
+                Answer answer = run_entry(*entry, *state, at_call, read);
+                // Counted out before the reply: a command the reply leads to sees it done.
+                if (chat) state->chats.end();
+                reply(std::move(answer));
             });
         } catch (const std::exception& e) {
+            if (chat) state->chats.end();
             reply(fail(std::string(entry->name) + " failed: " + e.what()));
         }
     });

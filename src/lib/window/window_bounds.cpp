@@ -1,6 +1,7 @@
 #include "lib/window/window_bounds.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace kivoro {
 
@@ -27,6 +28,22 @@ std::int64_t overlap(std::int64_t at, std::int64_t side, std::int64_t start, std
 std::int32_t inside(std::int32_t at, std::uint32_t side, std::int64_t start, std::int64_t length) {
     const std::int64_t highest = std::max(start, start + length - static_cast<std::int64_t>(side));
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(at, start, highest));
+}
+
+// One axis of keep_on_work_area; `part_at` and `part_side` are already within the window.
+std::int64_t keep_axis(std::int64_t at, std::int64_t side, std::int64_t part_at,
+                       std::int64_t part_side, std::int64_t start, std::int64_t length) {
+    const std::int64_t end = start + length;
+    if (side <= length) return std::clamp(at, start, end - side);
+    if (part_side >= length) return start - part_at;
+    const std::int64_t lowest = std::max(start - part_at, end - side);
+    const std::int64_t highest = std::min(end - part_at - part_side, start);
+    return std::clamp(at, lowest, highest);
+}
+
+std::int32_t to_position(std::int64_t at) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        at, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -59,6 +76,31 @@ PhysicalPosition onto_a_screen(PhysicalPosition position, PhysicalSize size,
     const DesktopBounds& primary = screens.front();
     return {inside(position.x, size.width, primary.left, primary.width),
             inside(position.y, size.height, primary.top, primary.height)};
+}
+
+PhysicalPosition keep_on_work_area(PhysicalPosition position, PhysicalSize size,
+                                   const DesktopBounds& part,
+                                   std::span<const DesktopBounds> work_areas) {
+    if (work_areas.empty()) return position;
+    const std::int64_t width = size.width;
+    const std::int64_t height = size.height;
+    const std::int64_t part_x = std::clamp<std::int64_t>(part.left, 0, width);
+    const std::int64_t part_y = std::clamp<std::int64_t>(part.top, 0, height);
+    const std::int64_t part_w = std::clamp<std::int64_t>(part.width, 0, width - part_x);
+    const std::int64_t part_h = std::clamp<std::int64_t>(part.height, 0, height - part_y);
+
+    const DesktopBounds* area = &work_areas.front();
+    std::int64_t most = 0;
+    for (const DesktopBounds& a : work_areas) {
+        const std::int64_t shown = overlap(position.x + part_x, part_w, a.left, a.width) *
+                                   overlap(position.y + part_y, part_h, a.top, a.height);
+        if (shown > most) {
+            most = shown;
+            area = &a;
+        }
+    }
+    return {to_position(keep_axis(position.x, width, part_x, part_w, area->left, area->width)),
+            to_position(keep_axis(position.y, height, part_y, part_h, area->top, area->height))};
 }
 
 }  // namespace kivoro

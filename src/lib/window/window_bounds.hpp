@@ -32,4 +32,13 @@ PhysicalPosition clamp_window_position(PhysicalPosition position, PhysicalSize s
 PhysicalPosition onto_a_screen(PhysicalPosition position, PhysicalSize size,
                                std::span<const DesktopBounds> screens);
 
+// Keeps a window on a work area after it moved, grew or lost its screen: whole where it fits; on
+// an axis where it does not, as much of it as the work area holds with `part` (window pixels,
+// such as a header with its close button) on it, or the part's start when the part alone is
+// larger. The work area is the one holding most of `part` on screen, the first (the primary
+// screen's) when none holds any of it. No work areas: the window stays.
+PhysicalPosition keep_on_work_area(PhysicalPosition position, PhysicalSize size,
+                                   const DesktopBounds& part,
+                                   std::span<const DesktopBounds> work_areas);
+
 }  // namespace kivoro

@@ -1,13 +1,12 @@
-// plugin:dialog|… and plugin:fs|…: the native file dialogs, the confirmation box, and the one
-// file write and read the page may do: at the path the last save (or open) dialog returned, the
-// read under the file actions' rule like a dropped file.
+// plugin:dialog|… and plugin:fs|…: the app's file dialogs and the confirmation box, in the
+// page's language, and the one file write and read the page may do: at the path the last save
+// (or open) dialog returned, the read under the file actions' rule like a dropped file.
 // Only a test build (KIVORO_TEST_OVERRIDES) lets the environment answer them without showing
 // them: KIVORO_TEST_DIALOG_PATH both file dialogs, KIVORO_TEST_DIALOG_CONFIRM ("yes" or "no")
 // the confirmation box. Other builds hold neither name.
 
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
@@ -17,10 +16,12 @@
 #include <optional>
 #include <vector>
 
+#include "shell/app_dialogs.hpp"
 #include "shell/dialog_start.hpp"
 #include "shell/main_window.hpp"
 #include "shell/ops/file_grant.hpp"
 #include "shell/ops/shell_operations.hpp"
+#include "shell/web_page.hpp"
 
 namespace kivoro::shell {
 
@@ -90,6 +91,15 @@ QWidget* parent_of(const ShellEnv& env) {
     return env.window;
 }
 
+// The page's language; English without a window.
+DialogLanguage language_of(const ShellEnv& env) {
+    return env.window != nullptr ? env.window->kivoro_page()->dialog_language() : DialogLanguage{};
+}
+
+QString first_of(const QStringList& paths) {
+    return paths.isEmpty() ? QString() : paths.front();
+}
+
 json path_or_null(const QString& path) {
     if (path.isEmpty()) return json(nullptr);
     return json(path.toStdString());
@@ -103,9 +113,13 @@ OperationResult save_dialog(ShellEnv& env, const CommandArgs& args) {
     if (auto test_path = test_dialog_path()) {
         chosen = *test_path;
     } else {
-        chosen = QFileDialog::getSaveFileName(
-            parent_of(env), qtext(title.value_or("")),
-            save_dialog_start(qtext(default_path.value_or("")), QDir::homePath()), filters);
+        FileAsk ask;
+        ask.mode = QFileDialog::AnyFile;
+        ask.accept = QFileDialog::AcceptSave;
+        ask.title = qtext(title.value_or(""));
+        ask.start = save_dialog_start(qtext(default_path.value_or("")), QDir::homePath());
+        ask.filter = filters;
+        chosen = first_of(ask_for_files(parent_of(env), ask, language_of(env)));
     }
     g_save_path = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     return path_or_null(chosen);
@@ -118,8 +132,11 @@ OperationResult open_dialog(ShellEnv& env, const CommandArgs& args) {
     if (auto test_path = test_dialog_path()) {
         chosen = *test_path;
     } else {
-        chosen = QFileDialog::getOpenFileName(parent_of(env), qtext(title.value_or("")),
-                                              dialog_start_folder(QDir::homePath()), filters);
+        FileAsk ask;
+        ask.title = qtext(title.value_or(""));
+        ask.start = dialog_start_folder(QDir::homePath());
+        ask.filter = filters;
+        chosen = first_of(ask_for_files(parent_of(env), ask, language_of(env)));
     }
     g_open_path = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     return path_or_null(chosen);
@@ -132,13 +149,11 @@ OperationResult message_dialog(ShellEnv& env, const CommandArgs& args) {
     const bool ask = buttons.value_or("Ok") != "Ok";
     if (auto answer = test_confirm_answer()) return json(*answer == "yes");
     if (!ask) {
-        QMessageBox::information(parent_of(env), qtext(title.value_or("")), qtext(message));
+        show_notice(parent_of(env), qtext(title.value_or("")), qtext(message), language_of(env));
         return json(true);
     }
-    const auto pressed =
-        QMessageBox::question(parent_of(env), qtext(title.value_or("")), qtext(message),
-                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
-    return json(pressed == QMessageBox::Ok);
+    return json(ask_to_confirm(parent_of(env), qtext(title.value_or("")), qtext(message),
+                               language_of(env)));
 }
 
 // Takes the remembered path when `path` is exactly it; the path is then used up.

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,8 @@ Result<PhysicalSize, std::string> size_arg(const CommandArgs& args) {
 constexpr std::size_t kMaxKeptRects = 8;
 constexpr int kMaxRectCoordinate = 32767;
 
-// The optional `keep` of set_ignore_cursor_events: rectangles {x, y, width, height} in window
-// pixels, each inside the X protocol's 16-bit range and not empty.
+// The optional `keep` of set_ignore_cursor_events and keep_on_work_area: rectangles {x, y, width,
+// height} in window pixels, each inside the X protocol's 16-bit range and not empty.
 Result<std::vector<QRect>, std::string> kept_rects_arg(const CommandArgs& args) {
     KIVORO_ARG(raw, args.raw("keep"));
     std::vector<QRect> rects;
@@ -235,6 +236,17 @@ const OperationEntry kWindowOperations[] = {
          KIVORO_ARG(ignore, args.required<bool>("ignore"));
          KIVORO_ARG(keep, kept_rects_arg(args));
          window->set_ignore_cursor_events(ignore, std::move(keep));
+         return json(nullptr);
+     }},
+    // `keep`: the parts (window pixels) kept on the work area after every move, as one
+    // rectangle around them; none: the window goes where it is moved.
+    {"keep_on_work_area",
+     [](ShellEnv& env, const CommandArgs& args) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         KIVORO_ARG(keep, kept_rects_arg(args));
+         std::optional<QRect> part;
+         for (const QRect& r : keep) part = part ? part->united(r) : r;
+         window->keep_part_on_work_area(part);
          return json(nullptr);
      }},
     {"start_dragging",

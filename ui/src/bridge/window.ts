@@ -19,10 +19,14 @@ export const windowOps = {
   // `keep`: rectangles (window pixels) over which the window still takes the mouse.
   setIgnoreCursorEvents: (ignore: boolean, keep?: readonly WindowRect[]) =>
     invokeShell<void>('plugin:window|set_ignore_cursor_events', keep && keep.length > 0 ? { ignore, keep } : { ignore }),
+  // The shell keeps these parts (window pixels) on the work area after every move; none: not.
+  keepOnWorkArea: (keep: readonly WindowRect[]) => invokeShell<void>('plugin:window|keep_on_work_area', { keep }),
   startDragging: () => invokeShell<void>('plugin:window|start_dragging'),
   // Whether the window takes a drag of local files (a drop it takes comes as DRAG_DROP).
   setFileDrops: (accept: boolean) => invokeShell<void>('plugin:window|set_file_drops', { accept }),
   appVersion: () => invokeShell<string>('plugin:app|version'),
+  // The language of the shell's own dialogs.
+  setDialogLanguage: (language: 'en' | 'id') => invokeShell<void>('plugin:app|set_language', { language }),
 };
 
 export type WindowOps = typeof windowOps;

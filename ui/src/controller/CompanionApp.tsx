@@ -22,6 +22,7 @@ import { useClockTimers } from './hooks/useClockTimers';
 import { useCloudWiring } from './hooks/useCloudWiring';
 import { useConnectivity } from './hooks/useConnectivity';
 import { useDesktopNotice } from './hooks/useDesktopNotice';
+import { useDialogLanguage } from './hooks/useDialogLanguage';
 import { useControllerCore } from './hooks/useControllerCore';
 import { useCursorIgnore } from './hooks/useCursorIgnore';
 import { useEmotionLife } from './hooks/useEmotionLife';
@@ -62,6 +63,7 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
   useLifeTimers(core);
   useConnectivity(core);
   useDesktopNotice(core);
+  useDialogLanguage(core);
   useVoiceShortcut(core);
   useShellDrop(core);
   useUnload(core);

@@ -195,4 +195,29 @@ describe('the header as the window\'s handle', () => {
     for (const step of steps) send(document.body, step);
     expect(asked.filter((n) => n === 'plugin:window|start_dragging')).toHaveLength(moves);
   });
+
+  it('keeps the header on the work area while the panel is shown, and lets the window go at its end', async () => {
+    const kept: unknown[] = [];
+    window.__KIVORO_SHELL__ = {
+      invoke: async (name: string, args?: { keep?: unknown }) => {
+        if (name === 'plugin:window|scale_factor') return 2;
+        if (name === 'plugin:window|keep_on_work_area') kept.push(args?.keep);
+        return null;
+      },
+      listen: async () => () => {},
+    } as unknown as typeof window.__KIVORO_SHELL__;
+    const rect = vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+      return (this.dataset.testid === 'kivoro-panel-header' ? { left: 110.4, top: 5, width: 230, height: 45 } : { left: 0, top: 0, width: 0, height: 0 }) as DOMRect;
+    });
+    render(props({ language: 'en' }));
+    await act(async () => {});
+    expect(kept).toEqual([[{ x: 221, y: 10, width: 460, height: 90 }]]);
+    act(() => window.dispatchEvent(new Event('resize')));
+    await act(async () => {});
+    expect(kept).toHaveLength(2);
+    act(() => view.root.render(<div />));
+    await act(async () => {});
+    expect(kept.at(-1)).toEqual([]);
+    rect.mockRestore();
+  });
 });

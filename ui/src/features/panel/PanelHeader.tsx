@@ -1,8 +1,10 @@
 // The panel's header: the pet's name and numbers, the XP bar and the round buttons.
 import { Gamepad2, Settings, Trophy, Users, type LucideIcon } from 'lucide-react';
+import { useRef } from 'react';
 import type { PanelOverlayName } from '../../controller/contracts';
 import { t } from '../../types/language';
 import { useHeaderDrag } from './useHeaderDrag';
+import { useHeaderKeptOnScreen } from './useHeaderKeptOnScreen';
 
 export interface HeaderNumbers {
   petName: string;
@@ -46,8 +48,10 @@ function Tile({ label, value }: { label: string; value: string }) {
 
 export function PanelHeader({ language, online, inShell, n, available, onOpen, onClose }: Props) {
   const startDrag = useHeaderDrag(inShell);
+  const header = useRef<HTMLElement>(null);
+  useHeaderKeptOnScreen(header, inShell);
   return (
-    <header data-testid="kivoro-panel-header" className="cursor-grab select-none" onPointerDown={startDrag}>
+    <header ref={header} data-testid="kivoro-panel-header" className="cursor-grab select-none" onPointerDown={startDrag}>
       <div className="flex items-start justify-between gap-2">
         <div className="min-w-0">
           <div className="flex items-center gap-2">

@@ -123,7 +123,7 @@ async function resetAccount(api: ControllerApi, cloud?: CloudReset): Promise<Act
         },
         s.config,
       ),
-      'Reset Account',
+      t({ id: 'Reset Akun', en: 'Reset Account' }, s.config),
     );
     if (!confirmed) return failure(s.config, 'resetCanceled');
     if (cloud?.isConfigured() && cloud.status().account.authenticated) {
