@@ -709,6 +709,42 @@ describe('attention', () => {
   });
 });
 
+describe('the pet at rest', () => {
+  it('keeps its body and face still for its own move or performance, and moves for one the person asked for', async () => {
+    let resting = true;
+    const listeners = new Set<() => void>();
+    setPageClock({ stop() {}, attend: () => {}, resting: () => resting, subscribe: (l) => (listeners.add(l), () => listeners.delete(l)) });
+    try {
+      let api: ControllerApi | null = null;
+      installShell();
+      await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
+      click(q('kivoro-pet')!, 'click');
+      await advance(230);
+      const body = () => q('kivoro-pet-body')!.className;
+      act(() => api!.setEmotion('calm'));
+      const face = avatarEmotion();
+      act(() => api!.setMoveKind('zigzag'));
+      expect(body()).toContain('poddo-float');
+      act(() => api!.setMoveKind(null));
+      act(() => api!.setPerformanceKind('dance', 'own'));
+      for (const emotion of ['excited', 'playful', 'surprised']) {
+        act(() => api!.setEmotion(emotion));
+        expect([body().includes('poddo-dance-lg'), avatarEmotion()]).toEqual([false, face]);
+      }
+      // The pet wakes mid-performance: it dances with the face of the moment.
+      resting = false;
+      act(() => listeners.forEach((l) => l()));
+      expect([body().includes('poddo-dance-lg'), avatarEmotion()]).toEqual([true, 'surprised']);
+      resting = true;
+      act(() => listeners.forEach((l) => l()));
+      act(() => api!.setPerformanceKind('spin', 'asked'));
+      expect(body()).toContain('poddo-spin');
+    } finally {
+      setPageClock(null);
+    }
+  });
+});
+
 describe('attention of the pointer', () => {
   it('ends when the shell says the pointer went far, though the page saw no pointer leave', async () => {
     const told: boolean[] = [];
