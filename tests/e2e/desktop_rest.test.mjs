@@ -2,7 +2,7 @@
 // in another window), so after a while it holds still, each motion on its first frame; the real
 // pointer coming near wakes it, and a double-click on it lands at once. What the pet does by
 // itself (a remark, a random move) shows over the still pet and wakes nothing; a tap or a drag
-// does.
+// does. A pointer that jumps onto the quick chat from far away and clicks at once takes the typing.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -24,6 +24,7 @@ import { bound } from './bounds.mjs';
 
 const PET = '[data-testid="kivoro-pet"]';
 const BUBBLE = '[data-testid="kivoro-bubble"]';
+const QUICK_INPUT = '[data-testid="kivoro-quick-chat"] input';
 // Screenshots for a reader, beside the build.
 const SHOTS = path.join(path.dirname(appBinary), 'screenshots');
 const SCREEN = { width: 1280, height: 800 };
@@ -174,5 +175,16 @@ describe('the resting pet, with the real pointer', { timeout: bound(300000) }, (
     }
     assert.equal(await stillFor(page, 300), null, 'the pet rested while dragged');
     xdotool('mouseup', 1);
+  });
+
+  test('a pointer that jumps from far away onto the quick chat and clicks at once takes the typing', async () => {
+    const { page } = desk.app;
+    await restAgain(desk);
+    const field = await screenRect(page, QUICK_INPUT);
+    // One run of xdotool: the jump, the click and the keys with no pause between them.
+    xdotool('mousemove', field.x, field.y, 'click', 1, 'type', '--delay', 30, 'right away');
+    await waitFor('the typed text in the quick chat', async () => (await page.$eval(QUICK_INPUT, (el) => el.value)) === 'right away', bound(10000)).catch(async (e) => {
+      throw new Error(`${e.message}: field ${JSON.stringify(await page.$eval(QUICK_INPUT, (el) => el.value))}`);
+    });
   });
 });
