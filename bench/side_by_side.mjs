@@ -193,6 +193,20 @@ async function restingCpu(app, kind, work, ms = kind === 'app' ? 180000 : 60000)
   work.elsewhere();
   await tickTimes(app, kind);
   await sleep(35000);
+  const slices = await cpuSlices(app, ms);
+  const at = slices.at(-1).to;
+  const awake = await tickTimes(app, kind, slices[0].from - 1000, at);
+  const resting = stillSlices(slices, awake);
+  const seconds = resting.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
+  if (seconds < 10) console.error(`  (${kind}: the pet rested only ${seconds.toFixed(0)} s of ${ms / 1000} s)`);
+  const counted = seconds > 0 ? resting : slices;
+  const span = counted.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
+  const share = seconds / ((at - slices[0].from) / 1000);
+  return { cpu: (counted.reduce((sum, s) => sum + s.cpu, 0) / TICKS_PER_SECOND / span) * 100, share };
+}
+
+// The process tree's CPU ticks in each second of the next `ms`: [{from, to, cpu}].
+async function cpuSlices(app, ms) {
   const slices = [];
   let ticks = treeCpuTicks(app.child.pid);
   let at = Date.now();
@@ -204,15 +218,11 @@ async function restingCpu(app, kind, work, ms = kind === 'app' ? 180000 : 60000)
     ticks = nowTicks;
     at = now;
   }
-  const awake = await tickTimes(app, kind, slices[0].from - 1000, at);
-  const resting = slices.filter((s) => !awake.some((t) => t >= s.from - 1000 && t < s.to));
-  const seconds = resting.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
-  if (seconds < 10) console.error(`  (${kind}: the pet rested only ${seconds.toFixed(0)} s of ${ms / 1000} s)`);
-  const counted = seconds > 0 ? resting : slices;
-  const span = counted.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
-  const share = seconds / ((at - slices[0].from) / 1000);
-  return { cpu: (counted.reduce((sum, s) => sum + s.cpu, 0) / TICKS_PER_SECOND / span) * 100, share };
+  return slices;
 }
+
+// The seconds at rest: no tick of the clock in them or in the second before.
+const stillSlices = (slices, ticks) => slices.filter((s) => !ticks.some((t) => t >= s.from - 1000 && t < s.to));
 
 // The resting pet woken by the pointer gliding in from 300 px left of the window at 2 px/ms:
 // ms from its first move within 48 px of the window to the clock's first tick and to its first
@@ -349,22 +359,12 @@ async function unattendedDay(app, kind, work, ms) {
     // Starts the record of ticks, and detaches.
     await tickTimes(app, kind);
   }
-  const slices = [];
-  let ticks = treeCpuTicks(app.child.pid);
-  let at = Date.now();
-  const from = at;
-  for (const end = at + ms; at < end; ) {
-    await sleep(1000);
-    const nowTicks = treeCpuTicks(app.child.pid);
-    const now = Date.now();
-    slices.push({ from: at, to: now, cpu: nowTicks - ticks });
-    ticks = nowTicks;
-    at = now;
-  }
+  const slices = await cpuSlices(app, ms);
+  const [from, at] = [slices[0].from, slices.at(-1).to];
   const cpu = (slices.reduce((sum, x) => sum + x.cpu, 0) / TICKS_PER_SECOND / ((at - from) / 1000)) * 100;
   if (kind !== 'app') return { cpu, share: 1, bubbles: 0, motions: 0, wakes: '' };
   const awake = await tickTimes(app, kind, from - 1000, at);
-  const still = slices.filter((x) => !awake.some((t) => t >= x.from - 1000 && t < x.to));
+  const still = stillSlices(slices, awake);
   const share = still.reduce((sum, x) => sum + (x.to - x.from), 0) / (at - from);
   await connect(app);
   const seen = await app.page.evaluate(() => window.__kivoroDay);

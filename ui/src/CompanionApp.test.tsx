@@ -684,21 +684,27 @@ describe('mouse pass-through', () => {
   });
 });
 
+// Mounts the quiet pet and takes the controller's operations from a tap on it.
+async function apiByTap(): Promise<ControllerApi> {
+  let api: ControllerApi | null = null;
+  installShell();
+  await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
+  click(q('kivoro-pet')!, 'click');
+  await advance(230);
+  return api!;
+}
+
 describe('attention', () => {
   it('is not renewed by the pet drawing a new state: nobody near, nothing showing', async () => {
     const told: boolean[] = [];
     setPageClock({ stop() {}, attend: (on) => told.push(on), resting: () => false, subscribe: () => () => {} });
     try {
-      let api: ControllerApi | null = null;
-      installShell();
-      await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
-      click(q('kivoro-pet')!, 'click');
-      await advance(230);
+      const api = await apiByTap();
       act(() => window.dispatchEvent(new Event('blur')));
       await advance(10_000);
       told.length = 0;
       for (const emotion of ['happy', 'calm', 'curious'] as const) {
-        act(() => api!.setEmotion(emotion));
+        act(() => api.setEmotion(emotion));
         await advance(1_000);
       }
       expect(told.length).toBeGreaterThan(0);
@@ -715,20 +721,16 @@ describe('the pet at rest', () => {
     const listeners = new Set<() => void>();
     setPageClock({ stop() {}, attend: () => {}, resting: () => resting, subscribe: (l) => (listeners.add(l), () => listeners.delete(l)) });
     try {
-      let api: ControllerApi | null = null;
-      installShell();
-      await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
-      click(q('kivoro-pet')!, 'click');
-      await advance(230);
+      const api = await apiByTap();
       const body = () => q('kivoro-pet-body')!.className;
-      act(() => api!.setEmotion('calm'));
+      act(() => api.setEmotion('calm'));
       const face = avatarEmotion();
-      act(() => api!.setMoveKind('zigzag'));
+      act(() => api.setMoveKind('zigzag'));
       expect(body()).toContain('poddo-float');
-      act(() => api!.setMoveKind(null));
-      act(() => api!.setPerformanceKind('dance', 'own'));
+      act(() => api.setMoveKind(null));
+      act(() => api.setPerformanceKind('dance', 'own'));
       for (const emotion of ['excited', 'playful', 'surprised']) {
-        act(() => api!.setEmotion(emotion));
+        act(() => api.setEmotion(emotion));
         expect([body().includes('poddo-dance-lg'), avatarEmotion()]).toEqual([false, face]);
       }
       // The pet wakes mid-performance: it dances with the face of the moment.
@@ -737,7 +739,7 @@ describe('the pet at rest', () => {
       expect([body().includes('poddo-dance-lg'), avatarEmotion()]).toEqual([true, 'surprised']);
       resting = true;
       act(() => listeners.forEach((l) => l()));
-      act(() => api!.setPerformanceKind('spin', 'asked'));
+      act(() => api.setPerformanceKind('spin', 'asked'));
       expect(body()).toContain('poddo-spin');
     } finally {
       setPageClock(null);
@@ -797,12 +799,8 @@ describe('speech bubble', () => {
   });
 
   it('returns a shown emotion to idle after 2.4 s', async () => {
-    let api: ControllerApi | null = null;
-    installShell();
-    await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
-    click(q('kivoro-pet')!, 'click');
-    await advance(230);
-    act(() => api!.setEmotion('surprised'));
+    const api = await apiByTap();
+    act(() => api.setEmotion('surprised'));
     expect(avatarEmotion()).toBe('surprised');
     expect(q('kivoro-status-label')?.textContent).toBe('Surprised');
     await advance(2_399);
