@@ -657,6 +657,28 @@ describe('mouse pass-through', () => {
     expect(ignores().at(-1)).toBe(true);
   });
 
+  it('far away, takes the mouse over the quick chat where it moved, still reading no pointer', async () => {
+    const shell = installShell(undefined, { 'plugin:window|watch_pointer': () => false });
+    shell.win.cursor = { x: 10, y: 10 };
+    await mount();
+    await advance(500);
+    const kept = () => shell.named('plugin:window|set_ignore_cursor_events').at(-1)?.args;
+    const reads = () => shell.named('plugin:window|cursor_reading').length;
+    const before = kept();
+    const far = reads();
+    const top = q('kivoro-quick-chat')!.style.top;
+    // Offline, the badge moves the quick chat down.
+    act(() => window.dispatchEvent(new Event('offline')));
+    await advance(100);
+    expect(q('kivoro-quick-chat')!.style.top).not.toBe(top);
+    expect(kept()?.ignore).toBe(true);
+    expect(kept()?.keep).not.toEqual(before?.keep);
+    const field = q('kivoro-quick-chat')!.getBoundingClientRect();
+    const rects = kept()?.keep as { x: number; y: number; width: number; height: number }[];
+    expect(rects.some((r) => r.y <= field.top && r.y + r.height >= field.bottom)).toBe(true);
+    expect(reads()).toBe(far);
+  });
+
   it('reads no pointer while the shell says it is far, and follows it again once it comes near', async () => {
     const shell = installShell(undefined, { 'plugin:window|watch_pointer': () => false });
     shell.win.cursor = { x: 10, y: 10 };
