@@ -292,10 +292,10 @@ async function wake(app, kind, work, jump = false) {
 
 // What the page shows by itself over the day, recorded inside it (the debugger detached): the
 // bubbles that appear, the status label's changes to a move's or performance's name,
-// and at each wake of the clock (a tick after a second or more without one) what showed.
+// and the rest as the app tells it (none from a build that does not), with what showed at each wake.
 function recordDay(page) {
   return page.evaluate(() => {
-    const seen = { bubbles: [], labels: [], wakes: [], writes: {} };
+    const seen = { bubbles: [], labels: [], wakes: [], writes: {}, rests: [] };
     window.__kivoroDay = seen;
     // The clock's writes of each motion's time: its changed frames.
     const time = Object.getOwnPropertyDescriptor(Animation.prototype, 'currentTime');
@@ -319,20 +319,18 @@ function recordDay(page) {
       if (l !== null && l !== label && /performing|dancing|singing|spinning|showtime/i.test(l)) seen.labels.push(l);
       label = l;
     }).observe(document.body, { subtree: true, childList: true, characterData: true });
-    let last = Date.now();
-    document.addEventListener('kivoro-animation-tick', () => {
-      const now = Date.now();
-      if (now - last >= 1000) {
-        const body = document.querySelector('[data-testid="kivoro-pet-body"]')?.className.match(/poddo-[a-z-]+/g) ?? [];
-        seen.wakes.push({
-          bubble: bubble !== null,
-          focus: document.hasFocus(),
-          panel: document.querySelector('[data-testid="kivoro-panel"]') !== null,
-          label,
-          body: body.filter((c) => c !== 'poddo-float').join(' '),
-        });
-      }
-      last = now;
+    // The rest as the app tells it: each change with its time, and at each wake what showed.
+    document.addEventListener('kivoro-rest', (e) => {
+      seen.rests.push({ at: Date.now(), resting: e.detail === true });
+      if (e.detail === true) return;
+      const body = document.querySelector('[data-testid="kivoro-pet-body"]')?.className.match(/poddo-[a-z-]+/g) ?? [];
+      seen.wakes.push({
+        bubble: bubble !== null,
+        focus: document.hasFocus(),
+        panel: document.querySelector('[data-testid="kivoro-panel"]') !== null,
+        label,
+        body: body.filter((c) => c !== 'poddo-float').join(' '),
+      });
     });
   });
 }
@@ -362,31 +360,50 @@ async function unattendedDay(app, kind, work, ms) {
   const slices = await cpuSlices(app, ms);
   const [from, at] = [slices[0].from, slices.at(-1).to];
   const cpu = (slices.reduce((sum, x) => sum + x.cpu, 0) / TICKS_PER_SECOND / ((at - from) / 1000)) * 100;
-  if (kind !== 'app') return { cpu, share: 1, bubbles: 0, motions: 0, wakes: '' };
+  if (kind !== 'app') return { cpu, share: 1, told: null, bubbles: 0, motions: 0, wakes: '' };
   const awake = await tickTimes(app, kind, from - 1000, at);
   const still = stillSlices(slices, awake);
   const share = still.reduce((sum, x) => sum + (x.to - x.from), 0) / (at - from);
   await connect(app);
   const seen = await app.page.evaluate(() => window.__kivoroDay);
   disconnect(app);
+  // The time at rest as the app tells it, where it does.
+  let told = null;
+  if (seen.rests.length > 0) {
+    let restingSince = seen.rests[0].resting ? null : from;
+    told = 0;
+    for (const r of seen.rests) {
+      if (r.resting) restingSince = r.at;
+      else if (restingSince !== null) {
+        told += r.at - restingSince;
+        restingSince = null;
+      }
+    }
+    if (restingSince !== null) told += at - restingSince;
+    told /= at - from;
+  }
   const frames = Object.entries(seen.writes).sort((x, y) => y[1] - x[1]).map(([name, n]) => `${name} ${n}`).join(', ');
-  return { cpu, share, bubbles: seen.bubbles.length, motions: seen.labels.length, wakes: wakeCauses(seen.wakes), labels: seen.labels, frames };
+  return { cpu, share, told, bubbles: seen.bubbles.length, motions: seen.labels.length, wakes: wakeCauses(seen.wakes), lines: seen.bubbles, labels: seen.labels, frames };
 }
 
 // The day, compact and then with the panel open (opened by hand, the keyboard then taken away).
 async function dayFigures(app, kind, work, r) {
   const compact = await unattendedDay(app, kind, work, dayMs);
-  [r.dayCompact, r.dayCompactShare, r.dayBubbles, r.dayMotions] = [compact.cpu, compact.share, compact.bubbles, compact.motions];
+  [r.dayCompact, r.dayCompactShare, r.dayCompactTold, r.dayBubbles, r.dayMotions] = [compact.cpu, compact.share, compact.told, compact.bubbles, compact.motions];
   if (kind === 'app') {
     console.error(`  app, compact day: woke on ${compact.wakes}; moves and performances: ${compact.labels.join(' | ') || 'none'}`);
     console.error(`  app, compact day: the clock's writes by motion: ${compact.frames || 'none'}`);
+    console.error(`  app, compact day: bubbles: ${compact.lines.map((l) => JSON.stringify(l.slice(0, 48))).join(', ') || 'none'}`);
     await connect(app);
     await openPanelByHand(app);
     disconnect(app);
   }
   const panel = await unattendedDay(app, kind, work, dayMs);
-  [r.dayPanel, r.dayPanelShare, r.dayPanelBubbles] = [panel.cpu, panel.share, panel.bubbles];
-  if (kind === 'app') console.error(`  app, panel day: woke on ${panel.wakes}; the clock's writes by motion: ${panel.frames || 'none'}`);
+  [r.dayPanel, r.dayPanelShare, r.dayPanelTold, r.dayPanelBubbles] = [panel.cpu, panel.share, panel.told, panel.bubbles];
+  if (kind === 'app') {
+    console.error(`  app, panel day: woke on ${panel.wakes}; the clock's writes by motion: ${panel.frames || 'none'}`);
+    console.error(`  app, panel day: bubbles: ${panel.lines.map((l) => JSON.stringify(l.slice(0, 48))).join(', ') || 'none'}`);
+  }
 }
 
 // The window unmapped (as a window manager does when it is minimised) for 10 s.
@@ -527,13 +544,16 @@ if (dayOnly) {
     console.log(`| ${label} | ${f(median(a))} | ${f(median(c))} | ${ratio(a, c)} |`);
   }
   for (const [label, key, scale] of [
-    ['compact, share at rest (%)', 'dayCompactShare', 100],
-    ['panel open, share at rest (%)', 'dayPanelShare', 100],
+    ['compact, share at rest: seconds without a tick (%)', 'dayCompactShare', 100],
+    ['compact, share at rest as the app tells it (%)', 'dayCompactTold', 100],
+    ['panel open, share at rest: seconds without a tick (%)', 'dayPanelShare', 100],
+    ['panel open, share at rest as the app tells it (%)', 'dayPanelTold', 100],
     ['compact, the pet\'s own bubbles seen', 'dayBubbles', 1],
     ['compact, moves and performances seen (status label changes)', 'dayMotions', 1],
     ['panel open, the pet\'s own bubbles seen', 'dayPanelBubbles', 1],
   ]) {
-    console.log(`| ${label} | ${f(scale * median(runs.app.map((r) => r[key])))} | — | — |`);
+    const xs = runs.app.map((r) => r[key]).filter((x) => x !== null && x !== undefined);
+    console.log(`| ${label} | ${xs.length ? f(scale * median(xs)) : '-'} | — | — |`);
   }
   for (const [label, key] of [
     ['the wake, a glide, to the clock\'s first tick', 'wakeTick'],
