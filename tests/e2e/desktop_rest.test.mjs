@@ -181,10 +181,12 @@ describe('the resting pet, with the real pointer', { timeout: bound(300000) }, (
     const { page } = desk.app;
     await restAgain(desk);
     const field = await screenRect(page, QUICK_INPUT);
+    const behind = desk.behind.presses();
     // One run of xdotool: the jump, the click and the keys with no pause between them.
-    xdotool('mousemove', field.x, field.y, 'click', 1, 'type', '--delay', 30, 'right away');
+    xdotool('mousemove', field.x, field.y, 'click', 1, 'type', 'right away');
     await waitFor('the typed text in the quick chat', async () => (await page.$eval(QUICK_INPUT, (el) => el.value)) === 'right away', bound(10000)).catch(async (e) => {
-      throw new Error(`${e.message}: field ${JSON.stringify(await page.$eval(QUICK_INPUT, (el) => el.value))}`);
+      throw new Error(`${e.message}: field ${JSON.stringify(await page.$eval(QUICK_INPUT, (el) => el.value))}, presses behind ${desk.behind.presses() - behind}`);
     });
+    assert.equal(desk.behind.presses(), behind, 'the press went to the window behind');
   });
 });
