@@ -394,6 +394,12 @@ async function dayFigures(app, kind, work, r) {
     console.error(`  app, compact day: woke on ${compact.wakes}; moves and performances: ${compact.labels.join(' | ') || 'none'}`);
     console.error(`  app, compact day: the clock's writes by motion: ${compact.frames || 'none'}`);
     console.error(`  app, compact day: bubbles: ${compact.lines.map((l) => JSON.stringify(l.slice(0, 48))).join(', ') || 'none'}`);
+    // The compact pet at rest woken by a glide and by a jump (with the panel open the pointer
+    // near is no attention: the panel holds the mouse).
+    for (const [jump, tick, write] of [[false, 'wakeTick', 'wakeWrite'], [true, 'jumpTick', 'jumpWrite']]) {
+      const woken = await wake(app, kind, work, jump);
+      [r[tick], r[write]] = [woken.tick, woken.write];
+    }
     await connect(app);
     await openPanelByHand(app);
     disconnect(app);
@@ -452,10 +458,6 @@ async function runOnce(kind) {
     if (dayOnly) {
       disconnect(app);
       await dayFigures(app, kind, away, r);
-      for (const [jump, tick, write] of [[false, 'wakeTick', 'wakeWrite'], [true, 'jumpTick', 'jumpWrite']]) {
-        const woken = await wake(app, kind, away, jump);
-        [r[tick], r[write]] = [woken.tick, woken.write];
-      }
     } else {
       r.pssCompact = treePssKiB(app.child.pid) / 1024;
       r.ussCompact = treeUssKiB(app.child.pid) / 1024;
