@@ -3,7 +3,13 @@
 // on a desktop (the window manager and compositor of the desktop tests).
 // Prints each figure as app / bare = ratio, the ratio's median and its spread over the pairs.
 //
-//   xvfb-run -a node bench/side_by_side.mjs [pairs, default 5]
+//   xvfb-run -a node bench/side_by_side.mjs [pairs, default 5] [--day [--quick]]
+//
+// --day adds the unattended day: the pet alone for 20 minutes (10 with --quick; KIVORO_DAY_MIN
+// sets other minutes) compact, then as long with the panel open, the keyboard in another window
+// and the pointer far, its own remarks coming as they come; the bare page idles the same minutes.
+// It gives the day's CPU (every second counted), the share of it at rest, the pet's own bubbles,
+// moves and performances seen, and what showed as it woke; those runs measure the day alone.
 //
 // KIVORO_APP is the application (else build-test/kivoro), KIVORO_BARE_PAGE the bare page (else
 // build-test/bench/kivoro_bare_page). The bare page runs twice per pair: as it is (Qt Quick's
@@ -44,7 +50,10 @@ import { descendants, treeCpuTicks, treePssKiB, treeUssKiB, TICKS_PER_SECOND } f
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const puppeteer = createRequire(path.join(root, 'ui', 'package.json'))('puppeteer-core');
-const pairs = Number(process.argv[2] ?? 5);
+const flags = new Set(process.argv.slice(2).filter((a) => a.startsWith('--')));
+const pairs = Number(process.argv.slice(2).find((a) => !a.startsWith('--')) ?? 5);
+const dayOnly = flags.has('--day');
+const dayMs = Number(process.env.KIVORO_DAY_MIN ?? (flags.has('--quick') ? 10 : 20)) * 60000;
 const bareBinary = process.env.KIVORO_BARE_PAGE ?? path.join(root, 'build-test', 'bench', 'kivoro_bare_page');
 const calls = 200;
 // The application's own web engine switches (src/shell/engine_switches) beside the harness's.
@@ -184,6 +193,20 @@ async function restingCpu(app, kind, work, ms = kind === 'app' ? 180000 : 60000)
   work.elsewhere();
   await tickTimes(app, kind);
   await sleep(35000);
+  const slices = await cpuSlices(app, ms);
+  const at = slices.at(-1).to;
+  const awake = await tickTimes(app, kind, slices[0].from - 1000, at);
+  const resting = stillSlices(slices, awake);
+  const seconds = resting.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
+  if (seconds < 10) console.error(`  (${kind}: the pet rested only ${seconds.toFixed(0)} s of ${ms / 1000} s)`);
+  const counted = seconds > 0 ? resting : slices;
+  const span = counted.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
+  const share = seconds / ((at - slices[0].from) / 1000);
+  return { cpu: (counted.reduce((sum, s) => sum + s.cpu, 0) / TICKS_PER_SECOND / span) * 100, share };
+}
+
+// The process tree's CPU ticks in each second of the next `ms`: [{from, to, cpu}].
+async function cpuSlices(app, ms) {
   const slices = [];
   let ticks = treeCpuTicks(app.child.pid);
   let at = Date.now();
@@ -195,20 +218,17 @@ async function restingCpu(app, kind, work, ms = kind === 'app' ? 180000 : 60000)
     ticks = nowTicks;
     at = now;
   }
-  const awake = await tickTimes(app, kind, slices[0].from - 1000, at);
-  const resting = slices.filter((s) => !awake.some((t) => t >= s.from - 1000 && t < s.to));
-  const seconds = resting.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
-  if (seconds < 10) console.error(`  (${kind}: the pet rested only ${seconds.toFixed(0)} s of ${ms / 1000} s)`);
-  const counted = seconds > 0 ? resting : slices;
-  const span = counted.reduce((sum, s) => sum + (s.to - s.from), 0) / 1000;
-  const share = seconds / ((at - slices[0].from) / 1000);
-  return { cpu: (counted.reduce((sum, s) => sum + s.cpu, 0) / TICKS_PER_SECOND / span) * 100, share };
+  return slices;
 }
+
+// The seconds at rest: no tick of the clock in them or in the second before.
+const stillSlices = (slices, ticks) => slices.filter((s) => !ticks.some((t) => t >= s.from - 1000 && t < s.to));
 
 // The resting pet woken by the pointer gliding in from 300 px left of the window at 2 px/ms:
 // ms from its first move within 48 px of the window to the clock's first tick and to its first
 // write of an animation's time (null for the bare page, which has no clock).
-async function wake(app, kind, work) {
+// With `jump` the pointer jumps from there into the margin in one move (a flick).
+async function wake(app, kind, work, jump = false) {
   if (kind !== 'app') return { tick: null, write: null };
   await connect(app);
   const win = await windowRect(app.page);
@@ -260,13 +280,136 @@ async function wake(app, kind, work) {
       continue;
     }
     near = Date.now();
-    glide(win.x - 48, win.x - 20);
+    if (jump) xdotool('mousemove', win.x - 20, y);
+    else glide(win.x - 48, win.x - 20);
     await sleep(2000);
     seen = await app.page.evaluate(() => window.__kivoroWake);
   }
   xdotool('mousemove', 1270, 790);
   if (near === null) return { tick: null, write: null };
   return { tick: seen.tick === null ? null : seen.tick - near, write: seen.write === null ? null : seen.write - near };
+}
+
+// What the page shows by itself over the day, recorded inside it (the debugger detached): the
+// bubbles that appear, the status label's changes to a move's or performance's name,
+// and the rest as the app tells it (none from a build that does not), with what showed at each wake.
+function recordDay(page) {
+  return page.evaluate(() => {
+    const seen = { bubbles: [], labels: [], wakes: [], writes: {}, rests: [] };
+    window.__kivoroDay = seen;
+    // The clock's writes of each motion's time: its changed frames.
+    const time = Object.getOwnPropertyDescriptor(Animation.prototype, 'currentTime');
+    Object.defineProperty(Animation.prototype, 'currentTime', {
+      configurable: true,
+      get: time.get,
+      set(value) {
+        const name = String(this.animationName ?? '?').replace(/--(shift|turn)$/, '');
+        seen.writes[name] = (seen.writes[name] ?? 0) + 1;
+        time.set.call(this, value);
+      },
+    });
+    const text = (selector) => document.querySelector(selector)?.textContent ?? null;
+    let bubble = null;
+    let label = text('[data-testid="kivoro-status-label"]');
+    new MutationObserver(() => {
+      const b = text('[data-testid="kivoro-bubble"]');
+      if (b !== null && b !== bubble) seen.bubbles.push(b);
+      bubble = b;
+      const l = text('[data-testid="kivoro-status-label"]');
+      if (l !== null && l !== label && /performing|dancing|singing|spinning|showtime/i.test(l)) seen.labels.push(l);
+      label = l;
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+    // The rest as the app tells it: each change with its time, and at each wake what showed.
+    document.addEventListener('kivoro-rest', (e) => {
+      seen.rests.push({ at: Date.now(), resting: e.detail === true });
+      if (e.detail === true) return;
+      const body = document.querySelector('[data-testid="kivoro-pet-body"]')?.className.match(/poddo-[a-z-]+/g) ?? [];
+      seen.wakes.push({
+        bubble: bubble !== null,
+        focus: document.hasFocus(),
+        panel: document.querySelector('[data-testid="kivoro-panel"]') !== null,
+        label,
+        body: body.filter((c) => c !== 'poddo-float').join(' '),
+      });
+    });
+  });
+}
+
+// What showed as the pet woke, in words, with counts.
+function wakeCauses(wakes) {
+  const counts = {};
+  for (const w of wakes) {
+    const what = [w.bubble && 'a bubble', w.focus && 'the keyboard', w.body && w.body, !w.bubble && !w.focus && !w.body && 'nothing seen'].filter(Boolean).join(' + ');
+    counts[what] = (counts[what] ?? 0) + 1;
+  }
+  return Object.entries(counts).map(([what, n]) => `${what} ${n}`).join(', ') || 'none';
+}
+
+// The unattended day: the keyboard in another window, the pointer far from the pet, for `ms`.
+// CPU of the process tree over all of it, sampled each second with no debugger attached; the
+// share at rest counts the seconds with no tick of the clock in them or in the second before.
+// Resolves {cpu, share, bubbles, motions, wakes}.
+async function unattendedDay(app, kind, work, ms) {
+  work.elsewhere();
+  if (kind === 'app') {
+    await connect(app);
+    await recordDay(app.page);
+    // Starts the record of ticks, and detaches.
+    await tickTimes(app, kind);
+  }
+  const slices = await cpuSlices(app, ms);
+  const [from, at] = [slices[0].from, slices.at(-1).to];
+  const cpu = (slices.reduce((sum, x) => sum + x.cpu, 0) / TICKS_PER_SECOND / ((at - from) / 1000)) * 100;
+  if (kind !== 'app') return { cpu, share: 1, told: null, bubbles: 0, motions: 0, wakes: '' };
+  const awake = await tickTimes(app, kind, from - 1000, at);
+  const still = stillSlices(slices, awake);
+  const share = still.reduce((sum, x) => sum + (x.to - x.from), 0) / (at - from);
+  await connect(app);
+  const seen = await app.page.evaluate(() => window.__kivoroDay);
+  disconnect(app);
+  // The time at rest as the app tells it, where it does.
+  let told = null;
+  if (seen.rests.length > 0) {
+    let restingSince = seen.rests[0].resting ? null : from;
+    told = 0;
+    for (const r of seen.rests) {
+      if (r.resting) restingSince = r.at;
+      else if (restingSince !== null) {
+        told += r.at - restingSince;
+        restingSince = null;
+      }
+    }
+    if (restingSince !== null) told += at - restingSince;
+    told /= at - from;
+  }
+  const frames = Object.entries(seen.writes).sort((x, y) => y[1] - x[1]).map(([name, n]) => `${name} ${n}`).join(', ');
+  return { cpu, share, told, bubbles: seen.bubbles.length, motions: seen.labels.length, wakes: wakeCauses(seen.wakes), lines: seen.bubbles, labels: seen.labels, frames };
+}
+
+// The day, compact and then with the panel open (opened by hand, the keyboard then taken away).
+async function dayFigures(app, kind, work, r) {
+  const compact = await unattendedDay(app, kind, work, dayMs);
+  [r.dayCompact, r.dayCompactShare, r.dayCompactTold, r.dayBubbles, r.dayMotions] = [compact.cpu, compact.share, compact.told, compact.bubbles, compact.motions];
+  if (kind === 'app') {
+    console.error(`  app, compact day: woke on ${compact.wakes}; moves and performances: ${compact.labels.join(' | ') || 'none'}`);
+    console.error(`  app, compact day: the clock's writes by motion: ${compact.frames || 'none'}`);
+    console.error(`  app, compact day: bubbles: ${compact.lines.map((l) => JSON.stringify(l.slice(0, 48))).join(', ') || 'none'}`);
+    // The compact pet at rest woken by a glide and by a jump (with the panel open the pointer
+    // near is no attention: the panel holds the mouse).
+    for (const [jump, tick, write] of [[false, 'wakeTick', 'wakeWrite'], [true, 'jumpTick', 'jumpWrite']]) {
+      const woken = await wake(app, kind, work, jump);
+      [r[tick], r[write]] = [woken.tick, woken.write];
+    }
+    await connect(app);
+    await openPanelByHand(app);
+    disconnect(app);
+  }
+  const panel = await unattendedDay(app, kind, work, dayMs);
+  [r.dayPanel, r.dayPanelShare, r.dayPanelTold, r.dayPanelBubbles] = [panel.cpu, panel.share, panel.told, panel.bubbles];
+  if (kind === 'app') {
+    console.error(`  app, panel day: woke on ${panel.wakes}; the clock's writes by motion: ${panel.frames || 'none'}`);
+    console.error(`  app, panel day: bubbles: ${panel.lines.map((l) => JSON.stringify(l.slice(0, 48))).join(', ') || 'none'}`);
+  }
 }
 
 // The window unmapped (as a window manager does when it is minimised) for 10 s.
@@ -312,32 +455,37 @@ async function runOnce(kind) {
       r.proactive = r.echo;
     }
     await sleep(10000);
-    r.pssCompact = treePssKiB(app.child.pid) / 1024;
-    r.ussCompact = treeUssKiB(app.child.pid) / 1024;
-    r.cpu = await idleCpu(app);
-    await sleep(Math.max(0, onboarded + 60000 - Date.now()));
-    r.pssLate = treePssKiB(app.child.pid) / 1024;
-    r.ussLate = treeUssKiB(app.child.pid) / 1024;
-    // A helper process that comes and goes (the web engine's video capture service, for one)
-    // shows in the memory figures: the count tells such runs apart.
-    r.processesLate = descendants(app.child.pid).length;
-    ({ cpu: r.cpuResting, share: r.restShare } = await restingCpu(app, kind, away));
-    r.cpuAttended = await attendedCpu(app, kind);
-    const woken = await wake(app, kind, away);
-    r.wakeTick = woken.tick;
-    r.wakeWrite = woken.write;
-    r.cpuCircling = await circlingCpu(app, kind);
-    r.cpuCirclingOwnIdle = r.cpuCircling / r.cpu;
-    r.cpuDragging = await draggingCpu(app, kind);
-    r.cpuMinimised = await minimisedCpu(app);
-    await connect(app);
-    if (kind === 'app') {
-      // By hand: a real double-click gives the window the keyboard as the window manager does,
-      // so that a click elsewhere takes it away again (a debugger's click focuses the page alone).
-      await openPanelByHand(app);
+    if (dayOnly) {
+      disconnect(app);
+      await dayFigures(app, kind, away, r);
+    } else {
+      r.pssCompact = treePssKiB(app.child.pid) / 1024;
+      r.ussCompact = treeUssKiB(app.child.pid) / 1024;
+      r.cpu = await idleCpu(app);
+      await sleep(Math.max(0, onboarded + 60000 - Date.now()));
+      r.pssLate = treePssKiB(app.child.pid) / 1024;
+      r.ussLate = treeUssKiB(app.child.pid) / 1024;
+      // A helper process that comes and goes (the web engine's video capture service, for one)
+      // shows in the memory figures: the count tells such runs apart.
+      r.processesLate = descendants(app.child.pid).length;
+      ({ cpu: r.cpuResting, share: r.restShare } = await restingCpu(app, kind, away));
+      r.cpuAttended = await attendedCpu(app, kind);
+      const woken = await wake(app, kind, away);
+      r.wakeTick = woken.tick;
+      r.wakeWrite = woken.write;
+      r.cpuCircling = await circlingCpu(app, kind);
+      r.cpuCirclingOwnIdle = r.cpuCircling / r.cpu;
+      r.cpuDragging = await draggingCpu(app, kind);
+      r.cpuMinimised = await minimisedCpu(app);
+      await connect(app);
+      if (kind === 'app') {
+        // By hand: a real double-click gives the window the keyboard as the window manager does,
+        // so that a click elsewhere takes it away again (a debugger's click focuses the page alone).
+        await openPanelByHand(app);
+      }
+      r.cpuPanel = await idleCpu(app);
+      ({ cpu: r.cpuPanelResting, share: r.panelRestShare } = await restingCpu(app, kind, away));
     }
-    r.cpuPanel = await idleCpu(app);
-    ({ cpu: r.cpuPanelResting, share: r.panelRestShare } = await restingCpu(app, kind, away));
   } finally {
     away.stop();
     await stopApp(app);
@@ -348,7 +496,9 @@ async function runOnce(kind) {
 }
 
 const order = [];
-for (let i = 0; i < pairs; i++) order.push(...(i % 2 === 0 ? ['app', 'bare', 'bareSame'] : ['bareSame', 'bare', 'app']));
+// The day is measured beside the bare page on the app's own back end alone.
+const kinds = dayOnly ? ['app', 'bareSame'] : ['app', 'bare', 'bareSame'];
+for (let i = 0; i < pairs; i++) order.push(...(i % 2 === 0 ? kinds : [...kinds].reverse()));
 const runs = { app: [], bare: [], bareSame: [] };
 console.log(`app: ${appBinary}\nbare: ${bareBinary}`);
 // A person's desktop: a window manager (which moves the keyboard focus on a click) and a compositor.
@@ -382,13 +532,45 @@ const figures = [
   ['quiet generate_proactive_event p50 (ms) / bare echo', 'proactive'],
 ];
 console.log(`\n${pairs} pairs, medians; ratio = median of the per-pair ratios (min .. max)`);
-console.log('| figure | app | bare | bare, app\'s back end | app / bare | app / bare, app\'s back end |');
-console.log('|---|---|---|---|---|---|');
 const f = (x) => (x >= 100 ? x.toFixed(0) : x.toFixed(2));
 const ratio = (a, b) => {
   const ratios = a.map((x, i) => x / b[i]);
   return `${median(ratios).toFixed(2)} (${Math.min(...ratios).toFixed(2)} .. ${Math.max(...ratios).toFixed(2)})`;
 };
+if (dayOnly) {
+  const minutes = dayMs / 60000;
+  console.log('| figure | app | bare, app\'s back end | app / bare |');
+  console.log('|---|---|---|---|');
+  for (const [label, key] of [[`unattended ${minutes} min, compact (% of one core)`, 'dayCompact'], [`unattended ${minutes} min, panel open, keyboard elsewhere (% of one core)`, 'dayPanel']]) {
+    const [a, c] = ['app', 'bareSame'].map((kind) => runs[kind].map((r) => r[key]));
+    console.log(`| ${label} | ${f(median(a))} | ${f(median(c))} | ${ratio(a, c)} |`);
+  }
+  for (const [label, key, scale] of [
+    ['compact, share at rest: seconds without a tick (%)', 'dayCompactShare', 100],
+    ['compact, share at rest as the app tells it (%)', 'dayCompactTold', 100],
+    ['panel open, share at rest: seconds without a tick (%)', 'dayPanelShare', 100],
+    ['panel open, share at rest as the app tells it (%)', 'dayPanelTold', 100],
+    ['compact, the pet\'s own bubbles seen', 'dayBubbles', 1],
+    ['compact, moves and performances seen (status label changes)', 'dayMotions', 1],
+    ['panel open, the pet\'s own bubbles seen', 'dayPanelBubbles', 1],
+  ]) {
+    const xs = runs.app.map((r) => r[key]).filter((x) => x !== null && x !== undefined);
+    console.log(`| ${label} | ${xs.length ? f(scale * median(xs)) : '-'} | — | — |`);
+  }
+  for (const [label, key] of [
+    ['the wake, a glide, to the clock\'s first tick', 'wakeTick'],
+    ['the wake, a glide, to the first changed frame', 'wakeWrite'],
+    ['the wake, a jump, to the clock\'s first tick', 'jumpTick'],
+    ['the wake, a jump, to the first changed frame', 'jumpWrite'],
+  ]) {
+    const ms = runs.app.map((r) => r[key]).filter((x) => x !== null && x !== undefined);
+    if (ms.length) console.log(`| ${label} (ms; / 125 ms tick) | ${f(median(ms))} (${ms.map((x) => x.toFixed(0)).join(', ')}) | — | ${(median(ms) / 125).toFixed(2)} |`);
+  }
+  process.exit(0);
+}
+
+console.log('| figure | app | bare | bare, app\'s back end | app / bare | app / bare, app\'s back end |');
+console.log('|---|---|---|---|---|---|');
 // The wake is the app's alone: ms, and as a ratio to the clock's tick.
 const wakes = (key) => runs.app.map((r) => r[key]).filter((x) => x !== null);
 for (const [label, key] of [['the wake, to the clock\'s first tick', 'wakeTick'], ['the wake, to the first changed frame', 'wakeWrite']]) {

@@ -659,6 +659,28 @@ describe('mouse pass-through', () => {
     expect(ignores().at(-1)).toBe(true);
   });
 
+  it('far away, takes the mouse over the quick chat where it moved, still reading no pointer', async () => {
+    const shell = installShell(undefined, { 'plugin:window|watch_pointer': () => false });
+    shell.win.cursor = { x: 10, y: 10 };
+    await mount();
+    await advance(500);
+    const kept = () => shell.named('plugin:window|set_ignore_cursor_events').at(-1)?.args;
+    const reads = () => shell.named('plugin:window|cursor_reading').length;
+    const before = kept();
+    const far = reads();
+    const top = q('kivoro-quick-chat')!.style.top;
+    // Offline, the badge moves the quick chat down.
+    act(() => window.dispatchEvent(new Event('offline')));
+    await advance(100);
+    expect(q('kivoro-quick-chat')!.style.top).not.toBe(top);
+    expect(kept()?.ignore).toBe(true);
+    expect(kept()?.keep).not.toEqual(before?.keep);
+    const field = q('kivoro-quick-chat')!.getBoundingClientRect();
+    const rects = kept()?.keep as { x: number; y: number; width: number; height: number }[];
+    expect(rects.some((r) => r.y <= field.top && r.y + r.height >= field.bottom)).toBe(true);
+    expect(reads()).toBe(far);
+  });
+
   it('reads no pointer while the shell says it is far, and follows it again once it comes near', async () => {
     const shell = installShell(undefined, { 'plugin:window|watch_pointer': () => false });
     shell.win.cursor = { x: 10, y: 10 };
@@ -686,25 +708,63 @@ describe('mouse pass-through', () => {
   });
 });
 
+// Mounts the quiet pet and takes the controller's operations from a tap on it.
+async function apiByTap(): Promise<ControllerApi> {
+  let api: ControllerApi | null = null;
+  installShell();
+  await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
+  click(q('kivoro-pet')!, 'click');
+  await advance(230);
+  return api!;
+}
+
 describe('attention', () => {
   it('is not renewed by the pet drawing a new state: nobody near, nothing showing', async () => {
     const told: boolean[] = [];
     setPageClock({ stop() {}, attend: (on) => told.push(on), resting: () => false, subscribe: () => () => {} });
     try {
-      let api: ControllerApi | null = null;
-      installShell();
-      await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
-      click(q('kivoro-pet')!, 'click');
-      await advance(230);
+      const api = await apiByTap();
       act(() => window.dispatchEvent(new Event('blur')));
       await advance(10_000);
       told.length = 0;
       for (const emotion of ['happy', 'calm', 'curious'] as const) {
-        act(() => api!.setEmotion(emotion));
+        act(() => api.setEmotion(emotion));
         await advance(1_000);
       }
       expect(told.length).toBeGreaterThan(0);
       expect(told.every((on) => !on)).toBe(true);
+    } finally {
+      setPageClock(null);
+    }
+  });
+});
+
+describe('the pet at rest', () => {
+  it('keeps its body and face still for its own move or performance, and moves for one the person asked for', async () => {
+    let resting = true;
+    const listeners = new Set<() => void>();
+    setPageClock({ stop() {}, attend: () => {}, resting: () => resting, subscribe: (l) => (listeners.add(l), () => listeners.delete(l)) });
+    try {
+      const api = await apiByTap();
+      const body = () => q('kivoro-pet-body')!.className;
+      act(() => api.setEmotion('calm'));
+      const face = avatarEmotion();
+      act(() => api.setMoveKind('zigzag'));
+      expect(body()).toContain('poddo-float');
+      act(() => api.setMoveKind(null));
+      act(() => api.setPerformanceKind('dance', 'own'));
+      for (const emotion of ['excited', 'playful', 'surprised']) {
+        act(() => api.setEmotion(emotion));
+        expect([body().includes('poddo-dance-lg'), avatarEmotion()]).toEqual([false, face]);
+      }
+      // The pet wakes mid-performance: it dances with the face of the moment.
+      resting = false;
+      act(() => listeners.forEach((l) => l()));
+      expect([body().includes('poddo-dance-lg'), avatarEmotion()]).toEqual([true, 'surprised']);
+      resting = true;
+      act(() => listeners.forEach((l) => l()));
+      act(() => api.setPerformanceKind('spin', 'asked'));
+      expect(body()).toContain('poddo-spin');
     } finally {
       setPageClock(null);
     }
@@ -763,12 +823,8 @@ describe('speech bubble', () => {
   });
 
   it('returns a shown emotion to idle after 2.4 s', async () => {
-    let api: ControllerApi | null = null;
-    installShell();
-    await mount({ reactions: { ...quietReactions, onTap: (a) => (api = a) } });
-    click(q('kivoro-pet')!, 'click');
-    await advance(230);
-    act(() => api!.setEmotion('surprised'));
+    const api = await apiByTap();
+    act(() => api.setEmotion('surprised'));
     expect(avatarEmotion()).toBe('surprised');
     expect(q('kivoro-status-label')?.textContent).toBe('Surprised');
     await advance(2_399);

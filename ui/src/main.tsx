@@ -1,7 +1,7 @@
 import React from 'react';
 import ReactDOM from 'react-dom/client';
 import App from './App';
-import { ANIMATION_TICK_EVENT, RenderPathContext } from './avatar/renderPath';
+import { ANIMATION_TICK_EVENT, RenderPathContext, REST_EVENT } from './avatar/renderPath';
 import { appPorts, preloadViews } from './composition';
 import { releaseHeapAtRest } from './shell/heapAtRest';
 import { shellRenderPath } from './shell/shell';
@@ -15,6 +15,7 @@ if (renderPath === 'low-power') {
   if (!installMotionSplit()) window.addEventListener('load', () => installMotionSplit(), { once: true });
   setPageClock(startAnimationClock(document, undefined, undefined, () => document.dispatchEvent(new Event(ANIMATION_TICK_EVENT))));
   releaseHeapAtRest(pageRest);
+  pageRest.subscribe(() => document.dispatchEvent(new CustomEvent(REST_EVENT, { detail: pageRest.resting() })));
 }
 
 const root = document.getElementById('root');

@@ -2,7 +2,8 @@
 
 // Whether the pointer is near the main window, and when to look again. The page follows the
 // pointer closely only while it is near; a look far away is timed so that a pointer moving at
-// a brisk hand's speed cannot come near before the next one.
+// a brisk hand's speed cannot come near before the next one, and a pointer that jumps near (a
+// flick) is seen within one tick of the page's low-power clock (125 ms) with time to spare.
 
 #include <cstdint>
 
@@ -13,7 +14,7 @@ namespace kivoro {
 // How fast a hand moves the pointer, in logical pixels per millisecond.
 inline constexpr double kPointerSpeedPxPerMs = 2.0;
 inline constexpr std::int32_t kPointerLookMinMs = 20;
-inline constexpr std::int32_t kPointerLookMaxMs = 400;
+inline constexpr std::int32_t kPointerLookMaxMs = 90;
 // While near: only the pointer's leaving is looked for.
 inline constexpr std::int32_t kPointerLookNearMs = 100;
 

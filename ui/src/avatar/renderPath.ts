@@ -8,3 +8,5 @@ export const RenderPathContext = createContext<RenderPath>('full');
 
 // Sent on the document after each tick of the low-power animation clock.
 export const ANIMATION_TICK_EVENT = 'kivoro-animation-tick';
+// Sent on the document as the low-power pet comes to rest (detail true) and wakes (false).
+export const REST_EVENT = 'kivoro-rest';

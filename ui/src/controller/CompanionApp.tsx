@@ -16,7 +16,7 @@ import {
   shownEmotion,
   statusLabel,
 } from './display';
-import { useAttention } from './hooks/useAttention';
+import { useAttention, useOwnMotionAtRest } from './hooks/useAttention';
 import { useBubble } from './hooks/useBubble';
 import { useClockTimers } from './hooks/useClockTimers';
 import { useCloudWiring } from './hooks/useCloudWiring';
@@ -76,6 +76,11 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
   const { petSize, characterScale, activity, activityIdle, evolution, feeding } = core.derived;
   const { emotion, sending, listening, profile, config, input, online, panelOpen, onboardingNeeded } = state;
 
+  const shown = normalizeUiEmotion(
+    shownEmotion({ emotion, performing: state.performanceKind !== null, sending, listening, activity, profileMood: profile?.mood }, normalizeUiEmotion),
+  );
+  const body = useOwnMotionAtRest(state, shown);
+
   if (state.loading) {
     return <main className="h-full w-full" onContextMenu={(e) => e.preventDefault()} />;
   }
@@ -84,10 +89,6 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
   const petLeft = center.x - petSize / 2;
   const petTop = center.y - petSize / 2;
   const petBottom = petTop + petSize;
-  const performing = state.performanceKind !== null;
-  const shown = normalizeUiEmotion(
-    shownEmotion({ emotion, performing, sending, listening, activity, profileMood: profile?.mood }, normalizeUiEmotion),
-  );
   const progress = activityProgress(activity, profile?.activity_until, state.clock);
   const mood = labelMood(emotion, sending, profile?.mood);
   const label = statusLabel({ activityLabel: state.activityLabel, activity, progress, labelMood: mood, language: config.language }, emotionLabel);
@@ -127,10 +128,10 @@ export default function CompanionApp({ ports }: CompanionAppProps) {
           onDragStart={(e) => e.preventDefault()}
         >
           <div
-            className={`kivoro-outer-motion h-full w-full ${bodyAnimationClass(state.performanceKind, state.moveKind, activity)}`}
+            className={`kivoro-outer-motion h-full w-full ${bodyAnimationClass(body.performanceKind, body.moveKind, activity)}`}
             data-testid="kivoro-pet-body"
           >
-            <CompanionAvatar emotion={shown} size={petSize} activityState={activity} evolution={evolution.visual} />
+            <CompanionAvatar emotion={body.face} size={petSize} activityState={activity} evolution={evolution.visual} />
           </div>
         </button>
       </div>

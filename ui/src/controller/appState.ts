@@ -3,7 +3,7 @@
 import type { AppConfig, BexoProfile, ChatAttachmentInput, ChatMessage, FeatureFlags, WindowSettings } from '../types/records';
 import type { Point, Size } from '../types/window';
 import { DEFAULT_PREFERENCES } from './constants';
-import type { PanelSide } from './contracts';
+import type { BubbleSource, PanelSide, PerformanceSource } from './contracts';
 import { loadPanelSize } from './panelSize';
 import { addSpark, type Spark } from './sparks';
 import type { BubbleView } from './SpeechBubble';
@@ -11,6 +11,7 @@ import type { BubbleView } from './SpeechBubble';
 export interface BubbleState {
   text: string;
   serial: number;
+  source: BubbleSource;
   // The profile shown when the text came: the line that brought a new profile carries it.
   profile?: BexoProfile | null;
 }
@@ -40,6 +41,7 @@ export interface AppState {
   activityLabel: string | null;
   moveKind: string | null;
   performanceKind: string | null;
+  performanceSource: PerformanceSource;
   clock: number;
   feedingPhase: number;
   savingPreferences: boolean;
@@ -89,6 +91,7 @@ export function initialAppState(): AppState {
     activityLabel: null,
     moveKind: null,
     performanceKind: null,
+    performanceSource: 'asked',
     clock: Date.now(),
     feedingPhase: 0,
     savingPreferences: false,

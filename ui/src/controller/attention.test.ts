@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { initialAppState, type AppState } from './appState';
-import { attends, pointerNear, type AttentionSeen } from './attention';
+import { attends, ownMotion, pointerNear, type AttentionSeen, type BubbleSource } from './attention';
 
 const nobody: AttentionSeen = { pointerOver: false, focused: false, dragging: false, speaking: false, voiceTurn: false };
 const idle: AppState = { ...initialAppState(), loading: false };
@@ -15,16 +15,45 @@ describe('attention', () => {
     ['the pointer near the window', { pointerNear: true }, {}],
     ['the pointer over it', {}, { pointerOver: true }],
     ['the keyboard focus', {}, { focused: true }],
-    ['a bubble', { bubble: { text: 'hai', serial: 1 } }, {}],
+    ['a bubble that answers the person', { bubble: { text: 'hai', serial: 1, source: 'answer' } }, {}],
     ['a message on its way', { sending: true }, {}],
     ['a voice turn', { listening: true }, { voiceTurn: true }],
-    ['speech', { emotion: 'speaking' }, { speaking: true }],
-    ['a performance', { performanceKind: 'dance' }, {}],
-    ['a move', { moveKind: 'walk' }, {}],
+    ['speech audio', {}, { speaking: true }],
+    ['a performance the person asked for', { performanceKind: 'dance', performanceSource: 'asked' }, {}],
     ['a mini-game', { miniGameOpen: true }, {}],
     ['a drag', {}, { dragging: true }],
   ])('holds for %s', (_, state, seen) => {
     expect(attends({ ...idle, ...state }, { ...nobody, ...seen })).toBe(true);
+  });
+
+  // What the pet does by itself, even all at once, lets it rest; one answer among it wakes it.
+  const own: [string, Partial<AppState>][] = [
+    ...(['idleLine', 'remark', 'randomAction', 'challengeOffer', 'napNotice', 'proactive'] as BubbleSource[]).map(
+      (source): [string, Partial<AppState>] => [`its own ${source} bubble`, { bubble: { text: 'hai', serial: 2, source } }],
+    ),
+    ['the speaking face with no audio', { emotion: 'speaking' }],
+    ['a random move', { moveKind: 'zigzag' }],
+    ['a performance of its own', { performanceKind: 'spin', performanceSource: 'own' }],
+  ];
+  it.each(own)('is none for %s', (_, state) => {
+    expect(attends({ ...idle, ...state }, nobody)).toBe(false);
+  });
+
+  it('lets own bubbles, faces and motions together rest, and still wakes on the person', () => {
+    const alone: Partial<AppState> = { bubble: { text: 'hai', serial: 3, source: 'proactive' }, emotion: 'speaking', performanceKind: 'dance', performanceSource: 'own' };
+    expect(attends({ ...idle, ...alone }, nobody)).toBe(false);
+    expect(attends({ ...idle, ...alone, bubble: { text: 'hai', serial: 4, source: 'answer' } }, nobody)).toBe(true);
+    expect(attends({ ...idle, ...alone, performanceSource: 'asked' }, nobody)).toBe(true);
+    expect(attends({ ...idle, ...alone }, { ...nobody, speaking: true })).toBe(true);
+  });
+
+  it.each<[string, Partial<AppState>, string | null]>([
+    ['nothing', {}, null],
+    ['a random move', { moveKind: 'bounce' }, 'bounce'],
+    ['its own performance over a move', { moveKind: 'bounce', performanceKind: 'spin', performanceSource: 'own' }, 'spin'],
+    ['an asked performance, which moves as asked', { moveKind: 'bounce', performanceKind: 'spin', performanceSource: 'asked' }, null],
+  ])('holds still at rest: %s', (_, state, still) => {
+    expect(ownMotion({ ...idle, ...state })).toBe(still);
   });
 
   it('counts the pointer within 48 px of the window as near', () => {

@@ -34,12 +34,12 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
   const set = store.set;
   const a: ControllerApi = {
     state: d.snapshot,
-    showBubble(text, ms = BUBBLE_DEFAULT_MS) {
+    showBubble(text, ms = BUBBLE_DEFAULT_MS, source = 'answer') {
       const t = normalizeBubbleText(text);
       timeouts.cancel(hideTimer.current);
       hideTimer.current = null;
       const serial = ++d.bubbleSerial.current;
-      set({ bubble: { text: t, serial, profile: store.getState().profile } });
+      set({ bubble: { text: t, serial, source, profile: store.getState().profile } });
       const delay = bubbleHideMs(t, ms, store.getState().panelOpen);
       if (delay === null) return;
       hideTimer.current = timeouts.later(() => {
@@ -48,7 +48,7 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
         set({ bubble: null });
       }, delay);
     },
-    setBubbleText(text) {
+    setBubbleText(text, source = 'answer') {
       timeouts.cancel(hideTimer.current);
       hideTimer.current = null;
       if (text === null) {
@@ -56,7 +56,7 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
         return;
       }
       const t = normalizeBubbleText(text);
-      set({ bubble: { text: t, serial: ++d.bubbleSerial.current, profile: store.getState().profile } });
+      set({ bubble: { text: t, serial: ++d.bubbleSerial.current, source, profile: store.getState().profile } });
     },
     setEmotion(value) {
       set({ emotion: value });
@@ -107,8 +107,8 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
     setMoveKind(kind) {
       set({ moveKind: kind });
     },
-    setPerformanceKind(kind) {
-      set({ performanceKind: kind });
+    setPerformanceKind(kind, source = 'asked') {
+      set({ performanceKind: kind, performanceSource: source });
     },
     setOnboardingNeeded(needed) {
       set({ onboardingNeeded: needed });
@@ -159,8 +159,8 @@ export function makeControllerApi(d: ApiDeps): ControllerApi {
     stopSpeech(emotion) {
       ports.speech.stopSpeech(a, emotion);
     },
-    startPerformance(kind) {
-      ports.reactions.startPerformance(a, kind);
+    startPerformance(kind, source) {
+      ports.reactions.startPerformance(a, kind, source);
     },
     stopPerformance(emotion) {
       ports.reactions.stopPerformance(a, emotion);

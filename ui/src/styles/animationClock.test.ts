@@ -282,6 +282,30 @@ describe('startAnimationClock', () => {
       expect([float.currentTime, tilt.currentTime]).toEqual([1_000, 0]);
     });
 
+    it('draws a slow pulse that keeps moving at rest about ten times a cycle, a quick one at the clock’s rate, and wakes to the clock’s rate', () => {
+      const ring = loop('poddo-evo-ring', 2_400);
+      const { running } = start([ring, loop('poddo-float', 500)]);
+      running.attend(false);
+      step(1_000);
+      const drawn = (ms: number) => {
+        const before = ring.writes.length;
+        step(ms);
+        return ring.writes.length - before;
+      };
+      drawn(500); // settles into the rest's step
+      expect(drawn(2_400)).toBe(10);
+      // Beside a chewing mouth the rest ticks at the clock's rate.
+      const chew = loop('poddo-mouth-chew', 520);
+      const quick = start([loop('poddo-evo-ring', 2_400), chew]);
+      quick.running.attend(false);
+      step(1_500);
+      const chewBefore = chew.writes.length;
+      step(1_000);
+      expect(chew.writes.length - chewBefore).toBe(10);
+      running.attend(true);
+      expect(drawn(1_000)).toBe(10);
+    });
+
     it('never rests under the desktop’s reduced motion', () => {
       const float = loop('poddo-float', 700);
       const { running } = start([float], true);

@@ -9,9 +9,10 @@
 // frames than a fast one and a tick that moves nothing visible draws none.
 //
 // It also owns the pet's rest: told that nobody attends to the pet, it waits REST_AFTER_MS, then
-// lets every loop that stops at rest end its cycle and hold its first frame (motionRest); once
-// nothing moves, no timer runs. Attention wakes it at once, each held loop going on from that frame.
-import { keepsMoving, nextRestTime, type LoopTiming } from './motionRest';
+// lets every loop that stops at rest end its cycle and hold its first frame (motionRest); what
+// keeps moving ticks at the rest's own step (motionRest.restStepMs); once nothing moves, no timer
+// runs. Attention wakes it at once, each held loop going on from that frame.
+import { keepsMoving, nextRestTime, restStepMs, type LoopTiming } from './motionRest';
 import { motionSampler, sameLook, type MotionSample } from './visibleMotion';
 
 export const LOW_POWER_CLASS = 'kivoro-low-power';
@@ -145,6 +146,8 @@ export function startAnimationClock(
   let listed: Listed[] = [];
   let stale = true;
   let timer: ReturnType<typeof setInterval> | undefined;
+  const tickMs = 1000 / fps;
+  let stepMs = tickMs;
   let resting = false;
   let attended = true;
   let restTimer: ReturnType<typeof setTimeout> | undefined;
@@ -215,12 +218,22 @@ export function startAnimationClock(
     }
     onTick();
     // At rest with nothing left to move, no timer runs until the page changes or the pet wakes.
-    if (resting && !moving) pause();
+    if (resting && !moving) {
+      pause();
+      return;
+    }
+    const wanted = resting ? restStepMs(listed.filter((i) => i.keeps && !i.done).map((i) => Number(i.timing.duration)), tickMs) : tickMs;
+    if (wanted !== stepMs && timer !== undefined) {
+      stepMs = wanted;
+      clearInterval(timer);
+      timer = setInterval(tick, stepMs);
+    }
   };
   const run = () => {
     pause();
     if (doc.hidden) return;
-    timer = setInterval(tick, 1000 / fps);
+    stepMs = resting ? stepMs : tickMs;
+    timer = setInterval(tick, stepMs);
     tick();
   };
 

@@ -41,3 +41,16 @@ export function nextRestTime(time: number, timing: LoopTiming): number {
   // A time a rounding error past a boundary is at it.
   return delay + Math.ceil((time - delay) / period - 1e-9) * period;
 }
+
+// At rest, what keeps moving is drawn about this many times a cycle of its fastest motion, never
+// faster than the clock nor slower than REST_MAX_STEP_MS: a slow pulse alone (the evolution ring,
+// the sleep marks) draws about half the frames it would at the clock's rate, with the same look.
+export const REST_STEPS_PER_CYCLE = 10;
+export const REST_MAX_STEP_MS = 250;
+
+// The clock's step at rest, in ms, for the cycles (ms) of what keeps moving.
+export function restStepMs(cycles: readonly number[], tickMs: number): number {
+  const shortest = Math.min(...cycles.filter((c) => c > 0));
+  if (!Number.isFinite(shortest)) return tickMs;
+  return Math.max(tickMs, Math.min(REST_MAX_STEP_MS, shortest / REST_STEPS_PER_CYCLE));
+}

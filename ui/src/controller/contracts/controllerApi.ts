@@ -33,15 +33,24 @@ export interface ControllerSnapshot {
   lastInteractionAt: number;
 }
 
+// Where a bubble comes from: an answer to the person (a reply, a reaction to their tap, feeding,
+// play or drag, a notice for them), or one of the pet's own lines. Which of them is attention
+// is the controller's attention table.
+export type BubbleSource = 'answer' | 'idleLine' | 'remark' | 'randomAction' | 'challengeOffer' | 'napNotice' | 'proactive';
+
+// Who started a performance: the person (play, a reply, a solved challenge) or the pet itself.
+export type PerformanceSource = 'asked' | 'own';
+
 // How long a bubble stays when no time is given.
 export const BUBBLE_DEFAULT_MS = 4_200;
 
 // The shared operations that the flows of the controller use.
 export interface ControllerApi {
   state(): ControllerSnapshot;
-  showBubble(text: string, ms?: number): void;
+  // `source` tells an answer to the person (the default) from the pet's own line.
+  showBubble(text: string, ms?: number, source?: BubbleSource): void;
   // Shows a text with no hide timer (the dismiss timer or the caller ends it); null clears it.
-  setBubbleText(text: string | null): void;
+  setBubbleText(text: string | null, source?: BubbleSource): void;
   setEmotion(emotion: string): void;
   markInteraction(): void;
   // Appends turns; `cut` keeps only the newest 24 (the default).
@@ -58,7 +67,7 @@ export interface ControllerApi {
   setAttachmentsBusy(busy: boolean): void;
   setActivityLabel(label: string | null): void;
   setMoveKind(kind: string | null): void;
-  setPerformanceKind(kind: string | null): void;
+  setPerformanceKind(kind: string | null, source?: PerformanceSource): void;
   setOnboardingNeeded(needed: boolean): void;
   setPanelOpen(open: boolean): void;
   // The core placed the window itself (a restored backup, a reset): the window mode is applied again.
@@ -74,7 +83,8 @@ export interface ControllerApi {
   // The speaking face for a line that is only shown, then `emotion`.
   animateSpeaking(text: string, emotion: string, rate?: number): void;
   stopSpeech(emotion?: string): void;
-  startPerformance(kind: string): void;
+  // Asked for by the person unless `source` says it is the pet's own.
+  startPerformance(kind: string, source?: PerformanceSource): void;
   stopPerformance(emotion?: string): void;
   // The performance music in the configured voice; it follows `muted` and the output volume.
   playPerformanceMusic(kind: string, variationIndex: number): { started: boolean; durationMs: number };

@@ -1,12 +1,12 @@
 // The ports of the pet's reactions and of the chat challenges.
-import type { ControllerApi } from './controllerApi';
+import type { ControllerApi, PerformanceSource } from './controllerApi';
 
 export interface ReactionsPort {
   onInteraction(api: ControllerApi): void;
   onTap(api: ControllerApi): void;
   onDrag(api: ControllerApi, distance: number): void;
   onPetAction(api: ControllerApi, action: 'feed' | 'rest' | 'play'): Promise<void>;
-  startPerformance(api: ControllerApi, kind: string): void;
+  startPerformance(api: ControllerApi, kind: string, source?: PerformanceSource): void;
   stopPerformance(api: ControllerApi, emotion?: string): void;
   performanceLine?(api: ControllerApi, phase: 'start' | 'finish', kind: string, seed: number): string;
   // Random move, performance and their timers stopped (mute, unload).

@@ -28,4 +28,6 @@ export interface SpeechPort {
   previewVoice(api: ControllerApi, choice?: VoicePreviewChoice): Promise<SpeechResult> | null;
   // Speech audio playing or the speaking animation running.
   isSpeaking(): boolean;
+  // Speech audio playing.
+  playingAudio(): boolean;
 }

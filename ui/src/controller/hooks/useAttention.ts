@@ -1,9 +1,10 @@
 // Tells the pet's rest whether someone attends to it: on every change of the state, of the
 // pointer over the window and of the keyboard focus.
-import { useEffect, useRef, useSyncExternalStore } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { listenUntilStopped, POINTER_NEAR, shell } from '../../shell/shell';
 import { pageRest } from '../../styles/animationClock';
-import { attends } from '../attention';
+import type { AppState } from '../appState';
+import { attends, ownMotion } from '../attention';
 import type { ControllerCore } from './useControllerCore';
 
 export function useAttention(core: ControllerCore): void {
@@ -20,7 +21,7 @@ export function useAttention(core: ControllerCore): void {
           pointerOver: over.current,
           focused: focused.current,
           dragging: drag.current !== null,
-          speaking: speech.isSpeaking(),
+          speaking: speech.playingAudio(),
           voiceTurn: voice.isTurnRunning(),
         }),
       );
@@ -71,4 +72,15 @@ export function useAttention(core: ControllerCore): void {
 // Whether the pet rests now, for the work that only a watched pet needs.
 export function usePetResting(): boolean {
   return useSyncExternalStore(pageRest.subscribe, pageRest.resting);
+}
+
+// The pet's own move or performance while it rests: its body holds still and its face keeps the
+// one it showed when the stillness began (the line alone shows). Returns the body's motion and
+// the face to draw.
+export function useOwnMotionAtRest(state: AppState, face: string): { performanceKind: string | null; moveKind: string | null; face: string } {
+  const resting = usePetResting();
+  const still = resting && ownMotion(state) !== null;
+  const [held, setHeld] = useState(face);
+  if (!still && held !== face) setHeld(face);
+  return still ? { performanceKind: null, moveKind: null, face: held } : { performanceKind: state.performanceKind, moveKind: state.moveKind, face };
 }

@@ -3,6 +3,7 @@
 // the pet's activity is reported to the flows that care.
 import { useEffect, useRef } from 'react';
 import { LIFE_TIMERS } from '../lifeTimers';
+import { exposeLifeTimers } from '../testHooks';
 import { usePeriodics } from '../timers';
 import type { ControllerCore } from './useControllerCore';
 import { useDocumentVisible } from './useDocumentVisible';
@@ -20,6 +21,15 @@ export function useLifeTimers(core: ControllerCore): void {
         fn: () => handler?.(api),
       };
     }),
+  );
+
+  useEffect(
+    () =>
+      exposeLifeTimers(
+        LIFE_TIMERS.map((timer) => timer.name),
+        (name) => ports.timers[name as keyof typeof ports.timers]?.(api),
+      ),
+    [api, ports],
   );
 
   useEffect(() => {

@@ -3,7 +3,8 @@
 // is over the pet or the quick chat; over the pet it sometimes leaves a spark. The shell watches
 // for the pointer coming near, so far away (and while the page is hidden) nothing is read. While
 // it lets the mouse through, the window still takes it over those two, so a press there is never
-// lost, the first one on arrival included.
+// lost, the first one on arrival included; far away, those areas follow the layout (a quick chat
+// moved down by a progress bar or the offline badge is taken where it went).
 import { useCallback, useEffect, useRef } from 'react';
 import { windowOps } from '../../bridge/window';
 import { POINTER_NEAR, shell, type ShellEvent } from '../../shell/shell';
@@ -18,11 +19,22 @@ import { useDocumentVisible } from './useDocumentVisible';
 import type { SetIgnore } from './useCursorIgnore';
 import type { ControllerCore } from './useControllerCore';
 
+// The pet and the quick chat as they lie now.
+const areasOf = (pet: Element | null, quickChat: Element | null, characterScale: number) => ({
+  pet: rectOf(pet),
+  quickChat: rectOf(quickChat),
+  characterScale,
+});
+
 export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void {
   const { inShell, api, layout, refs, timeouts, store } = core;
   const { drag, petSlot, quickChat } = refs;
   const lastSparkAt = useRef(0);
   const visible = useDocumentVisible();
+  // Far away: the areas last kept at the window's scale, and the watch's run again (null while
+  // not watching).
+  const farKeep = useRef<{ keep: string; scale: number } | null>(null);
+  const rerun = useRef<(() => void) | null>(null);
 
   const maybeSpark = useCallback(
     (p: Point) => {
@@ -49,7 +61,7 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
       const s = api.state();
       return holdsMouse({ panelOpen: s.panelOpen, onboarding: s.onboarding, loading: s.loading, pointerHeld: drag.current !== null });
     };
-    const areas = () => ({ pet: rectOf(petSlot.current), quickChat: rectOf(quickChat.current), characterScale: layout().characterScale });
+    const areas = () => areasOf(petSlot.current, quickChat.current, layout().characterScale);
     const run = async () => {
       timer = undefined;
       running = true;
@@ -63,8 +75,11 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
           // Far away: the mouse passes but for the pet and the quick chat, as they lie now.
           store.set({ pointerNear: false });
           scale ??= await windowOps.scaleFactor();
-          await setIgnore(true, keptRects(areas(), scale));
+          const keep = keptRects(areas(), scale);
+          farKeep.current = { keep: JSON.stringify(keep), scale };
+          await setIgnore(true, keep);
         } else {
+          farKeep.current = null;
           const { cursor, outer, scale: sf } = await windowOps.cursorReading();
           scale = sf;
           const p = cursorInWindow(cursor, outer, sf);
@@ -109,6 +124,7 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
     });
     const onResize = () => kick();
     window.addEventListener('resize', onResize);
+    rerun.current = kick;
     let unlisten: (() => void) | null = null;
     const s = shell();
     void (async () => {
@@ -131,6 +147,8 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
     void run();
     return () => {
       stopped = true;
+      rerun.current = null;
+      farKeep.current = null;
       window.clearTimeout(timer);
       unsubscribe();
       window.removeEventListener('resize', onResize);
@@ -138,4 +156,12 @@ export function usePassThrough(core: ControllerCore, setIgnore: SetIgnore): void
       void setIgnore(false);
     };
   }, [inShell, visible, maybeSpark, setIgnore, api, layout, drag, petSlot, quickChat, store]);
+
+  // After each drawing: far away, areas that moved are kept where they are now.
+  useEffect(() => {
+    const far = farKeep.current;
+    if (far === null || !rerun.current) return;
+    const here = areasOf(petSlot.current, quickChat.current, layout().characterScale);
+    if (JSON.stringify(keptRects(here, far.scale)) !== far.keep) rerun.current();
+  });
 }

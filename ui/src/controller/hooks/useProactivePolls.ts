@@ -29,12 +29,12 @@ export function useProactivePolls(core: ControllerCore): void {
       const kind = p.chat.detectPerformanceIntent(event.content);
       if (kind) {
         api.setEmotion('excited');
-        api.showBubble(event.content, 5_200);
+        api.showBubble(event.content, 5_200, 'proactive');
         api.playSound('receive');
-        p.reactions.startPerformance(api, kind);
+        p.reactions.startPerformance(api, kind, 'own');
       } else {
         api.setEmotion(event.emotion);
-        api.showBubble(event.content, 5_200);
+        api.showBubble(event.content, 5_200, 'proactive');
         api.playSound('receive');
         p.speech.speakReply(api, event.content, event.emotion);
       }

@@ -158,7 +158,7 @@ export function makeChallengeFlow(deps: ChallengeDeps): ChallengeFlow {
       const turn: ChatMessage = { id: t + int(900), role: 'assistant', content: challenge.prompt, emotion: 'curious', created_at: new Date(t).toISOString(), local: true };
       api.appendMessages([turn]);
       api.setEmotion('curious');
-      api.showBubble(challenge.prompt, 11_000);
+      api.showBubble(challenge.prompt, 11_000, 'challengeOffer');
       api.animateSpeaking(challenge.prompt, 'curious', s.config.speech_rate);
       api.playSound('mood_shift', 0.74);
       api.track('random_challenge_spawned', { kind: challenge.kind, reward_energy: challenge.reward_energy, reward_xp: challenge.reward_xp });

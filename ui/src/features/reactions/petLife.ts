@@ -1,7 +1,7 @@
 // The pet's own timed life: idle lines, naps, long-online reminders, random moves and
 // performances, and the line after a meal or a rest. Each handler runs on its controller timer
 // and decides from the snapshot; the random source and the clock can be injected.
-import { BUBBLE_DEFAULT_MS, type ControllerApi, type ControllerSnapshot } from '../../controller/contracts';
+import { BUBBLE_DEFAULT_MS, type BubbleSource, type ControllerApi, type ControllerSnapshot } from '../../controller/contracts';
 import { normalizeUiEmotion } from '../../types/emotions';
 import { t } from '../../types/language';
 import { userNameOf } from '../../types/names';
@@ -93,8 +93,8 @@ export function makePetLife(deps: LifeDeps): PetLife {
   const later = timeouts.later;
   const cancel = (id: number) => timeouts.cancel(id);
   // A notice set without the bubble's own hide timer, cleared after `ms` if still shown.
-  const notice = (api: ControllerApi, text: string, ms: number) => {
-    api.setBubbleText(text);
+  const notice = (api: ControllerApi, text: string, ms: number, source: BubbleSource) => {
+    api.setBubbleText(text, source);
     const shown = api.state().bubbleText;
     later(() => {
       if (api.state().bubbleText === shown) api.setBubbleText(null);
@@ -115,7 +115,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
     napUntil = null;
     api.setEmotion('happy');
     const s = api.state();
-    notice(api, t({ id: `${s.petName} sudah bangun lagi. Hai, aku balik nih.`, en: `${s.petName} is awake again. Hey, I am back.` }, s.config), 3_000);
+    notice(api, t({ id: `${s.petName} sudah bangun lagi. Hai, aku balik nih.`, en: `${s.petName} is awake again. Hey, I am back.` }, s.config), 3_000, 'answer');
   };
 
   const startMove = (api: ControllerApi, kind: RandomMoveKind, line: string, flamboyance: number, intensity: number) => {
@@ -128,7 +128,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
     api.setMoveKind(kind);
     api.setActivityLabel('performing');
     api.setEmotion(emotion);
-    api.showBubble(line, Math.max(BUBBLE_DEFAULT_MS, p - 300));
+    api.showBubble(line, Math.max(BUBBLE_DEFAULT_MS, p - 300), 'randomAction');
     api.playSound('mood_shift');
     nextRandomAt = now() + nextRandomActionWaitMs(kind, intensity, random, p);
     moveTimers.push(
@@ -156,7 +156,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
       const text = chooseIdleLine({ language: s.config.language, name: s.petName, user: userNameOf(s.config) }, idleMemory, random, t);
       const emotion = idleEmotion(lastIdleEmotion, random);
       lastIdleEmotion = emotion;
-      api.showBubble(text, 5_200);
+      api.showBubble(text, 5_200, 'idleLine');
       api.animateSpeaking(text, emotion);
     },
 
@@ -166,7 +166,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
       if (napUntil !== null && nowMs >= napUntil) {
         napUntil = null;
         api.setEmotion('happy');
-        notice(api, t({ id: `${s.petName} bangun dari tidur singkat. Aku siap ngobrol lagi.`, en: `${s.petName} woke up from a tiny nap. I am ready to chat again.` }, s.config), 3_400);
+        notice(api, t({ id: `${s.petName} bangun dari tidur singkat. Aku siap ngobrol lagi.`, en: `${s.petName} woke up from a tiny nap. I am ready to chat again.` }, s.config), 3_400, 'napNotice');
         api.markInteraction();
         return;
       }
@@ -178,7 +178,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
       napUntil = nowMs + 70_000 + int(90_000);
       nextNapAt = napUntil + NAP_GAP_MS;
       api.setEmotion('sleepy');
-      notice(api, t({ id: `${s.petName} ngantuk, tidur sebentar dulu...`, en: `${s.petName} feels sleepy, taking a short nap...` }, s.config), 3_400);
+      notice(api, t({ id: `${s.petName} ngantuk, tidur sebentar dulu...`, en: `${s.petName} feels sleepy, taking a short nap...` }, s.config), 3_400, 'napNotice');
     },
 
     longOnline(api) {
@@ -197,7 +197,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
       const emotion = random() < 0.55 ? 'calm' : 'focused';
       api.appendMessages([assistantTurn(t + int(999), text, emotion, t)]);
       api.setEmotion(emotion);
-      api.showBubble(text, 6_400);
+      api.showBubble(text, 6_400, 'remark');
       api.playSound('receive', 0.82);
       lastReminderAt = t;
       api.track('long_online_reminder_triggered', { hours_online: hours, language: s.config.language });
@@ -214,10 +214,10 @@ export function makePetLife(deps: LifeDeps): PetLife {
       const line = randomActionLine(action, s.config.language, s.petName, lastActionLine, random);
       lastActionLine = line;
       if (isPerformanceAction(action)) {
-        api.showBubble(line, BUBBLE_DEFAULT_MS);
+        api.showBubble(line, BUBBLE_DEFAULT_MS, 'randomAction');
         api.playSound('mood_shift');
         nextRandomAt = t + nextRandomActionWaitMs(action, performance.activityIntensity, random);
-        api.startPerformance(action);
+        api.startPerformance(action, 'own');
         return;
       }
       startMove(api, action as RandomMoveKind, line, performance.flamboyance, performance.activityIntensity);
@@ -248,7 +248,7 @@ export function makePetLife(deps: LifeDeps): PetLife {
       const emotion = from === 'feeding' ? 'proud' : 'happy';
       api.appendMessages([assistantTurn(t, text, emotion, t)]);
       api.setEmotion(emotion);
-      api.showBubble(text, BUBBLE_DEFAULT_MS);
+      api.showBubble(text, BUBBLE_DEFAULT_MS, 'remark');
       api.playSound('receive', 0.78);
     },
 

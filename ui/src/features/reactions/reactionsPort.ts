@@ -1,7 +1,7 @@
 // The pet's own reactions: tap and drag lines, the Feed, Rest and Play actions, and the
 // performances with their emotion steps and music. Every timer of a performance stops with it.
 import * as bridge from '../../bridge/core';
-import { BUBBLE_DEFAULT_MS, type ControllerApi, type ReactionsPort, type TimerHandlers } from '../../controller/contracts';
+import { BUBBLE_DEFAULT_MS, type ControllerApi, type PerformanceSource, type ReactionsPort, type TimerHandlers } from '../../controller/contracts';
 import { normalizeUiEmotion, withUiEmotion } from '../../types/emotions';
 import { t } from '../../types/language';
 import { userNameOf } from '../../types/names';
@@ -49,7 +49,7 @@ function stopPerformance(api: ControllerApi, emotion?: string): void {
   if (emotion) api.setEmotion(emotion);
 }
 
-function startPerformance(api: ControllerApi, kindName: string): void {
+function startPerformance(api: ControllerApi, kindName: string, source: PerformanceSource = 'asked'): void {
   if (!isKind(kindName)) return;
   const kind = kindName;
   stopPerformance(api);
@@ -63,7 +63,7 @@ function startPerformance(api: ControllerApi, kindName: string): void {
   if (recent.length > 18) recent.shift();
   const me: Running = { kind, timers: [] };
   running = me;
-  api.setPerformanceKind(kind);
+  api.setPerformanceKind(kind, source);
   api.setActivityLabel(PERFORMANCES[kind].label);
   let step = 0;
   const tick = () => {
@@ -79,7 +79,7 @@ function startPerformance(api: ControllerApi, kindName: string): void {
     window.setTimeout(() => {
       if (running !== me) return;
       stopPerformance(api, 'happy');
-      api.showBubble(performanceLine(s.config.language, 'finish', kind, s.petName, sequence.audioSeed + Date.now()), 5_200);
+      api.showBubble(performanceLine(s.config.language, 'finish', kind, s.petName, sequence.audioSeed + Date.now()), 5_200, source === 'own' ? 'randomAction' : 'answer');
     }, duration),
   );
 }

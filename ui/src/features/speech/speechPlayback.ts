@@ -217,4 +217,5 @@ export const speechPort: SpeechPort = {
   stopSpeech,
   previewVoice,
   isSpeaking: () => current !== null || animation !== null,
+  playingAudio: () => current !== null,
 };
