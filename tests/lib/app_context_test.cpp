@@ -57,7 +57,7 @@ TEST(AppContext, CarriesTheIdentityAndTheOneWindow) {
 TEST(AppContext, GrantsExactlyTheListedOperationsToTheMainWindow) {
     const AppContext context = bundle_context();
     // The 119 shell and plugin operations and the three of the credential store.
-    EXPECT_EQ(context.permissions.granted.size(), 122u);
+    EXPECT_EQ(context.permissions.granted.size(), 123u);
     struct Case {
         const char* name;
         const char* window;
