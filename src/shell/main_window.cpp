@@ -81,6 +81,7 @@ MainWindow::MainWindow(const WindowConfig& config, QWebEngineProfile* profile) {
     if (config.always_on_top) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
     if (config.transparent) {
+        transparent_ = true;
         setAttribute(Qt::WA_TranslucentBackground);
         page_->setBackgroundColor(Qt::transparent);
     }
@@ -288,6 +289,15 @@ void MainWindow::set_page_lost(bool lost) {
     input_keep_.clear();
     w->setFlag(Qt::WindowTransparentForInput, false);
     if (!set_input_region(w, {})) w->setFlag(Qt::WindowTransparentForInput, true);
+}
+
+void MainWindow::renew_background() {
+    if (!transparent_) return;
+    // The page hands the engine a colour only when it changes, and the engine gives it only to
+    // the view it has now: the view of a new renderer gets it as another colour that lets just
+    // as much through.
+    const QColor clear(Qt::transparent);
+    page_->setBackgroundColor(page_->backgroundColor() == clear ? QColor(255, 255, 255, 0) : clear);
 }
 
 void MainWindow::apply_input(bool ignore, std::vector<QRect> keep) {

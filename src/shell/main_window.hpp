@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/app/app_context.hpp"
+#include "lib/window/page_view.hpp"
 #include "lib/window/window_handle.hpp"
 
 class QScreen;
@@ -57,6 +58,12 @@ class MainWindow : public QWebEngineView {
     void keep_part_on_work_area(std::optional<QRect> part);
     // Whether a drag of local files is taken; the page takes drops only while its panel is open.
     void set_file_drops(bool accept) { file_drops_ = accept; }
+    // What the page last told of its window; kept for a page loaded after a lost renderer.
+    void set_page_view(const PageView& view) { page_view_ = view; }
+    const std::optional<PageView>& page_view() const { return page_view_; }
+    // Gives the page's view its see-through background again: a renderer that replaces a lost
+    // one starts with a white one of its own. Nothing for a window that is not transparent.
+    void renew_background();
 
   signals:
     // The window stopped moving: no move for a short while after the last one.
@@ -116,6 +123,8 @@ class MainWindow : public QWebEngineView {
     bool wanted_ignore_ = false;
     std::vector<QRect> wanted_keep_;
     bool page_lost_ = false;
+    bool transparent_ = false;
+    std::optional<PageView> page_view_;
 };
 
 }  // namespace kivoro::shell

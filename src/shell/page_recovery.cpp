@@ -3,9 +3,11 @@
 #include <spdlog/spdlog.h>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 #include <cstdlib>
 
+#include "lib/window/page_view.hpp"
 #include "records/clock.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/main_window.hpp"
@@ -14,6 +16,14 @@
 namespace kivoro::shell {
 
 namespace {
+
+// How often the bridge is looked for in a loaded page, and how long apart, before the page is
+// taken to have come back without it.
+constexpr int kBridgeLooks = 3;
+constexpr int kBridgeLookMs = 150;
+// A page back without its bridge is loaded again after this pause: by then the engine has
+// settled the end of the renderer before, so the bridge installed anew reaches the new one.
+constexpr int kBareReloadMs = 100;
 
 // How long the page stays gone before it is loaded again: at once, but a test build lets a test
 // hold it back (KIVORO_TEST_RELOAD_DELAY_MS) to look at the window without a page.
@@ -40,12 +50,34 @@ std::string termination_text(QWebEnginePage::RenderProcessTerminationStatus stat
 
 }  // namespace
 
-PageRecovery::PageRecovery(MainWindow* window, std::filesystem::path log, QObject* parent)
-    : QObject(parent), window_(window), log_(std::move(log)) {
+PageRecovery::PageRecovery(MainWindow* window, std::filesystem::path log,
+                           InstallBridge install_bridge, QObject* parent)
+    : QObject(parent),
+      window_(window),
+      log_(std::move(log)),
+      install_bridge_(std::move(install_bridge)) {
     KivoroPage* page = window_->kivoro_page();
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &PageRecovery::on_terminated);
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (ok && page_lost_ && !stopped_) check_bridge();
+    // Which of the recovery's loads the engine's news is about: the one asked for last, once its
+    // start is seen. A load replaced by a later one ends stopped and is not news.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (!page_.away || stopped_) return;
+        // Each new renderer starts with a background of its own: the window's is given
+        // to it again.
+        window_->renew_background();
+        switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+                started_load_ = page_.load;
+                return;
+            case QWebEngineLoadingInfo::LoadStoppedStatus:
+                return;
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                if (started_load_ == page_.load) check_bridge(page_.load, kBridgeLooks);
+                return;
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                if (started_load_ == page_.load) loaded(page_.load, false, false);
+                return;
+        }
     });
 }
 
@@ -53,57 +85,102 @@ void PageRecovery::on_terminated(QWebEnginePage::RenderProcessTerminationStatus 
                                  int exit_code) {
     // A normal exit is one the engine asked for.
     if (stopped_ || status == QWebEnginePage::NormalTerminationStatus) return;
-    lost(termination_text(status), exit_code);
+    if (!page_.away) {
+        // Where the pet was and whether its panel was open, for the page loaded in its place.
+        recovered_ = recovered_view_json(window_->page_view(), window_->outer_position());
+    }
+    window_->set_page_lost(true);
+    write_loss(termination_text(status), exit_code);
+    const PageStep step = note_renderer_ended(page_, std::chrono::steady_clock::now());
+    if (step != PageStep::Reload) {
+        follow(step);
+        return;
+    }
+    // Never from inside the engine's own signal.
+    const unsigned life = ++life_;
+    QTimer::singleShot(reload_delay_ms(), this, [this, life] {
+        if (life == life_ && page_.away) reload();
+    });
 }
 
-void PageRecovery::lost(const std::string& how, int exit_code) {
-    ++life_;
-    page_lost_ = true;
-    window_->set_page_lost(true);
+void PageRecovery::write_loss(const std::string& how, int exit_code) {
     const std::string line = renderer_loss_line(now_iso(), how, exit_code);
     spdlog::warn("{}", line);
     if (auto written = append_renderer_loss(log_, line); !written) {
         spdlog::warn("the renderer log could not be written: {}", written.error());
     }
-    if (note_renderer_loss(losses_, std::chrono::steady_clock::now()) ==
-        AfterRendererLoss::GiveUp) {
-        stopped_ = true;
-        emit gave_up();
-        return;
+}
+
+void PageRecovery::follow(PageStep step) {
+    switch (step) {
+        case PageStep::Nothing:
+            return;
+        case PageStep::GiveUp:
+            stopped_ = true;
+            emit gave_up();
+            return;
+        case PageStep::Back:
+            window_->set_page_lost(false);
+            window_->renew_background();
+            // The page's later documents are new ones of this run, not a lost page's.
+            recovered_ = "null";
+            install_bridge_(recovered_);
+            spdlog::info("the page is back");
+            return;
+        case PageStep::Reload: {
+            const unsigned life = ++life_;
+            QTimer::singleShot(kBareReloadMs, this, [this, life] {
+                if (life == life_ && page_.away) reload();
+            });
+            return;
+        }
     }
-    // Never from inside the engine's own signal.
-    const unsigned life = life_;
-    QTimer::singleShot(reload_delay_ms(), this, [this, life] {
-        if (life == life_ && page_lost_) reload();
-    });
 }
 
 void PageRecovery::bring_back() {
-    if (page_lost_ && !stopped_) reload();
+    if (!page_.away || stopped_) return;
+    ++life_;
+    reload();
 }
 
 void PageRecovery::reload() {
     if (stopped_) return;
+    note_page_reload(page_);
     spdlog::info("loading the page again");
+    // Installed anew each time: the engine may have handed an earlier install to a renderer that
+    // was already gone.
+    install_bridge_(recovered_);
     window_->load(QUrl(QString::fromLatin1(kStartUrl)));
+    window_->renew_background();
 }
 
-void PageRecovery::check_bridge() {
+void PageRecovery::check_bridge(unsigned load, int tries_left) {
     QPointer<PageRecovery> self(this);
-    const unsigned life = life_;
     window_->page()->runJavaScript(
         QStringLiteral("typeof window.__KIVORO_SHELL__"), QWebEngineScript::MainWorld,
-        [self, life](const QVariant& type) {
-            if (!self || self->life_ != life || !self->page_lost_ || self->stopped_) return;
-            if (type.toString() == QLatin1String("object")) {
-                self->page_lost_ = false;
-                self->window_->set_page_lost(false);
-                spdlog::info("the page is back");
+        [self, load, tries_left](const QVariant& type) {
+            if (!self || self->stopped_ || load != self->page_.load) return;
+            const bool bridge = type.toString() == QLatin1String("object");
+            if (!bridge && tries_left > 1) {
+                QTimer::singleShot(kBridgeLookMs, self, [self, load, tries_left] {
+                    if (self && load == self->page_.load) self->check_bridge(load, tries_left - 1);
+                });
                 return;
             }
-            // Without its bridge the page cannot reach the core: as good as lost.
-            self->lost("it came back without the shell's bridge", 0);
+            self->loaded(load, true, bridge);
         });
+}
+
+void PageRecovery::loaded(unsigned load, bool ok, bool bridge) {
+    const AfterPageLoad next =
+        note_page_loaded(page_, load, ok, bridge, std::chrono::steady_clock::now());
+    if (next.lost) {
+        write_loss(ok ? "it came back without the shell's bridge" : "it could not be loaded", 0);
+    } else if (next.step == PageStep::Reload) {
+        spdlog::info("the page {}: loading it again, not counted as lost",
+                     ok ? "came back without the shell's bridge" : "could not be loaded");
+    }
+    follow(next.step);
 }
 
 }  // namespace kivoro::shell

@@ -1,9 +1,14 @@
 // Defines window.__KIVORO_SHELL__ on the application's own pages: invoke(name, args),
 // listen(event, callback), renderPath ("full" or "low-power"), updatesAvailable (the build
-// can update itself), updatesFromPackage (installed from the package, which updates it) and
+// can update itself), updatesFromPackage (installed from the package, which updates it),
 // desktopNotice (what the desktop does not allow the window: "wayland",
-// "shortcut-taken" or ""), filled in by the shell. Runs at document creation, after
+// "shortcut-taken" or "") and recovered, filled in by the shell. Runs at document creation, after
 // qwebchannel.js.
+//
+// recovered: null, except in a page the shell loaded in place of one whose renderer was lost:
+// then what that page last told through plugin:window|set_page_view, frozen:
+//   {panelOpen: boolean, panelSide: "left" | "right", petScreenPoint: {x, y}}
+// petScreenPoint being the pet's centre on the screen in physical pixels when the page was lost.
 (function () {
   'use strict';
   if (window.location.protocol !== 'kivoro:' || window.__KIVORO_SHELL__) return;
@@ -12,6 +17,14 @@
   var updatesAvailable = '@KIVORO_UPDATES@' === 'yes';
   var updatesFromPackage = '@KIVORO_UPDATES@' === 'package';
   var desktopNotice = '@KIVORO_DESKTOP_NOTICE@';
+  var recovered = (function (view) {
+    if (!view || typeof view !== 'object' || !view.petScreenPoint) return null;
+    return Object.freeze({
+      panelOpen: view.panelOpen === true,
+      panelSide: view.panelSide === 'left' ? 'left' : 'right',
+      petScreenPoint: Object.freeze({ x: Number(view.petScreenPoint.x), y: Number(view.petScreenPoint.y) }),
+    });
+  })(@KIVORO_RECOVERED@);
   // The shell's bound on an argument text, in UTF-8 bytes, and its refusal ({name}: the call).
   var maxArgsBytes = Number('@KIVORO_MAX_ARGS@');
   var argsTooLarge = '@KIVORO_ARGS_TOO_LARGE@';
@@ -103,7 +116,7 @@
   }
 
   Object.defineProperty(window, '__KIVORO_SHELL__', {
-    value: Object.freeze({ invoke: invoke, listen: listen, renderPath: renderPath, updatesAvailable: updatesAvailable, updatesFromPackage: updatesFromPackage, desktopNotice: desktopNotice }),
+    value: Object.freeze({ invoke: invoke, listen: listen, renderPath: renderPath, updatesAvailable: updatesAvailable, updatesFromPackage: updatesFromPackage, desktopNotice: desktopNotice, recovered: recovered }),
     writable: false,
     configurable: false,
     enumerable: false,

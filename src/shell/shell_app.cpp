@@ -53,12 +53,14 @@ QString read_resource(const QString& path) {
 
 // The page learns the render path from the shell API's `renderPath`, whether this build
 // can update itself from `updatesAvailable` (or leaves it to the package manager:
-// `updatesFromPackage`), and what the desktop does not allow the window from
-// `desktopNotice`.
+// `updatesFromPackage`), what the desktop does not allow the window from `desktopNotice`, and
+// what a lost page left of its window from `recovered` (lib/window/page_view.hpp).
+constexpr char kShellApiScriptName[] = "kivoro-shell-api";
+
 QWebEngineScript shell_api_script(RenderPath render, std::string_view updates,
-                                  std::string_view notice) {
+                                  std::string_view notice, std::string_view recovered) {
     QWebEngineScript script;
-    script.setName(QStringLiteral("kivoro-shell-api"));
+    script.setName(QLatin1String(kShellApiScriptName));
     QString api = read_resource(QStringLiteral(":/kivoro/shell_api.js"));
     api.replace(QStringLiteral("@KIVORO_RENDER_PATH@"), QLatin1String(render_path_name(render)));
     api.replace(QStringLiteral("@KIVORO_UPDATES@"),
@@ -68,6 +70,9 @@ QWebEngineScript shell_api_script(RenderPath render, std::string_view updates,
     api.replace(QStringLiteral("@KIVORO_MAX_ARGS@"), QString::number(kMaxCommandArgsBytes));
     api.replace(QStringLiteral("@KIVORO_ARGS_TOO_LARGE@"),
                 QString::fromStdString(args_too_large_error("{name}")));
+    // JSON the shell made of numbers, booleans and its own words: a script literal as it is.
+    api.replace(QStringLiteral("@KIVORO_RECOVERED@"),
+                QString::fromUtf8(recovered.data(), static_cast<qsizetype>(recovered.size())));
     script.setSourceCode(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
                          QStringLiteral("\n") + api);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
@@ -172,7 +177,7 @@ void ShellApp::on_ready() {
         recovery_ = new PageRecovery(
             window_,
             data_dir ? *data_dir / kRendererLogName : std::filesystem::path(kRendererLogName),
-            this);
+            [this](const std::string& recovered) { install_shell_api(recovered); }, this);
         connect(recovery_, &PageRecovery::gave_up, this, &ShellApp::end_after_renderer_losses);
         connect(window_, &MainWindow::files_dropped, this,
                 [this](const QStringList& paths, QPoint position) {
@@ -204,13 +209,22 @@ void ShellApp::on_ready() {
         // Before the page loads: the shortcut's outcome is known only after the setup. The page's
         // own collection, not the profile's: the engine gives it to every new frame of the page,
         // also in a renderer that replaces a lost one (the profile's reaches only the first).
-        window_->page()->scripts().insert(shell_api_script(render_, update_mode_in(context_),
-                                                           desktop_notice(shortcut_->taken())));
+        desktop_notice_ = std::string(desktop_notice(shortcut_->taken()));
+        install_shell_api("null");
         bridge_->set_state(state_);
         // Only now: the page's first command must find the shared state.
         window_->load(QUrl(QString::fromLatin1(kStartUrl)));
     }
     spdlog::info("{} {} started", context_.product_name, context_.version);
+}
+
+void ShellApp::install_shell_api(const std::string& recovered) {
+    if (!window_) return;
+    QWebEngineScriptCollection& scripts = window_->page()->scripts();
+    for (const QWebEngineScript& old : scripts.find(QLatin1String(kShellApiScriptName))) {
+        scripts.remove(old);
+    }
+    scripts.insert(shell_api_script(render_, update_mode_in(context_), desktop_notice_, recovered));
 }
 
 void ShellApp::raise_window() {

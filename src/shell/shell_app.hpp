@@ -55,6 +55,9 @@ class ShellApp : public QObject {
   private:
     void save_window_place();
     void end_after_renderer_losses();
+    // Puts the shell's API in the page's document scripts, in place of the one there:
+    // `recovered` is what its documents find as __KIVORO_SHELL__.recovered (JSON text).
+    void install_shell_api(const std::string& recovered);
 
     AppContext context_;
     RenderPath render_;
@@ -65,6 +68,8 @@ class ShellApp : public QObject {
     QWebChannel* channel_ = nullptr;
     GlobalShortcut* shortcut_ = nullptr;
     PageRecovery* recovery_ = nullptr;
+    // The desktop notice the page is told, known once the setup has run.
+    std::string desktop_notice_;
     bool quitting_ = false;
     std::shared_ptr<AppState> state_;
     // What the core reaches of the shell; filled once in on_ready.

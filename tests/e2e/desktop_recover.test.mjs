@@ -2,8 +2,10 @@
 // out-of-memory killer), tried as bad luck on a person's desktop would: the renderer process is
 // killed while the pet idles, while a reply is on its way and during a backup import. While no
 // page is drawn the window takes no click; the page returns with the shell's bridge, the window
-// where it was and the store as the core left it. Lost three times within a minute, the app
-// ends and says why.
+// where it was and the store as the core left it, as see-through as before, the pet at its
+// screen point and the panel as it was. Each loss is counted once, with a debugging client
+// attached as here; lost three times within a minute, the app ends and says why. The desktop
+// below is black, so that anything the window draws where the desktop should show is seen.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import http from 'node:http';
@@ -14,6 +16,7 @@ import {
   dataDir,
   desktopSuite,
   onboardedHome,
+  animationsEnded,
   openPanelByHand,
   pixelAt,
   realClick,
@@ -21,6 +24,7 @@ import {
   screenRect,
   screenshot,
   shellInvoke,
+  sleep,
   sql,
   waitFor,
   windowRect,
@@ -31,6 +35,7 @@ import { killRenderers, petBack } from './renderers.mjs';
 
 const PET = '[data-testid="kivoro-pet"]';
 const QUICK_INPUT = '[data-testid="kivoro-quick-chat"] input';
+const PANEL = '[data-testid="kivoro-panel"]';
 const SCREEN = { width: 1280, height: 800 };
 // A test build can hold the page back after a loss (here for longer than any test runs), so
 // that the time without a page can be looked at; a second start brings it back at once.
@@ -58,11 +63,50 @@ function petCoverage(image, pet, bare) {
   return differ / all;
 }
 
+// The window's area in two screenshots, taken before a loss and after the page came back: of the
+// points where the desktop showed before (the black of the window below, away from the boxes
+// in `drawn`, grown by `margin`), the share that still shows it, and the share that is white.
+function desktopShown(before, after, rect, drawn, margin = 24) {
+  const inside = (x, y) => drawn.some((b) => x >= b.left - margin && x <= b.right + margin && y >= b.top - margin && y <= b.bottom + margin);
+  const dark = (p) => p[0] + p[1] + p[2] < 40;
+  let desktop = 0;
+  let kept = 0;
+  let white = 0;
+  for (let y = rect.y + 1; y < rect.y + rect.height - 1; y += 3) {
+    for (let x = rect.x + 1; x < rect.x + rect.width - 1; x += 3) {
+      if (inside(x, y) || !dark(pixelAt(before, x, y))) continue;
+      desktop += 1;
+      const p = pixelAt(after, x, y);
+      if (dark(p)) kept += 1;
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) white += 1;
+    }
+  }
+  return { desktop, kept: kept / Math.max(1, desktop), white: white / Math.max(1, desktop) };
+}
+
+// Waits until the window's area shows the desktop below again where it showed before the loss.
+async function seeThroughAgain(before, rect, drawn) {
+  let last = null;
+  try {
+    await waitFor('the desktop seen through the window again', () => {
+      last = desktopShown(before, screenshot(), rect, drawn);
+      return last.desktop > 1000 && last.kept > 0.9 && last.white < 0.01;
+    }, 20000, 500);
+  } catch (e) {
+    e.message += `: ${JSON.stringify(last)}`;
+    throw e;
+  }
+}
+
+const near = (a, b, what) => {
+  assert.ok(Math.abs(a.x - b.x) <= 3 && Math.abs(a.y - b.y) <= 3, `${what}: ${JSON.stringify(b)} where it was ${JSON.stringify(a)}`);
+};
+
 const store = (home) => path.join(dataDir(home), 'poddo.sqlite3');
 const storedTurns = (home) => sql(store(home), 'SELECT id, role, content, emotion FROM messages ORDER BY id');
 
 describe('the pet after its renderer is lost, on a desktop', { timeout: bound(900000) }, () => {
-  const desk = desktopSuite({ behind: SCREEN, perTest: true });
+  const desk = desktopSuite({ behind: { ...SCREEN, dark: true }, perTest: true });
 
   test('killed while idle: the pet comes back by itself where it was, with its bridge and its store', async () => {
     const home = await onboardedHome();
@@ -167,6 +211,91 @@ describe('the pet after its renderer is lost, on a desktop', { timeout: bound(90
     await waitFor('the import done', async () => (await shellInvoke(app.page, 'bootstrap_bexo')).ok, 20000);
     assert.equal(sql(db, 'PRAGMA integrity_check')[0][0], 'ok');
     assert.deepEqual(storedTurns(home).map(([, role, content]) => [role, content]), before);
+  });
+
+  test('killed while idle and compact: the window is as see-through as before, the pet at its screen point', async () => {
+    const home = await onboardedHome();
+    desk.homes.push(home);
+    const app = await desk.start(home);
+    const place = await windowRect(app.page);
+    const pet = await screenRect(app.page, PET);
+    const before = screenshot();
+    const killed = await killRenderers(app);
+    await petBack(app, killed);
+    assert.deepEqual(await windowRect(app.page), place, 'the window keeps its place and size');
+    near(pet, await screenRect(app.page, PET), 'the pet');
+    assert.equal(await app.page.$(PANEL), null, 'the panel stays closed');
+    await seeThroughAgain(before, place, [pet]);
+    // And it stays so with the panel opened and closed again.
+    await openPanelByHand(app);
+    await app.page.click('[data-testid="kivoro-panel-close"]');
+    await waitFor('the panel closed', async () => (await app.page.$(PANEL)) === null, 15000);
+    await settledWindow(app.page);
+    near(pet, await screenRect(app.page, PET), 'the pet after the panel');
+    await seeThroughAgain(before, await windowRect(app.page), [pet]);
+  });
+
+  test('killed with the panel open: it comes back open, see-through, the pet at its screen point', async () => {
+    const home = await onboardedHome();
+    desk.homes.push(home);
+    const app = await desk.start(home);
+    await openPanelByHand(app);
+    const place = await windowRect(app.page);
+    const pet = await screenRect(app.page, PET);
+    const panel = await screenRect(app.page, PANEL);
+    const before = screenshot();
+    const killed = await killRenderers(app);
+    await petBack(app, killed);
+    await app.page.waitForSelector(PANEL, { timeout: bound(15000) });
+    await settledWindow(app.page);
+    await animationsEnded(app.page, PANEL);
+    near(pet, await screenRect(app.page, PET), 'the pet');
+    const now = await windowRect(app.page);
+    assert.deepEqual([now.width, now.height], [place.width, place.height], 'the open panel\'s window keeps its size');
+    await seeThroughAgain(before, now, [pet, panel, await screenRect(app.page, PANEL)]);
+    assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok, 'the bridge reaches the core');
+  });
+
+  test('lost seven times 31 s apart with a debugging client attached: each loss is counted once; three within seconds still end the app', { timeout: bound(150000) }, async () => {
+    const home = await onboardedHome();
+    desk.homes.push(home);
+    let app = await desk.start(home);
+    let killed = [];
+    let last = 0;
+    for (let i = 0; i < 7; i += 1) {
+      if (i > 0) await sleep(Math.max(0, last + 31000 - Date.now()));
+      last = Date.now();
+      killed = killed.concat(await killRenderers(app));
+      const coming = petBack(app, killed);
+      coming.catch(() => {});
+      const ended = await Promise.race([coming.then(() => null), app.exited]);
+      assert.equal(ended, null, `the app ended after loss ${i + 1}:\n${app.log()}`);
+      // Past the moment a loss that did not happen used to be counted.
+      await sleep(1000);
+      assert.equal(app.child.exitCode, null, `the app ended after loss ${i + 1}:\n${app.log()}`);
+    }
+    assert.ok((await shellInvoke(app.page, 'bootstrap_bexo')).ok, 'the bridge reaches the core');
+    const log = path.join(dataDir(home), 'renderer.log');
+    const lines = readFileSync(log, 'utf8').trim().split('\n');
+    assert.equal(lines.length, 7, lines.join('\n'));
+    assert.ok(lines.every((line) => /its renderer was killed \(exit code 9\)$/.test(line)), lines.join('\n'));
+
+    // Three real losses within a few seconds: the app ends with its message.
+    await desk.stop();
+    app = await desk.start(home);
+    killed = [];
+    const first = Date.now();
+    for (let i = 0; i < 2; i += 1) {
+      killed = killed.concat(await killRenderers(app));
+      await petBack(app, killed);
+    }
+    await killRenderers(app);
+    const within = Date.now() - first;
+    const ended = await Promise.race([app.exited, new Promise((resolve) => setTimeout(() => resolve(null), bound(10000)))]);
+    assert.deepEqual(ended, { code: 1, signal: null }, app.log());
+    assert.match(app.log(), /stopped and will close: its page ended 3 times within 60 seconds/);
+    assert.ok(within < 60000, `the three losses took ${within} ms`);
+    assert.equal(readFileSync(log, 'utf8').trim().split('\n').length, 10);
   });
 
   test('lost three times within a minute: the app ends and says why, with the log', async () => {

@@ -159,10 +159,10 @@ async function startWindowProgram(name, command, args, shown) {
   }
 }
 
-// A plain X window (xev) at a screen rectangle that counts the mouse buttons pressed on it.
-// Resolves {presses(), stop()} once the window is mapped.
-export async function startClickCatcher({ x, y, width, height, name = 'kivoro-behind' }) {
-  const args = ['-oL', 'xev', '-geometry', `${width}x${height}+${x}+${y}`, '-name', name, '-event', 'button'];
+// A plain X window (xev) at a screen rectangle that counts the mouse buttons pressed on it: white,
+// or black with `dark`. Resolves {presses(), stop()} once the window is mapped.
+export async function startClickCatcher({ x, y, width, height, name = 'kivoro-behind', dark = false }) {
+  const args = ['-oL', 'xev', '-geometry', `${width}x${height}+${x}+${y}`, '-name', name, '-event', 'button', ...(dark ? ['-rv'] : [])];
   const xev = await startWindowProgram('the window behind', 'stdbuf', args, () =>
     execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], { timeout: bound(5000) }).toString().trim(),
   );

@@ -56,8 +56,8 @@ TEST(AppContext, CarriesTheIdentityAndTheOneWindow) {
 
 TEST(AppContext, GrantsExactlyTheListedOperationsToTheMainWindow) {
     const AppContext context = bundle_context();
-    // The 121 shell and plugin operations and the three of the credential store.
-    EXPECT_EQ(context.permissions.granted.size(), 124u);
+    // The 122 shell and plugin operations and the three of the credential store.
+    EXPECT_EQ(context.permissions.granted.size(), 125u);
     struct Case {
         const char* name;
         const char* window;

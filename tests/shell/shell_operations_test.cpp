@@ -353,6 +353,8 @@ TEST(AppAndWindowOperations, AnswersWithoutTheWindow) {
                   {"get_all_windows", R"({"label":"other"})", false, "window not found"},
                   {"monitor_from_point", R"({"x":-100000,"y":-100000})", true, "null"},
                   {"monitor_from_point", R"({"x":"left"})", false, "invalid args `x`"},
+                  {"set_page_view", R"({"panelOpen":true,"panelSide":"left","petX":1,"petY":2})",
+                   false, "main window not found"},
               });
     run_cases(f, "webview",
               {

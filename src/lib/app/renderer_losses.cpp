@@ -18,6 +18,31 @@ AfterRendererLoss note_renderer_loss(RendererLosses& losses,
                                                            : AfterRendererLoss::Reload;
 }
 
+PageStep note_renderer_ended(PageComeback& page, std::chrono::steady_clock::time_point now) {
+    page.away = true;
+    page.bare_loads = 0;
+    return note_renderer_loss(page.losses, now) == AfterRendererLoss::GiveUp ? PageStep::GiveUp
+                                                                             : PageStep::Reload;
+}
+
+unsigned note_page_reload(PageComeback& page) {
+    return ++page.load;
+}
+
+AfterPageLoad note_page_loaded(PageComeback& page, unsigned load, bool loaded, bool bridge,
+                               std::chrono::steady_clock::time_point now) {
+    if (!page.away || load != page.load) return {};
+    if (loaded && bridge) {
+        page.away = false;
+        page.bare_loads = 0;
+        return {PageStep::Back};
+    }
+    if (++page.bare_loads < kPageLoadsWithoutBridge) return {PageStep::Reload};
+    page.bare_loads = 0;
+    const bool give_up = note_renderer_loss(page.losses, now) == AfterRendererLoss::GiveUp;
+    return {give_up ? PageStep::GiveUp : PageStep::Reload, true};
+}
+
 std::string renderer_loss_line(std::string_view at_iso, std::string_view how, int exit_code) {
     return std::string(at_iso) + " the page was lost: " + std::string(how) + " (exit code " +
            std::to_string(exit_code) + ")";

@@ -297,6 +297,20 @@ const OperationEntry kWindowOperations[] = {
          window->set_file_drops(accept);
          return json(nullptr);
      }},
+    // What the page shows of its window, kept for a page loaded after a lost renderer
+    // (lib/window/page_view.hpp): {panelOpen, panelSide: "left" | "right", petX, petY}, the
+    // pet's centre in the window in physical pixels.
+    {"set_page_view",
+     [](ShellEnv& env, const CommandArgs& args) -> OperationResult {
+         KIVORO_ARG(window, main_window_of(env));
+         KIVORO_ARG(panel_open, args.required<bool>("panelOpen"));
+         KIVORO_ARG(panel_side, args.required<std::string>("panelSide"));
+         KIVORO_ARG(pet_x, args.required<std::int64_t>("petX"));
+         KIVORO_ARG(pet_y, args.required<std::int64_t>("petY"));
+         KIVORO_ARG(view, page_view_of(panel_open, panel_side, pet_x, pet_y));
+         window->set_page_view(view);
+         return json(nullptr);
+     }},
     {"is_always_on_top",
      [](ShellEnv& env, const CommandArgs&) -> OperationResult {
          KIVORO_ARG(window, main_window_of(env));

@@ -2,6 +2,13 @@
 import { invokeShell } from '../shell/shell';
 import type { CursorReading, Monitor, Point, Size, WindowRect } from '../types/window';
 
+export interface PageView {
+  panelOpen: boolean;
+  panelSide: 'left' | 'right';
+  petX: number;
+  petY: number;
+}
+
 export const windowOps = {
   outerPosition: () => invokeShell<Point>('plugin:window|outer_position'),
   outerSize: () => invokeShell<Size>('plugin:window|outer_size'),
@@ -24,6 +31,9 @@ export const windowOps = {
   startDragging: () => invokeShell<void>('plugin:window|start_dragging'),
   // Whether the window takes a drag of local files (a drop it takes comes as DRAG_DROP).
   setFileDrops: (accept: boolean) => invokeShell<void>('plugin:window|set_file_drops', { accept }),
+  // What the page shows of its window (the panel, its side, the pet's centre in the window, physical
+  // pixels): the shell keeps it for a page it loads after a lost renderer (shell/recovered.ts).
+  setPageView: (view: PageView) => invokeShell<void>('plugin:window|set_page_view', { ...view }),
   appVersion: () => invokeShell<string>('plugin:app|version'),
   // The language of the shell's own dialogs.
   setDialogLanguage: (language: 'en' | 'id') => invokeShell<void>('plugin:app|set_language', { language }),

@@ -1,10 +1,13 @@
 // The window's mode: compact around the pet, or expanded for the panel or onboarding. One
 // change runs at a time; a change asked for meanwhile runs after it. Opening the panel first
 // pins the pet's place on screen and picks the side with room; a drag that ends with the compact
-// window partly off the work area brings it back whole.
+// window partly off the work area brings it back whole. Each mode laid out is told to the shell
+// (windowOps.setPageView); a page the shell loaded after a lost renderer starts as the lost one
+// was (shell/recovered.ts): its panel open again on the same side, the pet at its screen point.
 import { useCallback, useEffect, useMemo, useRef } from 'react';
 import * as bridge from '../../bridge/core';
 import { windowOps } from '../../bridge/window';
+import { recoveredPetCenter, shellRecovered } from '../../shell/recovered';
 import { defaultSettings } from '../../engine/state';
 import {
   applyWindowPlan,
@@ -36,6 +39,8 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): Windo
   // The window stands where the core put it from the store (start-up, a restore, a reset): the
   // next mode lays the pet out at its stored point.
   const placedFromStore = useRef(true);
+  // What the shell kept of a lost page: its pet's screen point lays out this page's first mode.
+  const recovered = useRef(inShell ? shellRecovered() : null);
 
   const modeKey = windowModeKey({ panelOpen, onboarding: onboardingNeeded, panelSide, panelSize, petSize: core.derived.petSize });
 
@@ -60,7 +65,8 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): Windo
             windowOps.currentMonitor(),
           ]);
           const pet = rectOf(petSlot.current);
-          const stored = placedFromStore.current ? storedPetCenter(s.settings, outerSize, scaleFactor) : null;
+          const back = placedFromStore.current ? recoveredPetCenter(recovered.current, outerPosition, scaleFactor) : null;
+          const stored = back ?? (placedFromStore.current ? storedPetCenter(s.settings, outerSize, scaleFactor) : null);
           const readings = {
             outerPosition,
             outerSize,
@@ -88,7 +94,17 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): Windo
           await applyWindowPlan(windowOps, plan);
           if (!alive.current) break;
           placedFromStore.current = false;
+          recovered.current = null;
           store.set({ petCenter: plan.petLocal });
+          const sf = scaleFactor > 0 && Number.isFinite(scaleFactor) ? scaleFactor : 1;
+          windowOps
+            .setPageView({
+              panelOpen: s.panelOpen && !s.onboarding,
+              panelSide: x.panelSide,
+              petX: Math.max(0, Math.round(plan.petLocal.x * sf)),
+              petY: Math.max(0, Math.round(plan.petLocal.y * sf)),
+            })
+            .catch(() => {});
           if (expanded) {
             anchor.current = null;
             await setIgnore(false);
@@ -111,6 +127,17 @@ export function useWindowMode(core: ControllerCore, setIgnore: SetIgnore): Windo
     placedFromStore.current = true;
     void applyWindowMode();
   };
+
+  // Loaded after a lost renderer whose page had its panel open: open again, on the same side, once
+  // loading ends and before the first mode is laid out.
+  useEffect(() => {
+    const back = recovered.current;
+    if (!inShell || loading || !back?.panelOpen) return;
+    const s = api.state();
+    if (s.onboarding || s.panelOpen) return;
+    store.set({ panelSide: back.panelSide });
+    api.setPanelOpen(true);
+  }, [inShell, loading, api, store]);
 
   useEffect(() => {
     if (!inShell || loading) return;
