@@ -18,8 +18,8 @@ class KivoroPage : public QWebEnginePage {
     bool is_own_page() const;
 
     // The language the page shows ("en" or "id"), which the app's own dialogs speak.
-    void set_language(std::string_view language) { language_ = language; }
-    DialogLanguage dialog_language() const { return shell::dialog_language(language_); }
+    void set_language(std::string_view language) { language_ = shell::dialog_language(language); }
+    DialogLanguage dialog_language() const { return language_; }
 
     // Only our own pages may capture audio; every other request of a page is refused.
     static bool grants_feature(const QUrl& origin, Feature feature);
@@ -34,7 +34,7 @@ class KivoroPage : public QWebEnginePage {
                             const QStringList& accepted_mime_types) override;
 
   private:
-    std::string language_ = "en";
+    DialogLanguage language_{};
 };
 
 // Opens an http(s) address in the system browser; other schemes are ignored.
