@@ -23,6 +23,7 @@ import {
   runAppToEnd,
   screenRect,
   screenshot,
+  settledWindow,
   shellInvoke,
   sleep,
   sql,
