@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "lib/app/regular_file.hpp"
+
 namespace kivoro {
 
 namespace {
@@ -13,21 +15,22 @@ namespace {
 // The bundle types a marker may name.
 constexpr std::string_view kBundleTypes[] = {"deb"};
 
+// A marker holds one short word; anything longer is not the package's.
+constexpr std::size_t kMarkerMaxBytes = 63;
+
 // The marker's text when it is the package's: a small regular file owned by root, not
 // writable by its group or others.
 std::optional<std::string> package_marker_text(const std::filesystem::path& marker) {
     const int fd = ::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
-    char text[64];
-    ssize_t got = -1;
+    std::optional<std::string> text;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == 0 &&
-        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size < static_cast<off_t>(sizeof text)) {
-        got = ::read(fd, text, sizeof text);
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+        if (auto bytes = read_to_end(fd, kMarkerMaxBytes)) text = std::move(bytes).value();
     }
     ::close(fd);
-    if (got < 0) return std::nullopt;
-    return std::string(text, static_cast<std::size_t>(got));
+    return text;
 }
 
 }  // namespace

@@ -102,6 +102,11 @@ Status<std::string> check_release_folder(const fs::path& release) {
 }
 
 Result<bool, std::string> remove_side_release(const fs::path& side, std::string* kept) {
+    // A link or a file in its place is never followed or removed.
+    if (!is_plain_folder(side)) {
+        if (kept != nullptr) *kept = ".";
+        return false;
+    }
     auto owned = ownership_of(side);
     // A list cut short or unreadable: only the older layout's names are removed.
     const OwnedEntry rule = owned ? std::move(owned).value() : OwnedEntry(owned_by_older_release);

@@ -59,11 +59,8 @@ Status<std::string> clear_side(const fs::path& side) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(side, ec))) return {};
     std::string kept;
-    auto removed = fs::is_directory(fs::symlink_status(side, ec))
-                       ? remove_side_release(side, &kept)
-                       : Result<bool, std::string>(false);
-    if (removed && *removed) return {};
-    return fail(foreign_entry_refusal(side, kept.empty() ? "." : kept));
+    if (auto removed = remove_side_release(side, &kept); removed && *removed) return {};
+    return fail(foreign_entry_refusal(side, kept));
 }
 
 }  // namespace
